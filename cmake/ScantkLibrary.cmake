@@ -1,0 +1,41 @@
+# scantk_library(<name> [LINKS <targets>...])
+#
+# Builds the shared library lib<name>.so from every .cpp file below
+# <name>/ (the folder of the calling CMakeLists.txt).  The same sources
+# also form the static archive <name>_internal, which the tests link to
+# reach the internal stages; the shared library takes that archive whole,
+# so both always hold the same code.
+function(scantk_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_library(${name}_internal STATIC ${sources})
+  target_include_directories(${name}_internal
+    PUBLIC
+      "${CMAKE_CURRENT_SOURCE_DIR}/include"
+      "${CMAKE_CURRENT_SOURCE_DIR}"
+      "${PROJECT_SOURCE_DIR}/platform/include")
+  target_link_libraries(${name}_internal PUBLIC ${ARG_LINKS})
+
+  # The shared library's code is all in the archive; the one source here
+  # only gives the target something to compile.
+  set(anchor "${CMAKE_CURRENT_BINARY_DIR}/${name}_shared.cpp")
+  if(NOT EXISTS "${anchor}")
+    file(WRITE "${anchor}" "// ${name} is built from ${name}_internal.\n")
+  endif()
+  add_library(${name} SHARED "${anchor}")
+  add_library(scantk::${name} ALIAS ${name})
+  target_link_libraries(${name} PRIVATE
+    "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_internal>")
+  target_include_directories(${name}
+    INTERFACE
+      "$<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>"
+      "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform/include>"
+      "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/scantk>")
+  target_link_options(${name} PRIVATE "-Wl,--no-undefined")
+  set_target_properties(${name} PROPERTIES
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR}
+    EXPORT_NAME ${name})
+  set_property(GLOBAL APPEND PROPERTY SCANTK_LIBRARIES ${name})
+endfunction()

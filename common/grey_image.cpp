@@ -1,0 +1,43 @@
+#include "common/grey_image.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace common {
+
+GreyImage* new_grey_image(int levels, int rows, int cols) {
+    if (rows < 1 || cols < 1 ||
+        static_cast<long long>(rows) * cols > std::numeric_limits<std::int32_t>::max())
+        return nullptr;
+    auto* image = new (std::nothrow) GreyImage{};
+    if (image == nullptr) return nullptr;
+    image->pixels = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(rows) * cols));
+    if (image->pixels == nullptr) {
+        delete image;
+        return nullptr;
+    }
+    image->rows = rows;
+    image->cols = cols;
+    image->levels = levels;
+    image->maxval = levels - 1;
+    return image;
+}
+
+GreyImage* copy_grey_image(const GreyImage* image) {
+    if (image == nullptr) return nullptr;
+    GreyImage* copy = new_grey_image(image->levels, image->rows, image->cols);
+    if (copy == nullptr) return nullptr;
+    std::memcpy(copy->pixels, image->pixels, static_cast<std::size_t>(image->rows) * image->cols);
+    copy->maxval = image->maxval;
+    return copy;
+}
+
+void free_grey_image(GreyImage* image) {
+    if (image == nullptr) return;
+    std::free(image->pixels);
+    delete image;
+}
+
+}  // namespace common

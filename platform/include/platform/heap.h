@@ -1,0 +1,15 @@
+// The "global heap": zero-initialised blocks that may be handed to a caller,
+// who releases them with free() or global_free().
+#pragma once
+#include <cstddef>
+
+namespace platform {
+
+// A zero-filled block of `bytes` bytes (at least one byte), or nullptr when
+// memory runs out.
+void* global_alloc(std::size_t bytes);
+
+// Releases a block from global_alloc. Returns false for a null block.
+bool global_free(void* block);
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages scantk needs that are not installed yet.
+#   scripts/deps.sh          build and test dependencies
+#   scripts/deps.sh --bench  also the reference decoders the benchmarks compare with
+set -euo pipefail
+
+packages=(cmake ninja-build g++ pkg-config libopencv-dev libzint-dev
+          libgtest-dev libgmock-dev libbenchmark-dev)
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(libzxing-dev libzbar-dev libopencv-contrib-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,1 @@
+// The fixtures are implemented beside fixtures.h.
