@@ -37,15 +37,15 @@ std::size_t colour_table_bytes(int depth) {
 
 std::optional<std::size_t> dib_block_bytes(int depth, std::int64_t width, std::int64_t height) {
     const auto offset = pixel_offset(depth);
-    // Width and height each fit 32 bits, so stride * height fits 64 bits.
     if (!offset || width < 1 || height < 1 || width > std::numeric_limits<std::int32_t>::max() ||
         height > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
-    const std::int64_t rows_bytes = row_stride(depth, width) * height;
+    // The rows must fit the 32-bit biSizeImage field; test before multiplying.
+    const std::int64_t stride = row_stride(depth, width);
+    if (stride > std::numeric_limits<std::uint32_t>::max() / height) return std::nullopt;
+    const std::int64_t rows_bytes = stride * height;
     const std::int64_t total = rows_bytes + static_cast<std::int64_t>(*offset);
-    if (rows_bytes > std::numeric_limits<std::uint32_t>::max() ||
-        total > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
+    if (total > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
     return static_cast<std::size_t>(total);
 }
 
