@@ -1,0 +1,77 @@
+// Turns a corrected codeword sequence into the data bytes it encodes: text
+// compaction (four sub-modes with latches and shifts), byte compaction
+// (901, 924 and the single-byte shift 913) and numeric compaction (902).
+// Macro control blocks, ECI and reader initialisation are not interpreted:
+// 921-923 and 925-928 only end the current run.
+//
+// Diagnostics: an unknown mode codeword writes "Unknown mode %d\n" to
+// standard error; a numeric group without its leading 1 writes "<invalid>"
+// to standard output. Nothing is allocated.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace lattix {
+
+inline constexpr std::size_t kMaxDecodedBytes = 2700;
+
+// Outcome of decode_codewords. Only kDecodeOk means the bytes are the
+// symbol's data; every other value is a failed decode.
+enum DecodeStatus : int {
+    kDecodeOk = 0,
+    // The length descriptor cw[0] is larger than the number of codewords:
+    // nothing is decoded and `length` is 0.
+    kDecodeLengthBeyondWord = -1,
+    // The data would not fit into kMaxDecodedBytes: the area holds the
+    // first kMaxDecodedBytes bytes (length = kMaxDecodedBytes) but the data
+    // is incomplete.
+    kDecodeOutputFull = -2,
+    // Bad arguments: null output or cw with c > 0, c < 0, or a negative
+    // codeword among cw[1 .. L-1]. Nothing is decoded and `length` is 0.
+    kDecodeBadInput = -3,
+};
+
+// Decodes codewords 1 .. L-1 of cw[0..c-1], where L = cw[0] is the length
+// descriptor, appending bytes to `output` from offset 0 (the caller clears
+// its kMaxDecodedBytes bytes; nothing beyond the decoded bytes is written,
+// no terminator). Stores the number of bytes appended in *length (when
+// length is not null) and returns a DecodeStatus. c = 0 or L <= 1 decodes
+// nothing and succeeds with length 0.
+int decode_codewords(std::uint8_t* output, const std::int32_t* cw, int c, int* length);
+
+// Output area shared by the converters of one decode: bytes are appended at
+// `length` and never beyond `capacity`; a byte that does not fit sets
+// `overflow` and is dropped.
+struct OutputArea {
+    std::uint8_t* data = nullptr;
+    std::size_t capacity = 0;
+    std::size_t length = 0;
+    bool overflow = false;
+
+    void append(std::uint8_t byte) {
+        if (length < capacity) {
+            data[length++] = byte;
+        } else {
+            overflow = true;
+        }
+    }
+};
+
+// Converts one run of data codewords (values below 900) in mode 900 (text),
+// 901, 913 or 924 (byte) or 902 (numeric). Other modes convert nothing.
+void convert_run(std::span<const std::int32_t> run, int mode, OutputArea& out);
+// Text compaction: each codeword gives two values (v div 30, v mod 30);
+// every run starts in the upper sub-mode with no shift pending.
+void convert_text(std::span<const std::int32_t> run, OutputArea& out);
+// Byte compaction: groups of 5 codewords become 6 bytes (low 48 bits of the
+// base-900 value); in mode 901 a group is taken only while more than 5
+// codewords remain, in 913 and 924 while at least 5 remain. The rest become
+// one byte each (low 8 bits).
+void convert_byte(std::span<const std::int32_t> run, int mode, OutputArea& out);
+// Numeric compaction: groups of 15 codewords, base 900, leading digit 1
+// dropped; a group without it prints "<invalid>" and appends nothing.
+void convert_num(std::span<const std::int32_t> run, OutputArea& out);
+
+}  // namespace lattix

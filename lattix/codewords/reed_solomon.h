@@ -1,0 +1,59 @@
+// Error correction of a symbol's codeword sequence: the Reed-Solomon code
+// over GF(929) with generator 3 and check roots 3^1 ... 3^k, decoded
+// directly (syndromes, trial solves for the number of errors, one solve for
+// the error locator, an exhaustive root search and one solve for the error
+// values).
+//
+// The field tables and all working matrices are fixed static storage shared
+// by every call: nothing is allocated, and calls must not run concurrently.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace lattix {
+
+inline constexpr int kGfSize = 929;
+inline constexpr int kMaxCorrectionCodewords = 929;  // largest word length c
+inline constexpr int kMaxCheckWordsUsed = 510;       // largest n (level 8)
+inline constexpr int kMaxErrors = 255;               // largest t = n / 2
+
+// Square matrices and vectors for the modular solver, indexed from 1 to m
+// (m <= 255); index 0 is unused.
+using GfMatrix = std::array<std::array<std::int32_t, 256>, 256>;
+using GfVector = std::array<std::int32_t, 256>;
+
+// Fills the power table (3^i mod 929, i = 0..928) and the inverse table
+// (inverse of x for x = 1..928; -1 for 0). correct_errors calls it itself.
+void build_gf_tables();
+// Table entries (after build_gf_tables). Out-of-range arguments give -1.
+std::int32_t gf_power(int i);
+std::int32_t gf_inverse(int x);
+
+// Corrects cw[0..c-1] in place (cw[0] is the length descriptor, cw[c-1] the
+// last check codeword; position p is cw[c-1-p]) using n check codewords,
+// n = 2^(level+1) - 2. Returns the number of corrected codewords (0..n/2)
+// or -1 when the word is not a valid codeword after correction (the two
+// check codewords beyond n verify the result). On -1 the word may already
+// have been changed and must be discarded.
+// Invalid arguments also give -1 with cw untouched: cw null, c < 1,
+// c > 929, n < 0, n > 510, or a codeword outside 0..928.
+int correct_errors(std::int32_t* cw, int c, int n);
+
+// The word evaluated at 3^j by Horner's rule, 0..928. Needs
+// build_gf_tables; j is taken mod 928. cw null or c < 1 gives 0.
+std::int32_t syndrome(const std::int32_t* cw, int c, int j);
+
+// Gaussian elimination mod 929 on the m x m system a * x = b (rows and
+// columns 1..m, m <= 255). The pivot of column i is the row from i..m with
+// the largest entry (the upper row on a tie). a and b are overwritten and
+// the solution written to x(1..m). Returns 1 when solved, 0 when a zero
+// pivot shows the system singular (or m is out of range). Entries must be
+// 0..928. Needs build_gf_tables.
+int solve_system(int m, GfMatrix& a, GfVector& b, GfVector& x);
+
+// 1 when the error locator of the last correct_errors call (of degree nu)
+// vanishes at 3^(-p), else 0.
+int is_locator_root(int p, int nu);
+
+}  // namespace lattix

@@ -1,0 +1,131 @@
+#include "front/array_helpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace lattix {
+
+namespace {
+
+template <class T>
+void longest_run(std::vector<T>& sorted, T& value, std::size_t& frequency) {
+    std::sort(sorted.begin(), sorted.end());
+    value = T{};
+    frequency = 0;
+    std::size_t i = 0;
+    while (i < sorted.size()) {
+        std::size_t j = i + 1;
+        while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
+        // Only a strictly longer run replaces the best, so the smallest of
+        // equally frequent values wins.
+        if (j - i > frequency) {
+            frequency = j - i;
+            value = sorted[i];
+        }
+        i = j;
+    }
+}
+
+}  // namespace
+
+ModeResult mode(std::span<const double> x) {
+    std::vector<double> sorted;
+    sorted.reserve(x.size());
+    for (double v : x)
+        if (!std::isnan(v)) sorted.push_back(v);
+    ModeResult result;
+    longest_run(sorted, result.value, result.frequency);
+    return result;
+}
+
+IntModeResult mode(std::span<const int> x) {
+    std::vector<int> sorted(x.begin(), x.end());
+    IntModeResult result;
+    longest_run(sorted, result.value, result.frequency);
+    return result;
+}
+
+double mean_of_nonzero(std::span<const double> x) {
+    double total = 0.0;
+    std::size_t count = 0;
+    for (double v : x) {
+        if (v != 0.0) {
+            total += v;
+            ++count;
+        }
+    }
+    if (count == 0) return std::numeric_limits<double>::quiet_NaN();
+    return total / static_cast<double>(count);
+}
+
+double round_half_away(double x) {
+    if (std::isnan(x) || std::fabs(x) > 4503599627370496.0) return x;  // 2^52
+    if (x >= 0.5) return std::floor(x + 0.5);
+    if (x > -0.5) return 0.0;
+    return std::ceil(x - 0.5);
+}
+
+double round_with_threshold(double x, double t) {
+    const double a = std::trunc(x);
+    return (x - a >= t) ? a + 1.0 : a;
+}
+
+void round_with_threshold(std::span<const double> x, double t, std::span<double> out) {
+    const std::size_t n = std::min(x.size(), out.size());
+    for (std::size_t i = 0; i < n; ++i) out[i] = round_with_threshold(x[i], t);
+}
+
+double floored_mod(double x, double y) {
+    if (y == 0.0) return std::numeric_limits<double>::quiet_NaN();
+    return x - std::floor(x / y) * y;
+}
+
+int floored_mod(int x, int y) {
+    if (y <= 0) return 0;
+    const int r = x % y;
+    return r < 0 ? r + y : r;
+}
+
+void flip_left_right(Matrix& a) {
+    flip_left_right(std::span<double>(a.cells), a.rows, a.cols);
+}
+
+Matrix rotate_quarter(const Matrix& a) {
+    Matrix b(a.cols, a.rows);
+    if (!rotate_quarter(std::span<const double>(a.cells), a.rows, a.cols, std::span<double>(b.cells)))
+        return Matrix{};
+    return b;
+}
+
+double sum(std::span<const double> x) {
+    double total = 0.0;
+    for (double v : x) total += v;
+    return total;
+}
+
+std::vector<double> row_sums(const Matrix& a) {
+    if (a.cols != 0 && a.cells.size() / a.cols < a.rows) return {};
+    std::vector<double> sums(a.rows, 0.0);
+    for (std::size_t r = 0; r < a.rows; ++r)
+        for (std::size_t c = 0; c < a.cols; ++c) sums[r] += a.at(r, c);
+    return sums;
+}
+
+std::size_t count_true(std::span<const double> x) {
+    return static_cast<std::size_t>(std::count_if(x.begin(), x.end(), [](double v) { return v != 0.0; }));
+}
+
+std::size_t count_true(std::span<const std::uint8_t> x) {
+    return static_cast<std::size_t>(std::count_if(x.begin(), x.end(), [](std::uint8_t v) { return v != 0; }));
+}
+
+double mean_of_bytes(const std::uint8_t* first, std::size_t count, std::ptrdiff_t step) {
+    if (first == nullptr || count == 0) return std::numeric_limits<double>::quiet_NaN();
+    double total = 0.0;
+    const std::uint8_t* p = first;
+    for (std::size_t i = 0; i < count; ++i, p += step) total += *p;
+    return total / static_cast<double>(count);
+}
+
+}  // namespace lattix

@@ -1,0 +1,93 @@
+// From element widths on one scan line to a codeword value and its cluster.
+//
+// A scan line is one row of a binarised cut-out: pixel values 0 (dark) and
+// 1 (light); any non-zero value counts as light. Columns are counted from 1,
+// so column c is line[c - 1].
+//
+// The codeword reader drives these stages: measure the eight element widths
+// at a start column, build the list of rounding thresholds, and for each
+// threshold in turn quantise the widths to module counts and look them up;
+// the first vector that sums to 17 and is found in the cluster tables wins.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace lattix {
+
+inline constexpr int kElementsPerCodeword = 8;
+inline constexpr int kModulesPerCodeword = 17;
+inline constexpr int kCodewordValues = 929;
+inline constexpr int kDarkPixel = 0;
+inline constexpr int kLightPixel = 1;
+
+// Eight element widths in pixels, in reading order. Positions 0, 2, 4, 6
+// are the odd elements (bars on a forward read), 1, 3, 5, 7 the even ones.
+using ElementWidths = std::array<int, kElementsPerCodeword>;
+// Eight module counts in reading order (bar first after any reversal).
+using ModuleCounts = std::array<int, kElementsPerCodeword>;
+
+// Lengths of eight alternating runs starting at column `start` (from 1),
+// the first of colour `first_colour` (kDarkPixel or kLightPixel). A start
+// pixel of the other colour gives a first width of 0. When the line ends
+// inside a run, that run keeps its partial length and later widths are 0.
+// `limit` only gates the start: start >= limit, start < 1 or a start past
+// the end of the line give eight zeros.
+ElementWidths measure_runs(std::span<const std::uint8_t> line, int start, int limit, int first_colour);
+// The same on a scan line held as doubles (0.0 dark, anything else light).
+ElementWidths measure_runs(std::span<const double> line, int start, int limit, int first_colour);
+
+// Measured module width of a set of element widths: their sum / 17.
+double measured_module_width(const ElementWidths& widths);
+
+inline constexpr int kMaxThresholds = 1024;
+
+// Ordered rounding thresholds and the narrow-element counts found while
+// building them. Only values[0 .. count-1] are meaningful.
+struct ThresholdList {
+    std::array<double, kMaxThresholds> values;
+    int count = 0;
+    int narrow_odd = 0;   // odd elements narrower than 0.9 module widths (+ tie-break)
+    int narrow_even = 0;  // even elements narrower than 0.9 module widths (+ tie-break)
+};
+
+// Thresholds to try for these widths, module width w, rounding floor f
+// (0.05 or 0.2) and ceiling q (callers pass 0.95). The list is empty
+// (count 0) when the bar or space total rounds to 0 modules, or when w, f or
+// q is not a finite number or w <= 0. It never holds more than
+// kMaxThresholds entries; with q = 0.95 and f = 0.05 or 0.2 it holds at
+// most 18.
+ThresholdList threshold_list(const ElementWidths& widths, double w, double f, double q);
+
+// Module counts of the widths at module width w for threshold t: odd
+// elements rounded up from fraction t, even ones from 1 - t (with the
+// special paths for equal bar and space module widths). Every count is at
+// least 1; the sum is not checked (the caller keeps only sums of 17).
+// A non-finite or non-positive w gives eight 1s.
+ModuleCounts quantise_modules(const ElementWidths& widths, double w, double t, int narrow_odd, int narrow_even);
+
+// Codeword value 0..928, or -1 when not found, and the cluster number
+// K = (m1 - m3 + m5 - m7 + 9) mod 9, which is reported also when the value is
+// -1. Only exact matches against the 17-module patterns of clusters 0, 3
+// and 6 are answered; the lookup is a constant-time index.
+struct CodewordMatch {
+    int value = -1;
+    int cluster = -1;
+};
+CodewordMatch lookup_codeword(const ModuleCounts& counts);
+
+// Reverses the eight counts (a codeword read on a mirrored line, space
+// first, into reading order).
+ModuleCounts reversed(const ModuleCounts& counts);
+
+// The table entry itself: the eight element widths of `value` in `cluster`
+// (0, 3 or 6), bar first. Returns false for any other cluster or value.
+bool codeword_widths(int cluster, int value, ModuleCounts& widths);
+
+// The 17-module pattern of a codeword as bits, most significant bit the
+// first module, 1 = bar. 0 for an unknown cluster or value.
+std::uint32_t codeword_pattern(int cluster, int value);
+
+}  // namespace lattix
