@@ -1,1 +1,0 @@
-// The fixtures are implemented beside fixtures.h.
