@@ -1,0 +1,102 @@
+// The edge-cluster locator: finds the places on a page where a barcode may
+// lie, from the dense rows of tall, thin, upright bar edges that every
+// barcode shows.
+//
+// It builds a map of horizontal intensity changes, thins it, thresholds it,
+// labels the 8-connected groups of edge pixels, keeps the groups that are
+// upright strokes of a height that suits the resolution, strings strokes of
+// equal height and level into clusters from left to right, keeps the
+// clusters with enough strokes (densest first) and turns each into a
+// rectangle with a margin. The rectangles come back top of the page first.
+//
+// Two users drive the same code with their own settings:
+//
+//  * the PDF417 reader calls locate_candidates() with its five locator
+//    parameters {resolution, 5, -1, 9, 10};
+//  * the 1D barcode reader calls locate_barcode_regions() with the page at
+//    its own depth (2, 16 or 256 levels) and the two resolutions; the
+//    differences (falling edges only, step response and no thinning on
+//    2-level pages, Otsu threshold, half gap and join distance of clusters,
+//    half-gap margins, maxval in place of 255) are selected by the settings
+//    in locator_config.h, not by a second copy of the algorithm.
+//
+// What the 1D barcode reader does on its side: build the page as a
+// GreyImage with read_pixel() at the page's depth (levels 2 for 1-bit,
+// 16 for 4-bit, 256 otherwise, maxval = levels - 1, rows in storage order),
+// pick the minimum segment count with barcode_min_segments(barcodeType),
+// call locate_barcode_regions(), and turn each rectangle, in the order
+// returned, into a region x = x0, y = y0, width = min(x1 - x0 + 1, 2048),
+// height = min(y1 - y0 + 1, 256), then add the closing record.
+//
+// Coordinates: x is the column (0 = left), y the row in the grey image's
+// storage order (row 0 = bottom line of the page, y grows upwards). All
+// bounds are inclusive and lie inside the page.
+//
+// Nothing is kept between calls; every working buffer is allocated once per
+// call and released before the call returns. The caller's image is only
+// read. Any page is accepted: sizes below 3 x 3, a null pixel block, an
+// unusable resolution or a lack of memory simply give 0 rectangles.
+#pragma once
+
+#include <cstdint>
+
+#include "common/grey_image.h"
+
+namespace common {
+
+// Inclusive bounds of one place to try, in grey-image coordinates.
+struct CandidateRectangle {
+    std::int32_t x0;
+    std::int32_t y0;
+    std::int32_t x1;
+    std::int32_t y1;
+};
+
+// The most rectangles either user asks for; size output arrays with it.
+inline constexpr int kMaxLocatorCandidates = 10;
+
+// The PDF417 reader's locator parameters, all integers. The limits derived
+// from them (integer arithmetic, truncating division):
+//   tolerance T          = resolution / 1000
+//   minimum height A     = min_height_factor * resolution / 1000 (1 if negative)
+//   maximum height B     = max_height_factor * resolution / 1000
+//                          (the page's row count if negative)
+// A resolution below 1000 pixels per metre therefore finds nothing (B = 0).
+struct LocatorParameters {
+    std::int32_t resolution;         // pixels per metre (biYPelsPerMeter)
+    std::int32_t min_height_factor;  // 5
+    std::int32_t max_height_factor;  // -1
+    std::int32_t min_segments;       // 9
+    std::int32_t max_candidates;     // 10
+};
+
+// The PDF417 reader's parameters for a resolution: {res, 5, -1, 9, 10}.
+constexpr LocatorParameters pdf417_locator_parameters(std::int32_t resolution) {
+    return {resolution, 5, -1, 9, kMaxLocatorCandidates};
+}
+
+// PDF417 localization on an 8-bit page (values 0..255; 255 is the top of
+// the scale whatever the record's maxval says). Writes at most
+// min(max_candidates, capacity) rectangles to out, the one whose lower edge
+// is highest on the page first, and returns their number (0 when out is
+// null or capacity is 0 or less).
+int locate_candidates(const LocatorParameters& parameters, const GreyImage& page,
+                      CandidateRectangle* out, int capacity);
+
+// The minimum number of segments a cluster needs for a 1D barcode type:
+// 51 -> 15, 52 -> 10, 53 -> 12, anything else (50, -1, ...) -> 9.
+int barcode_min_segments(int barcode_type);
+
+// 1D barcode localization on a page at its own depth (levels 2, 16 or 256;
+// maxval takes the place of 255). x_resolution and y_resolution are
+// biXPelsPerMeter and biYPelsPerMeter; min_segments usually comes from
+// barcode_min_segments(). Writes at most min(max_candidates, capacity)
+// rectangles (max_candidates is 10 for the barcode reader), top of the page
+// first, and returns their number. The rectangles already carry the
+// barcode margins: x0 = minx - 10 * half gap, x1 = maxx + 11 * half gap
+// (clipped to the page), y0 = miny, y1 = maxy.
+int locate_barcode_regions(const GreyImage& page, std::int32_t x_resolution, std::int32_t y_resolution,
+                           int min_segments, CandidateRectangle* out, int capacity,
+                           int max_candidates = kMaxLocatorCandidates);
+
+}  // namespace common

@@ -1,0 +1,28 @@
+// The two users' entry points into the locator.
+#include "common/locator.h"
+#include "common/locator_config.h"
+
+namespace common {
+
+int barcode_min_segments(int barcode_type) {
+    switch (barcode_type) {
+        case 51: return 15;
+        case 52: return 10;
+        case 53: return 12;
+        default: return 9;
+    }
+}
+
+int locate_candidates(const LocatorParameters& parameters, const GreyImage& page,
+                      CandidateRectangle* out, int capacity) {
+    return locate_with_config(pdf417_locator_config(parameters, page.rows), page, out, capacity);
+}
+
+int locate_barcode_regions(const GreyImage& page, std::int32_t x_resolution, std::int32_t y_resolution,
+                           int min_segments, CandidateRectangle* out, int capacity, int max_candidates) {
+    return locate_with_config(
+        barcode_locator_config(x_resolution, y_resolution, min_segments, max_candidates, page.rows), page,
+        out, capacity);
+}
+
+}  // namespace common
