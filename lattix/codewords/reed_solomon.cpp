@@ -1,0 +1,168 @@
+// Reed-Solomon correction over GF(929), direct-solution decoder.
+#include "codewords/reed_solomon.h"
+
+namespace lattix {
+
+namespace {
+
+constexpr std::int32_t kP = kGfSize;
+
+// Field tables and working storage. Fixed size, shared by every call; the
+// library's calls do not overlap.
+struct Workspace {
+    std::int32_t power_table[kGfSize];
+    std::int32_t inverse_table[kGfSize];
+    std::int32_t syndromes[kMaxCheckWordsUsed + 3];  // S(1 .. n + 2)
+    GfMatrix hankel;   // kept for the locator solve
+    GfMatrix scratch;  // trial solves
+    GfMatrix values;   // error-value (Vandermonde) system
+    GfVector locator;  // L(1 .. nu)
+    GfVector positions;
+    GfVector error_values;
+    GfVector rhs;
+    GfVector solution;
+    int locator_degree;
+};
+
+Workspace g_rs;
+
+inline std::int32_t mul(std::int32_t a, std::int32_t b) { return (a * b) % kP; }
+inline std::int32_t sub(std::int32_t a, std::int32_t b) { return (a - b + kP) % kP; }
+inline std::int32_t reduce(std::int32_t a) {
+    const std::int32_t r = a % kP;
+    return r < 0 ? r + kP : r;
+}
+
+}  // namespace
+
+void build_gf_tables() {
+    g_rs.power_table[0] = 1;
+    for (int i = 1; i < kGfSize; ++i) g_rs.power_table[i] = mul(3, g_rs.power_table[i - 1]);
+    g_rs.inverse_table[0] = -1;
+    // Smallest j with 3^j = x; 3 has order 928 so j = 0..927 covers every x.
+    for (int j = kGfSize - 2; j >= 0; --j) {
+        const std::int32_t x = g_rs.power_table[j];
+        g_rs.inverse_table[x] = g_rs.power_table[(kGfSize - 1) - j];
+    }
+}
+
+std::int32_t gf_power(int i) { return (i < 0 || i >= kGfSize) ? -1 : g_rs.power_table[i]; }
+std::int32_t gf_inverse(int x) { return (x < 0 || x >= kGfSize) ? -1 : g_rs.inverse_table[x]; }
+
+std::int32_t syndrome(const std::int32_t* cw, int c, int j) {
+    if (cw == nullptr || c < 1) return 0;
+    const std::int32_t root = g_rs.power_table[reduce(j) % (kGfSize - 1)];
+    std::int32_t a = 0;
+    for (int i = 0; i + 1 < c; ++i) a = mul((a + reduce(cw[i])) % kP, root);
+    return (a + reduce(cw[c - 1])) % kP;
+}
+
+int solve_system(int m, GfMatrix& a, GfVector& b, GfVector& x) {
+    if (m < 1 || m > kMaxErrors) return 0;
+    for (int r = 1; r <= m; ++r) {
+        b[r] = reduce(b[r]);
+        for (int k = 1; k <= m; ++k) a[r][k] = reduce(a[r][k]);
+    }
+    for (int i = 1; i <= m; ++i) {
+        // Pivot: the largest entry of column i; a later row wins only when
+        // strictly larger, so ties go to the upper row.
+        int pivot = i;
+        for (int r = i + 1; r <= m; ++r)
+            if (a[r][i] > a[pivot][i]) pivot = r;
+        if (pivot != i) {
+            for (int k = i; k <= m; ++k) {
+                const std::int32_t t = a[i][k];
+                a[i][k] = a[pivot][k];
+                a[pivot][k] = t;
+            }
+            const std::int32_t t = b[i];
+            b[i] = b[pivot];
+            b[pivot] = t;
+        }
+        for (int j = i + 1; j <= m; ++j) {
+            if (a[i][i] == 0) return 0;
+            const std::int32_t inv = g_rs.inverse_table[a[i][i]];
+            const std::int32_t factor = a[j][i];
+            b[j] = sub(b[j], mul(factor, mul(b[i], inv)));
+            for (int k = m; k >= i; --k) a[j][k] = sub(a[j][k], mul(factor, mul(a[i][k], inv)));
+        }
+    }
+    for (int r = m; r >= 1; --r) {
+        std::int32_t e = 0;
+        for (int k = r + 1; k <= m; ++k) e = (e + mul(a[r][k], x[k])) % kP;
+        if (a[r][r] == 0) return 0;
+        x[r] = mul(sub(b[r], e), g_rs.inverse_table[a[r][r]]);
+    }
+    return 1;
+}
+
+int is_locator_root(int p, int nu) {
+    if (p < 0 || p >= kGfSize || nu < 0 || nu > kMaxErrors) return 0;
+    const std::int32_t x = g_rs.power_table[(kGfSize - 1) - p];  // 3^(-p)
+    std::int32_t v = 0;
+    for (int k = 1; k <= nu; ++k) v = mul((v + g_rs.locator[k]) % kP, x);
+    return (v + 1) % kP == 0 ? 1 : 0;
+}
+
+int correct_errors(std::int32_t* cw, int c, int n) {
+    if (cw == nullptr || c < 1 || c > kMaxCorrectionCodewords || n < 0 || n > kMaxCheckWordsUsed) return -1;
+    for (int i = 0; i < c; ++i)
+        if (cw[i] < 0 || cw[i] >= kGfSize) return -1;
+
+    build_gf_tables();
+    std::int32_t* s = g_rs.syndromes;
+    for (int j = 1; j <= n; ++j) s[j] = syndrome(cw, c, j);
+
+    // Number of errors: the largest leading block of the syndrome Hankel
+    // matrix that is regular.
+    const int t = n / 2;
+    for (int i = 1; i <= t; ++i)
+        for (int k = 1; k <= t; ++k) g_rs.hankel[i][k] = s[i + k - 1];
+    int nu = 0;
+    for (int trial = t; trial >= 1; --trial) {
+        for (int i = 1; i <= trial; ++i) {
+            for (int k = 1; k <= trial; ++k) g_rs.scratch[i][k] = g_rs.hankel[i][k];
+            g_rs.rhs[i] = s[i];
+        }
+        if (solve_system(trial, g_rs.scratch, g_rs.rhs, g_rs.solution) == 1) {
+            nu = trial;
+            break;
+        }
+    }
+    g_rs.locator_degree = nu;
+
+    if (nu > 0) {
+        // Error locator: H_nu * L = -S(nu + 1 .. 2 nu).
+        for (int k = 1; k <= nu; ++k) g_rs.rhs[k] = kP - s[nu + k];
+        solve_system(nu, g_rs.hankel, g_rs.rhs, g_rs.locator);
+
+        // Error positions by trying every position, lowest first.
+        int found = 0;
+        for (int p = 0; p < c && found < nu; ++p)
+            if (is_locator_root(p, nu)) g_rs.positions[++found] = p;
+        if (found < nu) return -1;
+
+        // Error values: V(a, i) = X(i)^a, V * Y = S(1 .. nu).
+        for (int i = 1; i <= nu; ++i) {
+            const std::int32_t xi = g_rs.power_table[g_rs.positions[i]];
+            std::int32_t power = 1;
+            for (int row = 1; row <= nu; ++row) {
+                power = mul(power, xi);
+                g_rs.values[row][i] = power;
+            }
+        }
+        for (int row = 1; row <= nu; ++row) g_rs.rhs[row] = s[row];
+        solve_system(nu, g_rs.values, g_rs.rhs, g_rs.error_values);
+
+        for (int i = 1; i <= nu; ++i) {
+            std::int32_t& word = cw[c - 1 - g_rs.positions[i]];
+            word = sub(word, g_rs.error_values[i]);
+        }
+    }
+
+    // The two check codewords beyond n verify the result.
+    if (syndrome(cw, c, n + 1) != 0 || syndrome(cw, c, n + 2) != 0) return -1;
+    return nu;
+}
+
+}  // namespace lattix
