@@ -21,8 +21,13 @@ struct LoadedImage {
 };
 
 // Parses a BMP file held in memory (bottom-up or top-down rows, any of the
-// five depths); the result is always a bottom-up packed DIB.
-LoadedImage parse_bmp(const std::uint8_t* data, std::size_t size);
+// five depths, uncompressed); the result is always a bottom-up packed DIB
+// with the kit's layout (full colour table). A palette that is not the
+// kit's grey ramp is applied: grey palettes give grey values of the same
+// depth, colour palettes a 24-bit image. The resolution is the file's, or
+// `fallback_dpi` (0 = 300 dpi) when the file gives none. Every size and
+// offset is checked against `size` before anything is read.
+LoadedImage parse_bmp(const std::uint8_t* data, std::size_t size, int fallback_dpi = 0);
 
 // Loads a BMP, PNG, JPEG or TIFF file. The resolution comes from the file
 // where it has one, else `fallback_dpi` (0 = 300 dpi). Colour files become

@@ -1,0 +1,57 @@
+#include "resolution_stamp.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace imageio {
+namespace {
+
+std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+void put_be32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+}  // namespace
+
+bool stamp_png_resolution(std::vector<std::uint8_t>& png, const Resolution& resolution) {
+    // Signature (8) + IHDR chunk (4 length + 4 type + 13 data + 4 CRC).
+    constexpr std::size_t kAfterIhdr = 8 + 25;
+    if (png.size() < kAfterIhdr || std::memcmp(png.data() + 12, "IHDR", 4) != 0) return false;
+    std::uint8_t chunk[21] = {};
+    put_be32(chunk, 9);
+    std::memcpy(chunk + 4, "pHYs", 4);
+    put_be32(chunk + 8, static_cast<std::uint32_t>(resolution.x_ppm));
+    put_be32(chunk + 12, static_cast<std::uint32_t>(resolution.y_ppm));
+    chunk[16] = 1;  // unit: metre
+    put_be32(chunk + 17, crc32(chunk + 4, 13));
+    png.insert(png.begin() + kAfterIhdr, chunk, chunk + sizeof chunk);
+    return true;
+}
+
+bool stamp_jpeg_resolution(std::vector<std::uint8_t>& jpeg, const Resolution& resolution) {
+    // SOI, then APP0 "JFIF\0" with version, unit and the two densities.
+    if (jpeg.size() < 20 || jpeg[0] != 0xFF || jpeg[1] != 0xD8 || jpeg[2] != 0xFF || jpeg[3] != 0xE0 ||
+        std::memcmp(jpeg.data() + 6, "JFIF\0", 5) != 0)
+        return false;
+    const auto dpi = [](int ppm) {
+        const long v = std::lround(ppm * 0.0254);
+        return static_cast<std::uint16_t>(v < 1 ? 1 : v > 65535 ? 65535 : v);
+    };
+    const std::uint16_t x = dpi(resolution.x_ppm), y = dpi(resolution.y_ppm);
+    jpeg[13] = 1;  // dots per inch
+    jpeg[14] = static_cast<std::uint8_t>(x >> 8);
+    jpeg[15] = static_cast<std::uint8_t>(x);
+    jpeg[16] = static_cast<std::uint8_t>(y >> 8);
+    jpeg[17] = static_cast<std::uint8_t>(y);
+    return true;
+}
+
+}  // namespace imageio
