@@ -6,17 +6,32 @@
 
 #include "scantk_types.h"
 
-// Binarizes `input` (a packed DIB of 8 bits per pixel, rows bottom-up).
+// Binarizes `input`: a packed DIB of 8 bits per pixel whose pixel rows
+// start 1064 bytes after the header (256-entry colour table), bottom-up,
+// each padded to a multiple of 4 bytes. A pixel's value is its grey level;
+// the colour table is not read. At most biSizeImage bytes of rows are read
+// (never more than height rows); rows beyond biSizeImage count as black.
+// The contrast is boosted, the background flattened and each pixel decided
+// against a local threshold.
+//
 // The int and double arguments are not used.
 //
-// On 0, *output holds a new 1-bit packed DIB (black = 0, white = 1), or
-// null when no memory was left for it. The block comes from calloc():
-// release it with free().
+// On 0, *output holds a new 1-bit packed DIB of the input's size and
+// resolution (biXPelsPerMeter in both fields; colour 0 black, 1 white;
+// rows from byte 48 in the input's row order), or null when no memory was
+// left for it: test it. The block comes from calloc(), is zero-filled and
+// is 7000 bytes longer than the input's pixel rows (at least as long as
+// the 1-bit image): release it with free().
 //
-// Returns 0, TONALIS_BAD_IMAGE (-1) for an unacceptable image (no pixel
-// rows, not 8-bit, width or height below 1, negative height; *output
-// untouched), or TONALIS_PROCESSING_FAILED when the image pipeline failed
-// (for example out of memory inside it; *output untouched).
+// Returns
+//   0                          done (see above);
+//   TONALIS_BAD_IMAGE (-1)     null input or output pointer, no pixel rows
+//                              (biSizeImage 0), depth other than 8, width
+//                              or height below 1 (a negative height
+//                              included), or more than 2^31 - 1 pixels;
+//   TONALIS_PROCESSING_FAILED  the image pipeline failed (an OpenCV error
+//                    (-2)      or no memory for its working images).
+// On a negative result *output is left untouched.
 SCANTK_EXPORT int DOvuridi(BITMAPINFOHEADER* input, int unused_int, double unused_double,
                            BITMAPINFOHEADER** output);
 

@@ -1,0 +1,50 @@
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "pipeline/dib_io.h"
+
+namespace tonalis {
+
+std::size_t bilevel_stride(int width) {
+    if (width < 1) return 0;
+    return (static_cast<std::size_t>(width) + 31) / 32 * 4;
+}
+
+std::optional<InputLayout> accept_input(const BITMAPINFOHEADER* input) {
+    if (input == nullptr) return std::nullopt;
+    if (input->biBitCount != 8 || input->biWidth < 1 || input->biHeight < 1) return std::nullopt;
+    if (input->biSizeImage == 0) return std::nullopt;
+    const std::int64_t width = input->biWidth;
+    const std::int64_t height = input->biHeight;
+    // Both are below 2^31, so the product fits; OpenCV counts pixels in int.
+    if (width * height > INT_MAX) return std::nullopt;
+
+    InputLayout layout;
+    layout.width = input->biWidth;
+    layout.height = input->biHeight;
+    layout.stride = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+    const std::size_t rows_bytes = layout.stride * static_cast<std::size_t>(height);
+    layout.copy_bytes = std::min<std::size_t>(input->biSizeImage, rows_bytes);
+    layout.output_rows = bilevel_stride(layout.width) * static_cast<std::size_t>(height);
+    // The input's pixel size plus the slack, never less than the 1-bit
+    // image needs (nor more than the input's rows could claim).
+    layout.output_block = std::max(layout.copy_bytes + kOutputSlack,
+                                   kBilevelPixelOffset + layout.output_rows);
+    return layout;
+}
+
+cv::Mat copy_grey_rows(const BITMAPINFOHEADER* input, const InputLayout& layout) {
+    cv::Mat grey = cv::Mat::zeros(layout.height, layout.width, CV_8UC1);
+    const auto* rows = reinterpret_cast<const std::uint8_t*>(input) + kGreyPixelOffset;
+    for (int y = 0; y < layout.height; ++y) {
+        const std::size_t start = static_cast<std::size_t>(y) * layout.stride;
+        if (start >= layout.copy_bytes) break;
+        const std::size_t bytes =
+            std::min<std::size_t>(static_cast<std::size_t>(layout.width), layout.copy_bytes - start);
+        std::memcpy(grey.ptr<std::uint8_t>(y), rows + start, bytes);
+    }
+    return grey;
+}
+
+}  // namespace tonalis

@@ -1,0 +1,94 @@
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "pipeline/background_rules.h"
+#include "pipeline/fused_stages.h"
+#include "pipeline/row_strips.h"
+
+namespace tonalis {
+
+cv::Mat blur_background(const cv::Mat& estimate8, int window) {
+    // The same kernels GaussianBlur builds for this size and sigma, applied
+    // to the 8-bit estimate straight into 64-bit floats: the row pass sees
+    // the same values as after a conversion to floats, so the result is
+    // that of GaussianBlur on the converted image, without the converted
+    // copy. Strips read their neighbours' rows through the parent image, so
+    // only the true image edges are reflected.
+    const double sigma = gaussian_sigma(window);
+    const cv::Mat kernel = cv::getGaussianKernel(window, sigma, CV_64F);
+    cv::Mat background(estimate8.size(), CV_64FC1);
+    for_each_strip(estimate8.rows, [&](int first, int end, int) {
+        cv::Mat out = background.rowRange(first, end);
+        cv::sepFilter2D(estimate8.rowRange(first, end), out, CV_64F, kernel, kernel,
+                        cv::Point(-1, -1), 0, cv::BORDER_REFLECT_101);
+    });
+    return background;
+}
+
+cv::Mat binarize_against_background_fused(const cv::Mat& grey, const cv::Mat& mask,
+                                          const PaperTally& tally, int window, double k2) {
+    if (grey.empty() || mask.empty() || grey.size() != mask.size()) return {};
+    const int width = grey.cols;
+    const std::uint8_t paper_mean =
+        truncated_mean(static_cast<double>(tally.grey_sum), static_cast<double>(tally.count));
+
+    // Paper keeps its grey, ink takes the paper mean.
+    cv::Mat estimate(grey.size(), CV_8UC1);
+    for_each_strip(grey.rows, [&](int first, int end, int) {
+        for (int y = first; y < end; ++y) {
+            const std::uint8_t* g = grey.ptr<std::uint8_t>(y);
+            const std::uint8_t* m = mask.ptr<std::uint8_t>(y);
+            std::uint8_t* e = estimate.ptr<std::uint8_t>(y);
+            for (int x = 0; x < width; ++x) e[x] = m[x] ? g[x] : paper_mean;
+        }
+    });
+    const cv::Mat background = blur_background(estimate, window);
+    estimate.release();
+
+    // Mean contrast of the ink pixels against the rounded background.
+    std::vector<std::int64_t> strip_sums(static_cast<std::size_t>(strip_count(grey.rows)), 0);
+    for_each_strip(grey.rows, [&](int first, int end, int strip) {
+        std::int64_t sum = 0;
+        for (int y = first; y < end; ++y) {
+            const std::uint8_t* g = grey.ptr<std::uint8_t>(y);
+            const std::uint8_t* m = mask.ptr<std::uint8_t>(y);
+            const double* b = background.ptr<double>(y);
+            for (int x = 0; x < width; ++x) {
+                const int b8 = cv::saturate_cast<std::uint8_t>(b[x]);
+                const int contrast = std::max(b8 - static_cast<int>(g[x]), 0);
+                sum += m[x] ? 0 : contrast;
+            }
+        }
+        strip_sums[static_cast<std::size_t>(strip)] = sum;
+    });
+    std::int64_t ink_sum = 0;
+    for (std::int64_t s : strip_sums) ink_sum += s;
+    const std::int64_t ink_count = static_cast<std::int64_t>(grey.total()) - tally.count;
+    const std::uint8_t ink_mean =
+        truncated_mean(static_cast<double>(ink_sum), static_cast<double>(ink_count));
+
+    cv::Mat result(grey.size(), CV_8UC1);
+    if (paper_mean == 0) {
+        // The threshold is 0 everywhere.
+        cv::compare(grey, cv::Scalar(0), result, cv::CMP_GT);
+        return result;
+    }
+    const double factor = background_factor(paper_mean, ink_mean, k2);
+    for_each_strip(grey.rows, [&](int first, int end, int) {
+        for (int y = first; y < end; ++y) {
+            const std::uint8_t* g = grey.ptr<std::uint8_t>(y);
+            const double* b = background.ptr<double>(y);
+            std::uint8_t* r = result.ptr<std::uint8_t>(y);
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t threshold = cv::saturate_cast<std::uint8_t>(b[x] * factor);
+                r[x] = g[x] > threshold ? 255 : 0;
+            }
+        }
+    });
+    return result;
+}
+
+}  // namespace tonalis
