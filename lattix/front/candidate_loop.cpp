@@ -1,0 +1,128 @@
+#include "front/candidate_loop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "codewords/high_level_decode.h"
+#include "codewords/reed_solomon.h"
+#include "common/locator.h"
+#include "front/cut_out.h"
+#include "front/decode_symbol.h"
+#include "front/page_grey.h"
+#include "lattix.h"
+#include "platform/heap.h"
+
+namespace lattix {
+
+namespace {
+
+struct GlobalBlockDeleter {
+    void operator()(void* block) const { platform::global_free(block); }
+};
+using GlobalBlock = std::unique_ptr<std::uint8_t, GlobalBlockDeleter>;
+using GreyImagePtr = std::unique_ptr<common::GreyImage, common::GreyImageDeleter>;
+
+// The page as a grey image, through a converted 8-bit copy for 4- and
+// 24-bit pages (released as soon as the grey image is made).
+GreyImagePtr grey_page(const BITMAPINFOHEADER* page) {
+    std::unique_ptr<BITMAPINFOHEADER, GlobalBlockDeleter> converted;
+    if (page->biBitCount == 4) converted.reset(convert_4bit_to_grey(page));
+    else if (page->biBitCount == 24) converted.reset(convert_24bit_to_grey(page));
+    if (page->biBitCount != 8 && !converted) return nullptr;
+    return GreyImagePtr(make_grey_image(converted ? converted.get() : page));
+}
+
+// The fixed working storage of one call.
+struct Workspace {
+    double matrix[kMaxCodewords];
+    std::int32_t codewords[kMaxCodewords];
+    std::uint8_t text[kMaxDecodedBytes];
+};
+
+// Flattens the codeword matrix row by row; unread cells (-1) become 0.
+int flatten(const CodewordMatrix& matrix, double count, std::int32_t* out) {
+    const double cells = static_cast<double>(matrix.rows) * matrix.cols;
+    const int n = static_cast<int>(std::min({count, cells, static_cast<double>(kMaxCodewords)}));
+    for (int k = 0; k < n; ++k) {
+        const double v = matrix.cells[k];
+        out[k] = v == -1 ? 0 : static_cast<std::int32_t>(v);
+    }
+    return n < 0 ? 0 : n;
+}
+
+enum class Attempt { Decoded, Failed };
+
+// Correction and decoding of a reading with status 0.
+Attempt finish_reading(Workspace& work, const CodewordMatrix& matrix, const SymbolDecode& result, char* text,
+                       short* textLength, short* corrected) {
+    const int count = flatten(matrix, std::trunc(result.codeword_count), work.codewords);
+    const int level = static_cast<int>(std::trunc(result.level));
+    build_gf_tables();
+    const int fixes = correct_codewords(work.codewords, count, level);
+    *corrected = static_cast<short>(fixes);
+    if (fixes == -1) return Attempt::Failed;
+    std::memset(work.text, 0, sizeof work.text);
+    int length = 0;
+    // A decode that fails (a length descriptor beyond the codewords, data
+    // that does not fit) is no success, whatever the corrector said.
+    if (decode_codewords(work.text, work.codewords, count, &length) != kDecodeOk) return Attempt::Failed;
+    if (length < 0 || length > static_cast<int>(kMaxDecodedBytes)) return Attempt::Failed;
+    std::memcpy(text, work.text, static_cast<std::size_t>(length));
+    *textLength = static_cast<short>(length);
+    return Attempt::Decoded;
+}
+
+}  // namespace
+
+int correct_codewords(int* cw, int count, int level) {
+    if (level < 0 || level > 30 || count < 1) return -1;
+    const long long check_words = (1LL << (level + 1)) - 2;
+    if (!(check_words < 511 && count < 930)) return -1;
+    return correct_errors(cw, count, static_cast<int>(check_words));
+}
+
+int read_licence(const BITMAPINFOHEADER* page, char* text, short* textLength, short* corrected) {
+    const GreyImagePtr grey = grey_page(page);
+    if (!grey) return LATTIX_NO_MEMORY;
+    const double mean = mean_grey(*grey);
+
+    common::CandidateRectangle rectangles[common::kMaxLocatorCandidates];
+    const int found = common::locate_candidates(common::pdf417_locator_parameters(page->biYPelsPerMeter), *grey,
+                                                rectangles, common::kMaxLocatorCandidates);
+    if (found <= 0) return LATTIX_NO_CANDIDATE;
+
+    Workspace work;
+    int status = LATTIX_NO_CANDIDATE;
+    bool tried = false;
+    for (int k = 0; k < found; ++k) {
+        const GreyImagePtr cut(cut_out_region(*grey, rectangles[k]));
+        if (!cut) {
+            if (!tried && region_fits(*grey, rectangles[k])) status = LATTIX_NO_MEMORY;
+            continue;
+        }
+        const GlobalBlock block(cut_out_matrix(*cut));
+        if (!block) {
+            if (!tried) status = LATTIX_NO_MEMORY;
+            continue;
+        }
+        const double rows = cut->rows;
+        const double cols = cut->cols;
+        for (double floor : kRoundingFloors) {
+            CodewordMatrix matrix{work.matrix, kMaxCodewords, 0, 0};
+            SymbolDecode result;
+            decode_symbol(block.get(), matrix, result, rows, cols, floor, mean);
+            tried = true;
+            status = static_cast<int>(result.status);
+            if (status == kSymbolOk) {
+                if (finish_reading(work, matrix, result, text, textLength, corrected) == Attempt::Decoded) return 0;
+                if (floor == kRoundingFloors[1]) status = kCorrectionFailed;
+            }
+            if (status == kSymbolNoStop) break;
+        }
+    }
+    return status;
+}
+
+}  // namespace lattix

@@ -1,0 +1,27 @@
+// The decoder's candidate loop: from a checked page to the bytes of the
+// first candidate region that survives error correction.
+#pragma once
+
+#include "scantk_types.h"
+
+namespace lattix {
+
+// Rounding floors tried on every candidate, in this order.
+inline constexpr double kRoundingFloors[2] = {0.05, 0.2};
+inline constexpr int kCorrectionFailed = -21;
+
+// Converts the page (4, 8 or 24 bits) to grey, locates up to ten candidate
+// rectangles and decodes them in turn. Returns 0 with text, textLength and
+// corrected written, or a LATTIX_* failure code (the status of the last
+// attempt; LATTIX_NO_CANDIDATE when none was found) with text and
+// textLength untouched. The page header must have passed
+// check_page_header; the pointers must not be null.
+int read_licence(const BITMAPINFOHEADER* page, char* text, short* textLength, short* corrected);
+
+// Error correction of one reading: n = 2^(level + 1) - 2 check codewords
+// are used when n < 511 and count < 930; returns the corrector's result
+// (corrections made, or -1) with cw corrected in place, or -1 without a
+// call.
+int correct_codewords(int* cw, int count, int level);
+
+}  // namespace lattix

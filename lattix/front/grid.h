@@ -1,0 +1,38 @@
+// A small rows x cols raster, row-major, first row = top scan line. The
+// cut-out stages keep their intermediate images in it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace lattix {
+
+template <class T>
+struct Grid {
+    int rows = 0;
+    int cols = 0;
+    std::vector<T> cells;
+
+    Grid() = default;
+    Grid(int r, int c, T fill = T{})
+        : rows(r > 0 && c > 0 ? r : 0), cols(r > 0 && c > 0 ? c : 0),
+          cells(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), fill) {}
+
+    bool empty() const { return rows <= 0 || cols <= 0; }
+    // Element (r, c), counted from 0.
+    T& at(int r, int c) { return cells[static_cast<std::size_t>(r) * cols + c]; }
+    const T& at(int r, int c) const { return cells[static_cast<std::size_t>(r) * cols + c]; }
+    std::span<const T> row(int r) const {
+        return {cells.data() + static_cast<std::size_t>(r) * cols, static_cast<std::size_t>(cols)};
+    }
+    std::span<T> row(int r) { return {cells.data() + static_cast<std::size_t>(r) * cols, static_cast<std::size_t>(cols)}; }
+};
+
+// Two-level image: 1 light, 0 dark.
+using BitGrid = Grid<std::uint8_t>;
+using ByteGrid = Grid<std::uint8_t>;
+using IntGrid = Grid<std::int32_t>;
+
+}  // namespace lattix

@@ -1,0 +1,116 @@
+#include "front/page_grey.h"
+
+#include <cstring>
+#include <limits>
+
+#include "common/dib.h"
+#include "lattix.h"
+#include "platform/heap.h"
+
+namespace lattix {
+
+namespace {
+
+constexpr std::size_t kGrey8RowsOffset = 40 + 1024;
+
+std::size_t stride_of(int depth, int width) {
+    return static_cast<std::size_t>(common::row_stride(depth, width));
+}
+
+const std::uint8_t* rows_of(const BITMAPINFOHEADER* page) {
+    return common::pixel_rows(page);
+}
+
+// A zeroed 8-bit block with the input's header, biBitCount set to 8.
+BITMAPINFOHEADER* new_grey8_like(const BITMAPINFOHEADER* page) {
+    auto* out = static_cast<BITMAPINFOHEADER*>(platform::global_alloc(grey8_block_bytes(*page)));
+    if (out == nullptr) return nullptr;
+    std::memcpy(out, page, sizeof(BITMAPINFOHEADER));
+    out->biBitCount = 8;
+    return out;
+}
+
+}  // namespace
+
+int check_page_header(const BITMAPINFOHEADER& header) {
+    const int depth = header.biBitCount;
+    if (depth != 4 && depth != 8 && depth != 24) return LATTIX_BAD_DEPTH;
+    const std::int64_t width = header.biWidth;
+    const std::int64_t height = header.biHeight;
+    if (width < 1 || height < 1) return LATTIX_BAD_SIZE;
+    if (width * height >= (std::int64_t{1} << 31)) return LATTIX_BAD_SIZE;
+    // Both the input rows and the converted 8-bit rows must fit a 32-bit size.
+    if (!common::dib_block_bytes(depth, width, height) || !common::dib_block_bytes(8, width, height))
+        return LATTIX_BAD_SIZE;
+    const std::uint64_t rows_bytes =
+        static_cast<std::uint64_t>(common::row_stride(depth, width)) * static_cast<std::uint64_t>(height);
+    if (header.biSizeImage != 0 && header.biSizeImage < rows_bytes) return LATTIX_BAD_SIZE;
+    return 0;
+}
+
+std::size_t grey8_block_bytes(const BITMAPINFOHEADER& header) {
+    return kGrey8RowsOffset + stride_of(8, header.biWidth) * static_cast<std::size_t>(header.biHeight);
+}
+
+BITMAPINFOHEADER* convert_4bit_to_grey(const BITMAPINFOHEADER* page) {
+    BITMAPINFOHEADER* out = new_grey8_like(page);
+    if (out == nullptr) return nullptr;
+    const int width = page->biWidth;
+    const int height = page->biHeight;
+    const std::size_t in_stride = stride_of(4, width);
+    const std::size_t out_stride = stride_of(8, width);
+    const std::uint8_t* in = rows_of(page);
+    std::uint8_t* dst = reinterpret_cast<std::uint8_t*>(out) + kGrey8RowsOffset;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src = in + static_cast<std::size_t>(y) * in_stride;
+        std::uint8_t* row = dst + static_cast<std::size_t>(y) * out_stride;
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t byte = src[x / 2];
+            const int n = (x % 2 == 0) ? (byte >> 4) : (byte & 0x0F);
+            row[x] = static_cast<std::uint8_t>(16 * n);
+        }
+    }
+    return out;
+}
+
+BITMAPINFOHEADER* convert_24bit_to_grey(const BITMAPINFOHEADER* page) {
+    BITMAPINFOHEADER* out = new_grey8_like(page);
+    if (out == nullptr) return nullptr;
+    const int width = page->biWidth;
+    const int height = page->biHeight;
+    const std::size_t in_stride = stride_of(24, width);
+    const std::size_t out_stride = stride_of(8, width);
+    const std::uint8_t* in = rows_of(page);
+    std::uint8_t* dst = reinterpret_cast<std::uint8_t*>(out) + kGrey8RowsOffset;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src = in + static_cast<std::size_t>(y) * in_stride;
+        std::uint8_t* row = dst + static_cast<std::size_t>(y) * out_stride;
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = src + 3 * static_cast<std::size_t>(x);
+            row[x] = static_cast<std::uint8_t>((p[0] + p[1] + p[2]) / 3);
+        }
+    }
+    return out;
+}
+
+common::GreyImage* make_grey_image(const BITMAPINFOHEADER* page8) {
+    const int width = page8->biWidth;
+    const int height = page8->biHeight;
+    common::GreyImage* image = common::new_grey_image(256, height, width);
+    if (image == nullptr) return nullptr;
+    const std::size_t stride = stride_of(8, width);
+    const std::uint8_t* src = reinterpret_cast<const std::uint8_t*>(page8) + kGrey8RowsOffset;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image->pixels + static_cast<std::size_t>(y) * width,
+                    src + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(width));
+    return image;
+}
+
+double mean_grey(const common::GreyImage& image) {
+    const std::size_t count = static_cast<std::size_t>(image.rows) * static_cast<std::size_t>(image.cols);
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < count; ++i) total += image.pixels[i];
+    return static_cast<double>(total) / static_cast<double>(count);
+}
+
+}  // namespace lattix

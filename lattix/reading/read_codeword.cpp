@@ -1,0 +1,117 @@
+#include "reading/read_codeword.h"
+
+#include <cmath>
+
+namespace lattix {
+
+namespace {
+
+constexpr double kThresholdCeiling = 0.95;
+
+struct Line {
+    std::span<const std::uint8_t> pixels;
+    int limit;  // last column that may be read: min(L, line size)
+    // Colour of column c (from 1): 0 dark, 1 light; columns outside count as
+    // neither colour.
+    int at(int c) const {
+        if (c < 1 || c > limit) return -1;
+        return pixels[static_cast<std::size_t>(c - 1)] != 0 ? 1 : 0;
+    }
+};
+
+// One attempt at start column s. Returns true on success.
+bool attempt(const Line& line, int s, double w0, int L, double f, ReadDirection direction, int expected,
+             int first_colour, CodewordRead& out) {
+    const ElementWidths widths = measure_runs(line.pixels, s, L, first_colour);
+    const double w = measured_module_width(widths);
+    out.module_width = w;
+    if (!(w > 0.8 * w0 && w < 1.2 * w0)) return false;
+    const ThresholdList list = threshold_list(widths, w, f, kThresholdCeiling);
+    for (int k = 0; k < list.count; ++k) {
+        const ModuleCounts counts =
+            quantise_modules(widths, w, list.values[static_cast<std::size_t>(k)], list.narrow_odd, list.narrow_even);
+        out.modules = counts;
+        int total = 0;
+        for (int c : counts) total += c;
+        if (total != kModulesPerCodeword) {
+            out.value = -1;
+            continue;
+        }
+        const CodewordMatch match =
+            lookup_codeword(direction == ReadDirection::Reverse ? reversed(counts) : counts);
+        out.value = match.value;
+        out.cluster = match.cluster;
+        if (match.value != -1 && (expected == kAnyCluster || match.cluster == expected)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int codeword_start_columns(std::span<const std::uint8_t> pixels, int x, int L, ReadDirection direction,
+                           int (&starts)[3]) {
+    const Line line{pixels, std::min<long long>(L, static_cast<long long>(pixels.size())) > 0
+                                ? static_cast<int>(std::min<long long>(L, static_cast<long long>(pixels.size())))
+                                : 0};
+    const int d = direction == ReadDirection::Forward ? kDarkPixel : kLightPixel;
+    const int e = 1 - d;
+    int count = 0;
+    if (line.at(x) == d) {
+        // 1. The first column of the element holding x.
+        if (x <= 2) {
+            starts[count++] = x + 1;
+        } else {
+            int c = x;
+            while (c > 1 && line.at(c) == d) --c;
+            starts[count++] = c + 1;
+        }
+        // 2. The next element of the first colour to the right.
+        if (x + 1 < L) {
+            int c = x;
+            while (c < L && line.at(c) == d) ++c;
+            while (c < L && line.at(c) == e) ++c;
+            starts[count++] = c;
+        }
+    } else {
+        // 3. The next element of the first colour to the right.
+        int third = x;
+        if (x + 1 < L) {
+            int c = x;
+            while (c < L && line.at(c) == e) ++c;
+            third = c;
+            starts[count++] = c;
+            // 4. The element of the first colour after that one.
+            if (third < L - 1) {
+                c = third;
+                while (c < L && line.at(c) == d) ++c;
+                while (c < L && line.at(c) == e) ++c;
+                starts[count++] = c;
+            }
+        }
+        // 5. The nearest element of the first colour to the left.
+        if (x > 2) {
+            int c = x;
+            while (c > 1 && line.at(c) == e) --c;
+            while (c > 1 && line.at(c) == d) --c;
+            starts[count++] = c + 1;
+        }
+    }
+    return count;
+}
+
+CodewordRead read_codeword(std::span<const std::uint8_t> pixels, double x, double w0, int L, double f,
+                           ReadDirection direction, int expected_cluster) {
+    CodewordRead out;
+    if (!(x < L - 1.0) || !(x >= 1)) return out;
+    const int column = static_cast<int>(x);
+    const int limit = static_cast<int>(std::min<long long>(L, static_cast<long long>(pixels.size())));
+    const Line line{pixels, limit};
+    const int first_colour = direction == ReadDirection::Forward ? kDarkPixel : kLightPixel;
+    int starts[3];
+    const int count = codeword_start_columns(pixels, column, L, direction, starts);
+    for (int k = 0; k < count; ++k)
+        if (attempt(line, starts[k], w0, L, f, direction, expected_cluster, first_colour, out)) break;
+    return out;
+}
+
+}  // namespace lattix
