@@ -1,5 +1,6 @@
 #include "platform/event.h"
 
+#include <fcntl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -13,11 +14,15 @@ int descriptor(void* event) { return static_cast<int>(reinterpret_cast<std::intp
 }  // namespace
 
 void* create_event() {
-    const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (fd <= 0) {
-        if (fd == 0) ::close(fd);
-        return nullptr;
+    int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (fd == 0) {
+        // Descriptor 0 (free when standard input is closed) would read as
+        // the null handle: move it above 0.
+        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 1);
+        ::close(fd);
+        fd = moved;
     }
+    if (fd < 0) return nullptr;
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(fd));
 }
 
