@@ -1,32 +1,61 @@
+// The exported entry points: thin wrappers over the decode worker, the
+// localization and the version text.
+#include "api/decode_loop.h"
+#include "api/page_check.h"
+#include "api/version.h"
+#include "locate/localize_regions.h"
+#include "platform/heap.h"
 #include "stripelon.h"
 
-// Placeholders until the decoder lands: every export is callable and refuses.
+namespace {
+
+constexpr int kFileBufferSize = 512;
+
+}  // namespace
+
 extern "C" {
 
-int STP_GetVersion(char* buffer, unsigned short size) {
-    if (buffer != nullptr && size > 0) buffer[0] = '\0';
-    return 4;
+int STP_GetVersion(char* buffer, unsigned short size) { return stripelon::copy_version(buffer, size); }
+
+int STP_DecodeImageEx(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
+                      int barcodeType, int maxBufferSize, char* mszCodeline, BarRegion** regions,
+                      int* pDirection) {
+    return stripelon::decode_image({pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType,
+                                    maxBufferSize, mszCodeline, regions, pDirection});
 }
 
-int STP_DecodeImageEx(BITMAPINFOHEADER*, int, int, int, int, int, int, int, char*, BarRegion** regions,
-                      int*) {
-    if (regions != nullptr) *regions = nullptr;
-    return STP_REFUSED;
+int STP_DecodeImage(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
+                    int barcodeType, int maxBufferSize, char* mszCodeline, int* pDirection) {
+    BarRegion* regions = nullptr;
+    const int result = STP_DecodeImageEx(pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType,
+                                         maxBufferSize, mszCodeline, &regions, pDirection);
+    if (regions != nullptr) STP_FreeRegion(regions);
+    return result;
 }
 
-int STP_DecodeImage(BITMAPINFOHEADER*, int, int, int, int, int, int, int, char*, int*) {
-    return STP_REFUSED;
+int STP_DecodeFileBmp(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
+                      int barcodeType, char* mszCodeline) {
+    int direction = 0;
+    return STP_DecodeImage(pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, kFileBufferSize,
+                           mszCodeline, &direction);
 }
 
-int STP_DecodeFileBmp(BITMAPINFOHEADER*, int, int, int, int, int, int, char*) { return STP_REFUSED; }
-
-int STP_DecodeFileBmpEx(BITMAPINFOHEADER*, int, int, int, int, int, int, char*, BarRegion** regions) {
-    if (regions != nullptr) *regions = nullptr;
-    return STP_REFUSED;
+int STP_DecodeFileBmpEx(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW,
+                        int sizeH, int barcodeType, char* mszCodeline, BarRegion** regions) {
+    int direction = 0;
+    return STP_DecodeImageEx(pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, kFileBufferSize,
+                             mszCodeline, regions, &direction);
 }
 
-BarRegion* STP_LocalizeRegion(BITMAPINFOHEADER*) { return nullptr; }
-BarRegion* STP_LocalizeRegionEx(BITMAPINFOHEADER*, int) { return nullptr; }
-int STP_FreeRegion(BarRegion* regions) { return regions == nullptr ? STP_NO_ROOM : 0; }
+BarRegion* STP_LocalizeRegion(BITMAPINFOHEADER* pBMP) { return STP_LocalizeRegionEx(pBMP, -1); }
+
+BarRegion* STP_LocalizeRegionEx(BITMAPINFOHEADER* pBMP, int barcodeType) {
+    if (!stripelon::page_accepted(pBMP)) return nullptr;
+    return stripelon::localize_regions(pBMP, barcodeType);
+}
+
+int STP_FreeRegion(BarRegion* regions) {
+    return platform::global_free(regions) ? STP_OK : STP_NO_ROOM;
+}
 
 }  // extern "C"

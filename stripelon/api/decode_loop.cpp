@@ -1,0 +1,147 @@
+#include "api/decode_loop.h"
+
+#include <cstring>
+
+#include "api/page_check.h"
+#include "api/region_conversion.h"
+#include "decoders/decoders.h"
+#include "diag/diagnostics.h"
+#include "locate/localize_regions.h"
+#include "platform/heap.h"
+#include "scan/scan_image.h"
+#include "scan/slice.h"
+#include "scan/workspace.h"
+
+namespace stripelon {
+namespace {
+
+// Room kept for the two closing NULs of the codeline.
+constexpr int kClosingNuls = 2;
+// A decoder needs room for at least one character and its NUL.
+constexpr int kSmallestTextBudget = 2;
+
+struct RegionList {
+    BarRegion* list = nullptr;
+    ~RegionList() {
+        if (list != nullptr) platform::global_free(list);
+    }
+    BarRegion* release() {
+        BarRegion* out = list;
+        list = nullptr;
+        return out;
+    }
+};
+
+BarRegion* single_region(const BarRegion& region) {
+    auto* list = static_cast<BarRegion*>(platform::global_alloc(2 * sizeof(BarRegion)));
+    if (list != nullptr) list[0] = region;
+    return list;
+}
+
+bool inside_page(const BarRegion& r, const BITMAPINFOHEADER* page) {
+    return r.x >= 0 && r.y >= 0 && r.width > 0 && r.height > 0 &&
+           static_cast<long long>(r.x) + r.width <= page->biWidth &&
+           static_cast<long long>(r.y) + r.height <= page->biHeight;
+}
+
+// Every pass, direction and threshold on one slice until a decoder reads
+// it. Returns the direction of the success, or 0.
+int decode_slice(BITMAPINFOHEADER* slice, int barcode_type, char* out, int budget,
+                 Workspace& work) {
+    const int depth = slice->biBitCount;
+    const ThresholdSweep sweep = threshold_sweep(depth);
+    for (int pass = 1; pass <= 2; ++pass) {
+        if (pass == 2 && (depth == 1 || !sharpen_slice(slice))) break;
+        for (const Direction direction : {Direction::LeftToRight, Direction::RightToLeft}) {
+            for (int t = sweep.first; t <= sweep.last; t += sweep.step) {
+                if (!build_scan_image(slice, direction, t, work.scan)) return 0;
+                if (find_edges(work.scan, work.scan.cols, work.scan.rows, work.edges) != 0) continue;
+                if (decode_symbology(barcode_type, work.edges, out, budget, slice->biXPelsPerMeter) == 0)
+                    return static_cast<int>(direction);
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+ThresholdSweep threshold_sweep(int depth) {
+    switch (depth) {
+        case 1: return {0, 0, 1};
+        case 4: return {2, 8, 1};
+        default: return {50, 130, 10};
+    }
+}
+
+int decode_image(const DecodeRequest& q) {
+    if (q.regions != nullptr) *q.regions = nullptr;
+    diag::CallDiagnostics diagnostics({q.page, q.unit, q.pos_x, q.pos_y, q.size_w, q.size_h,
+                                       q.barcode_type, q.max_buffer_size, q.codeline});
+    if (!page_accepted(q.page)) return STP_REFUSED;
+    if (q.max_buffer_size < 4 || q.codeline == nullptr || q.direction == nullptr) return STP_NO_ROOM;
+    BITMAPINFOHEADER* page = q.page;
+
+    RegionList regions;
+    if (q.pos_x == 0 && q.pos_y == 0 && q.size_w == 0 && q.size_h == 0) {
+        regions.list = localize_regions(page, q.barcode_type);
+        if (regions.list == nullptr) return STP_REFUSED;
+    } else if (q.pos_x == -1 && q.pos_y == -1 && q.size_w == -1 && q.size_h == -1) {
+        regions.list = single_region({0, 0, std::min(page->biWidth, kMaxRegionCols),
+                                      std::min(page->biHeight, kMaxRegionRows)});
+        if (regions.list == nullptr) return STP_NO_ROOM;
+    } else {
+        const ConvertedRegion converted =
+            convert_region({q.unit, q.pos_x, q.pos_y, q.size_w, q.size_h}, page->biWidth,
+                           page->biHeight, dots_per_inch(page->biXPelsPerMeter),
+                           dots_per_inch(page->biYPelsPerMeter));
+        if (!converted.inside) return STP_REFUSED;
+        regions.list = single_region(converted.region);
+        if (regions.list == nullptr) return STP_NO_ROOM;
+    }
+    Workspace* work = thread_workspace();
+    if (work == nullptr) return STP_NO_ROOM;
+
+    char* out = q.codeline;
+    int budget = q.max_buffer_size - kClosingNuls;
+    int direction = 0;
+    int decoded = 0;
+    BarRegion* list = regions.list;
+    int index = 0;
+    for (; list[index].width != 0 && list[index].height != 0; ++index) {
+        // Once no text and its NUL fit any more, further regions could only
+        // be read without a place to put their text.
+        if (budget < kSmallestTextBudget) break;
+        const BarRegion region = list[index];
+        if (!inside_page(region, page)) continue;
+        DibPtr slice = extract_slice(page, region.x, region.y, region.width, region.height);
+        if (!slice) return STP_NO_ROOM;
+        diagnostics.dump_slice(index, slice.get());
+        if (slice->biBitCount == 24 || slice->biBitCount == 32) {
+            slice.reset(common::convert_to_grey8(slice.get()));
+            if (!slice) return STP_NO_ROOM;
+        }
+        if (!known_symbology(q.barcode_type)) continue;
+        const int read = decode_slice(slice.get(), q.barcode_type, out, budget, *work);
+        if (read == 0) continue;
+        const int length = static_cast<int>(strnlen(out, static_cast<std::size_t>(budget)));
+        out += length + 1;
+        budget -= length + 1;
+        list[decoded++] = region;
+        if (direction == 0) direction = read;
+    }
+    // Skip to the closing record of the list as it came.
+    while (list[index].width != 0 && list[index].height != 0) ++index;
+
+    diagnostics.complete();
+    // The decoded regions, in decoding order, then the closing record; the
+    // records after it are cleared so that nothing stale follows.
+    for (int i = decoded; i <= index; ++i) list[i] = BarRegion{0, 0, 0, 0};
+    out[0] = '\0';
+    out[1] = '\0';
+    *q.direction = direction;
+    if (q.regions != nullptr) *q.regions = regions.release();
+    return decoded > 0 ? STP_OK : STP_NOTHING_DECODED;
+}
+
+}  // namespace stripelon

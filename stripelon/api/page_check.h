@@ -1,0 +1,18 @@
+// Which pages the library accepts.
+#pragma once
+
+#include "scantk_types.h"
+
+namespace stripelon {
+
+// A page is accepted when it is uncompressed, of 1, 4, 8, 24 or 32 bits,
+// both sizes are above 0, the whole block's size fits the header's 32-bit
+// fields, and its horizontal and vertical resolutions are equal and one of
+// 3937, 7874 and 11811 pixels per metre (100, 200, 300 dpi).
+bool page_accepted(const BITMAPINFOHEADER* page);
+
+// Dots per inch for a resolution in pixels per metre: 3937 -> 100,
+// 7874 -> 200, anything else -> 300.
+int dots_per_inch(int pels_per_metre);
+
+}  // namespace stripelon

@@ -1,0 +1,27 @@
+// Turning the caller's region (inches or millimetres) into pixels.
+#pragma once
+
+#include "stripelon.h"
+
+namespace stripelon {
+
+struct RegionRequest {
+    int unit;  // low 16 bits: 1 inches, anything else millimetres
+    int pos_x, pos_y, size_w, size_h;
+};
+
+struct ConvertedRegion {
+    bool inside = false;  // false: the column or row offset lies outside the page (-4)
+    BarRegion region{};
+};
+
+// The pixel region of a request on a page of width x height pixels at
+// dpi_x, dpi_y. Offsets are measured from the right edge of the page to
+// the right edge of the region (columns) and from the first stored row
+// (rows); the width gets 40 more columns towards the left. Negative values
+// stand for 40 (offsets) or the whole page (sizes); sizes are at most
+// 2048 x 256 and are cut at the page.
+ConvertedRegion convert_region(const RegionRequest& request, int width, int height, int dpi_x,
+                               int dpi_y);
+
+}  // namespace stripelon

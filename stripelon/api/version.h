@@ -1,0 +1,13 @@
+// The library's version text and its copy into a caller buffer.
+#pragma once
+
+namespace stripelon {
+
+inline constexpr const char* kVersionText = "Stripelon.dll  --  Version 2.3.0.0, date 06/10/2015";
+
+// Copies the version text: whole with its NUL when size > 52 (result 0),
+// else at most size - 1 characters and a NUL at size - 1 (result 4). A
+// size of 0 or a null buffer writes nothing.
+int copy_version(char* buffer, unsigned short size);
+
+}  // namespace stripelon

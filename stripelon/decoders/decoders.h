@@ -1,0 +1,26 @@
+// The four symbology decoders. Each reads the edge table row by row, in the
+// order of the retained rows, stops at the first row that yields a whole,
+// valid symbol, writes its text through a TextSink of the given budget at
+// `out`, and returns 0; otherwise -2.
+#pragma once
+
+#include "scan/edge_table.h"
+
+namespace stripelon {
+
+int decode_ean13(const EdgeTable& edges, char* out, int budget);
+int decode_itf(const EdgeTable& edges, char* out, int budget);
+// Code 39 also needs the slice's horizontal resolution (pixels per metre)
+// for its wide limit.
+int decode_code39(const EdgeTable& edges, char* out, int budget, int x_pels_per_metre);
+int decode_code128(const EdgeTable& edges, char* out, int budget);
+
+// Calls the decoder of barcodeType (50 ITF, 51 Code 39, 52 Code 128, 53
+// EAN-13); -2 for any other type.
+int decode_symbology(int barcode_type, const EdgeTable& edges, char* out, int budget,
+                     int x_pels_per_metre);
+
+// Whether barcodeType names one of the four decoders.
+bool known_symbology(int barcode_type);
+
+}  // namespace stripelon

@@ -1,0 +1,41 @@
+// The bilevel scan image and the edge table of one region.
+//
+// A region is at most 2048 columns by 256 rows. The scan image holds one
+// cell per pixel in reading direction (1 light, 0 dark); the edge table
+// holds, per retained row, the cell indices at which the row changes
+// between light and dark. Even-numbered edges start a bar, odd-numbered
+// ones end it, so element i of a row is edge(i + 1) - edge(i) pixels wide.
+#pragma once
+
+#include <cstdint>
+
+namespace stripelon {
+
+inline constexpr int kMaxRegionCols = 2048;
+inline constexpr int kMaxRegionRows = 256;
+
+struct ScanImage {
+    int rows = 0;
+    int cols = 0;
+    std::uint8_t cells[kMaxRegionRows][kMaxRegionCols];
+};
+
+struct EdgeTable {
+    int retained_rows = 0;
+    std::int32_t counts[kMaxRegionRows];
+    std::int16_t positions[kMaxRegionRows][kMaxRegionCols];
+
+    // Edges of a row; 0 for rows that are not retained.
+    int count(int row) const {
+        return row >= 0 && row < retained_rows ? counts[row] : 0;
+    }
+    // Edge i of a row. Positions at or beyond the row's count read as 0,
+    // exactly as a cleared table would.
+    int edge(int row, int i) const {
+        return i >= 0 && i < count(row) ? positions[row][i] : 0;
+    }
+    // Width in pixels of element i (may be zero or negative past the end).
+    int width(int row, int i) const { return edge(row, i + 1) - edge(row, i); }
+};
+
+}  // namespace stripelon
