@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "common/grey_image.h"
+
+namespace {
+
+using GreyPtr = std::unique_ptr<common::GreyImage, common::GreyImageDeleter>;
+
+TEST(GreyImage, NewHasTheSizeAndLevels) {
+    for (int levels : {2, 16, 256}) {
+        GreyPtr image(common::new_grey_image(levels, 3, 5));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->rows, 3);
+        EXPECT_EQ(image->cols, 5);
+        EXPECT_EQ(image->levels, levels);
+        EXPECT_EQ(image->maxval, levels - 1);
+        std::memset(image->pixels, 1, 15);  // the whole block is writable
+    }
+}
+
+TEST(GreyImage, CopyIsDeep) {
+    GreyPtr image(common::new_grey_image(256, 2, 3));
+    for (int i = 0; i < 6; ++i) image->pixels[i] = static_cast<std::uint8_t>(i * 40);
+    GreyPtr copy(common::copy_grey_image(image.get()));
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->pixels, image->pixels);
+    EXPECT_EQ(std::memcmp(copy->pixels, image->pixels, 6), 0);
+    EXPECT_EQ(copy->rows, 2);
+    EXPECT_EQ(copy->cols, 3);
+    EXPECT_EQ(copy->levels, 256);
+    EXPECT_EQ(copy->maxval, 255);
+    image->pixels[0] = 99;
+    EXPECT_EQ(copy->pixels[0], 0);
+}
+
+TEST(GreyImage, ImpossibleSizesGiveNone) {
+    EXPECT_EQ(common::new_grey_image(256, 0, 5), nullptr);
+    EXPECT_EQ(common::new_grey_image(256, 5, -1), nullptr);
+    EXPECT_EQ(common::new_grey_image(256, 70000, 70000), nullptr);
+    EXPECT_EQ(common::copy_grey_image(nullptr), nullptr);
+    common::free_grey_image(nullptr);
+}
+
+}  // namespace
