@@ -1,0 +1,46 @@
+// Licence pages for the end-to-end tests: a libzint PDF417 symbol drawn on
+// a page, degraded like a scan, delivered as a packed DIB.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "support/fixtures.h"
+
+namespace lattix_test {
+
+struct LicencePage {
+    fixtures::PageSize size = fixtures::PageSize::Card;
+    int dpi = 300;
+    int module_px = 3;
+    int depth = 8;
+    int ec_level = 2;
+    int data_columns = 5;
+    int bytes = 100;
+    std::uint32_t seed = 1;
+    fixtures::Degradation degradation{};
+    // A dark scratch across part of the symbol: its length as a fraction of
+    // the symbol width (0 = none).
+    double scratch = 0;
+};
+
+struct RenderedPage {
+    std::string data;      // the bytes encoded
+    fixtures::DibPtr dib;  // null when the symbol could not be made
+    std::string error;
+};
+
+RenderedPage render_licence_page(const LicencePage& how);
+
+// Result of the export on a page, with the caller's buffers prefilled so
+// that untouched outputs can be recognised.
+struct ExportResult {
+    int status = 0;
+    std::string text;          // textLength bytes (when written)
+    short text_length = -123;  // -123 = untouched
+    short corrected = -123;    // -123 = untouched
+    bool text_untouched = true;
+};
+ExportResult run_export(BITMAPINFOHEADER* dib);
+
+}  // namespace lattix_test
