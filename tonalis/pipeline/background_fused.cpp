@@ -18,6 +18,15 @@ cv::Mat blur_background(const cv::Mat& estimate8, int window) {
     // copy. Strips read their neighbours' rows through the parent image, so
     // only the true image edges are reflected.
     const double sigma = gaussian_sigma(window);
+    if (estimate8.rows == 1 || estimate8.cols == 1) {
+        // GaussianBlur shortens the kernel across a single row or column;
+        // these images are tiny, so take the literal route.
+        cv::Mat background;
+        estimate8.convertTo(background, CV_64F);
+        cv::GaussianBlur(background, background, cv::Size(window, window), sigma, sigma,
+                         cv::BORDER_REFLECT_101);
+        return background;
+    }
     const cv::Mat kernel = cv::getGaussianKernel(window, sigma, CV_64F);
     cv::Mat background(estimate8.size(), CV_64FC1);
     for_each_strip(estimate8.rows, [&](int first, int end, int) {

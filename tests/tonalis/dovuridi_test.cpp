@@ -1,0 +1,218 @@
+// The export: input checks, the output block and the page edge cases.
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+
+#include "pipeline/pipeline.h"
+#include "test_pages.h"
+#include "tonalis.h"
+
+namespace {
+
+using tonalis_test::grey_dib;
+using tonalis_test::header_of;
+using tonalis_test::unpack_1bit;
+
+struct Output {
+    BITMAPINFOHEADER* dib = nullptr;
+    ~Output() { std::free(dib); }
+};
+
+int binarize(std::vector<std::uint8_t>& block, Output& out, int any_int = 0, double any_double = 0) {
+    return DOvuridi(header_of(block), any_int, any_double, &out.dib);
+}
+
+struct BadHeader {
+    const char* what;
+    void (*spoil)(BITMAPINFOHEADER&);
+};
+
+TEST(DOvuridiInput, RefusesUnacceptableImagesAndLeavesTheOutputAlone) {
+    const BadHeader cases[] = {
+        {"depth 1", [](BITMAPINFOHEADER& h) { h.biBitCount = 1; }},
+        {"depth 24", [](BITMAPINFOHEADER& h) { h.biBitCount = 24; }},
+        {"depth 16", [](BITMAPINFOHEADER& h) { h.biBitCount = 16; }},
+        {"width 0", [](BITMAPINFOHEADER& h) { h.biWidth = 0; }},
+        {"negative width", [](BITMAPINFOHEADER& h) { h.biWidth = -5; }},
+        {"height 0", [](BITMAPINFOHEADER& h) { h.biHeight = 0; }},
+        {"negative height", [](BITMAPINFOHEADER& h) { h.biHeight = -12; }},
+        {"no pixel rows", [](BITMAPINFOHEADER& h) { h.biSizeImage = 0; }},
+        {"more pixels than an int counts",
+         [](BITMAPINFOHEADER& h) { h.biWidth = h.biHeight = 50000; }},
+        {"widest and tallest", [](BITMAPINFOHEADER& h) {
+             h.biWidth = h.biHeight = std::numeric_limits<std::int32_t>::max();
+         }},
+    };
+    for (const BadHeader& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> block = grey_dib(cv::Mat(12, 10, CV_8UC1, cv::Scalar(200)));
+        c.spoil(*header_of(block));
+        auto* sentinel = reinterpret_cast<BITMAPINFOHEADER*>(&block);
+        BITMAPINFOHEADER* out = sentinel;
+        EXPECT_EQ(DOvuridi(header_of(block), 0, 0.0, &out), TONALIS_BAD_IMAGE);
+        EXPECT_EQ(out, sentinel);
+    }
+    BITMAPINFOHEADER* out = nullptr;
+    EXPECT_EQ(DOvuridi(nullptr, 0, 0.0, &out), TONALIS_BAD_IMAGE);
+    EXPECT_EQ(out, nullptr);
+    std::vector<std::uint8_t> block = grey_dib(cv::Mat(4, 4, CV_8UC1, cv::Scalar(9)));
+    EXPECT_EQ(DOvuridi(header_of(block), 0, 0.0, nullptr), TONALIS_BAD_IMAGE);
+}
+
+TEST(DOvuridiOutput, HeaderColourTableAndBlockAsDocumented) {
+    const cv::Mat page = tonalis_test::uneven_scan(tonalis_test::clean_text_page(203, 77, 200, 4), 4);
+    std::vector<std::uint8_t> block = grey_dib(page, 7874);
+    const std::size_t input_rows = header_of(block)->biSizeImage;
+    Output out;
+    ASSERT_EQ(binarize(block, out), 0);
+    ASSERT_NE(out.dib, nullptr);
+    const BITMAPINFOHEADER& h = *out.dib;
+    EXPECT_EQ(h.biSize, 40u);
+    EXPECT_EQ(h.biWidth, 203);
+    EXPECT_EQ(h.biHeight, 77);
+    EXPECT_EQ(h.biPlanes, 1);
+    EXPECT_EQ(h.biBitCount, 1);
+    EXPECT_EQ(h.biCompression, 0u);
+    EXPECT_EQ(h.biSizeImage, 77u * 28);  // 203 pixels: 7 words of 32 bits a row
+    EXPECT_EQ(h.biXPelsPerMeter, 7874);
+    EXPECT_EQ(h.biYPelsPerMeter, 7874);
+    EXPECT_EQ(h.biClrUsed, 0u);
+    EXPECT_EQ(h.biClrImportant, 0u);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(out.dib);
+    const std::uint8_t table[8] = {0, 0, 0, 0, 255, 255, 255, 0};
+    EXPECT_EQ(std::memcmp(bytes + 40, table, 8), 0);
+    // The block holds the input's pixel size plus 7000 bytes; everything
+    // after the 1-bit rows is zero (reading it is in bounds under ASan).
+    const std::size_t block_bytes = input_rows + 7000;
+    std::size_t nonzero = 0;
+    for (std::size_t i = 48 + h.biSizeImage; i < block_bytes; ++i) nonzero += bytes[i] != 0;
+    EXPECT_EQ(nonzero, 0u);
+}
+
+TEST(DOvuridiOutput, BlockIsNeverSmallerThanTheBilevelImage) {
+    // biSizeImage covers one row of 1000 pixels: 1000 + 7000 bytes would not
+    // hold the 200 rows of 128 bytes of the 1-bit image.
+    std::vector<std::uint8_t> block =
+        grey_dib(cv::Mat(200, 1000, CV_8UC1, cv::Scalar(1)), 11811, 1000);
+    block.resize(1064 + 1000);
+    Output out;
+    ASSERT_EQ(binarize(block, out), 0);
+    ASSERT_NE(out.dib, nullptr);
+    EXPECT_EQ(out.dib->biSizeImage, 200u * 128);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(out.dib);
+    EXPECT_EQ(bytes[48 + 200 * 128 - 1], 0);  // the top row is black, and in bounds
+}
+
+struct UniformCase {
+    int level;
+    bool white;
+};
+
+TEST(DOvuridiPages, UniformPagesOfLevelsOneAndTwoAreWhiteOthersBlack) {
+    const UniformCase cases[] = {{0, false}, {1, true}, {2, true}, {3, false}, {4, false},
+                                 {50, false}, {128, false}, {200, false}, {254, false},
+                                 {255, false}};
+    for (const UniformCase& c : cases) {
+        SCOPED_TRACE(c.level);
+        std::vector<std::uint8_t> block =
+            grey_dib(cv::Mat(40, 37, CV_8UC1, cv::Scalar(c.level)));
+        Output out;
+        ASSERT_EQ(binarize(block, out), 0);
+        const cv::Mat pixels = unpack_1bit(out.dib);
+        EXPECT_EQ(cv::countNonZero(pixels), c.white ? 40 * 37 : 0);
+    }
+}
+
+TEST(DOvuridiPages, OneBlackDotStaysBlackOnWhitePaper) {
+    struct Dot {
+        int x, y;
+    };
+    const Dot dots[] = {{20, 15}, {0, 0}, {39, 29}, {3, 28}};
+    for (const Dot& d : dots) {
+        SCOPED_TRACE(testing::Message() << d.x << "," << d.y);
+        cv::Mat page(30, 40, CV_8UC1, cv::Scalar(230));
+        page.at<std::uint8_t>(d.y, d.x) = 10;
+        std::vector<std::uint8_t> block = grey_dib(page);
+        Output out;
+        ASSERT_EQ(binarize(block, out), 0);
+        const cv::Mat pixels = unpack_1bit(out.dib);
+        EXPECT_EQ(pixels.at<std::uint8_t>(d.y, d.x), 0);
+        EXPECT_EQ(cv::countNonZero(pixels), 30 * 40 - 1);
+    }
+}
+
+TEST(DOvuridiPages, TheIntAndDoubleArgumentsChangeNothing) {
+    const cv::Mat page = tonalis_test::uneven_scan(tonalis_test::clean_text_page(150, 90, 300, 9), 9);
+    std::vector<std::uint8_t> block = grey_dib(page);
+    Output first;
+    ASSERT_EQ(binarize(block, first), 0);
+    const std::size_t bytes = 48 + first.dib->biSizeImage;
+    const std::pair<int, double> arguments[] = {
+        {1, 1.0}, {-7, -3.5}, {std::numeric_limits<int>::max(), 1e300},
+        {std::numeric_limits<int>::min(), std::numeric_limits<double>::quiet_NaN()},
+        {42, std::numeric_limits<double>::infinity()}};
+    for (const auto& [i, d] : arguments) {
+        Output other;
+        ASSERT_EQ(binarize(block, other, i, d), 0);
+        EXPECT_EQ(std::memcmp(first.dib, other.dib, bytes), 0) << i << " " << d;
+    }
+}
+
+TEST(DOvuridiPages, RowsOfAnyWidthPackLeftmostPixelHighPaddingZero) {
+    for (int width : {1, 2, 7, 8, 9, 15, 31, 32, 33, 63, 64, 65, 100}) {
+        SCOPED_TRACE(width);
+        const cv::Mat page = tonalis_test::random_page(width, 6, width);
+        const cv::Mat decision = tonalis::binarize_reference(page);
+        std::vector<std::uint8_t> block = grey_dib(page);
+        Output out;
+        ASSERT_EQ(binarize(block, out), 0);
+        const std::size_t stride = (width + 31) / 32 * 4;
+        ASSERT_EQ(out.dib->biSizeImage, 6 * stride);
+        const auto* rows = reinterpret_cast<const std::uint8_t*>(out.dib) + 48;
+        for (int y = 0; y < 6; ++y) {
+            for (std::size_t b = 0; b < stride; ++b) {
+                std::uint8_t expected = 0;
+                for (int bit = 0; bit < 8; ++bit) {
+                    const int x = static_cast<int>(b) * 8 + bit;
+                    if (x < width && decision.at<std::uint8_t>(y, x) == 255) expected |= 0x80 >> bit;
+                }
+                ASSERT_EQ(rows[y * stride + b], expected) << "row " << y << " byte " << b;
+            }
+        }
+    }
+}
+
+TEST(DOvuridiInput, ReadsNoMoreThanBiSizeImageAndTheImageItself) {
+    // The rows of a 10 x 12 page fill 144 bytes; a short biSizeImage covers
+    // two and a half rows, the rest of the page counts as level 0.
+    const cv::Mat page = tonalis_test::random_page(10, 12, 5);
+    {
+        std::vector<std::uint8_t> block = grey_dib(page, 11811, 12 * 2 + 6);
+        block.resize(1064 + 12 * 2 + 6);  // exactly what the header claims
+        Output out;
+        ASSERT_EQ(binarize(block, out), 0);
+        cv::Mat covered = cv::Mat::zeros(12, 10, CV_8UC1);
+        page.rowRange(0, 2).copyTo(covered.rowRange(0, 2));
+        page.row(2).colRange(0, 6).copyTo(covered.row(2).colRange(0, 6));
+        std::vector<std::uint8_t> full = grey_dib(covered);
+        Output expected;
+        ASSERT_EQ(binarize(full, expected), 0);
+        EXPECT_EQ(cv::countNonZero(unpack_1bit(out.dib) != unpack_1bit(expected.dib)), 0);
+    }
+    {
+        // A biSizeImage far beyond the rows: only the rows are read and the
+        // output is sized from them.
+        const cv::Mat light(12, 10, CV_8UC1, cv::Scalar(1));  // level 1: all white
+        std::vector<std::uint8_t> block = grey_dib(light, 11811, 0x7fffffffLL);
+        block.resize(1064 + 12 * 12);
+        Output out;
+        ASSERT_EQ(binarize(block, out), 0);
+        EXPECT_EQ(cv::countNonZero(unpack_1bit(out.dib)), 120);
+    }
+}
+
+}  // namespace

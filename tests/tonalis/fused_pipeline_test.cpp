@@ -1,0 +1,146 @@
+// The fused formulation DOvuridi runs against the literal chain of OpenCV
+// operations, stage by stage and whole, on many pages: no pixel may differ.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "pipeline/background_rules.h"
+#include "pipeline/fused_stages.h"
+#include "pipeline/pipeline.h"
+#include "pipeline/stages.h"
+#include "test_pages.h"
+
+namespace {
+
+using namespace tonalis;
+using tonalis_test::clean_text_page;
+using tonalis_test::random_page;
+using tonalis_test::uneven_scan;
+
+struct NamedPage {
+    std::string name;
+    cv::Mat grey;
+};
+
+// Pages of every kind the decision meets: noise, text under bad light,
+// flat and nearly flat areas (where the variance is near 0), hard edges,
+// sparse dots, and sizes smaller than the windows.
+std::vector<NamedPage> test_pages() {
+    std::vector<NamedPage> pages;
+    const cv::Size sizes[] = {{1, 1}, {1, 40}, {40, 1}, {3, 7}, {9, 9}, {10, 11}, {33, 17}};
+    for (const cv::Size& s : sizes) {
+        pages.push_back({"random " + std::to_string(s.width) + "x" + std::to_string(s.height),
+                         random_page(s.width, s.height, s.area())});
+    }
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        pages.push_back({"random 120x90 #" + std::to_string(seed), random_page(120, 90, seed)});
+    }
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        const int dpi = seed % 2 ? 300 : 200;
+        const cv::Mat clean = clean_text_page(260 + 10 * seed, 150 + 20 * seed, dpi, seed);
+        pages.push_back({"text #" + std::to_string(seed), uneven_scan(clean, seed)});
+        pages.push_back({"clean text #" + std::to_string(seed), clean});
+    }
+    for (int level : {0, 1, 2, 3, 77, 128, 254, 255}) {
+        pages.push_back({"uniform " + std::to_string(level),
+                         cv::Mat(23, 31, CV_8UC1, cv::Scalar(level))});
+    }
+    {
+        cv::Mat ramp(64, 256, CV_8UC1);
+        for (int x = 0; x < 256; ++x) ramp.col(x).setTo(x);
+        pages.push_back({"ramp", ramp});
+        cv::Mat steps(70, 90, CV_8UC1);
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 90; ++x) steps.at<std::uint8_t>(y, x) = ((x / 5 + y / 7) % 2) ? 200 : 60;
+        pages.push_back({"checks", steps});
+        cv::Mat near_flat = random_page(80, 60, 99);
+        near_flat = near_flat / 128 + 180;  // 180 or 181
+        pages.push_back({"near flat", near_flat});
+        cv::Mat dots(100, 100, CV_8UC1, cv::Scalar(240));
+        cv::RNG rng(7);
+        for (int i = 0; i < 60; ++i) dots.at<std::uint8_t>(rng.uniform(0, 100), rng.uniform(0, 100)) = rng.uniform(0, 120);
+        pages.push_back({"dots", dots});
+        cv::Mat binary = random_page(96, 64, 11) > 128;
+        pages.push_back({"binary noise", binary});
+    }
+    return pages;
+}
+
+int differing(const cv::Mat& a, const cv::Mat& b) {
+    if (a.size() != b.size() || a.type() != b.type()) return -1;
+    return cv::countNonZero(a != b);
+}
+
+TEST(FusedStages, MaskMatchesTheLiteralFiltersOnEveryPage) {
+    for (const NamedPage& page : test_pages()) {
+        SCOPED_TRACE(page.name);
+        const cv::Mat boosted = boost_contrast(page.grey);
+        PaperTally tally;
+        const cv::Mat fused = sauvola_mask_fused(boosted, kWindow, kSauvolaRange, kSauvolaK, tally);
+        const cv::Mat literal =
+            sauvola_mask(boosted, local_mean_sd(boosted, kWindow), kSauvolaRange, kSauvolaK);
+        EXPECT_EQ(differing(fused, literal), 0);
+        cv::Mat paper;
+        cv::bitwise_and(boosted, literal, paper);
+        EXPECT_EQ(tally.count, cv::countNonZero(literal));
+        EXPECT_EQ(static_cast<double>(tally.grey_sum), cv::sum(paper)[0]);
+    }
+}
+
+TEST(FusedStages, BackgroundBlurIsBitIdenticalToGaussianBlurOnFloats) {
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        for (const cv::Size size : {cv::Size(1, 1), cv::Size(1, 30), cv::Size(30, 1), cv::Size(2, 2),
+                                     cv::Size(5, 3), cv::Size(301, 257)}) {
+            const cv::Mat estimate = random_page(size.width, size.height, seed);
+            cv::Mat literal;
+            estimate.convertTo(literal, CV_64F);
+            const double sigma = gaussian_sigma(kWindow);
+            cv::GaussianBlur(literal, literal, cv::Size(kWindow, kWindow), sigma, sigma,
+                             cv::BORDER_REFLECT_101);
+            const cv::Mat fused = blur_background(estimate, kWindow);
+            ASSERT_EQ(fused.size(), literal.size());
+            ASSERT_TRUE(fused.isContinuous() && literal.isContinuous());
+            EXPECT_EQ(std::memcmp(fused.data, literal.data, literal.total() * sizeof(double)), 0)
+                << size << " seed " << seed;
+        }
+    }
+}
+
+void expect_whole_pipelines_agree() {
+    for (const NamedPage& page : test_pages()) {
+        SCOPED_TRACE(page.name);
+        EXPECT_EQ(differing(binarize_page(page.grey), binarize_reference(page.grey)), 0);
+    }
+}
+
+TEST(FusedPipeline, AgreesWithTheLiteralPipelineOnOneThread) {
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    expect_whole_pipelines_agree();
+    cv::setNumThreads(threads);
+}
+
+TEST(FusedPipeline, AgreesWithTheLiteralPipelineInStrips) {
+    // Four threads give up to sixteen strips, each restarting its window.
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(4);
+    expect_whole_pipelines_agree();
+    const cv::Mat tall = uneven_scan(clean_text_page(200, 1200, 300, 21), 21);
+    EXPECT_EQ(differing(binarize_page(tall), binarize_reference(tall)), 0);
+    cv::setNumThreads(threads);
+}
+
+TEST(BackgroundRules, MeansTruncateAndAnEmptyCountGivesZero) {
+    EXPECT_EQ(truncated_mean(0, 0), 0);
+    EXPECT_EQ(truncated_mean(599, 3), 199);
+    EXPECT_EQ(truncated_mean(600, 3), 200);
+    EXPECT_EQ(truncated_mean(255.0 * 7, 7), 255);
+    EXPECT_DOUBLE_EQ(background_factor(200, 40, 0.5), 0.9);
+    EXPECT_DOUBLE_EQ(gaussian_sigma(9), 1.7);
+}
+
+}  // namespace
