@@ -1,0 +1,55 @@
+// Hand-made edge tables for the decoder tests: rows given as element
+// widths in pixels, and element widths taken from libzint's module rows.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "scan/edge_table.h"
+#include "support/fixtures.h"
+
+namespace stripelon_test {
+
+using Widths = std::vector<int>;
+
+// Run lengths of a one-row symbol, starting with its first bar.
+inline Widths module_runs(const fixtures::ModuleMatrix& m) {
+    Widths runs;
+    int c = 0;
+    while (c < m.cols && !m.at(0, c)) ++c;
+    while (c < m.cols) {
+        const bool dark = m.at(0, c);
+        int n = 0;
+        while (c < m.cols && m.at(0, c) == dark) ++c, ++n;
+        runs.push_back(n);
+    }
+    if (!runs.empty() && runs.size() % 2 == 0) runs.pop_back();  // trailing space
+    return runs;
+}
+
+inline Widths scaled(const Widths& modules, int px) {
+    Widths out;
+    for (int m : modules) out.push_back(m * px);
+    return out;
+}
+
+// An edge table whose row r has the edges of widths[r], the first bar
+// starting at `lead`.
+inline std::unique_ptr<stripelon::EdgeTable> table_from_rows(const std::vector<Widths>& rows,
+                                                             int lead = 7) {
+    auto table = std::make_unique<stripelon::EdgeTable>();
+    table->retained_rows = static_cast<int>(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        int position = lead;
+        int n = 0;
+        table->positions[r][n++] = static_cast<std::int16_t>(position);
+        for (int w : rows[r]) {
+            position += w;
+            table->positions[r][n++] = static_cast<std::int16_t>(position);
+        }
+        table->counts[r] = n;
+    }
+    return table;
+}
+
+}  // namespace stripelon_test
