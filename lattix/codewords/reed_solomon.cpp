@@ -21,6 +21,7 @@ struct Workspace {
     GfVector error_values;
     GfVector rhs;
     GfVector solution;
+    GfVector scaled_row;  // pivot row times the pivot's inverse
     int locator_degree;
 };
 
@@ -79,12 +80,22 @@ int solve_system(int m, GfMatrix& a, GfVector& b, GfVector& x) {
             b[i] = b[pivot];
             b[pivot] = t;
         }
+        if (i < m && a[i][i] == 0) return 0;
+        if (i == m) break;
+        // Row j loses A(j, i) times the pivot row scaled by the pivot's
+        // inverse. The scaled row is formed once per column; each update is
+        // then a single reduction, with the same residues as scaling per
+        // element.
+        const std::int32_t inv = g_rs.inverse_table[a[i][i]];
+        std::int32_t* scaled = g_rs.scaled_row.data();
+        for (int k = i; k <= m; ++k) scaled[k] = mul(a[i][k], inv);
+        const std::int32_t scaled_b = mul(b[i], inv);
         for (int j = i + 1; j <= m; ++j) {
-            if (a[i][i] == 0) return 0;
-            const std::int32_t inv = g_rs.inverse_table[a[i][i]];
             const std::int32_t factor = a[j][i];
-            b[j] = sub(b[j], mul(factor, mul(b[i], inv)));
-            for (int k = m; k >= i; --k) a[j][k] = sub(a[j][k], mul(factor, mul(a[i][k], inv)));
+            if (factor == 0) continue;  // nothing to subtract
+            b[j] = (b[j] + kP * kP - factor * scaled_b) % kP;
+            std::int32_t* row = a[j].data();
+            for (int k = i; k <= m; ++k) row[k] = (row[k] + kP * kP - factor * scaled[k]) % kP;
         }
     }
     for (int r = m; r >= 1; --r) {
