@@ -1,39 +1,101 @@
+// The SV_ exports: argument checks and hand-over to the stages.
 #include "sievra.h"
 
-// Placeholders until the validator lands: every export is callable and refuses.
+#include "core/instances.h"
+#include "core/library_state.h"
+#include "document/create_document.h"
+#include "platform/paths.h"
+#include "reading/create_reading.h"
+#include "trace/dumps.h"
+
+namespace {
+
+// Where a caller passed no rc.
+int* rc_or_scratch(int* rc, int& scratch) { return rc != nullptr ? rc : &scratch; }
+
+int set_tracing(bool on) {
+    sievra::LibraryState& s = sievra::library();
+    if (!s.loaded) return SV_FAILURE;
+    if (!platform::wait_semaphore(s.lock)) return SV_FAILURE;
+    if (!on) {
+        s.tracing = false;
+    } else if (!s.tracing &&
+               platform::file_attributes(s.traceFolder) != platform::kInvalidFileAttributes) {
+        s.tracing = true;
+        s.procCounter = 0;
+    }
+    return platform::release_semaphore(s.lock) ? SV_OK : SV_FAILURE;
+}
+
+}  // namespace
+
 extern "C" {
 
-const char* SV_GetLibraryVersion(void) { return "1.5.0.0_20160309"; }
-int SV_EnableTracing(void) { return 0; }
-int SV_DisableTracing(void) { return 0; }
+const char* SV_GetLibraryVersion(void) { return sievra::kLibraryVersion; }
 
-DocProcInstance* SV_CreateDocProcInstance(BITMAPINFOHEADER*, BITMAPINFOHEADER*, int* rc) {
-    if (rc != nullptr) *rc = SV_FAILURE;
-    return nullptr;
-}
-void SV_CloseDocProcInstance(DocProcInstance*) {}
-BITMAPINFOHEADER* SV_GetDocFront(DocProcInstance*) { return nullptr; }
-BITMAPINFOHEADER* SV_GetDocBack(DocProcInstance*) { return nullptr; }
+int SV_EnableTracing(void) { return set_tracing(true); }
 
-DocReadInstance* SV_CreateDocReadInstance(DocProcInstance*, HMODULE, HANDLE, float*, int* rc) {
-    if (rc != nullptr) *rc = SV_NULL_INSTANCE;
-    return nullptr;
+int SV_DisableTracing(void) { return set_tracing(false); }
+
+DocProcInstance* SV_CreateDocProcInstance(BITMAPINFOHEADER* front, BITMAPINFOHEADER* back, int* rc) {
+    int scratch = 0;
+    return sievra::create_document(front, back, *rc_or_scratch(rc, scratch));
 }
-DocReadInstance* SV_CreateDocReadInstanceEx(DocProcInstance*, HMODULE, HANDLE, float*, int, int* rc) {
-    if (rc != nullptr) *rc = SV_NULL_INSTANCE;
-    return nullptr;
+
+void SV_CloseDocProcInstance(DocProcInstance* proc) { sievra::free_proc_instance(proc); }
+
+BITMAPINFOHEADER* SV_GetDocFront(DocProcInstance* proc) { return proc != nullptr ? proc->frontImage : nullptr; }
+
+BITMAPINFOHEADER* SV_GetDocBack(DocProcInstance* proc) { return proc != nullptr ? proc->backImage : nullptr; }
+
+DocReadInstance* SV_CreateDocReadInstance(DocProcInstance* proc, HMODULE ocr, HANDLE event, float* region,
+                                          int* rc) {
+    int scratch = 0;
+    int& code = *rc_or_scratch(rc, scratch);
+    if (proc == nullptr) {
+        code = SV_NULL_INSTANCE;
+        return nullptr;
+    }
+    return sievra::create_reading(proc, ocr, event, region, proc->defaultMethod, code);
 }
-void SV_CloseDocReadInstance(DocReadInstance*) {}
-char* SV_GetTextFront(DocReadInstance*) { return nullptr; }
-char* SV_GetTextBack(DocReadInstance*) { return nullptr; }
-int SV_IsAuthenticText(DocReadInstance*, unsigned char* authentic) {
-    if (authentic != nullptr) *authentic = 0;
-    return SV_NULL_INSTANCE;
+
+DocReadInstance* SV_CreateDocReadInstanceEx(DocProcInstance* proc, HMODULE ocr, HANDLE event, float* region,
+                                            int method, int* rc) {
+    int scratch = 0;
+    return sievra::create_reading(proc, ocr, event, region, method, *rc_or_scratch(rc, scratch));
 }
-int SV_IsAuthenticRgn(DocProcInstance*, float*, unsigned char* authentic) {
-    if (authentic != nullptr) *authentic = 0;
-    return SV_NULL_INSTANCE;
+
+void SV_CloseDocReadInstance(DocReadInstance* read) { sievra::free_read_instance(read); }
+
+char* SV_GetTextFront(DocReadInstance* read) {
+    return read != nullptr && read->textMode ? read->text.frontText : nullptr;
 }
-int SV_GetScore(DocReadInstance*, int*, float*) { return SV_NULL_INSTANCE; }
+
+char* SV_GetTextBack(DocReadInstance* read) {
+    return read != nullptr && read->textMode ? read->text.backText : nullptr;
+}
+
+int SV_IsAuthenticText(DocReadInstance* read, unsigned char* authentic) {
+    if (read == nullptr) {
+        if (authentic != nullptr) *authentic = 0;
+        return SV_NULL_INSTANCE;
+    }
+    if (authentic != nullptr) *authentic = read->authentic;
+    return SV_OK;
+}
+
+int SV_IsAuthenticRgn(DocProcInstance* proc, float* region, unsigned char* authentic) {
+    unsigned char verdict = 0;
+    const int code = sievra::judge_region(proc, region, verdict);
+    if (authentic != nullptr) *authentic = verdict;
+    return code;
+}
+
+int SV_GetScore(DocReadInstance* read, int* method, float* score) {
+    if (read == nullptr || read->textMode == 0) return SV_NULL_INSTANCE;
+    if (method != nullptr) *method = read->criteria.method;
+    if (score != nullptr) *score = read->text.score;
+    return SV_OK;
+}
 
 }  // extern "C"

@@ -1,0 +1,31 @@
+#include "core/instances.h"
+
+#include "common/dib.h"
+#include "platform/heap.h"
+
+namespace sievra {
+
+DocReadInstance* new_read_instance() {
+    return static_cast<DocReadInstance*>(platform::global_alloc(sizeof(DocReadInstance)));
+}
+
+void free_read_instance(DocReadInstance* read) { platform::global_free(read); }
+
+void free_proc_instance(DocProcInstance* proc) {
+    if (proc == nullptr) return;
+    platform::close_semaphore(proc->lock);
+    common::free_dib(proc->frontImage);
+    common::free_dib(proc->backImage);
+    free_working_image(proc->frontWork);
+    free_working_image(proc->backWork);
+    platform::global_free(proc);
+}
+
+bool take_read_number(DocProcInstance& proc, std::int32_t& number) {
+    if (!platform::wait_semaphore(proc.lock)) return false;
+    number = proc.readCounter;
+    if (proc.readCounter < INT32_MAX) ++proc.readCounter;
+    return platform::release_semaphore(proc.lock);
+}
+
+}  // namespace sievra

@@ -1,0 +1,118 @@
+#include "core/library_state.h"
+
+#include <cstring>
+
+#include "platform/modules.h"
+#include "platform/paths.h"
+
+namespace sievra {
+namespace {
+
+LibraryState g_state{};
+
+bool bind_straightener(Straightener& out) {
+    void* module = nullptr;
+    if (const auto folder = module_folder_of_library()) {
+        module = platform::load_module((*folder + kStraightenerFile).c_str());
+    }
+    if (module == nullptr) module = platform::load_module(kStraightenerFile);
+    if (module == nullptr) module = platform::load_module(kStraightenerSoname);
+    if (module == nullptr) return false;
+    out.straighten = reinterpret_cast<skewfix_straighten_fn>(
+        platform::find_procedure(module, SKEWFIX_STRAIGHTEN_NAME));
+    out.release =
+        reinterpret_cast<skewfix_release_fn>(platform::find_procedure(module, SKEWFIX_RELEASE_NAME));
+    if (out.straighten == nullptr || out.release == nullptr) {
+        platform::free_module(module);
+        out = Straightener{};
+        return false;
+    }
+    out.module = module;
+    return true;
+}
+
+void release_all(LibraryState& s) {
+    if (s.straightener.module != nullptr) platform::free_module(s.straightener.module);
+    s.straightener = Straightener{};
+    free_glyph_table(s.glyphTable);
+    s.glyphTable = nullptr;
+    for (WorkingImage*& t : s.holeTemplates) {
+        free_working_image(t);
+        t = nullptr;
+    }
+    s.traceFolder[0] = '\0';
+    platform::close_semaphore(s.lock);
+    s.lock = nullptr;
+    s.tracing = false;
+    s.procCounter = 0;
+}
+
+}  // namespace
+
+std::optional<std::string> module_folder_of_library() {
+    return platform::module_folder(reinterpret_cast<const void*>(&module_folder_of_library));
+}
+
+LibraryState& library() { return g_state; }
+
+bool load_library() {
+    LibraryState& s = g_state;
+    if (s.loaded) return true;
+    s.lock = platform::create_semaphore(1, 1);
+    if (s.lock == nullptr) return false;
+    const auto host = platform::host_executable_folder();
+    if (!host) {
+        release_all(s);
+        return false;
+    }
+    const std::string folder = *host + "Images_Sievra";
+    if (folder.size() >= sizeof s.traceFolder) {
+        release_all(s);
+        return false;
+    }
+    std::memcpy(s.traceFolder, folder.c_str(), folder.size() + 1);
+    s.tracing = false;
+    s.procCounter = 0;
+    s.holeTemplates[0] = build_hole_template(0);
+    s.holeTemplates[1] = build_hole_template(1);
+    s.glyphTable = build_glyph_table();
+    if (s.holeTemplates[0] == nullptr || s.holeTemplates[1] == nullptr || s.glyphTable == nullptr ||
+        !bind_straightener(s.straightener)) {
+        release_all(s);
+        return false;
+    }
+    s.loaded = true;
+    return true;
+}
+
+void unload_library() {
+    release_all(g_state);
+    g_state.loaded = false;
+}
+
+bool read_tracing(bool& tracing) {
+    LibraryState& s = g_state;
+    if (!platform::wait_semaphore(s.lock)) return false;
+    tracing = s.tracing;
+    return platform::release_semaphore(s.lock);
+}
+
+bool take_proc_number(std::int32_t& number) {
+    LibraryState& s = g_state;
+    if (!platform::wait_semaphore(s.lock)) return false;
+    number = s.procCounter;
+    if (s.procCounter < INT32_MAX) ++s.procCounter;
+    return platform::release_semaphore(s.lock);
+}
+
+Straightener replace_straightener(Straightener replacement) {
+    const Straightener previous = g_state.straightener;
+    g_state.straightener = replacement;
+    return previous;
+}
+
+// Process attach and detach.
+__attribute__((constructor)) static void sievra_attach() { load_library(); }
+__attribute__((destructor)) static void sievra_detach() { unload_library(); }
+
+}  // namespace sievra

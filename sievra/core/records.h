@@ -1,0 +1,128 @@
+// The records a document and its readings are made of. Their in-memory
+// layout is ours; the trace dumps serialise them field by field
+// (trace/byte_writer.h), never as raw structs. CharBox is the exception: the
+// OCR engine writes it, so its 20-byte layout is fixed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace sievra {
+
+inline constexpr int kModes = 2;         // 0 = 200 dpi, 1 = 300 dpi
+inline constexpr int kResolution200 = 7874;
+inline constexpr int kResolution300 = 11811;
+inline constexpr int kMaxBands = 100;    // bands kept per kind
+inline constexpr int kTextBytes = 256;   // text field per side
+inline constexpr int kTextCapacity = 254;  // what the OCR engine may write
+inline constexpr int kMaxBoxes = 256;    // box entries per side, end marker included
+inline constexpr int kMaxHoles = 2048;   // holes per character or region
+inline constexpr int kCharHoleLimit = 256;
+inline constexpr int kRegionHoleLimit = 2048;
+inline constexpr std::uint8_t kEndMarker = 0xFF;
+inline constexpr std::uint8_t kUnreadable = '!';
+
+struct Band {
+    std::int32_t first;
+    std::int32_t last;
+};
+
+// Bands of the reference pattern, rows of the input scan in storage order.
+struct PatternRecord {
+    std::int32_t threshold;
+    std::int32_t lightCount;
+    Band light[kMaxBands];
+    std::int32_t darkCount;
+    Band dark[kMaxBands];
+};
+
+struct Vec2 {
+    float x;
+    float y;
+};
+
+// Document frame of one straightened side.
+struct SystemFrame {
+    Vec2 u1;
+    Vec2 u2;
+    Vec2 o;
+    std::uint8_t originFlag;
+};
+
+// Parameters of the method that judges a reading.
+struct Criteria {
+    std::int32_t mode;
+    std::int32_t bitCount;
+    std::int32_t side;
+    std::int32_t method;
+    float scoreThreshold;
+    float darkRatio;
+    float minHoleShare;
+    std::int32_t minContrast;
+    float scaleTolerance;
+    float minCorrelation;
+    float maxMeanDiff;
+    float maxSdDiff;
+    float maxDistanceMm;
+};
+
+// One character box as the OCR engine reports it (converted in place).
+struct CharBox {
+    std::int32_t y0;
+    std::int32_t y1;
+    std::int32_t x0;
+    std::int32_t x1;
+    std::uint8_t code;
+    std::uint8_t padding[3];
+};
+static_assert(sizeof(CharBox) == 20, "the OCR engine writes 20-byte boxes");
+static_assert(offsetof(CharBox, code) == 16, "CharBox layout");
+
+struct HoleCandidate {
+    float meanImage;
+    float sdImage;
+    float meanTemplate;
+    float sdTemplate;
+    std::int32_t x0;
+    std::int32_t x1;
+    std::int32_t y0;
+    std::int32_t y1;
+    float correlation;
+};
+
+struct HoleRecord {
+    std::int32_t value;
+    std::int32_t x;
+    std::int32_t y;
+    std::uint8_t kind;  // 'W' light band, 'B' dark band or none
+};
+
+struct HoleSet {
+    std::int32_t count;
+    std::int32_t lightAverage;
+    std::int32_t darkAverage;
+    HoleRecord holes[kMaxHoles];
+    HoleCandidate candidates[kMaxHoles];
+};
+
+struct CharResult {
+    std::uint8_t passed;
+    HoleSet holes;
+    float distance;
+    std::int32_t nearestIndex;
+};
+
+// Options block handed to the engine's text reading, 28 bytes.
+struct ReadOptions {
+    std::uint8_t bytes[28];
+};
+
+// A rectangle in pixels of a straightened image.
+struct PixelRegion {
+    std::int32_t x;
+    std::int32_t y;
+    std::int32_t width;
+    std::int32_t height;
+};
+
+}  // namespace sievra

@@ -1,0 +1,158 @@
+#include "core/working_image.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "common/dib.h"
+#include "platform/heap.h"
+
+namespace sievra {
+namespace {
+
+// Pixel block bytes, or 0 when the size is unusable or too large.
+std::size_t pixel_bytes(std::int64_t width, std::int64_t height) {
+    if (width < 1 || height < 1) return 0;
+    constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
+    if (width > kLimit / 3 || height > kLimit / (3 * width)) return 0;
+    return static_cast<std::size_t>(width * height * 3);
+}
+
+void fill_grey_table(WorkingImage& image, int bit_count) {
+    const int entries = static_cast<int>(common::colour_table_bytes(bit_count) / 4);
+    const int step = bit_count == 1 ? 255 : bit_count == 4 ? 17 : 1;
+    for (int n = 0; n < entries; ++n) {
+        const auto v = static_cast<std::uint8_t>(n * step);
+        std::uint8_t* entry = image.colourTable + 4 * n;
+        entry[0] = entry[1] = entry[2] = v;
+        entry[3] = 0;
+    }
+}
+
+WorkingImage* allocate(int width, int height) {
+    const std::size_t bytes = pixel_bytes(width, height);
+    if (bytes == 0) return nullptr;
+    auto* image = static_cast<WorkingImage*>(platform::global_alloc(sizeof(WorkingImage)));
+    if (image == nullptr) return nullptr;
+    image->pixels = static_cast<std::uint8_t*>(platform::global_alloc(bytes));
+    if (image->pixels == nullptr) {
+        platform::global_free(image);
+        return nullptr;
+    }
+    return image;
+}
+
+}  // namespace
+
+std::uint8_t max_level_of(int bit_count) {
+    return bit_count == 1 ? 1 : bit_count == 4 ? 15 : 255;
+}
+
+void WorkingImage::write_grey(int x, int y, int value) {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return;
+    const auto v = static_cast<std::uint8_t>(std::clamp(value, 0, static_cast<int>(maxLevel)));
+    std::uint8_t* p = pixels + (static_cast<std::int64_t>(y) * width() + x) * 3;
+    p[0] = p[1] = p[2] = v;
+}
+
+void WorkingImage::write_colour(int x, int y, int red, int green, int blue) {
+    const int depth = header.biBitCount;
+    if (depth == 1 || depth == 4 || depth == 8) {
+        write_grey(x, y, (red + green + blue) / 3);
+        return;
+    }
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return;
+    std::uint8_t* p = pixels + (static_cast<std::int64_t>(y) * width() + x) * 3;
+    p[0] = static_cast<std::uint8_t>(std::clamp(red, 0, 255));
+    p[1] = static_cast<std::uint8_t>(std::clamp(green, 0, 255));
+    p[2] = static_cast<std::uint8_t>(std::clamp(blue, 0, 255));
+}
+
+WorkingImage* new_working_image(int width, int height, int bit_count, int resolution) {
+    WorkingImage* image = allocate(width, height);
+    if (image == nullptr) return nullptr;
+    BITMAPINFOHEADER& h = image->header;
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<std::uint16_t>(bit_count);
+    h.biSizeImage = static_cast<std::uint32_t>(common::row_stride(bit_count, width) * height);
+    h.biXPelsPerMeter = resolution;
+    h.biYPelsPerMeter = resolution;
+    image->maxLevel = max_level_of(bit_count);
+    fill_grey_table(*image, bit_count);
+    return image;
+}
+
+WorkingImage* make_working_image(const BITMAPINFOHEADER* dib) {
+    if (dib == nullptr) return nullptr;
+    const int depth = dib->biBitCount;
+    const std::uint8_t* rows = common::pixel_rows(dib);
+    if (rows == nullptr || dib->biHeight == std::numeric_limits<std::int32_t>::min()) return nullptr;
+    const int width = dib->biWidth;
+    const int height = dib->biHeight < 0 ? -dib->biHeight : dib->biHeight;
+    WorkingImage* image = allocate(width, height);
+    if (image == nullptr) return nullptr;
+    image->header = *dib;
+    image->header.biHeight = height;
+    std::memcpy(image->colourTable, dib + 1, common::colour_table_bytes(depth));
+    image->maxLevel = max_level_of(depth);
+    const auto stride = static_cast<std::size_t>(common::row_stride(depth, width));
+    const int bytes_per_pixel = depth / 8;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = rows + static_cast<std::size_t>(y) * stride;
+        std::uint8_t* out = image->pixels + static_cast<std::size_t>(y) * width * 3;
+        if (depth == 24 || depth == 32) {
+            for (int x = 0; x < width; ++x, out += 3) {
+                const std::uint8_t* p = row + static_cast<std::size_t>(x) * bytes_per_pixel;
+                out[0] = p[2];  // red
+                out[1] = p[1];  // green
+                out[2] = p[0];  // blue
+            }
+        } else {
+            for (int x = 0; x < width; ++x, out += 3) {
+                const auto v = static_cast<std::uint8_t>(common::read_pixel(depth, row, stride, x, 0));
+                out[0] = out[1] = out[2] = v;
+            }
+        }
+    }
+    return image;
+}
+
+WorkingImage* cut_out(const WorkingImage& source, int x0, int x1, int y0, int y1) {
+    const std::int64_t width = static_cast<std::int64_t>(x1) - x0 + 1;
+    const std::int64_t height = static_cast<std::int64_t>(y1) - y0 + 1;
+    if (width < 1 || height < 1 || width > std::numeric_limits<std::int32_t>::max() ||
+        height > std::numeric_limits<std::int32_t>::max())
+        return nullptr;
+    WorkingImage* image = new_working_image(static_cast<int>(width), static_cast<int>(height),
+                                            source.header.biBitCount, source.header.biXPelsPerMeter);
+    if (image == nullptr) return nullptr;
+    image->header.biYPelsPerMeter = source.header.biYPelsPerMeter;
+    std::memcpy(image->colourTable, source.colourTable, sizeof image->colourTable);
+    image->maxLevel = source.maxLevel;
+    // Copy the overlap with the source row by row; the rest stays 0.
+    const int sx0 = std::max(x0, 0);
+    const int sx1 = std::min(x1, source.width() - 1);
+    const int sy0 = std::max(y0, 0);
+    const int sy1 = std::min(y1, source.height() - 1);
+    if (sx0 <= sx1 && sy0 <= sy1) {
+        const std::size_t run = static_cast<std::size_t>(sx1 - sx0 + 1) * 3;
+        for (int y = sy0; y <= sy1; ++y) {
+            const std::uint8_t* from =
+                source.pixels + (static_cast<std::int64_t>(y) * source.width() + sx0) * 3;
+            std::uint8_t* to = image->pixels + ((static_cast<std::int64_t>(y) - y0) * width + (sx0 - x0)) * 3;
+            std::memcpy(to, from, run);
+        }
+    }
+    return image;
+}
+
+void free_working_image(WorkingImage* image) {
+    if (image == nullptr) return;
+    platform::global_free(image->pixels);
+    platform::global_free(image);
+}
+
+}  // namespace sievra

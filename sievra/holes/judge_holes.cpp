@@ -1,0 +1,109 @@
+#include "holes/judge_holes.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/rounding.h"
+#include "document/straighten.h"
+#include "holes/correlation_search.h"
+#include "holes/grid_layout.h"
+
+namespace sievra {
+
+std::int32_t required_holes(std::int32_t glyph_holes, float share) {
+    const float product = static_cast<float>(glyph_holes) * share;
+    return round_half_away(product);
+}
+
+DarkestPixel darkest_pixel(const WorkingImage& cut, const HoleCandidate& c) {
+    DarkestPixel best{cut.maxLevel, c.x0, c.y0};
+    for (int y = c.y0; y <= c.y1; ++y)
+        for (int x = c.x0; x <= c.x1; ++x) {
+            const int v = cut.read(x, y);
+            if (v < best.value) best = {v, x, y};
+        }
+    return best;
+}
+
+Contrast hole_contrast(const HoleRecord* holes, int count, std::int32_t min_contrast) {
+    std::int64_t light_sum = 0, dark_sum = 0;
+    int light_n = 0, dark_n = 0;
+    for (int i = 0; i < count; ++i) {
+        if (holes[i].kind == 'W') {
+            light_sum += holes[i].value;
+            ++light_n;
+        } else {
+            dark_sum += holes[i].value;
+            ++dark_n;
+        }
+    }
+    Contrast result{};
+    result.lightAverage = light_n > 0 ? static_cast<std::int32_t>(light_sum / light_n) : -1;
+    result.darkAverage = dark_n > 0 ? static_cast<std::int32_t>(dark_sum / dark_n) : -1;
+    result.passed = result.lightAverage >= 0 && result.darkAverage >= 0 &&
+                    result.lightAverage - result.darkAverage >= min_contrast;
+    return result;
+}
+
+bool in_light_band(const PatternRecord& pattern, std::int32_t row) {
+    const int n = std::clamp(pattern.lightCount, 0, kMaxBands);
+    for (int i = 0; i < n; ++i)
+        if (pattern.light[i].first <= row && row <= pattern.light[i].last) return true;
+    return false;
+}
+
+int judge_holes(const DocProcInstance& proc, const Criteria& criteria, int code, int x0, int x1, int y0,
+                int y1, int limit, HoleSet& set) {
+    set.count = 0;
+    set.lightAverage = -1;
+    set.darkAverage = -1;
+    const bool back = criteria.side == 1;
+    const WorkingImage* image = back ? proc.backWork : proc.frontWork;
+    const SystemFrame& frame = back ? proc.backSystem : proc.frontSystem;
+    if (image == nullptr) return -4;
+    if (x1 < x0 || y1 < y0) return 0;
+    std::unique_ptr<WorkingImage, WorkingImageDeleter> cut(cut_out(*image, x0, x1, y0, y1));
+    if (!cut) return -4;
+
+    const int capacity = std::clamp(limit, 0, kMaxHoles);
+    int n = 0;
+    if (criteria.method == 0) {
+        if (code != kNoCode && code != kUnreadable && proc.holeTemplate != nullptr) {
+            const GlyphTemplate& glyph = proc.glyphTable[code & 0xFF];
+            n = grid_candidates(glyph, proc.holeTemplate->width(), proc.holeTemplate->height(), cut->width(),
+                                cut->height(), criteria.side, criteria.scaleTolerance, set.candidates,
+                                capacity);
+        }
+    } else if (proc.holeTemplate != nullptr) {
+        n = correlation_candidates(*cut, *proc.holeTemplate, criteria, capacity, set.candidates);
+    }
+
+    const std::int32_t dark_limit = round_half_away(static_cast<float>(cut->maxLevel) * criteria.darkRatio);
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+        const DarkestPixel dark = darkest_pixel(*cut, set.candidates[i]);
+        if (dark.value > dark_limit) continue;
+        set.candidates[kept] = set.candidates[i];
+        HoleRecord& hole = set.holes[kept];
+        hole = HoleRecord{};
+        hole.value = dark.value;
+        hole.x = dark.x;
+        hole.y = dark.y;
+        const std::int32_t row = input_row(frame, image->width(), x0 + dark.x, y0 + dark.y);
+        hole.kind = in_light_band(proc.pattern, row) ? 'W' : 'B';
+        ++kept;
+    }
+    set.count = kept;
+
+    bool enough = true;
+    if (code != kNoCode) {
+        const GlyphTemplate& glyph = proc.glyphTable[code & 0xFF];
+        enough = kept >= required_holes(glyph.holes, criteria.minHoleShare);
+    }
+    const Contrast contrast = hole_contrast(set.holes, kept, criteria.minContrast);
+    set.lightAverage = contrast.lightAverage;
+    set.darkAverage = contrast.darkAverage;
+    return contrast.passed && enough ? 1 : 0;
+}
+
+}  // namespace sievra
