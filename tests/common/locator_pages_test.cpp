@@ -35,7 +35,7 @@ TEST(LocatorPdf417Pages, FindsTheWholeSymbol) {
         {"300 dpi, 3 px modules", 300, 3, 3, 6, 300, {}},
         {"300 dpi, 4 px modules", 300, 4, 2, 5, 150, {}},
         {"200 dpi, 2 px modules, scanner blur", 200, 2, 4, 8, 400, {.seed = 2, .blur_sigma = 0.5}},
-        {"200 dpi, 3 px modules", 200, 3, 5, 4, 200, {}},
+        {"200 dpi, 3 px modules", 200, 3, 5, 10, 200, {}},
         {"300 dpi, noise and blur", 300, 3, 3, 8, 400, {.seed = 3, .noise_sigma = 6, .blur_sigma = 0.8}},
         {"200 dpi, noise, blur, rotation", 200, 3, 2, 6, 250,
          {.seed = 4, .noise_sigma = 6, .blur_sigma = 0.8, .rotate_deg = 0.5}},
