@@ -41,8 +41,8 @@ inline std::vector<std::uint8_t> make(int width, int height, int depth, const st
     put32(b, kXPpm, static_cast<std::uint32_t>(ppm));
     put32(b, kYPpm, static_cast<std::uint32_t>(ppm));
     put32(b, kColoursUsed, static_cast<std::uint32_t>(palette.size() / 4));
-    std::memcpy(b.data() + 54, palette.data(), palette.size());
-    std::memcpy(b.data() + offset, rows.data(), rows.size());
+    if (!palette.empty()) std::memcpy(b.data() + 54, palette.data(), palette.size());
+    if (!rows.empty()) std::memcpy(b.data() + offset, rows.data(), rows.size());
     return b;
 }
 
