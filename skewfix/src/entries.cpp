@@ -3,12 +3,46 @@
 
 #include <cstdlib>
 
+#include "grey_view.h"
+#include "straighten.h"
+
+namespace {
+
+// Largest side accepted; keeps every size product far from overflow.
+constexpr int32_t kMaxSide = 32768;
+
+double pixels_per_mm(int32_t resolution_code) {
+    return resolution_code == SKEWFIX_RESOLUTION_200DPI ? 200.0 / 25.4 : 300.0 / 25.4;
+}
+
+}  // namespace
+
 extern "C" {
 
 SCANTK_EXPORT uint8_t* skewfix_straighten(const uint8_t* rows, int32_t width, int32_t height,
                                           int32_t /*reserved*/, SkewParams* params) {
-    if (rows == nullptr || params == nullptr || width < 1 || height < 1) return nullptr;
-    return nullptr;
+    if (rows == nullptr || params == nullptr) return nullptr;
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
+    if (params->bit_count != 8) return nullptr;
+    const skewfix::GreyView page{rows, width, height, skewfix::padded_row(width)};
+    const std::size_t bytes = page.stride * static_cast<std::size_t>(height);
+    auto* out = static_cast<uint8_t*>(std::malloc(bytes));
+    if (out == nullptr) return nullptr;
+
+    const double angle = skewfix::estimate_skew(page, pixels_per_mm(params->y_resolution_code));
+    const skewfix::StraightFrame frame = skewfix::frame_for(angle, width, height);
+    skewfix::straighten_into(page, frame, out);
+
+    params->origin_selector = 0;
+    params->angle1 = frame.angle1;
+    params->angle2 = frame.angle2;
+    params->width = width;
+    params->height = height;
+    params->origin1_x = frame.origin1_x;
+    params->origin1_y = frame.origin1_y;
+    params->origin2_x = frame.origin2_x;
+    params->origin2_y = frame.origin2_y;
+    return out;
 }
 
 SCANTK_EXPORT void skewfix_release(uint8_t* image) { std::free(image); }
