@@ -57,10 +57,17 @@ int decode_codewords(std::uint8_t* output, const std::int32_t* cw, int c, int* l
     int next = kModeText;     // P: differs from M only right after a 913
     int run_start = 1;
     int run_length = 0;
+    // Text sub-mode carried over a 913 byte shift; every other mode
+    // codeword makes the next text start in upper.
+    TextSubMode text_sub_mode = kTextUpper;
     auto flush = [&](int mode) {
         if (run_length > 0) {
-            convert_run(std::span<const std::int32_t>(cw + run_start, static_cast<std::size_t>(run_length)), mode,
-                        out);
+            const std::span<const std::int32_t> run(cw + run_start, static_cast<std::size_t>(run_length));
+            if (mode == kModeText) {
+                convert_text(run, out, text_sub_mode);
+            } else {
+                convert_run(run, mode, out);
+            }
             run_length = 0;
         }
     };
@@ -77,6 +84,7 @@ int decode_codewords(std::uint8_t* output, const std::int32_t* cw, int c, int* l
             continue;
         }
         flush(latched);
+        if (v != kModeShiftByte) text_sub_mode = kTextUpper;
         if (v == kModeText || v == kModeByte || v == kModeNumeric || v == kModeByte6) {
             latched = next = v;
         } else if (v == kModeShiftByte) {

@@ -59,12 +59,20 @@ struct OutputArea {
     }
 };
 
-// Converts one run of data codewords (values below 900) in mode 900 (text),
-// 901, 913 or 924 (byte) or 902 (numeric). Other modes convert nothing.
+// Converts one run of data codewords (values below 900) in mode 900 (text,
+// from the upper sub-mode), 901, 913 or 924 (byte) or 902 (numeric).
+// Other modes convert nothing.
 void convert_run(std::span<const std::int32_t> run, int mode, OutputArea& out);
 // Text compaction: each codeword gives two values (v div 30, v mod 30);
-// every run starts in the upper sub-mode with no shift pending.
+// the run starts in the upper sub-mode with no shift pending.
 void convert_text(std::span<const std::int32_t> run, OutputArea& out);
+// Text sub-modes, for a run that continues the sub-mode of an earlier one.
+enum TextSubMode : int { kTextUpper = 0, kTextLower = 1, kTextMixed = 2, kTextPunctuation = 3 };
+// The same starting in `sub_mode`, which is left at the sub-mode latched
+// at the end of the run. decode_codewords uses it across a 913 byte shift:
+// the text after the shifted byte goes on in the sub-mode latched before
+// it, as encoders write it. After any mode codeword text starts in upper.
+void convert_text(std::span<const std::int32_t> run, OutputArea& out, TextSubMode& sub_mode);
 // Byte compaction: groups of 5 codewords become 6 bytes (low 48 bits of the
 // base-900 value); in mode 901 a group is taken only while more than 5
 // codewords remain, in 913 and 924 while at least 5 remain. The rest become

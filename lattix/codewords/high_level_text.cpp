@@ -5,7 +5,11 @@ namespace lattix {
 
 namespace {
 
-enum SubMode { kUpper = 0, kLower = 1, kMixed = 2, kPunctuation = 3, kNone = -1 };
+constexpr int kUpper = kTextUpper;
+constexpr int kLower = kTextLower;
+constexpr int kMixed = kTextMixed;
+constexpr int kPunctuation = kTextPunctuation;
+constexpr int kNone = -1;
 
 // Table entries: a character (0..255) or a control action below.
 constexpr int kLatchUpper = -1;
@@ -58,15 +62,21 @@ void apply(TextState& state, int value, OutputArea& out) {
 
 }  // namespace
 
-void convert_text(std::span<const std::int32_t> run, OutputArea& out) {
-    // Every run starts afresh in the upper sub-mode; a shift still pending
-    // at the end of the run is dropped.
+void convert_text(std::span<const std::int32_t> run, OutputArea& out, TextSubMode& sub_mode) {
+    // A shift still pending at the end of the run is dropped.
     TextState state;
+    state.latched = (sub_mode >= kUpper && sub_mode <= kPunctuation) ? sub_mode : kUpper;
     for (std::int32_t v : run) {
         if (v < 0 || v >= 900) continue;  // not a text codeword
         apply(state, v / 30, out);
         apply(state, v % 30, out);
     }
+    sub_mode = static_cast<TextSubMode>(state.latched);
+}
+
+void convert_text(std::span<const std::int32_t> run, OutputArea& out) {
+    TextSubMode sub_mode = kTextUpper;
+    convert_text(run, out, sub_mode);
 }
 
 }  // namespace lattix

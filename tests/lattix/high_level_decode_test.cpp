@@ -79,12 +79,18 @@ TEST(HighLevelText, SubModesLatchesAndShifts) {
     });
 }
 
-TEST(HighLevelText, EveryRunStartsInUpper) {
+TEST(HighLevelText, SubModeAfterModeCodewordsAndByteShifts) {
     run({
-        // The lower latch does not survive the byte shift or a mode codeword.
-        {"after a shifted byte", word({text({27, 0}), {913, 65}, text({1, 2})}), "aABC"},
+        // A mode codeword ends the sub-mode: the next text starts in upper.
         {"after a pad codeword", word({text({27, 0}), {900}, text({1, 2})}), "aBC"},
         {"after an ignored control", word({text({27, 0}), {922}, text({1, 2})}), "aBC"},
+        {"after byte mode", word({text({27, 0}), {901, 65, 900}, text({1, 2})}), "aABC"},
+        // A single shifted byte keeps the latched sub-mode around it.
+        {"lower across a shifted byte", word({text({27, 0}), {913, 65}, text({1, 2})}), "aAbc"},
+        {"mixed across two shifted bytes", word({text({28, 1}), {913, 65, 913, 66}, text({2})}), "1AB2"},
+        {"a shift pending before 913 is dropped", word({text({27, 0, 1}), {913, 65}, text({2})}), "abAc"},
+        {"913 then a latch to text: upper", word({text({27, 0}), {913, 900}, text({1})}), "aB"},
+        {"text run from the start of a word", word({{913, 65}, text({1})}), "AB"},
     });
 }
 
