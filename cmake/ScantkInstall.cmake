@@ -31,3 +31,8 @@ foreach(lib IN LISTS scantk_libraries)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/scantk-${lib}.pc
           DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()
+
+# The installed command-line tool finds the libraries beside it in any prefix.
+if(TARGET scantk)
+  set_target_properties(scantk PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+endif()
