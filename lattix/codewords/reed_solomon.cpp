@@ -1,6 +1,8 @@
 // Reed-Solomon correction over GF(929), direct-solution decoder.
 #include "codewords/reed_solomon.h"
 
+#include <utility>
+
 namespace lattix {
 
 namespace {
@@ -22,6 +24,8 @@ struct Workspace {
     GfVector rhs;
     GfVector solution;
     GfVector scaled_row;  // pivot row times the pivot's inverse
+    std::int32_t roots[kMaxCheckWordsUsed + 2];
+    std::int32_t accumulators[kMaxCheckWordsUsed + 2];
     int locator_degree;
 };
 
@@ -54,7 +58,11 @@ std::int32_t syndrome(const std::int32_t* cw, int c, int j) {
     if (cw == nullptr || c < 1) return 0;
     const std::int32_t root = g_rs.power_table[reduce(j) % (kGfSize - 1)];
     std::int32_t a = 0;
-    for (int i = 0; i + 1 < c; ++i) a = mul((a + reduce(cw[i])) % kP, root);
+    for (int i = 0; i + 1 < c; ++i) {
+        std::int32_t v = cw[i];
+        if (v < 0 || v >= kP) v = reduce(v);
+        a = (a + v) * root % kP;
+    }
     return (a + reduce(cw[c - 1])) % kP;
 }
 
@@ -107,6 +115,55 @@ int solve_system(int m, GfMatrix& a, GfVector& b, GfVector& x) {
     return 1;
 }
 
+namespace {
+
+// S(first .. first + count - 1) of a word whose codewords are all 0..928,
+// into s[first ..]: the Horner chains of all roots advance together.
+void compute_syndromes(const std::int32_t* cw, int c, int first, int count, std::int32_t* s) {
+    std::int32_t* roots = g_rs.roots;
+    std::int32_t* acc = g_rs.accumulators;
+    for (int j = 0; j < count; ++j) {
+        roots[j] = g_rs.power_table[(first + j) % (kGfSize - 1)];
+        acc[j] = 0;
+    }
+    for (int i = 0; i + 1 < c; ++i) {
+        const std::int32_t v = cw[i];
+        for (int j = 0; j < count; ++j) acc[j] = (acc[j] + v) * roots[j] % kP;
+    }
+    for (int j = 0; j < count; ++j) s[first + j] = (acc[j] + cw[c - 1]) % kP;
+}
+
+// Rank of the t x t matrix h (rows and columns 1..t), by elimination on a
+// copy in `work`. Any non-zero entry serves as pivot.
+int rank_of(const GfMatrix& h, int t, GfMatrix& work) {
+    for (int i = 1; i <= t; ++i)
+        for (int k = 1; k <= t; ++k) work[i][k] = h[i][k];
+    int rank = 0;
+    for (int col = 1; col <= t && rank < t; ++col) {
+        int pivot = 0;
+        for (int r = rank + 1; r <= t; ++r)
+            if (work[r][col] != 0) {
+                pivot = r;
+                break;
+            }
+        if (pivot == 0) continue;
+        ++rank;
+        std::swap(work[rank], work[pivot]);
+        const std::int32_t inv = g_rs.inverse_table[work[rank][col]];
+        std::int32_t* scaled = g_rs.scaled_row.data();
+        for (int k = col; k <= t; ++k) scaled[k] = mul(work[rank][k], inv);
+        for (int r = rank + 1; r <= t; ++r) {
+            const std::int32_t factor = work[r][col];
+            if (factor == 0) continue;
+            std::int32_t* row = work[r].data();
+            for (int k = col; k <= t; ++k) row[k] = (row[k] + kP * kP - factor * scaled[k]) % kP;
+        }
+    }
+    return rank;
+}
+
+}  // namespace
+
 int is_locator_root(int p, int nu) {
     if (p < 0 || p >= kGfSize || nu < 0 || nu > kMaxErrors) return 0;
     const std::int32_t x = g_rs.power_table[(kGfSize - 1) - p];  // 3^(-p)
@@ -122,7 +179,7 @@ int correct_errors(std::int32_t* cw, int c, int n) {
 
     build_gf_tables();
     std::int32_t* s = g_rs.syndromes;
-    for (int j = 1; j <= n; ++j) s[j] = syndrome(cw, c, j);
+    compute_syndromes(cw, c, 1, n, s);
 
     // Number of errors: the largest leading block of the syndrome Hankel
     // matrix that is regular.
@@ -138,6 +195,13 @@ int correct_errors(std::int32_t* cw, int c, int n) {
         if (solve_system(trial, g_rs.scratch, g_rs.rhs, g_rs.solution) == 1) {
             nu = trial;
             break;
+        }
+        // A leading block larger than the rank of H is singular, so after
+        // the first failed trial the countdown skips to the rank: the
+        // trials in between would all fail.
+        if (trial == t) {
+            const int rank = rank_of(g_rs.hankel, t, g_rs.scratch);
+            if (rank < trial - 1) trial = rank + 1;
         }
     }
     g_rs.locator_degree = nu;
@@ -172,7 +236,8 @@ int correct_errors(std::int32_t* cw, int c, int n) {
     }
 
     // The two check codewords beyond n verify the result.
-    if (syndrome(cw, c, n + 1) != 0 || syndrome(cw, c, n + 2) != 0) return -1;
+    compute_syndromes(cw, c, n + 1, 2, s);
+    if (s[n + 1] != 0 || s[n + 2] != 0) return -1;
     return nu;
 }
 
