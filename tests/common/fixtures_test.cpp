@@ -158,3 +158,15 @@ TEST(Fixtures, LicenceDataHasTheHeaderAndAskedLength) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Fixtures, ShortLicenceDataIsTheSmallestDocument) {
+    const std::string text = fixtures::licence_data(10, 4);
+    EXPECT_GT(text.size(), 60u);
+    EXPECT_LT(text.size(), 120u);
+    EXPECT_NE(text.find("DBA"), std::string::npos);
+    EXPECT_EQ(text.find("DAG"), std::string::npos);
+}
+
+}  // namespace

@@ -93,6 +93,20 @@ TEST(BmpParse, SizeImageFieldIsNotTrusted) {
     }
 }
 
+TEST(BmpParse, LargerInfoHeadersAndGapsBeforeThePixels) {
+    // A 124-byte info header (colour space fields after the first 40 bytes)
+    // and 6 spare bytes between the colour table and the pixel rows.
+    const std::vector<std::uint8_t> rows = {1, 2, 3, 4, 5, 6, 0, 0};
+    auto b = make(2, 1, 24, {}, rows);
+    b.insert(b.begin() + 54, 84 + 6, 0xEE);
+    put32(b, kHeaderSize, 124);
+    put32(b, kPixelOffset, 14 + 124 + 6);
+    const auto image = parse(b);
+    ASSERT_TRUE(image) << image.error;
+    EXPECT_EQ(image.dib->biSize, 40u);
+    EXPECT_EQ(std::memcmp(common::pixel_rows(image.dib.get()), rows.data(), 8), 0);
+}
+
 struct Malformed {
     const char* name;
     std::function<void(std::vector<std::uint8_t>&)> damage;

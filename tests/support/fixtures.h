@@ -89,7 +89,11 @@ GreyPage from_dib(const BITMAPINFOHEADER* dib);
 // Pixels per metre for a resolution in dpi: 3937, 7874, 11811.
 int pels_per_metre(int dpi);
 
-// AAMVA-style licence text of about `bytes` bytes, varied by seed.
+// AAMVA-style licence text, varied by seed: compliance header, a "DL"
+// subfile (DAQ, DCS, DAC, DBB, DBA, then as many of DAD, DBD, DBC, DAY, DAU,
+// DAG, DAI, DAJ, DAK, DCF, DCG, ... as fit) and a "ZV" subfile whose filler
+// makes the text exactly `bytes` long. Below about 110 bytes the text is the
+// shortest such document, longer than asked.
 std::string licence_data(int bytes, std::uint32_t seed);
 
 }  // namespace fixtures
