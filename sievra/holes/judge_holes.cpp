@@ -11,8 +11,9 @@
 namespace sievra {
 
 std::int32_t required_holes(std::int32_t glyph_holes, float share) {
-    const float product = static_cast<float>(glyph_holes) * share;
-    return round_half_away(product);
+    // The share is a single-precision value (0.7 is 0.699999988); the
+    // product is formed in double so that 15 x 0.7 stays below 10.5.
+    return round_half_away(static_cast<double>(glyph_holes) * static_cast<double>(share));
 }
 
 DarkestPixel darkest_pixel(const WorkingImage& cut, const HoleCandidate& c) {

@@ -11,7 +11,8 @@ namespace sievra {
 inline constexpr int kNoCode = -1;
 
 // Minimum number of holes a character with `glyph_holes` holes must show:
-// round(glyph_holes x share) in single precision, halves away from zero.
+// round(glyph_holes x share), the single-precision share multiplied in
+// double precision, halves away from zero.
 std::int32_t required_holes(std::int32_t glyph_holes, float share);
 
 // The darkest level of a candidate's box in `cut` (rows from y0, each from
