@@ -1,6 +1,7 @@
 // Edge map of horizontal intensity changes, thinned across the row, and its
 // histogram. One sweep over the page; the unthinned edge values of the
 // current row live in a row buffer, so only the thinned map is stored.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -66,10 +67,35 @@ void finish_histogram(EdgeHistogram& histogram) {
     }
 }
 
+// Thins one row: a pixel weaker than its left or right neighbour's
+// unthinned value goes back to the top value. values[0] and
+// values[cols - 1] are the border records (0).
+void thin_row(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out) {
+    for (std::int32_t x = 1; x < cols - 1; ++x) {
+        const std::uint8_t value = values[x];
+        const std::uint8_t stronger = std::min(values[x - 1], values[x + 1]);
+        out[x] = stronger < value ? top : value;
+    }
+}
+
+// Adds a row to four interleaved histograms (no store waits on the one
+// before it when neighbouring pixels share a level).
+void count_row(const std::uint8_t* row, std::int32_t cols, std::uint32_t (*partial)[256]) {
+    std::int32_t x = 0;
+    for (; x + 4 <= cols; x += 4) {
+        ++partial[0][row[x]];
+        ++partial[1][row[x + 1]];
+        ++partial[2][row[x + 2]];
+        ++partial[3][row[x + 3]];
+    }
+    for (; x < cols; ++x) ++partial[0][row[x]];
+}
+
 int build_edge_map(const LocatorConfig& config, const GreyImage& page, std::uint8_t* map,
                    EdgeHistogram& histogram) {
-    const int top = config.use_page_maxval ? page.maxval : 255;
-    if (top < 1 || top > 255) return -1;
+    const int top_level = config.use_page_maxval ? page.maxval : 255;
+    if (top_level < 1 || top_level > 255) return -1;
+    const auto top = static_cast<std::uint8_t>(top_level);
     const std::int32_t rows = page.rows;
     const std::int32_t cols = page.cols;
     const std::size_t width = static_cast<std::size_t>(cols);
@@ -78,12 +104,11 @@ int build_edge_map(const LocatorConfig& config, const GreyImage& page, std::uint
 
     histogram = EdgeHistogram{};
     std::vector<std::uint8_t> values(width, 0);  // border entries stay 0
-    std::int64_t edge_like = 0;                  // pixels below the top value
+    std::vector<std::uint32_t> partial_store(4 * 256, 0);
+    auto* partial = reinterpret_cast<std::uint32_t(*)[256]>(partial_store.data());
 
-    for (std::size_t x = 0; x < width; ++x) {
-        map[x] = static_cast<std::uint8_t>(top);
-        map[(static_cast<std::size_t>(rows) - 1) * width + x] = static_cast<std::uint8_t>(top);
-    }
+    std::fill_n(map, width, top);
+    std::fill_n(map + (static_cast<std::size_t>(rows) - 1) * width, width, top);
     for (std::int32_t y = 1; y < rows - 1; ++y) {
         const std::uint8_t* row = page.pixels + static_cast<std::size_t>(y) * width;
         const std::uint8_t* below = row - width;
@@ -91,30 +116,24 @@ int build_edge_map(const LocatorConfig& config, const GreyImage& page, std::uint
         if (config.edge_response == EdgeResponse::kBothSignsTruncated)
             both_signs_row(below, row, above, cols, values.data());
         else if (two_level)
-            falling_step_row(row, cols, top, values.data());
+            falling_step_row(row, cols, top_level, values.data());
         else
-            falling_kernel_row(below, row, above, cols, top, values.data());
+            falling_kernel_row(below, row, above, cols, top_level, values.data());
 
         std::uint8_t* out = map + static_cast<std::size_t>(y) * width;
-        out[0] = static_cast<std::uint8_t>(top);
-        out[cols - 1] = static_cast<std::uint8_t>(top);
-        for (std::int32_t x = 1; x < cols - 1; ++x) {
-            const std::uint8_t value = values[static_cast<std::size_t>(x)];
-            std::uint8_t kept = value;
-            if (!direct && (values[static_cast<std::size_t>(x) - 1] < value ||
-                            values[static_cast<std::size_t>(x) + 1] < value))
-                kept = static_cast<std::uint8_t>(top);
-            out[x] = kept;
-            if (kept != top) {
-                ++histogram.counts[kept];
-                ++edge_like;
-            }
-        }
+        out[0] = top;
+        out[cols - 1] = top;
+        if (direct)
+            std::copy(values.begin() + 1, values.end() - 1, out + 1);
+        else
+            thin_row(values.data(), cols, top, out);
+        count_row(out, cols, partial);
     }
-    histogram.counts[static_cast<std::size_t>(top)] +=
-        static_cast<std::int64_t>(rows) * cols - edge_like;
+    for (int level = 0; level < 256; ++level)
+        for (int k = 0; k < 4; ++k) histogram.counts[static_cast<std::size_t>(level)] += partial[k][level];
+    histogram.counts[top] += 2 * static_cast<std::int64_t>(cols);  // border rows
     finish_histogram(histogram);
-    return top;
+    return top_level;
 }
 
 }  // namespace common

@@ -7,9 +7,14 @@
 // come out in the order of their first pixel in row order, as a pixel-wise
 // labelling with an equivalence table would give them. Only the run labels
 // and one box per label are stored, never a label per pixel.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/locator_stages.h"
 
@@ -78,15 +83,40 @@ private:
     std::vector<Box> boxes_;
 };
 
-// Whether the single edge pixel at (x, y) has an edge pixel among its
-// eight neighbours (border pixels included).
-bool has_edge_neighbour(const std::uint8_t* row, std::size_t width, std::int32_t x, int threshold) {
-    const std::uint8_t* below = row - width;
-    const std::uint8_t* above = row + width;
-    for (std::int32_t dx = -1; dx <= 1; ++dx) {
-        if (below[x + dx] <= threshold || above[x + dx] <= threshold) return true;
+// Edge pixels (value <= threshold) of one map row as bits, bit x of word
+// x / 64.
+void row_bits(const std::uint8_t* row, std::int32_t cols, int threshold, std::uint64_t* bits, std::size_t words) {
+    std::fill_n(bits, words, 0);
+    std::int32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(static_cast<std::uint8_t>(threshold)));
+    for (; x + 16 <= cols; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const auto mask = static_cast<std::uint64_t>(
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v))));
+        bits[static_cast<std::size_t>(x) >> 6] |= mask << (x & 63);
     }
-    return row[x - 1] <= threshold || row[x + 1] <= threshold;
+#endif
+    for (; x < cols; ++x)
+        if (row[x] <= threshold) bits[static_cast<std::size_t>(x) >> 6] |= std::uint64_t{1} << (x & 63);
+}
+
+inline bool bit(const std::uint64_t* bits, std::int32_t x) {
+    return ((bits[static_cast<std::size_t>(x) >> 6] >> (x & 63)) & 1u) != 0;
+}
+
+// First position >= from whose bit equals `value`, or `end` when there is
+// none before it. Bits at and beyond `end` must be clear.
+std::int32_t next_bit(const std::uint64_t* bits, std::size_t words, std::int32_t from, bool value, std::int32_t end) {
+    if (from >= end) return end;
+    std::size_t w = static_cast<std::size_t>(from) >> 6;
+    std::uint64_t word = (value ? bits[w] : ~bits[w]) & (~std::uint64_t{0} << (from & 63));
+    while (word == 0) {
+        if (++w >= words) return end;
+        word = value ? bits[w] : ~bits[w];
+    }
+    const auto at = static_cast<std::int32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
+    return at < end ? at : end;
 }
 
 }  // namespace
@@ -95,31 +125,49 @@ std::vector<EdgeSegment> label_edges(const std::uint8_t* map, std::int32_t rows,
                                      int threshold) {
     if (map == nullptr || rows < 3 || cols < 3) return {};
     const std::size_t width = static_cast<std::size_t>(cols);
+    const std::size_t words = (width + 63) / 64;
+    // Three rows of bits (below, current, above) and the current row's
+    // interior bits, without the border columns.
+    std::vector<std::uint64_t> store(4 * words);
+    std::uint64_t* below = store.data();
+    std::uint64_t* current = below + words;
+    std::uint64_t* above = current + words;
+    std::uint64_t* interior = above + words;
+    row_bits(map, cols, threshold, below, words);
+    row_bits(map + width, cols, threshold, current, words);
+
     Groups groups;
     std::vector<Run> previous;
-    std::vector<Run> current;
+    std::vector<Run> runs;
     for (std::int32_t y = 1; y < rows - 1; ++y) {
-        const std::uint8_t* row = map + static_cast<std::size_t>(y) * width;
-        current.clear();
+        row_bits(map + static_cast<std::size_t>(y + 1) * width, cols, threshold, above, words);
+        std::copy_n(current, words, interior);
+        interior[0] &= ~std::uint64_t{1};
+        interior[static_cast<std::size_t>(cols - 1) >> 6] &= ~(std::uint64_t{1} << ((cols - 1) & 63));
+
+        runs.clear();
         std::size_t first_touch = 0;  // first run of the previous row that may touch
         std::int32_t x = 1;
-        while (x < cols - 1) {
-            if (row[x] > threshold) {
-                ++x;
-                continue;
-            }
-            const std::int32_t start = x;
-            while (x < cols - 1 && row[x] <= threshold) ++x;
-            const std::int32_t end = x - 1;
-            if (start == end && !has_edge_neighbour(row, width, start, threshold)) continue;
-
+        while (true) {
+            const std::int32_t start = next_bit(interior, words, x, true, cols - 1);
+            if (start >= cols - 1) break;
+            const std::int32_t end = next_bit(interior, words, start, false, cols - 1) - 1;
+            x = end + 2;
+            if (start == end && !bit(current, start - 1) && !bit(current, start + 1) && !bit(below, start - 1) &&
+                !bit(below, start) && !bit(below, start + 1) && !bit(above, start - 1) && !bit(above, start) &&
+                !bit(above, start + 1))
+                continue;  // an isolated edge pixel
             const std::int32_t label = groups.add(start, end, y);
-            current.push_back({start, end, label});
+            runs.push_back({start, end, label});
             while (first_touch < previous.size() && previous[first_touch].end < start - 1) ++first_touch;
             for (std::size_t k = first_touch; k < previous.size() && previous[k].start <= end + 1; ++k)
                 groups.join(label, previous[k].label);
         }
-        std::swap(previous, current);
+        std::swap(previous, runs);
+        std::uint64_t* spare = below;
+        below = current;
+        current = above;
+        above = spare;
     }
     return groups.segments();
 }

@@ -1,0 +1,137 @@
+// The edge-cluster locator on real page sizes. Each page is timed against a
+// baseline measured in the same run: one pass that sums every page pixel
+// (the mean grey the PDF417 reader computes anyway), so the printed
+// "passes" counter says how many such page sweeps the locator costs.
+// Working memory is counted through the global allocator: the counter
+// "peak_bytes_per_pixel" is the largest amount held during one call.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <malloc.h>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "common/grey_image.h"
+#include "common/locator.h"
+#include "support/fixtures.h"
+
+namespace {
+
+std::atomic<std::int64_t> g_live{0};
+std::atomic<std::int64_t> g_peak{0};
+
+void note_allocation(void* block) {
+    if (block == nullptr) return;
+    const auto now = g_live.fetch_add(static_cast<std::int64_t>(malloc_usable_size(block))) +
+                     static_cast<std::int64_t>(malloc_usable_size(block));
+    std::int64_t peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) throw std::bad_alloc();
+    note_allocation(block);
+    return block;
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    note_allocation(block);
+    return block;
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* block) noexcept {
+    if (block == nullptr) return;
+    g_live.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(block)));
+    std::free(block);
+}
+void operator delete[](void* block) noexcept { operator delete(block); }
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
+void operator delete[](void* block, std::size_t) noexcept { operator delete(block); }
+
+namespace {
+
+using ImagePtr = std::unique_ptr<common::GreyImage, common::GreyImageDeleter>;
+
+ImagePtr to_grey(const fixtures::GreyPage& page) {
+    ImagePtr image(common::new_grey_image(256, page.height, page.width));
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            image->pixels[static_cast<std::size_t>(page.height - 1 - y) * page.width + x] = page.at(x, y);
+    return image;
+}
+
+enum class Content { Pdf417, Barcode, Nothing };
+
+ImagePtr make_page(fixtures::PageSize size, Content content) {
+    auto page = fixtures::blank_page(size, 300);
+    if (content == Content::Pdf417) {
+        const auto symbol = fixtures::encode_pdf417({fixtures::licence_data(400, 3), 3, 10});
+        fixtures::draw_symbol(page, symbol, {.module_px = 3, .centre_y_mm = size == fixtures::PageSize::A4 ? 200.0 : -1.0});
+    } else if (content == Content::Barcode) {
+        const auto symbol = fixtures::encode_linear(fixtures::Linear::Code128, "SCANTK-000123");
+        fixtures::draw_symbol(page, symbol, {.module_px = 3, .centre_y_mm = size == fixtures::PageSize::A4 ? 200.0 : -1.0});
+    }
+    fixtures::degrade(page, {.seed = 2, .noise_sigma = 4, .blur_sigma = 0.6});
+    return to_grey(page);
+}
+
+double page_sum_seconds(const common::GreyImage& image) {
+    const std::size_t pixels = static_cast<std::size_t>(image.rows) * image.cols;
+    const int repeats = 20;
+    std::uint64_t checksum = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int r = 0; r < repeats; ++r) {
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i < pixels; ++i) sum += image.pixels[i];
+        benchmark::DoNotOptimize(checksum += sum);
+    }
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / repeats;
+}
+
+void run(benchmark::State& state, fixtures::PageSize size, Content content, bool barcode_reader) {
+    const auto image = make_page(size, content);
+    const double baseline = page_sum_seconds(*image);
+    common::CandidateRectangle out[common::kMaxLocatorCandidates];
+    int found = 0;
+    std::int64_t peak = 0;
+    double spent = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::int64_t before = g_live.load();
+        g_peak.store(before);
+        if (barcode_reader)
+            found = common::locate_barcode_regions(*image, 11811, 11811, 9, out, common::kMaxLocatorCandidates);
+        else
+            found = common::locate_candidates(common::pdf417_locator_parameters(11811), *image, out,
+                                              common::kMaxLocatorCandidates);
+        peak = std::max(peak, g_peak.load() - before);
+        benchmark::DoNotOptimize(out);
+        spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double pixels = static_cast<double>(image->rows) * image->cols;
+    state.counters["found"] = found;
+    state.counters["page_sum_us"] = baseline * 1e6;
+    state.counters["passes"] = spent / static_cast<double>(state.iterations()) / baseline;
+    state.counters["peak_bytes_per_pixel"] = static_cast<double>(peak) / pixels;
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(run, pdf417_card_300dpi, fixtures::PageSize::Card, Content::Pdf417, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, pdf417_a4_300dpi, fixtures::PageSize::A4, Content::Pdf417, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, pdf417_blank_card_300dpi, fixtures::PageSize::Card, Content::Nothing, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, barcode_label_300dpi, fixtures::PageSize::Label, Content::Barcode, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, barcode_a4_300dpi, fixtures::PageSize::A4, Content::Barcode, true)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
