@@ -65,7 +65,7 @@ Layer draw_face(int width, int height, double ppmm, bool back) {
             }
         }
     } else {
-        fill_mm(s, ppmm, cx, cy + kCardHeightMm - 7, cx + kCardWidthMm, cy + kCardHeightMm - 2, 110);
+        fill_mm(s, ppmm, cx, cy + 1, cx + kCardWidthMm, cy + 4, 110);  // magnetic-stripe-like band
         for (int line = 0; line < 5; ++line) {
             const double y = cy + 6 + 5 * line;
             fill_mm(s, ppmm, cx + 6, y, cx + 6 + 50 + 4 * line, y + 1.4, 80);

@@ -1,0 +1,271 @@
+// Reading perforated fields of synthetic card scans: texts, boxes in the
+// engine's coordinates, forgeries, bad arguments and limits.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "output_form.h"
+#include "perfocr.h"
+#include "support/perforated_document.h"
+
+namespace {
+
+struct Reading {
+    int result = 0;
+    std::string text;
+    std::vector<PerfocrCharBox> boxes;  // without the end marker
+};
+
+// The field's region in pixels on one side, as the caller gives it:
+// x, y, width, height with y from the bottom row; mirrored on the back.
+void region_pixels(const fixtures::PerforatedCard& card, bool back, int out[4]) {
+    const double ppm = fixtures::pels_per_metre(card.front.page.dpi);
+    int v[4];
+    for (int i = 0; i < 4; ++i) v[i] = static_cast<int>(std::lround(ppm * card.region_mm[i] / 1000));
+    out[0] = back ? card.back.page.width - v[2] - v[0] : v[0];
+    out[1] = v[1];
+    out[2] = v[2];
+    out[3] = v[3];
+}
+
+Reading read(const BITMAPINFOHEADER* dib, const int region[4], int side, int capacity = 254) {
+    Reading r;
+    PerfocrReadOptions options{};
+    std::memcpy(options.bytes, "MNS\1\1", 5);
+    std::vector<char> text(256, 'x');
+    std::vector<PerfocrCharBox> boxes(PERFOCR_MAX_BOXES);
+    r.result = DECODE_ReadText(dib, region[0], region[1], region[2], region[3], side, &options, capacity,
+                               text.data(), boxes.data());
+    if (r.result < 0) return r;
+    r.text = text.data();
+    for (const PerfocrCharBox& b : boxes) {
+        if (b.code == PERFOCR_END_OF_BOXES) break;
+        r.boxes.push_back(b);
+    }
+    return r;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string s = ">";
+    for (std::size_t i = 0; i < lines.size(); ++i) s += (i ? "_" : "") + lines[i];
+    return s;
+}
+
+// The caller's conversion of an engine box into rows and columns of the
+// image (rows bottom-up), with the margins it adds for the grid method.
+struct PixelBox {
+    int y0, y1, x0, x1;
+};
+PixelBox caller_box(const PerfocrCharBox& b, int width, int height, bool front, int dpi) {
+    PixelBox p{b.y0, b.y1, b.x0, b.x1};
+    if (dpi == 300) {
+        p.y0 += 2;
+        p.y1 += 1;
+        p.x0 += 1;
+    }
+    if (front) p = PixelBox{p.y0, p.y1, width - 1 - p.x1, width - 1 - p.x0};
+    return PixelBox{height - 1 - p.y1, height - 1 - p.y0, p.x0, p.x1};
+}
+
+struct FieldCase {
+    int dpi;
+    int depth;
+    bool back;
+    std::vector<std::string> lines;
+};
+
+class ReadsField : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(ReadsField, ExactlyWithBoxesOnTheGlyphGrids) {
+    const FieldCase fc = GetParam();
+    fixtures::PerforatedCardSpec spec;
+    spec.dpi = fc.dpi;
+    spec.lines = fc.lines;
+    spec.seed = 11;
+    const fixtures::PerforatedCard card = fixtures::make_perforated_card(spec);
+    const fixtures::ScannedSide& side = fc.back ? card.back : card.front;
+    const auto dib = fixtures::to_dib(side.page, fc.depth);
+    int region[4];
+    region_pixels(card, fc.back, region);
+    const Reading r = read(dib.get(), region, fc.back ? 1 : 0);
+    ASSERT_GE(r.result, 0);
+    EXPECT_EQ(r.text, joined(fc.lines));
+    ASSERT_EQ(r.boxes.size(), side.chars.size());
+    EXPECT_EQ(r.result, static_cast<int>(side.chars.size()));
+    const int w = side.page.width, h = side.page.height;
+    for (std::size_t k = 0; k < r.boxes.size(); ++k) {
+        const fixtures::DrawnChar& drawn = side.chars[k];
+        SCOPED_TRACE(std::string("character ") + drawn.code);
+        EXPECT_EQ(r.boxes[k].code, static_cast<unsigned char>(drawn.code));
+        const PixelBox got = caller_box(r.boxes[k], w, h, !fc.back, fc.dpi);
+        EXPECT_NEAR(got.x0, std::lround(drawn.x0), 1);
+        EXPECT_NEAR(got.x1, std::lround(drawn.x1) - 1, 1);
+        EXPECT_NEAR(got.y0, h - std::lround(drawn.y1), 1);
+        EXPECT_NEAR(got.y1, h - 1 - std::lround(drawn.y0), 1);
+    }
+}
+
+const std::vector<std::string> kAllGlyphs{"ABCDEFGHIJKLMNO", "PQRSTUVWXYZ0123", "456789#&'*-/@"};
+const std::vector<std::string> kNumber{"IDX7042", "L898902C3"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, ReadsField,
+    ::testing::Values(FieldCase{300, 8, false, kAllGlyphs}, FieldCase{300, 8, true, kAllGlyphs},
+                      FieldCase{200, 8, false, kAllGlyphs}, FieldCase{200, 8, true, kAllGlyphs},
+                      FieldCase{300, 4, false, kNumber}, FieldCase{200, 4, true, kNumber},
+                      FieldCase{300, 24, true, kNumber}, FieldCase{200, 24, false, kNumber}),
+    [](const auto& info) {
+        return std::to_string(info.param.dpi) + "dpi_" + std::to_string(info.param.depth) + "bit_" +
+               (info.param.back ? "back" : "front") + "_" + std::to_string(info.index);
+    });
+
+TEST(Forgeries, PrintedDotsReadAsTextMissingHolesDoNot) {
+    for (const int dpi : {200, 300}) {
+        SCOPED_TRACE(dpi);
+        fixtures::PerforatedCardSpec spec;
+        spec.dpi = dpi;
+        spec.lines = kNumber;
+        spec.holes = fixtures::Perforation::PrintedDots;
+        const fixtures::PerforatedCard dots = fixtures::make_perforated_card(spec);
+        int region[4];
+        region_pixels(dots, false, region);
+        EXPECT_EQ(read(fixtures::to_dib(dots.front.page, 8).get(), region, 0).text, joined(kNumber));
+        spec.holes = fixtures::Perforation::MissingHoles;
+        const fixtures::PerforatedCard sparse = fixtures::make_perforated_card(spec);
+        const Reading r = read(fixtures::to_dib(sparse.front.page, 8).get(), region, 0);
+        ASSERT_GE(r.result, 0);
+        EXPECT_NE(r.text, joined(kNumber));
+    }
+}
+
+TEST(EmptyField, GivesOnlyTheMarkerAndTheEndOfBoxes) {
+    fixtures::PerforatedCardSpec spec;
+    spec.lines = {};
+    const fixtures::PerforatedCard card = fixtures::make_perforated_card(spec);
+    const auto dib = fixtures::to_dib(card.front.page, 8);
+    const int region[4] = {100, 100, 200, 80};
+    const Reading r = read(dib.get(), region, 0);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.text, ">");
+    EXPECT_TRUE(r.boxes.empty());
+}
+
+TEST(BadArguments, GiveNegativeResultsAndLeaveTheOutputs) {
+    fixtures::GreyPage page = fixtures::blank_page(fixtures::PageSize::Card, 200, 215);
+    auto dib = fixtures::to_dib(page, 8);
+    BITMAPINFOHEADER bad_depth = *dib;
+    bad_depth.biBitCount = 3;
+    BITMAPINFOHEADER no_width = *dib;
+    no_width.biWidth = 0;
+    BITMAPINFOHEADER top_down = *dib;
+    top_down.biHeight = -top_down.biHeight;
+    BITMAPINFOHEADER short_header = *dib;
+    short_header.biSize = 12;
+    BITMAPINFOHEADER huge = *dib;
+    huge.biWidth = 1 << 30;
+    PerfocrReadOptions options{};
+    char text[256];
+    PerfocrCharBox boxes[PERFOCR_MAX_BOXES];
+    struct Case {
+        const char* name;
+        const BITMAPINFOHEADER* dib;
+        int x, y, w, h;
+        const PerfocrReadOptions* options;
+        int capacity;
+        char* text;
+        PerfocrCharBox* boxes;
+        int expected;
+    };
+    const Case cases[] = {
+        {"null image", nullptr, 0, 0, 10, 10, &options, 254, text, boxes, PERFOCR_E_ARGUMENT},
+        {"null options", dib.get(), 0, 0, 10, 10, nullptr, 254, text, boxes, PERFOCR_E_ARGUMENT},
+        {"null text", dib.get(), 0, 0, 10, 10, &options, 254, nullptr, boxes, PERFOCR_E_ARGUMENT},
+        {"null boxes", dib.get(), 0, 0, 10, 10, &options, 254, text, nullptr, PERFOCR_E_ARGUMENT},
+        {"capacity 1", dib.get(), 0, 0, 10, 10, &options, 1, text, boxes, PERFOCR_E_ARGUMENT},
+        {"negative capacity", dib.get(), 0, 0, 10, 10, &options, -5, text, boxes, PERFOCR_E_ARGUMENT},
+        {"unknown depth", &bad_depth, 0, 0, 10, 10, &options, 254, text, boxes, PERFOCR_E_IMAGE},
+        {"zero width image", &no_width, 0, 0, 10, 10, &options, 254, text, boxes, PERFOCR_E_IMAGE},
+        {"top-down image", &top_down, 0, 0, 10, 10, &options, 254, text, boxes, PERFOCR_E_IMAGE},
+        {"short header", &short_header, 0, 0, 10, 10, &options, 254, text, boxes, PERFOCR_E_IMAGE},
+        {"huge image", &huge, 0, 0, 10, 10, &options, 254, text, boxes, PERFOCR_E_IMAGE},
+        {"zero width region", dib.get(), 0, 0, 0, 10, &options, 254, text, boxes, PERFOCR_E_REGION},
+        {"negative height", dib.get(), 0, 0, 10, -3, &options, 254, text, boxes, PERFOCR_E_REGION},
+        {"right of the image", dib.get(), page.width, 0, 10, 10, &options, 254, text, boxes, PERFOCR_E_REGION},
+        {"below the image", dib.get(), 0, -50, 10, 50, &options, 254, text, boxes, PERFOCR_E_REGION},
+        {"far beyond", dib.get(), INT_MAX, INT_MAX, INT_MAX, INT_MAX, &options, 254, text, boxes, PERFOCR_E_REGION},
+        {"far before", dib.get(), INT_MIN, INT_MIN, 5, 5, &options, 254, text, boxes, PERFOCR_E_REGION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(text, 'x', sizeof text);
+        EXPECT_EQ(DECODE_ReadText(c.dib, c.x, c.y, c.w, c.h, 0, c.options, c.capacity, c.text, c.boxes), c.expected);
+        EXPECT_EQ(text[0], 'x');
+    }
+    // A region larger than the image on every side is cut to the image.
+    EXPECT_EQ(DECODE_ReadText(dib.get(), -100, -100, INT_MAX, INT_MAX, 0, &options, 254, text, boxes), 0);
+}
+
+TEST(Limits, TextCapacityAndBoxCountKeepTextAndBoxesInStep) {
+    std::vector<std::vector<perfocr::ReadChar>> lines(3);
+    for (int i = 0; i < 400; ++i) {
+        perfocr::ReadChar ch;
+        ch.code = static_cast<unsigned char>('A' + i % 26);
+        ch.x0 = i;
+        ch.x1 = i + 5;
+        ch.y0 = 10;
+        ch.y1 = 17;
+        lines[static_cast<std::size_t>(i % 3)].push_back(ch);
+    }
+    perfocr::OutputFrame frame;
+    frame.image_width = 1000;
+    frame.image_height = 600;
+    struct Case {
+        int capacity;
+        int expected_chars;
+        std::size_t expected_length;
+    };
+    // Lines of 134, 133 and 133 characters. Capacity 2: only the marker; 5:
+    // marker and three characters; 254: the text's room runs out first in
+    // the second line (marker, 134, separator, 117); 600: the boxes run out
+    // first (255 characters and the end marker).
+    const Case cases[] = {{2, 0, 1}, {5, 3, 4}, {254, 251, 253}, {600, 255, 255 + 1 + 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capacity);
+        std::vector<char> text(static_cast<std::size_t>(c.capacity) + 8, 'x');
+        std::vector<PerfocrCharBox> boxes(PERFOCR_MAX_BOXES + 8);
+        for (auto& b : boxes) b.code = 0x11;
+        const int n = perfocr::write_reading(lines, frame, c.capacity, text.data(), boxes.data());
+        EXPECT_EQ(n, c.expected_chars);
+        EXPECT_EQ(std::strlen(text.data()), c.expected_length);
+        EXPECT_EQ(text[static_cast<std::size_t>(c.capacity)], 'x');  // nothing past the capacity
+        EXPECT_EQ(boxes[static_cast<std::size_t>(n)].code, PERFOCR_END_OF_BOXES);
+        EXPECT_EQ(boxes[static_cast<std::size_t>(n) + 1].code, 0x11);
+        std::size_t letters = 0;
+        for (const char* p = text.data() + 1; *p; ++p) letters += *p != '_';
+        EXPECT_EQ(letters, static_cast<std::size_t>(n));
+    }
+}
+
+TEST(Concurrency, ParallelReadingsAgree) {
+    fixtures::PerforatedCardSpec spec;
+    spec.lines = kNumber;
+    const fixtures::PerforatedCard card = fixtures::make_perforated_card(spec);
+    const auto dib = fixtures::to_dib(card.front.page, 8);
+    int region[4];
+    region_pixels(card, false, region);
+    std::vector<std::string> texts(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < texts.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 5; ++i) texts[t] = read(dib.get(), region, 0).text;
+        });
+    for (auto& th : threads) th.join();
+    for (const std::string& s : texts) EXPECT_EQ(s, joined(kNumber));
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+/*
+ * perfocr.h - the reference OCR engine for micro-perforated text.
+ *
+ * A shared library (libperfocr.so; in the build tree it is written beside
+ * the scantk executable, ${PROJECT_BINARY_DIR}/bin/libperfocr.so) that a
+ * caller loads with dlopen() and passes to Sievra as its OCR module handle.
+ * Sievra finds the five entries below by name.
+ *
+ * DECODE_ReadText reads the perforated characters inside a region of a
+ * straightened scan: it finds the holes, groups them into lines and
+ * character grids and matches every grid against the glyph shapes
+ * (mirrored on the back, where the card is seen from behind). It writes
+ *
+ *   - the text: a leading '>' (a marker the caller drops), then the lines
+ *     from top to bottom separated by '_', NUL-terminated within `capacity`
+ *     bytes; an unreadable character is '!'. The back is read in the order
+ *     of the mirrored text (right to left in the image), so both sides give
+ *     the same text;
+ *   - one box per character, in the order of the text, ended by an entry
+ *     whose code is 0xFF; at most PERFOCR_MAX_BOXES entries in all.
+ *
+ * Box coordinates: y0, y1 count rows from the top of the image (first and
+ * last row), x0, x1 are columns, counted from the right edge on the front
+ * and from the left edge on the back. At 300 dpi the engine's boxes start
+ * two rows above and one column before the glyph grid and end one row above
+ * it (y0 - 2, y1 - 1, x0 - 1, x1), so that adding (+2, +1, +1, 0), mirroring
+ * the front's columns and turning the rows into bottom-up rows gives the
+ * glyph grid exactly; at 200 dpi the boxes are the glyph grid itself.
+ *
+ * The result is the number of characters read (0 or more), or a negative
+ * code (PERFOCR_E_*). The engine keeps no state between calls apart from
+ * the two mode switches, so calls from several threads may overlap.
+ */
+#ifndef PERFOCR_H
+#define PERFOCR_H
+
+#include <stdint.h>
+
+#include "scantk_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define PERFOCR_MAX_BOXES 256
+#define PERFOCR_END_OF_BOXES 0xFF
+
+/* Result codes of DECODE_ReadText. */
+#define PERFOCR_E_ARGUMENT -1  /* a null pointer or a text capacity below 2 */
+#define PERFOCR_E_REGION -2    /* the region lies outside the image or is empty */
+#define PERFOCR_E_IMAGE -3     /* the image has an unusable header */
+#define PERFOCR_E_MEMORY -4    /* out of memory */
+
+#pragma pack(push, 1)
+/* One character box, 20 bytes. */
+typedef struct PerfocrCharBox {
+    int32_t y0, y1, x0, x1;
+    uint8_t code;
+    uint8_t padding[3];
+} PerfocrCharBox;
+
+/* Reading options, 28 bytes ("MNS", 1, 1, ...): accepted, not interpreted. */
+typedef struct PerfocrReadOptions {
+    uint8_t bytes[28];
+} PerfocrReadOptions;
+#pragma pack(pop)
+
+/* Reads the region (x, y, width, height in pixels, y counted in storage
+ * order from the bottom row) of a packed DIB of 1, 4, 8, 24 or 32 bits.
+ * side: 0 front, 1 back. */
+SCANTK_EXPORT int32_t DECODE_ReadText(const BITMAPINFOHEADER *dib, int32_t x, int32_t y, int32_t width,
+                                      int32_t height, int32_t side, const PerfocrReadOptions *options,
+                                      int32_t capacity, char *text, PerfocrCharBox *boxes);
+
+/* Mode switches; they are recorded but do not change what is read. */
+SCANTK_EXPORT void DECODE_SetCaptureModeOn(void);
+SCANTK_EXPORT void DECODE_SetCaptureModeOff(void);
+SCANTK_EXPORT void DECODE_SetFastModeOn(void);
+SCANTK_EXPORT void DECODE_SetFastModeOff(void);
+
+/* Current state of the switches: bit 0 capture mode, bit 1 fast mode. */
+SCANTK_EXPORT int32_t DECODE_GetModes(void);
+
+#ifdef __cplusplus
+}
+static_assert(sizeof(PerfocrCharBox) == 20, "a character box is 20 bytes");
+static_assert(sizeof(PerfocrReadOptions) == 28, "the reading options are 28 bytes");
+#endif
+
+#endif /* PERFOCR_H */

@@ -1,0 +1,58 @@
+// The five exported entries of the engine.
+#include <atomic>
+#include <new>
+
+#include "glyph_reader.h"
+#include "hole_finder.h"
+#include "output_form.h"
+#include "perfocr.h"
+#include "region_raster.h"
+
+namespace {
+
+// The two mode switches: the only state of the engine.
+std::atomic<int> g_capture_mode{0};
+std::atomic<int> g_fast_mode{0};
+
+std::int32_t read_text(const BITMAPINFOHEADER* dib, std::int32_t x, std::int32_t y, std::int32_t width,
+                       std::int32_t height, std::int32_t side, std::int32_t capacity, char* text,
+                       PerfocrCharBox* boxes) {
+    perfocr::RegionError error = perfocr::RegionError::None;
+    const auto region = perfocr::cut_region(dib, x, y, width, height, error);
+    if (!region) return error == perfocr::RegionError::Image ? PERFOCR_E_IMAGE : PERFOCR_E_REGION;
+    const bool mirrored = side != 0;
+    const std::vector<perfocr::HoleCentre> holes = perfocr::find_holes(*region);
+    const double pitch = perfocr::hole_pitch(holes, region->pixels_per_mm);
+    const auto lines = perfocr::read_characters(holes, pitch, mirrored);
+    perfocr::OutputFrame frame;
+    frame.image_width = region->image_width;
+    frame.image_height = region->image_height;
+    frame.front = !mirrored;
+    frame.grid_offsets = region->pixels_per_mm * 25.4 >= 250;
+    return perfocr::write_reading(lines, frame, capacity, text, boxes);
+}
+
+}  // namespace
+
+extern "C" {
+
+SCANTK_EXPORT int32_t DECODE_ReadText(const BITMAPINFOHEADER* dib, int32_t x, int32_t y, int32_t width,
+                                      int32_t height, int32_t side, const PerfocrReadOptions* options,
+                                      int32_t capacity, char* text, PerfocrCharBox* boxes) {
+    if (dib == nullptr || options == nullptr || text == nullptr || boxes == nullptr || capacity < 2)
+        return PERFOCR_E_ARGUMENT;
+    try {
+        return read_text(dib, x, y, width, height, side, capacity, text, boxes);
+    } catch (const std::bad_alloc&) {
+        return PERFOCR_E_MEMORY;
+    }
+}
+
+SCANTK_EXPORT void DECODE_SetCaptureModeOn(void) { g_capture_mode = 1; }
+SCANTK_EXPORT void DECODE_SetCaptureModeOff(void) { g_capture_mode = 0; }
+SCANTK_EXPORT void DECODE_SetFastModeOn(void) { g_fast_mode = 1; }
+SCANTK_EXPORT void DECODE_SetFastModeOff(void) { g_fast_mode = 0; }
+
+SCANTK_EXPORT int32_t DECODE_GetModes(void) { return (g_capture_mode ? 1 : 0) | (g_fast_mode ? 2 : 0); }
+
+}  // extern "C"

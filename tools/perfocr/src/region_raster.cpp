@@ -1,0 +1,55 @@
+#include "region_raster.h"
+
+#include <algorithm>
+
+#include "common/dib.h"
+
+namespace perfocr {
+namespace {
+
+constexpr std::int64_t kMaxSide = 32768;
+
+}  // namespace
+
+std::optional<RegionRaster> cut_region(const BITMAPINFOHEADER* dib, std::int32_t x, std::int32_t y,
+                                       std::int32_t width, std::int32_t height, RegionError& error) {
+    error = RegionError::Image;
+    if (dib->biSize < sizeof(BITMAPINFOHEADER)) return std::nullopt;
+    const int depth = dib->biBitCount;
+    const std::int64_t w = dib->biWidth;
+    const std::int64_t h = dib->biHeight;
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return std::nullopt;
+    if (!common::dib_block_bytes(depth, w, h)) return std::nullopt;
+    error = RegionError::Region;
+    if (width < 1 || height < 1) return std::nullopt;
+    // Clip in 64 bits so that no sum can overflow.
+    const std::int64_t x0 = std::max<std::int64_t>(x, 0);
+    const std::int64_t y0 = std::max<std::int64_t>(y, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(static_cast<std::int64_t>(x) + width, w);
+    const std::int64_t y1 = std::min<std::int64_t>(static_cast<std::int64_t>(y) + height, h);
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    error = RegionError::None;
+
+    RegionRaster r;
+    r.image_width = static_cast<int>(w);
+    r.image_height = static_cast<int>(h);
+    r.left = static_cast<int>(x0);
+    r.width = static_cast<int>(x1 - x0);
+    r.height = static_cast<int>(y1 - y0);
+    r.top = static_cast<int>(h - y1);  // the region's top row, counted from the top
+    const int ppm = dib->biXPelsPerMeter > 0 ? dib->biXPelsPerMeter : 11811;
+    r.pixels_per_mm = ppm / 1000.0;
+    r.grey.resize(static_cast<std::size_t>(r.width) * r.height);
+    const auto stride = static_cast<std::size_t>(common::row_stride(depth, w));
+    const std::uint8_t* rows = common::pixel_rows(dib);
+    const int scale = depth == 1 ? 255 : depth == 4 ? 17 : 1;
+    for (int j = 0; j < r.height; ++j) {
+        const int storage_row = static_cast<int>(y1 - 1) - j;
+        for (int i = 0; i < r.width; ++i)
+            r.grey[static_cast<std::size_t>(j) * r.width + i] = static_cast<std::uint8_t>(
+                scale * common::read_pixel(depth, rows, stride, r.left + i, storage_row));
+    }
+    return r;
+}
+
+}  // namespace perfocr

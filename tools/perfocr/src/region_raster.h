@@ -1,0 +1,32 @@
+// The region to read, cut out of a packed DIB as 8-bit grey, rows from the
+// top of the image.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "scantk_types.h"
+
+namespace perfocr {
+
+struct RegionRaster {
+    int left = 0;    // column of the region's first pixel in the image
+    int top = 0;     // row of its first row, counted from the top of the image
+    int width = 0;
+    int height = 0;
+    int image_width = 0;
+    int image_height = 0;
+    double pixels_per_mm = 0;
+    std::vector<std::uint8_t> grey;  // top-first, 0..255 whatever the depth
+    std::uint8_t at(int x, int y) const { return grey[static_cast<std::size_t>(y) * width + x]; }
+};
+
+enum class RegionError { None, Image, Region };
+
+// Cuts out x, y, width, height (y from the bottom row, storage order),
+// clipped to the image. `error` says why nothing came back.
+std::optional<RegionRaster> cut_region(const BITMAPINFOHEADER* dib, std::int32_t x, std::int32_t y,
+                                       std::int32_t width, std::int32_t height, RegionError& error);
+
+}  // namespace perfocr
