@@ -14,25 +14,54 @@ constexpr std::int64_t kCount = std::int64_t{kBinarizeWindow} * kBinarizeWindow;
 using Wide = __int128;
 
 // Adds (sign +1) or removes (sign -1) one source row from the column sums.
+// Window column k is image column k - 39 in the interior and a mirrored
+// column in the 39 + 40 border places.
 void accumulate_row(std::span<const std::int32_t> row, const std::vector<int>& column_source,
                     std::vector<std::int64_t>& sum, std::vector<std::int64_t>& sum_sq, int sign) {
     const std::size_t count = column_source.size();
+    const std::size_t cols = row.size();
+    std::int64_t* __restrict s = sum.data();
+    std::int64_t* __restrict q = sum_sq.data();
+    const std::int32_t* __restrict in = row.data();
+    const std::int64_t sg = sign;
     for (std::size_t k = 0; k < count; ++k) {
-        const std::int64_t v = row[static_cast<std::size_t>(column_source[k])];
-        sum[k] += sign * v;
-        sum_sq[k] += sign * v * v;
+        if (k == kBefore && cols + kBefore <= count) {
+            for (std::size_t c = 0; c < cols; ++c) {
+                const std::int64_t v = in[c];
+                s[kBefore + c] += sg * v;
+                q[kBefore + c] += sg * v * v;
+            }
+            k += cols - 1;
+            continue;
+        }
+        const std::int64_t v = in[static_cast<std::size_t>(column_source[k])];
+        s[k] += sg * v;
+        q[k] += sg * v * v;
     }
 }
 
-// Light when value > mean - 0.2 sd, decided exactly: with A = K v - S1 and
-// V = K S2 - S1^2 (K times the window's variance times K), the rule reads
-// A > -sqrt(V) / 5.
-bool is_light(std::int64_t value, std::int64_t s1, std::int64_t s2) {
-    const Wide a = Wide{kCount} * value - s1;
-    if (a > 0) return true;
+// Exact form of the rule: A > 0 is light; otherwise (A <= 0) the rule is
+// 25 A^2 < V, which for A = 0 reads V > 0, so both tests together cover
+// every case.
+std::uint8_t is_light_exact(std::int64_t a, std::int64_t s1, std::int64_t s2) {
     const Wide v = Wide{kCount} * s2 - Wide{s1} * s1;
-    if (a == 0) return v > 0;
-    return Wide{25} * a * a < v;
+    return static_cast<std::uint8_t>((a > 0) | (Wide{25} * (Wide{a} * a) < v));
+}
+
+// The same decided in doubles when the two sides are clearly apart (their
+// rounding errors are far below the margin used), exactly otherwise.
+inline std::uint8_t is_light(std::int64_t value, std::int64_t s1, std::int64_t s2) {
+    const std::int64_t a = kCount * value - s1;
+    if (a > 0) return 1;
+    const double ad = static_cast<double>(a);
+    const double s1d = static_cast<double>(s1);
+    const double k_s2 = static_cast<double>(kCount) * static_cast<double>(s2);
+    const double left = 25.0 * ad * ad;
+    const double v = k_s2 - s1d * s1d;
+    const double margin = 1e-9 * (left + k_s2 + s1d * s1d) + 1.0;
+    if (left + margin < v) return 1;
+    if (left > v + margin) return 0;
+    return is_light_exact(a, s1, s2);
 }
 
 }  // namespace
@@ -77,7 +106,7 @@ BitGrid binarize_local(const IntGrid& image) {
                 s1 += sum[add] - sum[drop];
                 s2 += sum_sq[add] - sum_sq[drop];
             }
-            dst[j] = is_light(in[j], s1, s2) ? 1 : 0;
+            dst[j] = is_light(in[j], s1, s2);
         }
         if (i + 1 < rows) {
             accumulate_row(image.row(mirrored_index(i - kBefore, rows)), column_source, sum, sum_sq, -1);

@@ -176,7 +176,7 @@ void decode_symbol(const std::uint8_t* cutout, CodewordMatrix& codewords, Symbol
         out.status = kSymbolTrimmedAway;
         return;
     }
-    const BitGrid binary = binarize_local(smooth_times4(sharpen_times3(trimmed.image)));
+    const BitGrid binary = binarize_local(filter_times12(trimmed.image));
     const SymbolBand band = find_symbol_band(binary, trimmed.rows, trimmed.cols);
 
     Driver driver(codewords, out, rounding_floor, band.scan_lines, band.line_length);

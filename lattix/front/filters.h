@@ -20,4 +20,7 @@ IntGrid sharpen_times3(const ByteGrid& image);
 // in magnitude.
 IntGrid smooth_times4(const IntGrid& image);
 
+// smooth_times4(sharpen_times3(image)) in one go: 12 x the filtered image.
+IntGrid filter_times12(const ByteGrid& image);
+
 }  // namespace lattix

@@ -1,0 +1,212 @@
+// Decoding speed and memory of the PDF417 reader on a 300 dpi card back,
+// an A4 page with a licence symbol and a card back without any symbol.
+//
+// For every image: the median time of the export over repeated runs and
+// the peak heap it held during one run (in bytes per page pixel). When
+// zxing-cpp is available, its PDF417 reader (at most one symbol) runs on
+// the same top-first grey images in the same process, and the ratio
+// ours / theirs is printed. Targets: card back ratio at most 1.0; a card
+// without symbol within twice zxing-cpp's card time; peak under 24 bytes
+// per page pixel.
+//
+//   bench_decode_bench [runs]    (default 31 runs per image)
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lattix.h"
+#include "support/fixtures.h"
+
+#ifdef SCANTK_BENCH_HAS_ZXING
+#include <ZXing/ReadBarcode.h>
+#endif
+
+// Heap accounting: every allocation of the process goes through these, so
+// the peak held during one decode can be read back.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void __libc_free(void*);
+}
+
+namespace {
+std::atomic<long long> g_current{0};
+std::atomic<long long> g_peak{0};
+
+void note_alloc(void* p) {
+    if (p == nullptr) return;
+    const long long now = g_current += static_cast<long long>(malloc_usable_size(p));
+    long long peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+}
+void note_free(void* p) {
+    if (p != nullptr) g_current -= static_cast<long long>(malloc_usable_size(p));
+}
+}  // namespace
+
+extern "C" {
+void* malloc(std::size_t n) {
+    void* p = __libc_malloc(n);
+    note_alloc(p);
+    return p;
+}
+void* calloc(std::size_t n, std::size_t m) {
+    void* p = __libc_calloc(n, m);
+    note_alloc(p);
+    return p;
+}
+void* realloc(void* old, std::size_t n) {
+    note_free(old);
+    void* p = __libc_realloc(old, n);
+    note_alloc(p != nullptr ? p : (n == 0 ? nullptr : old));
+    return p;
+}
+void free(void* p) {
+    note_free(p);
+    __libc_free(p);
+}
+}
+
+namespace {
+
+struct BenchImage {
+    std::string name;
+    fixtures::GreyPage page;  // top-first, for zxing-cpp
+    fixtures::DibPtr dib;     // bottom-up 8-bit packed DIB, for the export
+    std::string data;         // expected bytes (empty: no symbol)
+};
+
+BenchImage licence_image(const std::string& name, fixtures::PageSize size, const std::string& data, int columns,
+                         bool with_symbol) {
+    BenchImage image;
+    image.name = name;
+    image.page = fixtures::blank_page(size, 300, 235);
+    if (with_symbol) {
+        image.data = data;
+        const auto symbol = fixtures::encode_pdf417({data, 5, columns});
+        fixtures::Placement where;
+        where.module_px = 3;
+        where.centre_y_mm = size == fixtures::PageSize::A4 ? 60 : 34;
+        where.ink = 25;
+        fixtures::draw_symbol(image.page, symbol, where);
+    }
+    fixtures::Degradation d;
+    d.seed = 5;
+    d.noise_sigma = 4;
+    d.blur_sigma = 0.7;
+    d.rotate_deg = 0.3;
+    fixtures::degrade(image.page, d);
+    image.dib = fixtures::to_dib(image.page, 8);
+    return image;
+}
+
+double median_ms(int runs, const std::function<void()>& body) {
+    std::vector<double> times;
+    body();  // warm-up
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        const auto t1 = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+long long peak_bytes(const std::function<void()>& body) {
+    const long long base = g_current.load();
+    g_peak = base;
+    body();
+    return g_peak.load() - base;
+}
+
+struct Figures {
+    double ms = 0;
+    long long peak = 0;
+    bool ok = false;
+};
+
+Figures run_ours(BenchImage& image, int runs) {
+    Figures f;
+    char text[2700];
+    short length = 0, corrected = 0;
+    int status = 0;
+    auto body = [&] { status = ReadPDF417DriverLicense(image.dib.get(), text, &length, &corrected); };
+    f.peak = peak_bytes(body);
+    f.ok = image.data.empty() ? status != 0 : (status == 0 && std::string(text, length) == image.data);
+    f.ms = median_ms(runs, body);
+    return f;
+}
+
+#ifdef SCANTK_BENCH_HAS_ZXING
+Figures run_zxing(BenchImage& image, int runs) {
+    Figures f;
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::PDF417);
+    hints.setMaxNumberOfSymbols(1);
+    const ZXing::ImageView view(image.page.pixels.data(), image.page.width, image.page.height,
+                                ZXing::ImageFormat::Lum);
+    bool valid = false;
+    std::string bytes;
+    auto body = [&] {
+        const ZXing::Result r = ZXing::ReadBarcode(view, hints);
+        valid = r.isValid();
+        if (valid) bytes.assign(r.bytes().begin(), r.bytes().end());
+    };
+    f.peak = peak_bytes(body);
+    f.ok = image.data.empty() ? !valid : (valid && bytes == image.data);
+    f.ms = median_ms(runs, body);
+    return f;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
+    const std::string data = fixtures::licence_data(450, 11);
+    std::vector<BenchImage> images;
+    images.push_back(licence_image("card back 300 dpi", fixtures::PageSize::Card, data, 10, true));
+    images.push_back(licence_image("A4 page 300 dpi", fixtures::PageSize::A4, data, 10, true));
+    images.push_back(licence_image("card without symbol", fixtures::PageSize::Card, data, 10, false));
+
+    std::printf("%-22s %11s %8s %9s %5s", "image", "pixels", "ms", "B/pixel", "ok");
+#ifdef SCANTK_BENCH_HAS_ZXING
+    std::printf(" %11s %9s %5s %7s", "zxing ms", "B/pixel", "ok", "ratio");
+#endif
+    std::printf("\n");
+    double zxing_card_ms = 0;
+    double ours_empty_ms = 0;
+    for (BenchImage& image : images) {
+        const double pixels = static_cast<double>(image.page.width) * image.page.height;
+        const Figures ours = run_ours(image, runs);
+        std::printf("%-22s %5dx%-5d %8.2f %9.2f %5s", image.name.c_str(), image.page.width, image.page.height,
+                    ours.ms, ours.peak / pixels, ours.ok ? "yes" : "NO");
+        if (image.data.empty()) ours_empty_ms = ours.ms;
+#ifdef SCANTK_BENCH_HAS_ZXING
+        const Figures theirs = run_zxing(image, runs);
+        std::printf(" %11.2f %9.2f %5s %7.2f", theirs.ms, theirs.peak / pixels, theirs.ok ? "yes" : "NO",
+                    ours.ms / theirs.ms);
+        if (&image == &images.front()) zxing_card_ms = theirs.ms;
+#endif
+        std::printf("\n");
+    }
+#ifdef SCANTK_BENCH_HAS_ZXING
+    std::printf("card without symbol / zxing-cpp card back: %.2f (target at most 2.0)\n",
+                ours_empty_ms / zxing_card_ms);
+#else
+    (void)ours_empty_ms;
+    (void)zxing_card_ms;
+    std::printf("zxing-cpp not found: no baseline in this run\n");
+#endif
+    return 0;
+}
