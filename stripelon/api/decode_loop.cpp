@@ -99,14 +99,22 @@ int decode_image(const DecodeRequest& q) {
         regions.list = single_region(converted.region);
         if (regions.list == nullptr) return STP_NO_ROOM;
     }
+    const int result = decode_region_list(page, q.barcode_type, regions.list, q.codeline,
+                                          q.max_buffer_size, diagnostics, q.direction);
+    if (result == STP_NO_ROOM) return result;
+    if (q.regions != nullptr) *q.regions = regions.release();
+    return result;
+}
+
+int decode_region_list(BITMAPINFOHEADER* page, int barcode_type, BarRegion* list, char* codeline,
+                       int max_buffer_size, diag::CallDiagnostics& diagnostics, int* direction_out) {
     Workspace* work = thread_workspace();
     if (work == nullptr) return STP_NO_ROOM;
 
-    char* out = q.codeline;
-    int budget = q.max_buffer_size - kClosingNuls;
+    char* out = codeline;
+    int budget = max_buffer_size - kClosingNuls;
     int direction = 0;
     int decoded = 0;
-    BarRegion* list = regions.list;
     int index = 0;
     for (; list[index].width != 0 && list[index].height != 0; ++index) {
         // Once no text and its NUL fit any more, further regions could only
@@ -121,8 +129,8 @@ int decode_image(const DecodeRequest& q) {
             slice.reset(common::convert_to_grey8(slice.get()));
             if (!slice) return STP_NO_ROOM;
         }
-        if (!known_symbology(q.barcode_type)) continue;
-        const int read = decode_slice(slice.get(), q.barcode_type, out, budget, *work);
+        if (!known_symbology(barcode_type)) continue;
+        const int read = decode_slice(slice.get(), barcode_type, out, budget, *work);
         if (read == 0) continue;
         const int length = static_cast<int>(strnlen(out, static_cast<std::size_t>(budget)));
         out += length + 1;
@@ -139,8 +147,7 @@ int decode_image(const DecodeRequest& q) {
     for (int i = decoded; i <= index; ++i) list[i] = BarRegion{0, 0, 0, 0};
     out[0] = '\0';
     out[1] = '\0';
-    *q.direction = direction;
-    if (q.regions != nullptr) *q.regions = regions.release();
+    *direction_out = direction;
     return decoded > 0 ? STP_OK : STP_NOTHING_DECODED;
 }
 

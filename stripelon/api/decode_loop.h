@@ -1,6 +1,7 @@
 // The worker of every decode export.
 #pragma once
 
+#include "diag/diagnostics.h"
 #include "stripelon.h"
 
 namespace stripelon {
@@ -20,6 +21,15 @@ struct DecodeRequest {
 // each, appends the texts to the codeline and hands back the list of the
 // regions that decoded. Result codes as in stripelon.h.
 int decode_image(const DecodeRequest& request);
+
+// The decode loop over a region list (global heap, ended by a record with
+// width or height 0) of an accepted page. Decoded texts are appended to the
+// codeline; on completion the list is rewritten in place to hold the
+// decoded regions in decoding order and its closing record, two NULs end
+// the codeline and *direction is set. Returns 0 or -2, or -5 (with neither
+// the closing NULs nor the direction written) when memory runs out.
+int decode_region_list(BITMAPINFOHEADER* page, int barcode_type, BarRegion* list, char* codeline,
+                       int max_buffer_size, diag::CallDiagnostics& diagnostics, int* direction);
 
 // The grey thresholds tried for a slice of the given depth, ascending.
 struct ThresholdSweep {
