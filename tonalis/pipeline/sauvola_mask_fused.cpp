@@ -116,7 +116,10 @@ PaperTally mask_row(const MaskRule& rule, const ColumnSums& columns, const std::
 cv::Mat sauvola_mask_fused(const cv::Mat& grey, int window, double range, double k,
                            PaperTally& tally) {
     tally = PaperTally{};
-    if (grey.empty() || grey.type() != CV_8UC1 || window < 1 || window % 2 == 0) return {};
+    // Window sums are kept in 32 bits: at most 81 squares of 255.
+    if (grey.empty() || grey.type() != CV_8UC1 || window < 1 || window > 9 || window % 2 == 0) {
+        return {};
+    }
     cv::Mat mask(grey.size(), CV_8UC1);
     const MaskRule rule{window, (1.0 / window) * (1.0 / window), k / range, 1 - k};
     std::vector<PaperTally> strip_tallies(static_cast<std::size_t>(strip_count(grey.rows)));

@@ -1,0 +1,183 @@
+// Speed and memory of the binarizer on A4 text pages at 300 dpi (2480 x
+// 3508) and 200 dpi (1654 x 2339), on one thread and on OpenCV's default
+// threads.
+//
+// For every page and thread setting: the median time of DOvuridi (the
+// export, including the row copy and the 1-bit packing), of the literal
+// chain of OpenCV operations it is checked against, and, in the same run,
+// of OpenCV's adaptive mean threshold (block 9), of Sauvola from the
+// ximgproc module (block 9, k 0.2, R 128; when the module is installed)
+// and of a plain copy of the page as the floor; the peak memory one call
+// adds (resident set); the ratios of each time to Sauvola's and to the
+// copy's. Target: DOvuridi on the 300 dpi page on one thread at most the
+// time of Sauvola (ratio <= 1.0), with output identical to the literal
+// chain (checked here too).
+//
+//   bench_binarize_bench [runs]    (default 11 runs, 3 for the literal chain)
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#ifdef TONALIS_BENCH_HAS_XIMGPROC
+#include <opencv2/ximgproc.hpp>
+#endif
+
+#include "pipeline/dib_io.h"
+#include "pipeline/pipeline.h"
+#include "support/fixtures.h"
+#include "tonalis.h"
+
+namespace {
+
+// Resident set figures of this process in kB, from /proc.
+long status_kb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t n = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
+    }
+    return -1;
+}
+
+// Peak resident memory that one call of `body` adds, in MB: the high-water
+// mark is reset first (clear_refs 5), then compared with the set before.
+double peak_added_mb(const std::function<void()>& body) {
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    const long before = status_kb("VmRSS:");
+    body();
+    const long peak = status_kb("VmHWM:");
+    return before < 0 || peak < 0 ? -1 : (peak - before) / 1024.0;
+}
+
+double median_ms(int runs, const std::function<void()>& body) {
+    std::vector<double> times;
+    body();  // warm-up
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        const auto t1 = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// A text page: lines of words over an A4 sheet, light falling off to one
+// corner, noise and a slight blur.
+fixtures::GreyPage text_page(int dpi) {
+    fixtures::GreyPage page = fixtures::blank_page(fixtures::PageSize::A4, dpi, 235);
+    cv::Mat view(page.height, page.width, CV_8UC1, page.pixels.data());
+    const double scale = dpi / 300.0 * 1.1;
+    const int thickness = std::max(1, dpi / 100);
+    const int step = dpi / 5;
+    int word = 0;
+    const char* words[] = {"licence", "DRIVER", "Class B", "expires 2031", "NAME", "Street 12"};
+    for (int y = dpi / 2; y < page.height - dpi / 2; y += step) {
+        for (int x = dpi / 2; x < page.width - 2 * dpi;) {
+            const std::string w = words[word++ % 6];
+            int baseline = 0;
+            const cv::Size size = cv::getTextSize(w, cv::FONT_HERSHEY_SIMPLEX, scale, thickness, &baseline);
+            cv::putText(view, w, cv::Point(x, y), cv::FONT_HERSHEY_SIMPLEX, scale, cv::Scalar(30),
+                        thickness, cv::LINE_AA);
+            x += size.width + size.height;
+        }
+    }
+    fixtures::Degradation d;
+    d.seed = 3;
+    d.noise_sigma = 4;
+    d.blur_sigma = 0.6;
+    d.uneven_light = 0.5;
+    fixtures::degrade(page, d);
+    return page;
+}
+
+struct Row {
+    std::string name;
+    double ms = 0;
+    double peak_mb = 0;
+};
+
+void print_rows(const std::vector<Row>& rows, double sauvola_ms, double copy_ms) {
+    std::printf("  %-34s %10s %10s %12s %10s\n", "operation", "median ms", "peak MB", "/ Sauvola", "/ copy");
+    for (const Row& r : rows) {
+        std::printf("  %-34s %10.2f %10.1f ", r.name.c_str(), r.ms, r.peak_mb);
+        if (sauvola_ms > 0) std::printf("%12.3f ", r.ms / sauvola_ms); else std::printf("%12s ", "-");
+        std::printf("%10.1f\n", r.ms / copy_ms);
+    }
+}
+
+void bench_page(int dpi, int runs, int threads) {
+    cv::setNumThreads(threads);
+    const fixtures::GreyPage page = text_page(dpi);
+    const fixtures::DibPtr dib = fixtures::to_dib(page, 8);
+    // The grey image in the DIB's storage order, as the pipeline sees it.
+    const tonalis::InputLayout layout = *tonalis::accept_input(dib.get());
+    const cv::Mat grey = tonalis::copy_grey_rows(dib.get(), layout);
+
+    std::vector<Row> rows;
+    auto add = [&](const std::string& name, int n, const std::function<void()>& body) {
+        Row r{name, median_ms(n, body), peak_added_mb(body)};
+        rows.push_back(r);
+        return r.ms;
+    };
+    add("DOvuridi", runs, [&] {
+        BITMAPINFOHEADER* out = nullptr;
+        if (DOvuridi(dib.get(), 0, 0.0, &out) != 0) std::abort();
+        std::free(out);
+    });
+    add("literal OpenCV chain", std::min(runs, 3), [&] { (void)tonalis::binarize_reference(grey); });
+    add("adaptiveThreshold mean, block 9", runs, [&] {
+        cv::Mat out;
+        cv::adaptiveThreshold(grey, out, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, 9, 0);
+    });
+    double sauvola_ms = 0;
+#ifdef TONALIS_BENCH_HAS_XIMGPROC
+    sauvola_ms = add("ximgproc Sauvola, block 9", runs, [&] {
+        cv::Mat out;
+        cv::ximgproc::niBlackThreshold(grey, out, 255, cv::THRESH_BINARY, 9, 0.2,
+                                       cv::ximgproc::BINARIZATION_SAUVOLA, 128);
+    });
+#endif
+    const double copy_ms = add("copy of the page", runs, [&] {
+        cv::Mat out;
+        grey.copyTo(out);
+    });
+
+    const bool identical =
+        cv::countNonZero(tonalis::binarize_page(grey) != tonalis::binarize_reference(grey)) == 0;
+    std::printf("A4 %d dpi (%d x %d), %s (%d): fused and literal outputs %s\n", dpi, page.width,
+                page.height, threads == 1 ? "one thread" : "default threads", cv::getNumThreads(),
+                identical ? "identical" : "DIFFER");
+    print_rows(rows, sauvola_ms, copy_ms);
+#ifndef TONALIS_BENCH_HAS_XIMGPROC
+    std::printf("  (ximgproc not installed: no Sauvola baseline)\n");
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    // Large blocks always come from (and go back to) the system, so that
+    // each call's working images show in the resident high-water mark.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024);
+    const int default_threads = cv::getNumThreads();
+    for (int dpi : {300, 200}) {
+        bench_page(dpi, runs, 1);
+        bench_page(dpi, runs, default_threads);
+    }
+    return 0;
+}
