@@ -1,12 +1,13 @@
 // 8-connected labelling of the edge pixels, run by run.
 //
-// Each row's edge pixels are taken as runs; a run takes a new label in row
-// order and is joined with every run of the previous row that touches it
-// (overlapping or diagonally adjacent). The surviving label of a group is
-// always its smallest, i.e. the label of the group's first run, so groups
-// come out in the order of their first pixel in row order, as a pixel-wise
-// labelling with an equivalence table would give them. Only the run labels
-// and one box per label are stored, never a label per pixel.
+// Each row's edge pixels are taken as runs. A run that touches no run of
+// the previous row (overlapping or diagonally adjacent) starts a group with
+// a new label, in row order; otherwise it joins the groups of every run it
+// touches. The surviving label of a group is always its smallest, i.e. the
+// label of the group's first run, so groups come out in the order of their
+// first pixel in row order, as a pixel-wise labelling with an equivalence
+// table would give them. Only the runs of two rows and one box per group
+// start are stored, never a label per pixel.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -43,10 +44,11 @@ public:
         return label;
     }
 
-    void join(std::int32_t a, std::int32_t b) {
+    // Joins two groups; returns the surviving (smaller) root label.
+    std::int32_t join(std::int32_t a, std::int32_t b) {
         a = root(a);
         b = root(b);
-        if (a == b) return;
+        if (a == b) return a;
         if (b < a) std::swap(a, b);
         parent_[static_cast<std::size_t>(b)] = a;
         Box& keep = boxes_[static_cast<std::size_t>(a)];
@@ -55,6 +57,18 @@ public:
         if (gone.miny < keep.miny) keep.miny = gone.miny;
         if (gone.maxx > keep.maxx) keep.maxx = gone.maxx;
         if (gone.maxy > keep.maxy) keep.maxy = gone.maxy;
+        return a;
+    }
+
+    // Adds a run to the group of `label`; returns the group's root label.
+    std::int32_t extend(std::int32_t label, std::int32_t start, std::int32_t end, std::int32_t y) {
+        label = root(label);
+        Box& box = boxes_[static_cast<std::size_t>(label)];
+        if (start < box.minx) box.minx = start;
+        if (end > box.maxx) box.maxx = end;
+        if (y < box.miny) box.miny = y;
+        if (y > box.maxy) box.maxy = y;
+        return label;
     }
 
     std::vector<EdgeSegment> segments() const {
@@ -157,11 +171,19 @@ std::vector<EdgeSegment> label_edges(const std::uint8_t* map, std::int32_t rows,
                 !bit(below, start) && !bit(below, start + 1) && !bit(above, start - 1) && !bit(above, start) &&
                 !bit(above, start + 1))
                 continue;  // an isolated edge pixel
-            const std::int32_t label = groups.add(start, end, y);
-            runs.push_back({start, end, label});
             while (first_touch < previous.size() && previous[first_touch].end < start - 1) ++first_touch;
-            for (std::size_t k = first_touch; k < previous.size() && previous[k].start <= end + 1; ++k)
-                groups.join(label, previous[k].label);
+            std::int32_t label = -1;
+            for (std::size_t k = first_touch; k < previous.size() && previous[k].start <= end + 1; ++k) {
+                if (label < 0)
+                    label = previous[k].label;
+                else
+                    label = groups.join(label, previous[k].label);
+            }
+            if (label < 0)
+                label = groups.add(start, end, y);  // the first run of a new group
+            else
+                label = groups.extend(label, start, end, y);
+            runs.push_back({start, end, label});
         }
         std::swap(previous, runs);
         std::uint64_t* spare = below;
