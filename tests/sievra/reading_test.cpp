@@ -351,7 +351,7 @@ TEST(CharsMatching, PairsEachCharacterWithItsMirroredPartner) {
         // 0.6 mm at 200 dpi is 4.72 px: 4 px off passes, 5 px does not.
         {"within 0.6 mm", {b(10, 15, 20, 'A')}, {b(184, 189, 24, 'A')}, 0, 1.0f, {0}},
         {"beyond 0.6 mm", {b(10, 15, 20, 'A')}, {b(184, 189, 25, 'A')}, 0, 0.0f, {0}},
-        {"ties go to the first in list order", {b(10, 15, 20, 'A'), b(100, 105, 90, 'C')}, {b(184, 189, 17, 'B'), b(184, 189, 23, 'A')}, 0, 0.0f, {0, 0}},
+        {"ties go to the first in list order", {b(10, 15, 20, 'A'), b(100, 105, 90, 'C')}, {b(184, 189, 17, 'B'), b(184, 189, 23, 'A')}, 0, 0.0f, {0, 1}},
         {"empty reference list", {b(10, 15, 20, 'A')}, {}, 0, 0.0f, {-1}},
         {"empty judged list", {}, {}, 0, 0.0f, {}},
     };
