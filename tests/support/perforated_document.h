@@ -39,7 +39,7 @@ struct PerforatedCardSpec {
 
 // Geometry of the perforation, fixed for every card.
 inline constexpr double kHolePitchMm = 0.5;     // distance of neighbouring holes
-inline constexpr double kHoleDiameterMm = 0.3;
+inline constexpr double kHoleDiameterMm = 0.34;
 inline constexpr int kCharAdvanceCells = 6;     // 5 cells of glyph and one free
 inline constexpr int kLineAdvanceCells = 10;    // 7 cells of glyph and three free
 inline constexpr double kCardWidthMm = 85.6;
@@ -48,7 +48,7 @@ inline constexpr double kCardHeightMm = 54.0;
 // Grey levels of the scene.
 inline constexpr int kBackdropLevel = 40;
 inline constexpr int kCardLevel = 215;
-inline constexpr int kLightBandLight = 85;  // back light through a hole, light band
+inline constexpr int kLightBandLight = 94;  // back light through a hole, light band
 inline constexpr int kDarkBandLight = 5;    // back light through a hole, dark band
 inline constexpr int kPrintedDotLevel = 60;
 

@@ -28,7 +28,7 @@ std::vector<HoleCentre> find_holes(const RegionRaster& region) {
     std::vector<HoleCentre> holes;
     const int w = region.width, h = region.height;
     const int card = card_level(region);
-    const int threshold = card * 72 / 100;  // a hole pixel is well below the card
+    const int threshold = card * 60 / 100;  // a hole pixel is well below the card
     if (threshold < 8) return holes;
     const double max_extent = 1.0 * region.pixels_per_mm;
     std::vector<std::uint8_t> seen(region.grey.size(), 0);
