@@ -36,6 +36,12 @@ void note_allocation(void* block) {
 
 }  // namespace
 
+// The replaced global allocator hands out malloc blocks and returns them
+// with free; GCC cannot see that the two replacements belong together.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) throw std::bad_alloc();

@@ -34,8 +34,17 @@
 //
 // Nothing is kept between calls; every working buffer is allocated once per
 // call and released before the call returns. The caller's image is only
-// read. Any page is accepted: sizes below 3 x 3, a null pixel block, an
-// unusable resolution or a lack of memory simply give 0 rectangles.
+// read. Any page is accepted: sizes below 3 x 3, a null pixel block, more
+// than 2^31 - 1 pixels, an unusable resolution or a lack of memory simply
+// give 0 rectangles. Nothing throws.
+//
+// Cost: two sweeps over the page (edge map with its histogram, then the
+// labelling of edge runs); the one page-sized working image is a byte per
+// pixel, plus the runs of two rows and one record per group of edge pixels
+// (about 1.0 to 1.5 bytes per page pixel in all on scanned pages). The
+// pieces that are quadratic in the number of segments are bounded for
+// pages that hold many thousands of them (see locator_stages.h).
+// bench_locator_bench reports time and peak working memory per page.
 #pragma once
 
 #include <cstdint>
