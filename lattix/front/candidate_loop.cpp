@@ -41,23 +41,12 @@ struct Workspace {
     std::uint8_t text[kMaxDecodedBytes];
 };
 
-// Flattens the codeword matrix row by row; unread cells (-1) become 0.
-int flatten(const CodewordMatrix& matrix, double count, std::int32_t* out) {
-    const double cells = static_cast<double>(matrix.rows) * matrix.cols;
-    const int n = static_cast<int>(std::min({count, cells, static_cast<double>(kMaxCodewords)}));
-    for (int k = 0; k < n; ++k) {
-        const double v = matrix.cells[k];
-        out[k] = v == -1 ? 0 : static_cast<std::int32_t>(v);
-    }
-    return n < 0 ? 0 : n;
-}
-
 enum class Attempt { Decoded, Failed };
 
 // Correction and decoding of a reading with status 0.
 Attempt finish_reading(Workspace& work, const CodewordMatrix& matrix, const SymbolDecode& result, char* text,
                        short* textLength, short* corrected) {
-    const int count = flatten(matrix, std::trunc(result.codeword_count), work.codewords);
+    const int count = flatten_codewords(matrix, std::trunc(result.codeword_count), work.codewords);
     const int level = static_cast<int>(std::trunc(result.level));
     build_gf_tables();
     const int fixes = correct_codewords(work.codewords, count, level);
@@ -75,6 +64,31 @@ Attempt finish_reading(Workspace& work, const CodewordMatrix& matrix, const Symb
 }
 
 }  // namespace
+
+int flatten_codewords(const CodewordMatrix& matrix, double count, std::int32_t* cw) {
+    const double cells = static_cast<double>(matrix.rows) * matrix.cols;
+    const double limit = std::min({count, cells, static_cast<double>(kMaxCodewords)});
+    const int n = limit > 0 ? static_cast<int>(limit) : 0;
+    for (int k = 0; k < n; ++k) {
+        const double v = matrix.cells[k];
+        cw[k] = v == -1 ? 0 : static_cast<std::int32_t>(v);
+    }
+    return n;
+}
+
+int try_rounding_floors(const std::function<FloorAttempt(double floor)>& attempt) {
+    int status = 0;
+    for (double floor : kRoundingFloors) {
+        const FloorAttempt a = attempt(floor);
+        status = a.status;
+        if (status == kSymbolOk) {
+            if (a.decoded) return 0;
+            if (floor == kRoundingFloors[1]) status = kCorrectionFailed;
+        }
+        if (status == kSymbolNoStop) break;
+    }
+    return status;
+}
 
 int correct_codewords(int* cw, int count, int level) {
     if (level < 0 || level > 30 || count < 1) return -1;
@@ -109,18 +123,19 @@ int read_licence(const BITMAPINFOHEADER* page, char* text, short* textLength, sh
         }
         const double rows = cut->rows;
         const double cols = cut->cols;
-        for (double floor : kRoundingFloors) {
+        bool decoded = false;
+        status = try_rounding_floors([&](double floor) {
             CodewordMatrix matrix{work.matrix, kMaxCodewords, 0, 0};
             SymbolDecode result;
             decode_symbol(block.get(), matrix, result, rows, cols, floor, mean);
-            tried = true;
-            status = static_cast<int>(result.status);
-            if (status == kSymbolOk) {
-                if (finish_reading(work, matrix, result, text, textLength, corrected) == Attempt::Decoded) return 0;
-                if (floor == kRoundingFloors[1]) status = kCorrectionFailed;
-            }
-            if (status == kSymbolNoStop) break;
-        }
+            FloorAttempt a{static_cast<int>(result.status), false};
+            if (a.status == kSymbolOk)
+                a.decoded = finish_reading(work, matrix, result, text, textLength, corrected) == Attempt::Decoded;
+            decoded = decoded || a.decoded;
+            return a;
+        });
+        tried = true;
+        if (decoded) return 0;
     }
     return status;
 }

@@ -2,6 +2,10 @@
 // first candidate region that survives error correction.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
+#include "front/decode_symbol.h"
 #include "scantk_types.h"
 
 namespace lattix {
@@ -17,6 +21,23 @@ inline constexpr int kCorrectionFailed = -21;
 // textLength untouched. The page header must have passed
 // check_page_header; the pointers must not be null.
 int read_licence(const BITMAPINFOHEADER* page, char* text, short* textLength, short* corrected);
+
+// What one decode attempt of a rectangle gave: the driver's status and,
+// for status 0, whether correction and decoding succeeded.
+struct FloorAttempt {
+    int status = 0;
+    bool decoded = false;
+};
+
+// The rounding floors of one rectangle: 0.05, then 0.2. Stops at the first
+// decoded attempt (returns 0) and after a -6; a reading whose correction
+// fails at 0.2 gives -21. Otherwise returns the status of the last attempt.
+int try_rounding_floors(const std::function<FloorAttempt(double floor)>& attempt);
+
+// The codeword matrix row by row into cw (unread -1 cells become 0, the
+// others are truncated); at most `count` and at most the matrix's cells.
+// Returns the number of codewords written.
+int flatten_codewords(const CodewordMatrix& matrix, double count, std::int32_t* cw);
 
 // Error correction of one reading: n = 2^(level + 1) - 2 check codewords
 // are used when n < 511 and count < 930; returns the corrector's result
