@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 
+#include "pipeline/binarize_dib.h"
 #include "pipeline/pipeline.h"
 #include "test_pages.h"
 #include "tonalis.h"
@@ -61,6 +62,37 @@ TEST(DOvuridiInput, RefusesUnacceptableImagesAndLeavesTheOutputAlone) {
     EXPECT_EQ(out, nullptr);
     std::vector<std::uint8_t> block = grey_dib(cv::Mat(4, 4, CV_8UC1, cv::Scalar(9)));
     EXPECT_EQ(DOvuridi(header_of(block), 0, 0.0, nullptr), TONALIS_BAD_IMAGE);
+}
+
+cv::Mat throws_opencv_error(const cv::Mat&) {
+    CV_Error(cv::Error::StsNoMem, "no memory for a working image");
+}
+cv::Mat throws_bad_alloc(const cv::Mat&) { throw std::bad_alloc(); }
+cv::Mat throws_anything(const cv::Mat&) { throw 42; }
+cv::Mat decides_nothing(const cv::Mat&) { return {}; }
+cv::Mat decides_wrong_size(const cv::Mat& grey) { return cv::Mat(grey.rows + 1, grey.cols, CV_8UC1); }
+
+TEST(DOvuridiInput, FailuresInsideThePipelineBecomeCodesNotExceptions) {
+    struct Case {
+        const char* what;
+        tonalis::Decision decide;
+        int code;
+    };
+    const Case cases[] = {
+        {"OpenCV error", throws_opencv_error, TONALIS_PROCESSING_FAILED},
+        {"out of memory", throws_bad_alloc, TONALIS_PROCESSING_FAILED},
+        {"anything else thrown", throws_anything, TONALIS_PROCESSING_FAILED},
+        {"empty decision", decides_nothing, TONALIS_BAD_IMAGE},
+        {"decision of another size", decides_wrong_size, TONALIS_BAD_IMAGE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> block = grey_dib(cv::Mat(8, 8, CV_8UC1, cv::Scalar(100)));
+        auto* sentinel = reinterpret_cast<BITMAPINFOHEADER*>(&block);
+        BITMAPINFOHEADER* out = sentinel;
+        EXPECT_EQ(tonalis::binarize_dib(header_of(block), &out, c.decide), c.code);
+        EXPECT_EQ(out, sentinel);
+    }
 }
 
 TEST(DOvuridiOutput, HeaderColourTableAndBlockAsDocumented) {
