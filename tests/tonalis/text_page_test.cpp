@@ -2,10 +2,12 @@
 // on white paper, at 200 and 300 dpi.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "test_pages.h"
@@ -16,6 +18,8 @@ namespace {
 struct Quality {
     double ink_recovered;  // share of the clean page's ink pixels that come out black
     double paper_white;    // share of the clean page's paper pixels that come out white
+    double all_ink;        // the same over every pixel, stroke rims included
+    double all_paper;
 };
 
 Quality measure(const cv::Mat& clean, const cv::Mat& decision) {
@@ -30,7 +34,10 @@ Quality measure(const cv::Mat& clean, const cv::Mat& decision) {
     const double paper_total = cv::countNonZero(paper);
     const double ink_black = cv::countNonZero(core_ink & (decision == 0));
     const double paper_white = cv::countNonZero(paper & (decision == 255));
-    return {ink_black / ink_total, paper_white / paper_total};
+    const double all_ink = cv::countNonZero(ink & (decision == 0)) / double(cv::countNonZero(ink));
+    const double all_paper =
+        cv::countNonZero((ink == 0) & (decision == 255)) / double(cv::countNonZero(ink == 0));
+    return {ink_black / ink_total, paper_white / paper_total, all_ink, all_paper};
 }
 
 struct TextCase {
@@ -54,8 +61,14 @@ TEST(TextPages, UnevenLightAndAStainGiveBlackTextOnWhite) {
         const cv::Mat decision = tonalis_test::unpack_1bit(out);
         std::free(out);
         const Quality q = measure(clean, decision);
-        std::printf("  %d dpi, %dx%d: ink recovered %.2f %%, paper kept white %.2f %%\n", c.dpi,
-                    c.width, c.height, 100 * q.ink_recovered, 100 * q.paper_white);
+        std::printf("  %d dpi, %dx%d: ink recovered %.2f %%, paper kept white %.2f %% "
+                    "(rims included: %.2f %%, %.2f %%)\n",
+                    c.dpi, c.width, c.height, 100 * q.ink_recovered, 100 * q.paper_white,
+                    100 * q.all_ink, 100 * q.all_paper);
+        if (const char* dump = std::getenv("TONALIS_TEST_DUMP")) {
+            cv::imwrite(std::string(dump) + "/scan_" + std::to_string(c.dpi) + ".png", scan);
+            cv::imwrite(std::string(dump) + "/binarized_" + std::to_string(c.dpi) + ".png", decision);
+        }
         EXPECT_GT(q.ink_recovered, 0.95);
         EXPECT_GT(q.paper_white, 0.99);
     }
