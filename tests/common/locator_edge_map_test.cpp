@@ -1,6 +1,8 @@
 // The thinned edge map and the two thresholds of its histogram.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -147,6 +149,83 @@ TEST(LocatorThresholds, EmptyHistogramGivesItsHighestLevel) {
     const EdgeHistogram empty;
     EXPECT_EQ(common::max_entropy_threshold(empty), 0);
     EXPECT_EQ(common::otsu_threshold(empty), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The thinned map computed the long way: a float gradient record per pixel
+// (gx accumulated tap by tap, magnitude by square root), thinning against
+// the records, border records 0.
+std::vector<std::uint8_t> reference_map(const LocatorConfig& config, const common::GreyImage& page) {
+    const int rows = page.rows, cols = page.cols;
+    const int top = config.use_page_maxval ? page.maxval : 255;
+    auto p = [&](int y, int x) { return static_cast<float>(page.pixels[static_cast<std::size_t>(y) * cols + x]); };
+    std::vector<int> record(static_cast<std::size_t>(rows) * cols, 0);
+    std::vector<int> direction(record.size(), 0);
+    std::vector<std::uint8_t> map(record.size(), static_cast<std::uint8_t>(top));
+    for (int y = 1; y < rows - 1; ++y)
+        for (int x = 1; x < cols - 1; ++x) {
+            float gx = 0.0f;
+            if (config.edge_response == common::EdgeResponse::kFallingRounded && page.levels == 2) {
+                gx = p(y, x + 1) - p(y, x);
+            } else {
+                gx += p(y - 1, x + 1) - p(y - 1, x - 1);
+                gx += 2.0f * (p(y, x + 1) - p(y, x - 1));
+                gx += p(y + 1, x + 1) - p(y + 1, x - 1);
+                gx /= 4.0f;
+            }
+            const float magnitude = std::sqrt(gx * gx);
+            int value = top;
+            int dir = 0;
+            if (config.edge_response == common::EdgeResponse::kBothSignsTruncated) {
+                const int t = static_cast<int>(magnitude);
+                dir = gx > 0 ? 1 : (gx < 0 ? 5 : 0);
+                value = dir == 0 ? 255 : (t <= 255 ? 255 - t : 0);
+            } else if (gx < 0) {
+                dir = 5;
+                value = std::max(0, top - static_cast<int>(std::floor(magnitude + 0.5f)));
+            }
+            record[static_cast<std::size_t>(y) * cols + x] = value;
+            direction[static_cast<std::size_t>(y) * cols + x] = dir;
+            map[static_cast<std::size_t>(y) * cols + x] = static_cast<std::uint8_t>(value);
+        }
+    const bool direct = config.two_level_map_direct && page.levels == 2;
+    if (!direct)
+        for (int y = 1; y < rows - 1; ++y)
+            for (int x = 1; x < cols - 1; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * cols + x;
+                if (direction[at] == 0) continue;
+                if (record[at - 1] < record[at] || record[at + 1] < record[at]) map[at] = static_cast<std::uint8_t>(top);
+            }
+    return map;
+}
+
+TEST(LocatorEdgeMap, MatchesTheFloatRecordsOnRandomPages) {
+    struct Case {
+        const char* name;
+        const LocatorConfig* config;
+        int levels;
+    };
+    const Case cases[] = {{"PDF417, 8 bits", &kPdf417, 256}, {"barcode, 8 bits", &kBarcode, 256},
+                          {"barcode, 16 levels", &kBarcode, 16}, {"barcode, 2 levels", &kBarcode, 2},
+                          {"PDF417 on a 2-level page", &kPdf417, 2}};
+    std::mt19937 random(5);
+    for (const auto& c : cases)
+        for (const auto& [rows, cols] : {std::pair{3, 3}, std::pair{5, 17}, std::pair{31, 40}, std::pair{12, 65}}) {
+            SCOPED_TRACE(testing::Message() << c.name << " " << rows << "x" << cols);
+            locator_test::ImagePtr page(common::new_grey_image(c.levels, rows, cols));
+            for (int i = 0; i < rows * cols; ++i) {
+                // Mostly smooth with some steps, so that thinning has work.
+                const int base = (i % cols) / 4 % 2 == 0 ? 0 : c.levels - 1;
+                page->pixels[i] = static_cast<std::uint8_t>(random() % 3 == 0 ? random() % c.levels : base);
+            }
+            std::vector<std::uint8_t> map(static_cast<std::size_t>(rows) * cols);
+            EdgeHistogram histogram;
+            ASSERT_GE(common::build_edge_map(*c.config, *page, map.data(), histogram), 0);
+            EXPECT_EQ(map, reference_map(*c.config, *page));
+        }
 }
 
 }  // namespace
