@@ -2,6 +2,9 @@
 // clustering rules of both users, the density selection and the margins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "common/locator_config.h"
@@ -225,6 +228,74 @@ TEST(LocatorRectangles, HighestLowerEdgeFirst) {
     std::vector<int> order;
     for (const auto& r : rectangles) order.push_back(r.x0);
     EXPECT_EQ(order, (std::vector<int>{2, 4, 3, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// Clustering the plain way: every cluster made so far is a candidate.
+std::vector<SegmentCluster> reference_clusters(const common::LocatorConfig& config,
+                                               const std::vector<EdgeSegment>& segments, int page_cols) {
+    std::vector<SegmentCluster> clusters;
+    for (const auto& c : segments) {
+        int best = -1;
+        long best_d = 0;
+        for (int k = 0; k < static_cast<int>(clusters.size()); ++k) {
+            const auto& cl = clusters[k];
+            const long d = std::labs(static_cast<long>(c.cy) - cl.last.cy + 1);
+            if (d >= config.tolerance || std::labs(static_cast<long>(c.height()) - cl.reference_height) > config.tolerance)
+                continue;
+            if (config.spacing == common::ClusterSpacing::kHalfGapWithGapMargins &&
+                c.cx - cl.last.cx + 1 > cl.join_distance)
+                continue;
+            if (best < 0 || d < best_d) {
+                best = k;
+                best_d = d;
+            }
+        }
+        if (best < 0) {
+            clusters.push_back({page_cols, page_cols, c.height(), c, 1, c.minx, c.miny, c.maxx, c.maxy});
+            continue;
+        }
+        auto& cl = clusters[best];
+        cl.count++;
+        cl.minx = std::min(cl.minx, c.minx);
+        cl.miny = std::min(cl.miny, c.miny);
+        cl.maxx = std::max(cl.maxx, c.maxx);
+        cl.maxy = std::max(cl.maxy, c.maxy);
+        if (config.spacing == common::ClusterSpacing::kHalfGapWithGapMargins) {
+            cl.half_gap = std::min(cl.half_gap, std::max(config.min_half_gap, (c.cx - cl.last.cx) / 2));
+            const int reach = static_cast<int>(static_cast<float>(cl.half_gap) * 10.0f * 1.5f + 0.5f);
+            cl.join_distance = std::min(cl.join_distance, std::max(config.min_join_distance, reach));
+        }
+        cl.last = c;
+    }
+    return clusters;
+}
+
+TEST(LocatorClusters, MatchesThePlainSearchOnRandomSegments) {
+    std::mt19937 random(11);
+    for (const auto* config : {&kPdf417, &kBarcode})
+        for (int trial = 0; trial < 30; ++trial) {
+            std::vector<EdgeSegment> segments;
+            const int n = 20 + static_cast<int>(random() % 200);
+            for (int i = 0; i < n; ++i)
+                segments.push_back(segment(i + 1, static_cast<int>(random() % 1500), 40 + static_cast<int>(random() % 60),
+                                           1 + static_cast<int>(random() % 3), 40 + static_cast<int>(random() % 30)));
+            common::sort_segments(segments);
+            const auto got = common::cluster_segments(*config, segments, 2000);
+            const auto want = reference_clusters(*config, segments, 2000);
+            ASSERT_EQ(got.size(), want.size()) << "trial " << trial;
+            for (std::size_t k = 0; k < got.size(); ++k) {
+                EXPECT_EQ(got[k].count, want[k].count);
+                EXPECT_EQ(got[k].last.label, want[k].last.label);
+                EXPECT_EQ(got[k].minx, want[k].minx);
+                EXPECT_EQ(got[k].maxy, want[k].maxy);
+                EXPECT_EQ(got[k].half_gap, want[k].half_gap);
+                EXPECT_EQ(got[k].join_distance, want[k].join_distance);
+            }
+        }
 }
 
 }  // namespace
