@@ -30,12 +30,13 @@ namespace {
 // With standard input closed, the next descriptor is 0, which must not be
 // handed out as the null handle.
 TEST(Event, WorksWhenDescriptorZeroIsFree) {
-    const int saved = ::dup(0);
-    ASSERT_GE(saved, 0);
-    ::close(0);
+    const int saved = ::dup(0);  // -1 when standard input is closed already
+    if (saved >= 0) ::close(0);
     void* event = platform::create_event();
-    ::dup2(saved, 0);
-    ::close(saved);
+    if (saved >= 0) {
+        ::dup2(saved, 0);
+        ::close(saved);
+    }
     ASSERT_NE(event, nullptr);
     EXPECT_TRUE(platform::set_event(event));
     EXPECT_TRUE(platform::take_event(event));
