@@ -238,6 +238,20 @@ TEST(LocatorBarcodePages, TwoBarcodesComeTopFirst) {
     }
 }
 
+TEST(LocatorBarcodePages, OnlyLightToDarkStepsCount) {
+    // Dark on the left, light on the right: a tall step, but from dark to
+    // light, so the barcode reader sees no edge at all. The PDF417 reader
+    // sees one stroke, far from a cluster.
+    for (int levels : {2, 16, 256}) {
+        SCOPED_TRACE(levels);
+        auto image = locator_test::uniform(300, 400, static_cast<std::uint8_t>(levels - 1), levels);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 200; ++x) image->pixels[static_cast<std::size_t>(y) * 400 + x] = 0;
+        EXPECT_EQ(locator_test::barcode_regions(*image, 300).count, 0);
+        EXPECT_EQ(locator_test::pdf417_candidates(*image, 300).count, 0);
+    }
+}
+
 TEST(LocatorBarcodePages, MinimumSegmentsFollowTheType) {
     // EAN-13 has 30 bars; a page of 11 bars qualifies for type 52 (10)
     // but not for type 53 (12).
