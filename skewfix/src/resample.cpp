@@ -30,6 +30,31 @@ std::uint8_t sample_clamped(const GreyView& in, std::int64_t sx, std::int64_t sy
     return blend(in, ix, iy, std::min(ix + 1, in.width - 1), std::min(iy + 1, in.height - 1), fx, fy);
 }
 
+// Columns x in [lo, hi) of a row where start + x * step lies in [0, limit).
+void inside_span(std::int64_t start, std::int64_t step, std::int64_t limit, int width, int& lo, int& hi) {
+    if (step == 0) {
+        if (start < 0 || start >= limit) hi = lo;
+        return;
+    }
+    // Solve in floating point, then settle the ends exactly.
+    double a = -static_cast<double>(start) / static_cast<double>(step);
+    double b = static_cast<double>(limit - start) / static_cast<double>(step);
+    if (step < 0) std::swap(a, b);
+    int from = static_cast<int>(std::clamp(std::floor(a) - 1, -1.0, static_cast<double>(width)));
+    int to = static_cast<int>(std::clamp(std::ceil(b) + 1, -1.0, static_cast<double>(width)));
+    auto inside = [&](int x) {
+        const std::int64_t v = start + x * step;
+        return v >= 0 && v < limit;
+    };
+    from = std::max(from, 0);
+    to = std::min(to, width);
+    while (from < to && !inside(from)) ++from;
+    while (to > from && !inside(to - 1)) --to;
+    lo = std::max(lo, from);
+    hi = std::min(hi, to);
+    if (hi < lo) hi = lo;
+}
+
 }  // namespace
 
 void resample(const GreyView& input, const SampleFrame& frame, std::uint8_t* out, int width, int height,
@@ -39,20 +64,31 @@ void resample(const GreyView& input, const SampleFrame& frame, std::uint8_t* out
     // Inside this box both neighbours of a sample exist.
     const std::int64_t inner_x = static_cast<std::int64_t>(input.width - 1) << kShift;
     const std::int64_t inner_y = static_cast<std::int64_t>(input.height - 1) << kShift;
+    const std::size_t stride = input.stride;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* dst = out + static_cast<std::size_t>(y) * out_stride;
         std::memset(dst + width, 0, out_stride - static_cast<std::size_t>(width));
-        std::int64_t sx = std::llround((frame.ox + y * frame.u2x) * kOne);
-        std::int64_t sy = std::llround((frame.oy + y * frame.u2y) * kOne);
-        for (int x = 0; x < width; ++x, sx += step_x, sy += step_y) {
-            if (sx >= 0 && sy >= 0 && sx < inner_x && sy < inner_y) {
-                const int ix = static_cast<int>(sx >> kShift), iy = static_cast<int>(sy >> kShift);
-                dst[x] = blend(input, ix, iy, ix + 1, iy + 1, static_cast<int>((sx >> (kShift - 8)) & 0xFF),
-                               static_cast<int>((sy >> (kShift - 8)) & 0xFF));
-            } else {
-                dst[x] = sample_clamped(input, sx, sy);
-            }
+        const std::int64_t sx0 = std::llround((frame.ox + y * frame.u2x) * kOne);
+        const std::int64_t sy0 = std::llround((frame.oy + y * frame.u2y) * kOne);
+        int lo = 0, hi = width;
+        inside_span(sx0, step_x, inner_x, width, lo, hi);
+        inside_span(sy0, step_y, inner_y, width, lo, hi);
+        for (int x = 0; x < lo; ++x) dst[x] = sample_clamped(input, sx0 + x * step_x, sy0 + x * step_y);
+        // Inside the span every position is below 2^31 in 16.16 (sides are
+        // at most 32768), so 32 bits are enough.
+        std::int32_t sx = static_cast<std::int32_t>(sx0 + lo * step_x);
+        std::int32_t sy = static_cast<std::int32_t>(sy0 + lo * step_y);
+        const std::int32_t dx = static_cast<std::int32_t>(step_x), dy = static_cast<std::int32_t>(step_y);
+        const std::uint8_t* const base = input.rows;
+        for (int x = lo; x < hi; ++x, sx += dx, sy += dy) {
+            const std::uint8_t* p = base + static_cast<std::size_t>(sy >> kShift) * stride + (sx >> kShift);
+            const std::uint32_t fx = (static_cast<std::uint32_t>(sx) >> (kShift - 8)) & 0xFFu;
+            const std::uint32_t fy = (static_cast<std::uint32_t>(sy) >> (kShift - 8)) & 0xFFu;
+            const std::uint32_t bottom = p[0] * (256 - fx) + p[1] * fx;
+            const std::uint32_t top = p[stride] * (256 - fx) + p[stride + 1] * fx;
+            dst[x] = static_cast<std::uint8_t>((bottom * (256 - fy) + top * fy + (1u << 15)) >> 16);
         }
+        for (int x = std::max(hi, lo); x < width; ++x) dst[x] = sample_clamped(input, sx0 + x * step_x, sy0 + x * step_y);
     }
 }
 

@@ -30,14 +30,19 @@ double estimate_skew(const GreyView& page, double pixels_per_mm) {
     if (coarse_image.width < 8 || coarse_image.height < 8) return 0;
     const EdgeSet coarse_edges = find_edges(coarse_image.view(), coarse_factor, kMaxPoints);
     const AngleEstimate coarse = search_angle(
-        coarse_edges, AngleSearch{0, kMaxSkew, 0.5 * kDegree, static_cast<double>(coarse_factor)}, page.width,
+        coarse_edges, AngleSearch{0, kMaxSkew, 0.75 * kDegree, static_cast<double>(coarse_factor)}, page.width,
         page.height);
     if (!coarse.found || coarse.contrast < kMinContrast) return 0;
     const EdgeSet fine_edges = find_edges(fine_view, fine_factor, kMaxPoints);
-    const AngleEstimate fine = search_angle(
-        fine_edges, AngleSearch{coarse.angle, 0.75 * kDegree, 0.05 * kDegree, static_cast<double>(fine_factor)},
-        page.width, page.height);
-    const double angle = fine.found ? fine.angle : coarse.angle;
+    // Two fine rounds: steps of 0.15 degree over the coarse step around the
+    // coarse answer, then of 0.03 degree around the better one.
+    const double bin = fine_factor;
+    const AngleEstimate medium =
+        search_angle(fine_edges, AngleSearch{coarse.angle, 0.75 * kDegree, 0.15 * kDegree, bin}, page.width, page.height);
+    const double around = medium.found ? medium.angle : coarse.angle;
+    const AngleEstimate fine =
+        search_angle(fine_edges, AngleSearch{around, 0.15 * kDegree, 0.03 * kDegree, bin}, page.width, page.height);
+    const double angle = fine.found ? fine.angle : around;
     if (std::abs(angle) < kNegligible || std::abs(angle) > kMaxSkew) return 0;
     return angle;
 }
