@@ -110,6 +110,8 @@ WorkingImage* make_working_image(const BITMAPINFOHEADER* dib) {
                 out[1] = p[1];  // green
                 out[2] = p[0];  // blue
             }
+        } else if (depth == 8) {
+            for (int x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = row[x];
         } else {
             for (int x = 0; x < width; ++x, out += 3) {
                 const auto v = static_cast<std::uint8_t>(common::read_pixel(depth, row, stride, x, 0));
