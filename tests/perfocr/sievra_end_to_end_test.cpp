@@ -1,0 +1,118 @@
+// The two partners with Sievra itself: synthetic card pairs go through
+// SV_CreateDocProcInstance (straightened by libskewfix.so) and are read
+// by this engine, loaded by path as a caller would.
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+
+#include <string>
+#include <vector>
+
+#include "imageio/image_file.h"
+#include "sievra.h"
+#include "support/perforated_document.h"
+
+namespace {
+
+struct EngineModule {
+    void* handle = dlopen(PERFOCR_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    ~EngineModule() {
+        if (handle) dlclose(handle);
+    }
+};
+
+struct PairCase {
+    const char* name;
+    int dpi;
+    int depth;
+    fixtures::Perforation holes;
+    bool pattern;
+    double skew_deg;
+    bool authentic_by_holes;  // expected verdict of methods 0 and 1
+};
+
+class SievraReadsCard : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(SievraReadsCard, VerdictsAndTextsOfEveryMethod) {
+    const PairCase pc = GetParam();
+    EngineModule engine;
+    ASSERT_NE(engine.handle, nullptr) << dlerror();
+    fixtures::PerforatedCardSpec spec;
+    spec.dpi = pc.dpi;
+    spec.holes = pc.holes;
+    spec.reference_pattern = pc.pattern;
+    spec.skew_deg = pc.skew_deg;
+    spec.back_skew_deg = -pc.skew_deg;
+    spec.lines = {"IDX7042", "L898902C3"};
+    spec.seed = 21;
+    const fixtures::PerforatedCard card = fixtures::make_perforated_card(spec);
+    auto front = fixtures::to_dib(card.front.page, pc.depth);
+    auto back = fixtures::to_dib(card.back.page, pc.depth);
+    int rc = 1;
+    DocProcInstance* proc = SV_CreateDocProcInstance(front.get(), back.get(), &rc);
+    ASSERT_NE(proc, nullptr) << "rc " << rc;
+    EXPECT_EQ(rc, pc.pattern ? 0 : -5);
+    const bool genuine = pc.holes != fixtures::Perforation::MissingHoles;
+    for (int method = 0; method < 3; ++method) {
+        SCOPED_TRACE(method);
+        float region[4] = {card.region_mm[0], card.region_mm[1], card.region_mm[2], card.region_mm[3]};
+        int read_rc = 1;
+        DocReadInstance* reading = SV_CreateDocReadInstanceEx(proc, engine.handle, nullptr, region, method, &read_rc);
+        ASSERT_NE(reading, nullptr) << "rc " << read_rc;
+        EXPECT_EQ(read_rc, 0);
+        if (genuine) {
+            // Two lines, each NUL-terminated, then an empty line.
+            const char* text = SV_GetTextFront(reading);
+            EXPECT_STREQ(text, "IDX7042");
+            EXPECT_STREQ(text + 8, "L898902C3");
+            EXPECT_STREQ(SV_GetTextBack(reading), "IDX7042");
+        }
+        unsigned char authentic = 2;
+        EXPECT_EQ(SV_IsAuthenticText(reading, &authentic), 0);
+        const bool expected = method == 2 ? genuine : pc.authentic_by_holes;
+        EXPECT_EQ(authentic, expected ? 1 : 0);
+        SV_CloseDocReadInstance(reading);
+    }
+    SV_CloseDocProcInstance(proc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, SievraReadsCard,
+    ::testing::Values(PairCase{"genuine_300dpi_8bit", 300, 8, fixtures::Perforation::Genuine, true, 0, true},
+                      PairCase{"genuine_200dpi_8bit", 200, 8, fixtures::Perforation::Genuine, true, 0, true},
+                      PairCase{"genuine_300dpi_4bit", 300, 4, fixtures::Perforation::Genuine, true, 0, true},
+                      PairCase{"genuine_200dpi_24bit", 200, 24, fixtures::Perforation::Genuine, true, 0, true},
+                      PairCase{"genuine_turned_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 4, true},
+                      PairCase{"printed_dots_300dpi", 300, 8, fixtures::Perforation::PrintedDots, true, 0, false},
+                      PairCase{"printed_dots_200dpi_4bit", 200, 4, fixtures::Perforation::PrintedDots, true, 0, false},
+                      PairCase{"missing_holes_300dpi", 300, 8, fixtures::Perforation::MissingHoles, true, 0, false},
+                      PairCase{"no_pattern_300dpi", 300, 8, fixtures::Perforation::Genuine, false, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// The bundled sample pair, made by docgen (region printed by the tool).
+TEST(BundledSample, IsGenuineForEveryMethod) {
+    EngineModule engine;
+    ASSERT_NE(engine.handle, nullptr) << dlerror();
+    const std::string folder = std::string(SCANTK_SOURCE_DIR) + "/samples/";
+    imageio::LoadedImage front = imageio::load_image(folder + "perforation_front.png");
+    imageio::LoadedImage back = imageio::load_image(folder + "perforation_back.png");
+    ASSERT_TRUE(front) << front.error;
+    ASSERT_TRUE(back) << back.error;
+    EXPECT_EQ(front.dib->biXPelsPerMeter, 11811);
+    int rc = 1;
+    DocProcInstance* proc = SV_CreateDocProcInstance(front.dib.get(), back.dib.get(), &rc);
+    ASSERT_NE(proc, nullptr) << "rc " << rc;
+    EXPECT_EQ(rc, 0);
+    for (int method = 0; method < 3; ++method) {
+        float region[4] = {12.0f, 11.51f, 28.5f, 10.5f};
+        DocReadInstance* reading = SV_CreateDocReadInstanceEx(proc, engine.handle, nullptr, region, method, &rc);
+        ASSERT_NE(reading, nullptr) << "rc " << rc;
+        EXPECT_STREQ(SV_GetTextFront(reading), "IDX7042");
+        unsigned char authentic = 0;
+        SV_IsAuthenticText(reading, &authentic);
+        EXPECT_EQ(authentic, 1) << "method " << method;
+        SV_CloseDocReadInstance(reading);
+    }
+    SV_CloseDocProcInstance(proc);
+}
