@@ -1,6 +1,7 @@
 #include "locate/localize_regions.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "common/dib.h"
 #include "platform/heap.h"
@@ -8,28 +9,34 @@
 
 namespace stripelon {
 
-std::unique_ptr<common::GreyImage, common::GreyImageDeleter> page_grey_image(
-    const BITMAPINFOHEADER* page) {
-    if (page == nullptr) return nullptr;
+bool fill_page_grey_image(const BITMAPINFOHEADER* page, std::vector<std::uint8_t>& storage,
+                          common::GreyImage& grey) {
+    if (page == nullptr) return false;
     const int depth = page->biBitCount;
     const std::uint8_t* rows = common::pixel_rows(page);
-    if (rows == nullptr || page->biWidth < 1 || page->biHeight < 1) return nullptr;
+    if (rows == nullptr || page->biWidth < 1 || page->biHeight < 1) return false;
+    const auto cols = static_cast<std::size_t>(page->biWidth);
+    const auto height = static_cast<std::size_t>(page->biHeight);
+    if (cols > SIZE_MAX / height) return false;
+    try {
+        if (storage.size() < cols * height) storage.resize(cols * height);
+    } catch (...) {
+        return false;
+    }
     const int levels = depth == 1 ? 2 : depth == 4 ? 16 : 256;
-    std::unique_ptr<common::GreyImage, common::GreyImageDeleter> grey(
-        common::new_grey_image(levels, page->biHeight, page->biWidth));
-    if (!grey) return nullptr;
+    grey = common::GreyImage{storage.data(), page->biHeight, page->biWidth, levels, levels - 1};
     const auto stride = static_cast<std::size_t>(common::row_stride(depth, page->biWidth));
-    const int cols = page->biWidth;
-    for (int y = 0; y < page->biHeight; ++y) {
-        std::uint8_t* out = grey->pixels + static_cast<std::size_t>(y) * cols;
+    for (std::size_t y = 0; y < height; ++y) {
+        std::uint8_t* out = grey.pixels + y * cols;
         if (depth == 8) {
-            std::copy_n(rows + static_cast<std::size_t>(y) * stride, cols, out);
+            std::copy_n(rows + y * stride, cols, out);
             continue;
         }
-        for (int x = 0; x < cols; ++x)
-            out[x] = static_cast<std::uint8_t>(common::read_pixel(depth, rows, stride, x, y));
+        for (std::size_t x = 0; x < cols; ++x)
+            out[x] = static_cast<std::uint8_t>(
+                common::read_pixel(depth, rows, stride, static_cast<int>(x), static_cast<int>(y)));
     }
-    return grey;
+    return true;
 }
 
 BarRegion* regions_from_rectangles(const common::CandidateRectangle* rectangles, int count) {
@@ -52,8 +59,10 @@ BarRegion* regions_from_rectangles(const common::CandidateRectangle* rectangles,
 BarRegion* localize_regions(const BITMAPINFOHEADER* page, int barcode_type) {
     common::CandidateRectangle rectangles[common::kMaxLocatorCandidates];
     int count = 0;
-    if (const auto grey = page_grey_image(page)) {
-        count = common::locate_barcode_regions(*grey, page->biXPelsPerMeter, page->biYPelsPerMeter,
+    thread_local std::vector<std::uint8_t> storage;
+    common::GreyImage grey{};
+    if (fill_page_grey_image(page, storage, grey)) {
+        count = common::locate_barcode_regions(grey, page->biXPelsPerMeter, page->biYPelsPerMeter,
                                                common::barcode_min_segments(barcode_type),
                                                rectangles, common::kMaxLocatorCandidates);
         count = std::clamp(count, 0, common::kMaxLocatorCandidates);

@@ -23,18 +23,54 @@ bool build_scan_image(const BITMAPINFOHEADER* slice, Direction direction, int th
     for (int r = 0; r < height; ++r) {
         const std::uint8_t* row = rows + static_cast<std::size_t>(r) * stride;
         std::uint8_t* out = scan.cells[r];
-        for (int c = 0; c < cols; ++c) {
-            int value;
-            switch (depth) {
-                case 1: value = (row[c >> 3] >> (7 - (c & 7))) & 1; break;
-                case 4: value = (c & 1) == 0 ? row[c >> 1] >> 4 : row[c >> 1] & 0x0F; break;
-                default: value = row[c]; break;
-            }
-            out[mirrored ? cols - 1 - c : c] = value > threshold ? 1 : 0;
+        switch (depth) {
+            case 1:
+                for (int c = 0; c < cols; ++c) out[c] = ((row[c >> 3] >> (7 - (c & 7))) & 1) > threshold;
+                break;
+            case 4:
+                for (int c = 0; c < cols; ++c)
+                    out[c] = ((c & 1) == 0 ? row[c >> 1] >> 4 : row[c >> 1] & 0x0F) > threshold;
+                break;
+            default:
+                for (int c = 0; c < cols; ++c) out[c] = row[c] > threshold;
+                break;
         }
+        if (mirrored) std::reverse(out, out + cols);
     }
     return true;
 }
+
+namespace {
+
+// Edges of one row. Changes of a row alternate by nature, so the rule
+// "light to dark when the count is even, dark to light when odd" only
+// drops a dark-to-light change before the first light-to-dark one. Runs
+// without a change are skipped eight cells at a time (the cells are read
+// as little-endian words).
+int row_edges(const std::uint8_t* cells, int width, std::int16_t* positions) {
+    int n = 0;
+    int c = 0;
+    const int last = width - 1;  // changes are looked for between c and c + 1 < width
+    while (c < last) {
+        if (c + 9 <= width) {
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, cells + c, 8);
+            std::memcpy(&b, cells + c + 1, 8);
+            if (a == b) {
+                c += 8;
+                continue;
+            }
+            c += __builtin_ctzll(a ^ b) >> 3;  // the first change (little-endian)
+        }
+        if (cells[c] != cells[c + 1] && (cells[c] == 1) == ((n & 1) == 0))
+            positions[n++] = static_cast<std::int16_t>(c);
+        ++c;
+    }
+    return n;
+}
+
+}  // namespace
 
 int find_edges(const ScanImage& scan, int width, int rows, EdgeTable& edges) {
     edges.retained_rows = 0;
@@ -43,16 +79,7 @@ int find_edges(const ScanImage& scan, int width, int rows, EdgeTable& edges) {
         return -2;
     int max_count = 0;
     for (int r = 0; r < rows; ++r) {
-        const std::uint8_t* cells = scan.cells[r];
-        std::int16_t* positions = edges.positions[r];
-        int n = 0;
-        for (int c = 0; c + 1 < width; ++c) {
-            // Wanted change: light to dark when n is even, dark to light when odd.
-            const int want_from = (n & 1) == 0 ? 1 : 0;
-            if (cells[c] == want_from && cells[c + 1] != want_from) {
-                positions[n++] = static_cast<std::int16_t>(c);
-            }
-        }
+        const int n = row_edges(scan.cells[r], width, edges.positions[r]);
         edges.counts[r] = n;
         max_count = std::max(max_count, n);
     }
