@@ -13,6 +13,9 @@
 // time of Sauvola (ratio <= 1.0), with output identical to the literal
 // chain (checked here too).
 //
+// The operations take turns run after run, so that the machine's load
+// weighs on all of them alike; each figure is the median of its runs.
+//
 //   bench_binarize_bench [runs]    (default 11 runs, 3 for the literal chain)
 #include <malloc.h>
 
@@ -61,17 +64,16 @@ double peak_added_mb(const std::function<void()>& body) {
     return before < 0 || peak < 0 ? -1 : (peak - before) / 1024.0;
 }
 
-double median_ms(int runs, const std::function<void()>& body) {
-    std::vector<double> times;
-    body();  // warm-up
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        const auto t1 = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+double elapsed_ms(const std::function<void()>& body) {
+    const auto t0 = std::chrono::steady_clock::now();
+    body();
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // A text page: lines of words over an A4 sheet, light falling off to one
@@ -126,34 +128,52 @@ void bench_page(int dpi, int runs, int threads) {
     const tonalis::InputLayout layout = *tonalis::accept_input(dib.get());
     const cv::Mat grey = tonalis::copy_grey_rows(dib.get(), layout);
 
-    std::vector<Row> rows;
-    auto add = [&](const std::string& name, int n, const std::function<void()>& body) {
-        Row r{name, median_ms(n, body), peak_added_mb(body)};
-        rows.push_back(r);
-        return r.ms;
+    struct Operation {
+        std::string name;
+        int runs;
+        std::function<void()> body;
+        std::vector<double> times;
     };
-    add("DOvuridi", runs, [&] {
-        BITMAPINFOHEADER* out = nullptr;
-        if (DOvuridi(dib.get(), 0, 0.0, &out) != 0) std::abort();
-        std::free(out);
-    });
-    add("literal OpenCV chain", std::min(runs, 3), [&] { (void)tonalis::binarize_reference(grey); });
-    add("adaptiveThreshold mean, block 9", runs, [&] {
-        cv::Mat out;
-        cv::adaptiveThreshold(grey, out, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, 9, 0);
-    });
-    double sauvola_ms = 0;
+    std::vector<Operation> ops;
+    ops.push_back({"DOvuridi", runs, [&] {
+                       BITMAPINFOHEADER* out = nullptr;
+                       if (DOvuridi(dib.get(), 0, 0.0, &out) != 0) std::abort();
+                       std::free(out);
+                   }, {}});
+    ops.push_back({"literal OpenCV chain", std::min(runs, 3),
+                   [&] { (void)tonalis::binarize_reference(grey); }, {}});
+    ops.push_back({"adaptiveThreshold mean, block 9", runs, [&] {
+                       cv::Mat out;
+                       cv::adaptiveThreshold(grey, out, 255, cv::ADAPTIVE_THRESH_MEAN_C,
+                                             cv::THRESH_BINARY, 9, 0);
+                   }, {}});
 #ifdef TONALIS_BENCH_HAS_XIMGPROC
-    sauvola_ms = add("ximgproc Sauvola, block 9", runs, [&] {
-        cv::Mat out;
-        cv::ximgproc::niBlackThreshold(grey, out, 255, cv::THRESH_BINARY, 9, 0.2,
-                                       cv::ximgproc::BINARIZATION_SAUVOLA, 128);
-    });
+    ops.push_back({"ximgproc Sauvola, block 9", runs, [&] {
+                       cv::Mat out;
+                       cv::ximgproc::niBlackThreshold(grey, out, 255, cv::THRESH_BINARY, 9, 0.2,
+                                                      cv::ximgproc::BINARIZATION_SAUVOLA, 128);
+                   }, {}});
 #endif
-    const double copy_ms = add("copy of the page", runs, [&] {
-        cv::Mat out;
-        grey.copyTo(out);
-    });
+    ops.push_back({"copy of the page", runs, [&] {
+                       cv::Mat out;
+                       grey.copyTo(out);
+                   }, {}});
+    // Warm-up, then the operations in turn, run after run, so that a
+    // change in the machine's load falls on all of them alike.
+    for (Operation& op : ops) op.body();
+    for (int run = 0; run < runs; ++run) {
+        for (Operation& op : ops) {
+            if (run < op.runs) op.times.push_back(elapsed_ms(op.body));
+        }
+    }
+    std::vector<Row> rows;
+    double sauvola_ms = 0;
+    double copy_ms = 1;
+    for (Operation& op : ops) {
+        rows.push_back({op.name, median(op.times), peak_added_mb(op.body)});
+        if (op.name.rfind("ximgproc", 0) == 0) sauvola_ms = rows.back().ms;
+        if (op.name.rfind("copy", 0) == 0) copy_ms = rows.back().ms;
+    }
 
     const bool identical =
         cv::countNonZero(tonalis::binarize_page(grey) != tonalis::binarize_reference(grey)) == 0;

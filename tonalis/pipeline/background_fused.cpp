@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "pipeline/background_rules.h"
@@ -9,6 +10,27 @@
 #include "pipeline/row_strips.h"
 
 namespace tonalis {
+namespace {
+
+// rounded[x] = saturate_cast<uchar>(row[x] * factor) for one row, four
+// pixels at a time where the processor allows; the products are the same
+// IEEE products either way.
+void round_row(const double* row, double factor, int width, std::int32_t* rounded) {
+    int x = 0;
+#if CV_SIMD128_64F
+    const cv::v_float64x2 f = cv::v_setall_f64(factor);
+    const cv::v_int32x4 low = cv::v_setzero_s32();
+    const cv::v_int32x4 high = cv::v_setall_s32(255);
+    for (; x + 4 <= width; x += 4) {
+        const cv::v_int32x4 r =
+            cv::v_round(cv::v_load(row + x) * f, cv::v_load(row + x + 2) * f);
+        cv::v_store(rounded + x, cv::v_min(cv::v_max(r, low), high));
+    }
+#endif
+    for (; x < width; ++x) rounded[x] = cv::saturate_cast<std::uint8_t>(row[x] * factor);
+}
+
+}  // namespace
 
 cv::Mat blur_background(const cv::Mat& estimate8, int window) {
     // The same kernels GaussianBlur builds for this size and sigma, applied
@@ -60,14 +82,15 @@ cv::Mat binarize_against_background_fused(const cv::Mat& grey, const cv::Mat& ma
     // Mean contrast of the ink pixels against the rounded background.
     std::vector<std::int64_t> strip_sums(static_cast<std::size_t>(strip_count(grey.rows)), 0);
     for_each_strip(grey.rows, [&](int first, int end, int strip) {
+        std::vector<std::int32_t> rounded(static_cast<std::size_t>(width));
         std::int64_t sum = 0;
         for (int y = first; y < end; ++y) {
             const std::uint8_t* g = grey.ptr<std::uint8_t>(y);
             const std::uint8_t* m = mask.ptr<std::uint8_t>(y);
-            const double* b = background.ptr<double>(y);
+            // The 8-bit background (a product by 1 is exact).
+            round_row(background.ptr<double>(y), 1.0, width, rounded.data());
             for (int x = 0; x < width; ++x) {
-                const int b8 = cv::saturate_cast<std::uint8_t>(b[x]);
-                const int contrast = std::max(b8 - static_cast<int>(g[x]), 0);
+                const int contrast = std::max(rounded[x] - static_cast<int>(g[x]), 0);
                 sum += m[x] ? 0 : contrast;
             }
         }
@@ -87,14 +110,12 @@ cv::Mat binarize_against_background_fused(const cv::Mat& grey, const cv::Mat& ma
     }
     const double factor = background_factor(paper_mean, ink_mean, k2);
     for_each_strip(grey.rows, [&](int first, int end, int) {
+        std::vector<std::int32_t> threshold(static_cast<std::size_t>(width));
         for (int y = first; y < end; ++y) {
             const std::uint8_t* g = grey.ptr<std::uint8_t>(y);
-            const double* b = background.ptr<double>(y);
             std::uint8_t* r = result.ptr<std::uint8_t>(y);
-            for (int x = 0; x < width; ++x) {
-                const std::uint8_t threshold = cv::saturate_cast<std::uint8_t>(b[x] * factor);
-                r[x] = g[x] > threshold ? 255 : 0;
-            }
+            round_row(background.ptr<double>(y), factor, width, threshold.data());
+            for (int x = 0; x < width; ++x) r[x] = g[x] > threshold[x] ? 255 : 0;
         }
     });
     return result;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <opencv2/core/hal/intrin.hpp>
+
 #include "pipeline/fused_stages.h"
 #include "pipeline/row_strips.h"
 
@@ -80,35 +82,76 @@ struct MaskRule {
     double shift;  // 1 - k
 };
 
-// One mask row from the window sums of its pixels; returns the paper totals.
+// The threshold of one pixel from its window sums, rounded to 8 bits.
+inline int mask_threshold(const MaskRule& rule, double sum, double squares) {
+    const double n = static_cast<double>(rule.window) * rule.window;
+    // n^2 times the variance: integers below 2^53, so exact.
+    const double spread = n * squares - sum * sum;
+    const double mean = sum * rule.cell;
+    const double deviation = std::sqrt(spread) / n;
+    return cv::saturate_cast<std::uint8_t>(mean * (deviation * rule.scale + rule.shift));
+}
+
+// One mask row from the column sums of its windows; returns the paper
+// totals. `sums`, `squares` and `thresholds` are scratch rows of the
+// image's width.
 PaperTally mask_row(const MaskRule& rule, const ColumnSums& columns, const std::uint8_t* grey,
-                    std::uint8_t* mask, int width) {
-    const std::int64_t n = static_cast<std::int64_t>(rule.window) * rule.window;
+                    std::uint8_t* mask, int width, std::int32_t* sums, std::int32_t* squares,
+                    std::int32_t* thresholds) {
     const std::int32_t* col_sum = columns.sums();
     const std::int32_t* col_sq = columns.squares();
-    std::int64_t sum = 0;
-    std::int64_t squares = 0;
+    std::int32_t sum = 0;
+    std::int32_t square = 0;
     for (int i = 0; i < rule.window; ++i) {
         sum += col_sum[i];
-        squares += col_sq[i];
+        square += col_sq[i];
     }
-    PaperTally tally;
-    for (int x = 0; x < width; ++x) {
-        // n^2 times the variance, exact; its root over n is the deviation.
-        const std::int64_t spread = n * squares - sum * sum;
-        const double mean = static_cast<double>(sum) * rule.cell;
-        const double deviation = std::sqrt(static_cast<double>(spread)) / static_cast<double>(n);
-        const double threshold = mean * (deviation * rule.scale + rule.shift);
-        const std::uint8_t t = cv::saturate_cast<std::uint8_t>(threshold);
-        const bool paper = grey[x] > t;
-        mask[x] = paper ? 255 : 0;
-        tally.grey_sum += paper ? grey[x] : 0;
-        tally.count += paper ? 1 : 0;
-        if (x + 1 == width) break;
-        sum += col_sum[x + rule.window] - col_sum[x];
-        squares += col_sq[x + rule.window] - col_sq[x];
+    sums[0] = sum;
+    squares[0] = square;
+    for (int x = 1; x < width; ++x) {
+        sum += col_sum[x + rule.window - 1] - col_sum[x - 1];
+        square += col_sq[x + rule.window - 1] - col_sq[x - 1];
+        sums[x] = sum;
+        squares[x] = square;
     }
-    return tally;
+
+    // The thresholds, two pixels per vector: the same IEEE operations in
+    // the same order as mask_threshold, so the same values.
+    int x = 0;
+#if CV_SIMD128_64F
+    const double n_scalar = static_cast<double>(rule.window) * rule.window;
+    const cv::v_float64x2 n = cv::v_setall_f64(n_scalar);
+    const cv::v_float64x2 cell = cv::v_setall_f64(rule.cell);
+    const cv::v_float64x2 scale = cv::v_setall_f64(rule.scale);
+    const cv::v_float64x2 shift = cv::v_setall_f64(rule.shift);
+    for (; x + 4 <= width; x += 4) {
+        const cv::v_int32x4 s4 = cv::v_load(sums + x);
+        const cv::v_int32x4 q4 = cv::v_load(squares + x);
+        cv::v_float64x2 t[2];
+        for (int half = 0; half < 2; ++half) {
+            const cv::v_float64x2 s = half == 0 ? cv::v_cvt_f64(s4) : cv::v_cvt_f64_high(s4);
+            const cv::v_float64x2 q = half == 0 ? cv::v_cvt_f64(q4) : cv::v_cvt_f64_high(q4);
+            const cv::v_float64x2 spread = n * q - s * s;
+            const cv::v_float64x2 mean = s * cell;
+            const cv::v_float64x2 deviation = cv::v_sqrt(spread) / n;
+            t[half] = mean * (deviation * scale + shift);
+        }
+        // Nearest with ties to even, like saturate_cast; the thresholds lie
+        // within 0..255, so no saturation is needed.
+        cv::v_store(thresholds + x, cv::v_round(t[0], t[1]));
+    }
+#endif
+    for (; x < width; ++x) thresholds[x] = mask_threshold(rule, sums[x], squares[x]);
+
+    std::int64_t paper_sum = 0;
+    std::int64_t paper_count = 0;
+    for (int i = 0; i < width; ++i) {
+        const bool paper = grey[i] > thresholds[i];
+        mask[i] = paper ? 255 : 0;
+        paper_sum += paper ? grey[i] : 0;
+        paper_count += paper;
+    }
+    return {paper_sum, paper_count};
 }
 
 }  // namespace
@@ -125,6 +168,9 @@ cv::Mat sauvola_mask_fused(const cv::Mat& grey, int window, double range, double
     std::vector<PaperTally> strip_tallies(static_cast<std::size_t>(strip_count(grey.rows)));
     for_each_strip(grey.rows, [&](int first, int end, int strip) {
         ColumnSums columns(grey, window);
+        std::vector<std::int32_t> sums(static_cast<std::size_t>(grey.cols));
+        std::vector<std::int32_t> squares(sums.size());
+        std::vector<std::int32_t> thresholds(sums.size());
         PaperTally strip_tally;
         for (int y = first; y < end; ++y) {
             if (y == first) {
@@ -134,7 +180,8 @@ cv::Mat sauvola_mask_fused(const cv::Mat& grey, int window, double range, double
             }
             columns.replicate_edges();
             const PaperTally row = mask_row(rule, columns, grey.ptr<std::uint8_t>(y),
-                                            mask.ptr<std::uint8_t>(y), grey.cols);
+                                            mask.ptr<std::uint8_t>(y), grey.cols, sums.data(),
+                                            squares.data(), thresholds.data());
             strip_tally.grey_sum += row.grey_sum;
             strip_tally.count += row.count;
         }

@@ -35,7 +35,14 @@ bool write_1bit_dib(const cv::Mat& decision, std::int32_t pels_per_metre, void* 
         const std::uint8_t* r = decision.ptr<std::uint8_t>(y);
         std::uint8_t* line = rows + static_cast<std::size_t>(y) * stride;
         std::memset(line, 0, stride);
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            unsigned byte = 0;
+            for (int bit = 0; bit < 8; ++bit) byte |= unsigned{r[x + bit] == 255} << (7 - bit);
+            line[x >> 3] = static_cast<std::uint8_t>(byte);
+        }
+        // The last byte: remaining pixels in the high bits, the rest 0.
+        for (; x < width; ++x) {
             if (r[x] == 255) line[x >> 3] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
         }
     }
