@@ -73,23 +73,53 @@ std::vector<HoleCentre> find_holes(const RegionRaster& region) {
 double hole_pitch(const std::vector<HoleCentre>& holes, double pixels_per_mm) {
     const double nominal = 0.5 * pixels_per_mm;
     if (holes.size() < 3) return nominal;
-    std::vector<HoleCentre> by_x = holes;
-    std::sort(by_x.begin(), by_x.end(), [](const HoleCentre& a, const HoleCentre& b) { return a.x < b.x; });
-    std::vector<double> nearest;
-    nearest.reserve(by_x.size());
+    // Buckets at least reach x reach pixels: a nearest neighbour within
+    // reach is in the hole's bucket or one of the eight around it.
     const double reach = 0.8 * pixels_per_mm;
-    for (std::size_t i = 0; i < by_x.size(); ++i) {
-        double best = std::numeric_limits<double>::max();
-        // Only neighbours within reach in x can be nearest.
-        for (std::size_t j = i + 1; j < by_x.size() && by_x[j].x - by_x[i].x <= reach; ++j) {
-            const double dy = by_x[i].y - by_x[j].y;
-            if (std::abs(dy) <= reach) best = std::min(best, std::hypot(by_x[j].x - by_x[i].x, dy));
-        }
-        for (std::size_t j = i; j-- > 0 && by_x[i].x - by_x[j].x <= reach;) {
-            const double dy = by_x[i].y - by_x[j].y;
-            if (std::abs(dy) <= reach) best = std::min(best, std::hypot(by_x[i].x - by_x[j].x, dy));
-        }
-        if (best < std::numeric_limits<double>::max()) nearest.push_back(best);
+    double min_x = holes[0].x, min_y = holes[0].y, max_x = holes[0].x, max_y = holes[0].y;
+    for (const HoleCentre& h : holes) {
+        min_x = std::min(min_x, h.x);
+        min_y = std::min(min_y, h.y);
+        max_x = std::max(max_x, h.x);
+        max_y = std::max(max_y, h.y);
+    }
+    // Sparse holes over a wide area get larger buckets (about four holes'
+    // worth of area each), so the bucket table never outgrows the holes.
+    const double area = (max_x - min_x + 1) * (max_y - min_y + 1);
+    const double cell = std::max(reach, std::sqrt(area / (4.0 * static_cast<double>(holes.size()))));
+    const int cols = static_cast<int>((max_x - min_x) / cell) + 1;
+    const int rows = static_cast<int>((max_y - min_y) / cell) + 1;
+    auto bucket_of = [&](const HoleCentre& h) {
+        return static_cast<std::size_t>(static_cast<int>((h.y - min_y) / cell)) * cols +
+               static_cast<std::size_t>((h.x - min_x) / cell);
+    };
+    const std::size_t buckets = static_cast<std::size_t>(cols) * rows;
+    std::vector<std::size_t> first(buckets + 1, 0);  // counting sort of the holes by bucket
+    for (const HoleCentre& h : holes) ++first[bucket_of(h) + 1];
+    for (std::size_t b = 0; b < buckets; ++b) first[b + 1] += first[b];
+    std::vector<std::size_t> order(holes.size());
+    std::vector<std::size_t> fill(first.begin(), first.end() - 1);
+    for (std::size_t i = 0; i < holes.size(); ++i) order[fill[bucket_of(holes[i])]++] = i;
+
+    std::vector<double> nearest;
+    nearest.reserve(holes.size());
+    for (const HoleCentre& h : holes) {
+        const int bx = static_cast<int>((h.x - min_x) / cell), by = static_cast<int>((h.y - min_y) / cell);
+        double best = reach * reach;
+        bool found = false;
+        for (int y = std::max(by - 1, 0); y <= std::min(by + 1, rows - 1); ++y)
+            for (int x = std::max(bx - 1, 0); x <= std::min(bx + 1, cols - 1); ++x) {
+                const std::size_t b = static_cast<std::size_t>(y) * cols + x;
+                for (std::size_t k = first[b]; k < first[b + 1]; ++k) {
+                    const HoleCentre& o = holes[order[k]];
+                    const double d = (o.x - h.x) * (o.x - h.x) + (o.y - h.y) * (o.y - h.y);
+                    if (d > 0 && d <= best) {
+                        best = d;
+                        found = true;
+                    }
+                }
+            }
+        if (found) nearest.push_back(std::sqrt(best));
     }
     if (nearest.size() < 3) return nominal;
     std::nth_element(nearest.begin(), nearest.begin() + nearest.size() / 2, nearest.end());
