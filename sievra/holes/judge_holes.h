@@ -16,8 +16,8 @@ inline constexpr int kNoCode = -1;
 std::int32_t required_holes(std::int32_t glyph_holes, float share);
 
 // The darkest level of a candidate's box in `cut` (rows from y0, each from
-// x0, first of equal minima) and its position; maxLevel and (x0, y0)... when
-// nothing is darker than maxLevel. Pixels outside the cut-out read 0.
+// x0; the first of equal minima) and its position; maxLevel at (x0, y0)
+// when no pixel is darker than maxLevel. Pixels outside the cut-out read 0.
 struct DarkestPixel {
     std::int32_t value;
     std::int32_t x;
