@@ -10,7 +10,7 @@
 // start 1064 bytes after the header (256-entry colour table), bottom-up,
 // each padded to a multiple of 4 bytes. A pixel's value is its grey level;
 // the colour table is not read. At most biSizeImage bytes of rows are read
-// (never more than height rows); rows beyond biSizeImage count as black.
+// (never more than height rows); pixels beyond biSizeImage read as level 0.
 // The contrast is boosted, the background flattened and each pixel decided
 // against a local threshold.
 //

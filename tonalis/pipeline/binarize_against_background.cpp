@@ -24,6 +24,10 @@ cv::Mat binarize_against_background(const cv::Mat& grey, const cv::Mat& mask, in
 
     cv::Mat background;
     estimate8.convertTo(background, CV_64F);
+    // A Gaussian of the sigma derived from the size (1.7 for 9 x 9). The
+    // sigma is passed explicitly: given 0, OpenCV 4 no longer derives it for
+    // a 9 x 9 kernel but substitutes a fixed table of binomial-like weights
+    // (4, 13, 30, 51, 60, ... / 256), a different surface.
     const double sigma = gaussian_sigma(window);
     cv::GaussianBlur(background, background, cv::Size(window, window), sigma, sigma,
                      cv::BORDER_REFLECT_101);
