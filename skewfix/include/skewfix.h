@@ -83,7 +83,8 @@ typedef struct SkewParams {
  * is 0. Returns a new buffer of params->height rows of params->width 8-bit
  * pixels (rows bottom-up, each padded to a multiple of 4 bytes) that the
  * caller hands back to skewfix_release(), or null for a null pointer, a
- * size below 1 or above 32768, a bit count other than 8, or no memory.
+ * side below 1 or above 32768, more than 2^28 pixels, a bit count other
+ * than 8, or no memory.
  * The library never keeps the buffer or the parameters.
  */
 SCANTK_EXPORT uint8_t *skewfix_straighten(const uint8_t *rows, int32_t width, int32_t height,

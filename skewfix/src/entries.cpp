@@ -8,8 +8,10 @@
 
 namespace {
 
-// Largest side accepted; keeps every size product far from overflow.
+// Largest side and area accepted; keeps every size product far from
+// overflow and the work bounded.
 constexpr int32_t kMaxSide = 32768;
+constexpr int64_t kMaxArea = int64_t{1} << 28;
 
 double pixels_per_mm(int32_t resolution_code) {
     return resolution_code == SKEWFIX_RESOLUTION_200DPI ? 200.0 / 25.4 : 300.0 / 25.4;
@@ -23,6 +25,7 @@ SCANTK_EXPORT uint8_t* skewfix_straighten(const uint8_t* rows, int32_t width, in
                                           int32_t /*reserved*/, SkewParams* params) {
     if (rows == nullptr || params == nullptr) return nullptr;
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
+    if (static_cast<int64_t>(width) * height > kMaxArea) return nullptr;
     if (params->bit_count != 8) return nullptr;
     const skewfix::GreyView page{rows, width, height, skewfix::padded_row(width)};
     const std::size_t bytes = page.stride * static_cast<std::size_t>(height);

@@ -12,6 +12,7 @@
 #include "output_form.h"
 #include "perfocr.h"
 #include "support/perforated_document.h"
+#include "support/seeded_random.h"
 
 namespace {
 
@@ -153,6 +154,23 @@ TEST(EmptyField, GivesOnlyTheMarkerAndTheEndOfBoxes) {
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(r.text, ">");
     EXPECT_TRUE(r.boxes.empty());
+}
+
+TEST(Garbage, NoisePageReadsAsUnreadableCharactersAtMost) {
+    fixtures::GreyPage noise = fixtures::blank_page(fixtures::PageSize::Card, 300);
+    fixtures::SeededRandom random(9);
+    for (auto& v : noise.pixels) v = static_cast<std::uint8_t>(random.below(256));
+    const auto dib = fixtures::to_dib(noise, 8);
+    const int whole[4] = {0, 0, noise.width, noise.height};
+    const Reading r = read(dib.get(), whole, 0);
+    ASSERT_GE(r.result, 0);
+    ASSERT_FALSE(r.text.empty());
+    EXPECT_EQ(r.text[0], '>');
+    EXPECT_EQ(r.boxes.size(), static_cast<std::size_t>(r.result));
+    for (const PerfocrCharBox& b : r.boxes) {
+        EXPECT_LE(b.y0, b.y1);
+        EXPECT_LE(b.x0, b.x1);
+    }
 }
 
 TEST(BadArguments, GiveNegativeResultsAndLeaveTheOutputs) {

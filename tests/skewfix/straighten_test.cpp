@@ -10,6 +10,7 @@
 
 #include "skewfix.h"
 #include "support/perforated_document.h"
+#include "support/seeded_random.h"
 
 namespace {
 
@@ -175,6 +176,10 @@ TEST(UnturnedPage, ComesBackUnchangedWithTheIdentityFrame) {
     tiny.height = 2;
     tiny.pixels = {1, 2, 3, 4, 5, 6};
     cases.push_back({"3 x 2 page", tiny});
+    fixtures::GreyPage noise = fixtures::blank_page(fixtures::PageSize::Card, 300);
+    fixtures::SeededRandom random(5);
+    for (auto& v : noise.pixels) v = static_cast<std::uint8_t>(random.below(256));
+    cases.push_back({"pure noise", noise});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto dib = fixtures::to_dib(c.page, 8);
@@ -210,6 +215,7 @@ TEST(BadInput, GivesNoImage) {
         {"zero width", pixels.data(), 0, 64, true, 8}, {"zero height", pixels.data(), 64, 0, true, 8},
         {"negative width", pixels.data(), -64, 64, true, 8}, {"negative height", pixels.data(), 64, -1, true, 8},
         {"huge width", pixels.data(), 1 << 20, 64, true, 8}, {"huge height", pixels.data(), 64, 1 << 30, true, 8},
+        {"huge area", pixels.data(), 32768, 32768, true, 8},
         {"4-bit pixels", pixels.data(), 64, 64, true, 4},   {"no bit count", pixels.data(), 64, 64, true, 0},
     };
     for (const Case& c : cases) {
