@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -244,6 +245,39 @@ TEST(DOvuridiInput, ReadsNoMoreThanBiSizeImageAndTheImageItself) {
         Output out;
         ASSERT_EQ(binarize(block, out), 0);
         EXPECT_EQ(cv::countNonZero(unpack_1bit(out.dib)), 120);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DOvuridiPages, ConcurrentCallsOnDifferentPagesAreIndependent) {
+    constexpr int kPages = 4;
+    std::vector<std::vector<std::uint8_t>> blocks;
+    std::vector<cv::Mat> alone;
+    for (int i = 0; i < kPages; ++i) {
+        const cv::Mat page = tonalis_test::uneven_scan(
+            tonalis_test::clean_text_page(300 + 20 * i, 260, 300, 30 + i), 30 + i);
+        blocks.push_back(grey_dib(page));
+        Output out;
+        ASSERT_EQ(binarize(blocks.back(), out), 0);
+        alone.push_back(unpack_1bit(out.dib));
+    }
+    std::vector<cv::Mat> together(kPages);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kPages; ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 3; ++round) {
+                Output out;
+                if (binarize(blocks[i], out) == 0 && out.dib) together[i] = unpack_1bit(out.dib);
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int i = 0; i < kPages; ++i) {
+        ASSERT_FALSE(together[i].empty());
+        EXPECT_EQ(cv::countNonZero(together[i] != alone[i]), 0) << "page " << i;
     }
 }
 
