@@ -4,8 +4,20 @@
  *
  * Link with -lstripelon (pkg-config scantk-stripelon, or the CMake target
  * scantk::stripelon). The page is a packed DIB of 1, 4, 8, 24 or 32 bits
- * per pixel with equal horizontal and vertical resolution of 100, 200 or
- * 300 dpi (3937, 7874 or 11811 pixels per metre).
+ * per pixel, uncompressed, with equal horizontal and vertical resolution of
+ * 100, 200 or 300 dpi (3937, 7874 or 11811 pixels per metre); any other
+ * page is refused.
+ *
+ * Threads: every call runs on the caller's thread. The working storage of
+ * a call (scan image, edge table, grey copy of the page) belongs to the
+ * calling thread, so calls from different threads do not disturb each
+ * other; each thread keeps that storage (about 1.5 MB plus one byte per
+ * pixel of the largest page it localized) until it ends.
+ *
+ * Diagnostics: when a folder "Images_Stripelon" exists beside the library
+ * file at load time, every decode call writes parameters_NNNN.txt (its
+ * arguments and the decoders' trace lines) and slice_NNNN_RR.bmp (every
+ * region as cut) into it.
  */
 #ifndef STRIPELON_H
 #define STRIPELON_H
@@ -18,20 +30,21 @@ extern "C" {
 
 /* Symbologies (barcodeType). */
 enum {
-    STP_ITF = 50,     /* Interleaved 2 of 5 */
-    STP_CODE39 = 51,
-    STP_CODE128 = 52,
-    STP_EAN13 = 53,
+    STP_ITF = 50,     /* Interleaved 2 of 5: an even number of digits, no check */
+    STP_CODE39 = 51,  /* the characters between start and stop, as they stand */
+    STP_CODE128 = 52, /* code sets A, B and C; a symbol using FNC1 is not read */
+    STP_EAN13 = 53,   /* 13 digits, check digit verified */
 };
 
 /* Results of the decode exports. */
 enum {
-    STP_OK = 0,
-    STP_NOTHING_DECODED = -2,
-    STP_REFUSED = -4,   /* page refused, region outside the page, localization failed,
-                           or a null pBMP */
-    STP_NO_ROOM = -5,   /* maxBufferSize below 4, out of memory, or a null
-                           mszCodeline or pDirection */
+    STP_OK = 0,                /* at least one region decoded */
+    STP_NOTHING_DECODED = -2,  /* no region decoded: none found, none readable,
+                                  or barcodeType not 50..53 */
+    STP_REFUSED = -4,   /* a null or refused page, a region offset outside the
+                           page, or no region list could be made */
+    STP_NO_ROOM = -5,   /* maxBufferSize below 4, a null mszCodeline or
+                           pDirection, or out of memory */
 };
 
 /* A rectangle of the page in pixels: x from the left, y in storage rows
@@ -44,19 +57,42 @@ typedef struct BarRegion {
     int32_t height;
 } BarRegion;
 
-/* Copies the version text into buffer (size bytes). Returns 0 when it fit
- * whole, 4 when it was cut; a size of 0 writes nothing. */
+/* Copies the version text "Stripelon.dll  --  Version 2.3.0.0, date
+ * 06/10/2015" into buffer. A size above 52 takes the whole text and its NUL
+ * (result 0); otherwise size - 1 characters and a NUL at buffer[size - 1]
+ * are written (result 4). A size of 0 or a null buffer writes nothing. */
 SCANTK_EXPORT int STP_GetVersion(char *buffer, unsigned short size);
 
-/* Decodes barcodes of barcodeType in one region:
+/* Decodes barcodes of barcodeType in one or more regions:
  *   pos_x = pos_y = sizeW = sizeH = 0   regions found automatically
- *   all four -1                          the whole page (at most 2048 x 256)
- *   otherwise                            a region in inches (unit 1) or
- *                                        millimetres (any other unit)
- * The texts are written to mszCodeline NUL-separated, followed by one more
- * NUL. *regions receives the list of regions that decoded (release it with
- * STP_FreeRegion); *pDirection 1 for left to right, 2 for right to left, 0
- * when nothing decoded. */
+ *   all four -1                          the whole page (at most 2048 x 256
+ *                                        pixels from the bottom-left corner)
+ *   otherwise                            a region in inches (low 16 bits of
+ *                                        unit = 1) or millimetres (any other
+ *                                        unit): pos_x from the right edge of
+ *                                        the page to the region's right edge,
+ *                                        pos_y from the first stored row,
+ *                                        sizeW wide plus 40 pixels to the
+ *                                        left, sizeH high; a negative offset
+ *                                        stands for 40 pixels, a negative
+ *                                        size for the whole page; at most
+ *                                        2048 x 256 pixels.
+ * Each region is tried in both reading directions over a sweep of grey
+ * thresholds, then sharpened; its first success ends the work on it.
+ *
+ * mszCodeline (maxBufferSize bytes) receives the texts in the order their
+ * regions decoded, each followed by a NUL, then one more NUL ("" is two
+ * NULs). Two bytes are kept for the closing NULs; the rest is shared by
+ * the texts, which are cut to fit, and once less than two bytes remain no
+ * further region is read. Nothing is written past maxBufferSize.
+ *
+ * *regions (may be null when the list is not wanted) receives the regions
+ * that decoded, in the same order, ended by four zeros; release it with
+ * STP_FreeRegion. *pDirection becomes 1 when the first text was read left
+ * to right, 2 right to left, 0 when nothing decoded.
+ *
+ * On -4 and -5 neither the closing NULs nor the direction are written and
+ * *regions stays null. */
 SCANTK_EXPORT int STP_DecodeImageEx(BITMAPINFOHEADER *pBMP, int unit, int pos_x, int pos_y,
                                     int sizeW, int sizeH, int barcodeType, int maxBufferSize,
                                     char *mszCodeline, BarRegion **regions, int *pDirection);
@@ -75,8 +111,11 @@ SCANTK_EXPORT int STP_DecodeFileBmpEx(BITMAPINFOHEADER *pBMP, int unit, int pos_
                                       int sizeW, int sizeH, int barcodeType, char *mszCodeline,
                                       BarRegion **regions);
 
-/* Regions that may hold a barcode (of any type, or of barcodeType), or
- * null for a refused page. Release the list with STP_FreeRegion. */
+/* Regions of the page that may hold a barcode, top of the page first, at
+ * most ten, each at most 2048 x 256 pixels. barcodeType sets how many bars
+ * a region needs (51: 15, 52: 10, 53: 12, anything else: 9);
+ * STP_LocalizeRegion uses -1. The list may hold only the closing record;
+ * null for a null or refused page. Release the list with STP_FreeRegion. */
 SCANTK_EXPORT BarRegion *STP_LocalizeRegion(BITMAPINFOHEADER *pBMP);
 SCANTK_EXPORT BarRegion *STP_LocalizeRegionEx(BITMAPINFOHEADER *pBMP, int barcodeType);
 

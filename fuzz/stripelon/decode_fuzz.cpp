@@ -1,0 +1,148 @@
+// The 1D barcode reader on inputs it cannot trust.
+//
+// Byte 0 picks the mode. Mode "table" (bit 7 set) builds an edge table
+// straight from the input, rows of element widths (0 allowed, so edges may
+// repeat), and runs all four decoders with a budget from byte 1: they must
+// write nothing at or past the budget. Otherwise the input makes a small
+// page: the header bytes choose the depth (including unsupported ones), the
+// size, the resolution, the geometry (automatic, whole page or a region in
+// inches or millimetres from signed bytes), the symbology and the buffer
+// size; the rest paints vertical bars of the given widths (rows shifted a
+// little) or raw pixels. STP_DecodeImageEx must stay inside the page block
+// and the buffer, and every region it returns must lie inside the page.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "decoders/decoders.h"
+#include "scan/edge_table.h"
+#include "stripelon.h"
+
+namespace {
+
+constexpr int kDepths[] = {8, 1, 4, 24, 32, 8, 16, 2};
+constexpr std::int32_t kResolutions[] = {3937, 7874, 11811, 11811, 0, 7000};
+constexpr int kTypes[] = {50, 51, 52, 53, 53, 52, 0, -1};
+
+void fuzz_decoders(const std::uint8_t* data, std::size_t size) {
+    if (size < 3) return;
+    const int budget = data[1] % 40;
+    auto table = std::make_unique<stripelon::EdgeTable>();
+    int row = 0;
+    int n = 0;
+    int position = data[2] % 16;
+    for (std::size_t i = 3; i < size && row < 8; ++i) {
+        if (data[i] == 0xFF) {  // next row
+            table->counts[row++] = n;
+            n = 0;
+            position = 0;
+            continue;
+        }
+        if (n >= stripelon::kMaxRegionCols || position + data[i] > 2047) continue;
+        position += data[i] % 40;
+        table->positions[row][n++] = static_cast<std::int16_t>(position);
+    }
+    if (row < 8) table->counts[row++] = n;
+    table->retained_rows = row;
+    std::vector<char> out(static_cast<std::size_t>(budget) + 16, '#');
+    for (int type : {50, 51, 52, 53}) {
+        stripelon::decode_symbology(type, *table, out.data(), budget, type == 51 ? 7874 : 11811);
+        for (std::size_t i = static_cast<std::size_t>(budget); i < out.size(); ++i)
+            if (out[i] != '#') std::abort();
+    }
+}
+
+void fuzz_page(const std::uint8_t* data, std::size_t size) {
+    if (size < 10) return;
+    const int depth = kDepths[data[0] & 7];
+    const bool bars = (data[0] & 8) != 0;
+    const int width = 1 + data[1] * 3;
+    const int height = 1 + (data[2] & 127);
+    const std::int32_t resolution = kResolutions[data[3] % 6];
+    const int geometry = data[4] & 3;  // 0 automatic, 1 whole page, 2 inches, 3 millimetres
+    const int type = kTypes[data[5] & 7];
+    const int max_buffer = data[6] % 24;
+    const auto s = [](std::uint8_t b) { return static_cast<int>(static_cast<std::int8_t>(b)); };
+    const int pos_x = s(data[7]), pos_y = s(data[8]), size_w = s(data[9]);
+    const int size_h = size > 10 ? s(data[10]) : 1;
+    const std::uint8_t* rest = data + 11;
+    const std::size_t rest_size = size > 11 ? size - 11 : 0;
+
+    const int bits = (depth == 1 || depth == 4 || depth == 8 || depth == 24 || depth == 32) ? depth : 8;
+    const std::size_t stride = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
+    const std::size_t table = bits == 1 ? 8 : bits == 4 ? 64 : bits == 8 ? 1024 : 0;
+    const std::size_t rows_bytes = stride * static_cast<std::size_t>(height);
+    // The page block exactly, so that any read past it is caught.
+    std::vector<std::uint8_t> block(40 + table + rows_bytes, 0);
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(block.data());
+    header->biSize = 40;
+    header->biWidth = width;
+    header->biHeight = height;
+    header->biPlanes = 1;
+    header->biBitCount = static_cast<std::uint16_t>(depth);
+    header->biXPelsPerMeter = resolution;
+    header->biYPelsPerMeter = resolution;
+    header->biSizeImage = static_cast<std::uint32_t>(rows_bytes);
+    std::uint8_t* pixels = block.data() + 40 + table;
+    if (!bars || rest_size == 0) {
+        for (std::size_t i = 0; i < rows_bytes && rest_size > 0; ++i) pixels[i] = rest[i % rest_size];
+    } else {
+        // Bars: runs alternate white and black, widths from the bytes.
+        std::vector<std::uint8_t> line(static_cast<std::size_t>(width), 255);
+        int x = 0;
+        bool dark = false;
+        for (std::size_t i = 0; i < rest_size && x < width; ++i, dark = !dark) {
+            const int run = 1 + rest[i] % 12;
+            for (int k = 0; k < run && x < width; ++k, ++x) line[static_cast<std::size_t>(x)] = dark ? 20 : 235;
+        }
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* row = pixels + static_cast<std::size_t>(y) * stride;
+            const int shift = (y / 7) % 2;
+            for (int c = 0; c < width; ++c) {
+                const int v = line[static_cast<std::size_t>((c + shift) % width)];
+                switch (bits) {
+                    case 1: if (v > 128) row[c / 8] |= static_cast<std::uint8_t>(0x80 >> (c % 8)); break;
+                    case 4: row[c / 2] |= static_cast<std::uint8_t>((v >> 4) << (c % 2 == 0 ? 4 : 0)); break;
+                    case 8: row[c] = static_cast<std::uint8_t>(v); break;
+                    case 24: std::memset(row + 3 * c, v, 3); break;
+                    case 32: std::memset(row + 4 * c, v, 4); break;
+                }
+            }
+        }
+    }
+
+    int g[4] = {0, 0, 0, 0};
+    if (geometry == 1) g[0] = g[1] = g[2] = g[3] = -1;
+    if (geometry >= 2) g[0] = pos_x, g[1] = pos_y, g[2] = size_w, g[3] = size_h;
+    std::vector<char> codeline(static_cast<std::size_t>(max_buffer) + 16, '#');
+    BarRegion* regions = nullptr;
+    int direction = -7;
+    const int result = STP_DecodeImageEx(header, geometry == 2 ? 1 : 0, g[0], g[1], g[2], g[3], type, max_buffer,
+                                         codeline.data(), &regions, &direction);
+    for (std::size_t i = static_cast<std::size_t>(std::max(max_buffer, 0)); i < codeline.size(); ++i)
+        if (codeline[i] != '#') std::abort();
+    if (result != 0 && result != -2 && result != -4 && result != -5) std::abort();
+    if (regions != nullptr) {
+        for (const BarRegion* r = regions; r->width != 0 && r->height != 0; ++r)
+            if (r->x < 0 || r->y < 0 || r->x + r->width > width || r->y + r->height > height) std::abort();
+        STP_FreeRegion(regions);
+    }
+    if ((result == 0 || result == -2) && (direction < 0 || direction > 2)) std::abort();
+    BarRegion* found = STP_LocalizeRegionEx(header, type);
+    if (found != nullptr) STP_FreeRegion(found);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    if ((data[0] & 0x80) != 0)
+        fuzz_decoders(data, size);
+    else
+        fuzz_page(data, size);
+    return 0;
+}
