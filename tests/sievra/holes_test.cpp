@@ -384,3 +384,41 @@ TEST(JudgeHoles, DarkLimitHoleCountAndEmptyBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Draws `count` of a glyph's holes (in pattern order) as 2 x 2 holes in the
+// centres of 4 x 4 cells of a 200 dpi hand document whose rows 14 and up
+// are a light band: 90 there, 5 below.
+int judge_partial_glyph(char code, int count) {
+    sievra_test::HandDocument doc(0, 40, 40);
+    doc.add_light_band(14, 39);
+    const sievra::GlyphTemplate& g = glyph(code);
+    int drawn = 0;
+    for (int r = 0; r < g.height && drawn < count; ++r)
+        for (int c = 0; c < g.width && drawn < count; ++c) {
+            if (!g.hole_at(r, c)) continue;
+            const int x = c * 4 + 1;
+            const int y = (g.height - 1 - r) * 4 + 1;
+            for (int j = y; j <= y + 1; ++j)
+                for (int i = x; i <= x + 1; ++i) doc.front->write_grey(i, j, j >= 14 ? 90 : 5);
+            ++drawn;
+        }
+    auto set = std::make_unique<sievra::HoleSet>();
+    const sievra::Criteria k = sievra::select_criteria(0, 8, 0, 0);
+    return sievra::judge_holes(doc.proc, k, code, 0, g.width * 4 - 1, 0, g.height * 4 - 1, 256, *set);
+}
+
+TEST(JudgeHoles, HoleCountNeedsSeventyPercentOfTheGlyph) {
+    struct Case {
+        char code;
+        int holes;
+        int verdict;
+    };
+    // "Q" asks for 15 holes: round(15 x 0.699999988) = 10; "A" asks for 16: 11.
+    const Case cases[] = {{'Q', 10, 1}, {'Q', 9, 0}, {'A', 11, 1}, {'A', 10, 0}, {'Q', 16, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(judge_partial_glyph(c.code, c.holes), c.verdict) << c.code << " with " << c.holes << " holes";
+}
+
+}  // namespace
