@@ -8,6 +8,15 @@ namespace {
 // Sobel responses below this (about a 16-level step) are not edges.
 constexpr int kMinStrength = 64;
 
+// Where between its neighbours the gradient peaks, from a parabola through
+// the three responses: -0.5 to 0.5 pixel.
+float peak_offset(int before, int at, int after) {
+    const int denom = before - 2 * at + after;
+    if (denom >= 0) return 0;
+    const float offset = 0.5f * static_cast<float>(before - after) / static_cast<float>(denom);
+    return offset < -0.5f ? -0.5f : offset > 0.5f ? 0.5f : offset;
+}
+
 void thin_out(std::vector<EdgePoint>& points, std::size_t max_points) {
     if (max_points == 0 || points.size() <= max_points) return;
     const double step = static_cast<double>(points.size()) / static_cast<double>(max_points);
@@ -87,11 +96,19 @@ EdgeSet find_edges(const GreyView& image, int factor, std::size_t max_points) {
             const int ax = std::abs(gx[i]);
             const int ay = std::abs(gy[i]);
             if (ax + ay < kMinStrength) continue;
-            const EdgePoint point{x * scale + centre, y * scale + centre, static_cast<float>(ax + ay)};
+            EdgePoint point{x * scale + centre, y * scale + centre, static_cast<float>(ax + ay)};
             if (ay >= ax) {
-                if (ay >= std::abs(gy[i - w]) && ay > std::abs(gy[i + w])) edges.along_rows.push_back(point);
+                const int below = std::abs(gy[i - w]), above = std::abs(gy[i + w]);
+                if (ay >= below && ay > above) {
+                    point.y += scale * peak_offset(below, ay, above);
+                    edges.along_rows.push_back(point);
+                }
             } else {
-                if (ax >= std::abs(gx[i - 1]) && ax > std::abs(gx[i + 1])) edges.along_columns.push_back(point);
+                const int left = std::abs(gx[i - 1]), right = std::abs(gx[i + 1]);
+                if (ax >= left && ax > right) {
+                    point.x += scale * peak_offset(left, ax, right);
+                    edges.along_columns.push_back(point);
+                }
             }
         }
     }
