@@ -169,6 +169,13 @@ TEST(UnturnedPage, ComesBackUnchangedWithTheIdentityFrame) {
     spec.dpi = 200;
     std::vector<Case> cases;
     cases.push_back({"upright card", fixtures::make_perforated_card(spec).front.page});
+    spec.dpi = 300;
+    for (const std::uint32_t seed : {1u, 21u}) {
+        spec.seed = seed;
+        const fixtures::PerforatedCard card = fixtures::make_perforated_card(spec);
+        cases.push_back({"upright card, 300 dpi, front", card.front.page});
+        cases.push_back({"upright card, 300 dpi, back", card.back.page});
+    }
     fixtures::GreyPage flat = fixtures::blank_page(fixtures::PageSize::Card, 300, 200);
     cases.push_back({"flat page", flat});
     fixtures::GreyPage tiny;
