@@ -49,19 +49,22 @@ std::uint8_t is_light_exact(std::int64_t a, std::int64_t s1, std::int64_t s2) {
 }
 
 // The same decided in doubles when the two sides are clearly apart (their
-// rounding errors are far below the margin used), exactly otherwise.
+// rounding errors are far below the margin used), exactly otherwise; kept
+// free of data-dependent branches except for the rare close calls.
 inline std::uint8_t is_light(std::int64_t value, std::int64_t s1, std::int64_t s2) {
     const std::int64_t a = kCount * value - s1;
-    if (a > 0) return 1;
     const double ad = static_cast<double>(a);
     const double s1d = static_cast<double>(s1);
     const double k_s2 = static_cast<double>(kCount) * static_cast<double>(s2);
     const double left = 25.0 * ad * ad;
     const double v = k_s2 - s1d * s1d;
     const double margin = 1e-9 * (left + k_s2 + s1d * s1d) + 1.0;
-    if (left + margin < v) return 1;
-    if (left > v + margin) return 0;
-    return is_light_exact(a, s1, s2);
+    const bool positive = a > 0;
+    const bool clearly_light = left + margin < v;
+    const bool clearly_dark = left > v + margin;
+    if (!(positive | clearly_light | clearly_dark)) [[unlikely]]
+        return is_light_exact(a, s1, s2);
+    return static_cast<std::uint8_t>(positive | clearly_light);
 }
 
 }  // namespace
