@@ -98,9 +98,12 @@ TEST_F(Diagnostics, EarlyFailuresDoNotAdvanceTheCounter) {
 
 TEST_F(Diagnostics, OneSliceFilePerRegionAsCut) {
     auto page = fixtures::blank_page(fixtures::PageSize::Label, 200);
-    for (double y : {10.0, 25.0, 40.0})
-        stripelon_test::place(page, fixtures::encode_linear(Linear::Code128, "R" + std::to_string(int(y))), 3,
-                              50, y);
+    const struct {
+        const char* text;
+        double y;
+    } symbols[] = {{"R10", 10}, {"R25", 25}, {"R40", 40}};
+    for (const auto& s : symbols)
+        stripelon_test::place(page, fixtures::encode_linear(Linear::Code128, s.text), 3, 50, s.y);
     auto dib = fixtures::to_dib(page, 24);
     const auto out = stripelon_test::decode(dib.get(), 0, 0, 0, 0, 0, STP_CODE128);
     ASSERT_EQ(out.texts.size(), 3u);
