@@ -11,28 +11,62 @@
 // Finds the PDF417 symbol on `image` (a packed DIB of 4, 8 or 24 bits per
 // pixel, rows bottom-up, resolution in biYPelsPerMeter) and decodes it.
 //
+// The page is converted to 8-bit grey (a 4-bit value n becomes 16 n, a
+// 24-bit pixel (B + G + R) / 3; the colour table is never consulted), up to
+// ten candidate regions are located and each is read at two rounding
+// floors; the first region whose codewords survive error correction ends
+// the call.
+//
 //   text        receives the decoded bytes, not terminated; room for 2700
 //   textLength  receives the number of bytes written (on success only)
 //   corrected   receives the number of codewords the error correction
-//               repaired, or -1 when correction failed; written at every
-//               correction attempt
+//               repaired, or -1 when correction failed or was not allowed;
+//               written at every correction attempt, not at all when no
+//               attempt got that far
+//
+// The page block must hold the 40-byte header, the full colour table of
+// its depth (1024 bytes at 8 bits, 64 at 4 bits, none at 24) and height x
+// stride bytes of rows. Every size is taken from width, height and stride;
+// biSizeImage may be 0, and when it is filled in it must not be smaller
+// than height x stride.
 //
 // Returns 0 on success. On failure text and textLength are left untouched
-// and the result is negative; see the LATTIX_* codes below.
+// and the result is negative; see the LATTIX_* codes below. -1 to -21 are
+// the status of the last decode attempt, -30 and beyond are given before
+// any attempt.
 SCANTK_EXPORT int ReadPDF417DriverLicense(BITMAPINFOHEADER* image, char* text,
                                           short* textLength, short* corrected);
 
 // Failure codes of ReadPDF417DriverLicense.
 enum {
-    LATTIX_TRIMMED_AWAY = -1,      // trimming left nothing, or too many codewords unread
-    LATTIX_NO_START = -5,          // no usable start pattern
-    LATTIX_NO_STOP = -6,           // no usable stop pattern in the turned reading
-    LATTIX_BAD_SIZE_UPRIGHT = -7,  // row indicators gave no valid symbol size
-    LATTIX_BAD_SIZE_MIRRORED = -8, // the same, in the mirrored reading
-    LATTIX_CORRECTION_FAILED = -21,// codewords read, error correction failed
-    LATTIX_NO_CANDIDATE = -30,     // no candidate region on the page
-    LATTIX_BAD_ARGUMENT = -31,     // a null pointer argument
-    LATTIX_BAD_DEPTH = -32,        // biBitCount other than 4, 8 or 24
-    LATTIX_BAD_SIZE = -33,         // width or height below 1, or rows that overflow
-    LATTIX_NO_MEMORY = -34,        // a working buffer could not be obtained
+    // Trimming left nothing of the last region, or its mirrored reading left
+    // more than 2^level - 1 codewords unread.
+    LATTIX_TRIMMED_AWAY = -1,
+    // The last reading found no start pattern on enough scan lines.
+    LATTIX_NO_START = -5,
+    // No stop pattern in the mirrored reading of the symbol turned by 180
+    // degrees (the region was then not read at the second rounding floor).
+    LATTIX_NO_STOP = -6,
+    // The row indicators of the upright reading gave no valid symbol size.
+    LATTIX_BAD_SIZE_UPRIGHT = -7,
+    // The row indicators of the mirrored reading gave no valid symbol size.
+    LATTIX_BAD_SIZE_MIRRORED = -8,
+    // Codewords were read at both rounding floors, but error correction
+    // failed, was not allowed (error-correction level 9 or more, 930
+    // codewords or more), or the corrected codewords did not decode.
+    LATTIX_CORRECTION_FAILED = -21,
+    // The locator found no candidate region on the page (blank or uniform
+    // pages, pages without any bar pattern, resolutions below 1000 pixels
+    // per metre).
+    LATTIX_NO_CANDIDATE = -30,
+    // image, text, textLength or corrected is null.
+    LATTIX_BAD_ARGUMENT = -31,
+    // biBitCount is not 4, 8 or 24.
+    LATTIX_BAD_DEPTH = -32,
+    // Width or height below 1 (top-down pages with a negative height
+    // included), rows or a page that do not fit 32-bit sizes (2^31 pixels
+    // or more), or a biSizeImage smaller than height x stride.
+    LATTIX_BAD_SIZE = -33,
+    // The grey page or a cut-out could not be allocated.
+    LATTIX_NO_MEMORY = -34,
 };

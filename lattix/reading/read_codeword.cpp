@@ -1,5 +1,6 @@
 #include "reading/read_codeword.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lattix {
@@ -9,6 +10,8 @@ namespace {
 constexpr double kThresholdCeiling = 0.95;
 
 struct Line {
+    Line(std::span<const std::uint8_t> p, int L)
+        : pixels(p), limit(static_cast<int>(std::clamp<long long>(std::min<long long>(L, static_cast<long long>(p.size())), 0, 1LL << 30))) {}
     std::span<const std::uint8_t> pixels;
     int limit;  // last column that may be read: min(L, line size)
     // Colour of column c (from 1): 0 dark, 1 light; columns outside count as
@@ -50,9 +53,7 @@ bool attempt(const Line& line, int s, double w0, int L, double f, ReadDirection 
 
 int codeword_start_columns(std::span<const std::uint8_t> pixels, int x, int L, ReadDirection direction,
                            int (&starts)[3]) {
-    const Line line{pixels, std::min<long long>(L, static_cast<long long>(pixels.size())) > 0
-                                ? static_cast<int>(std::min<long long>(L, static_cast<long long>(pixels.size())))
-                                : 0};
+    const Line line(pixels, L);
     const int d = direction == ReadDirection::Forward ? kDarkPixel : kLightPixel;
     const int e = 1 - d;
     int count = 0;
@@ -104,8 +105,7 @@ CodewordRead read_codeword(std::span<const std::uint8_t> pixels, double x, doubl
     CodewordRead out;
     if (!(x < L - 1.0) || !(x >= 1)) return out;
     const int column = static_cast<int>(x);
-    const int limit = static_cast<int>(std::min<long long>(L, static_cast<long long>(pixels.size())));
-    const Line line{pixels, limit};
+    const Line line(pixels, L);
     const int first_colour = direction == ReadDirection::Forward ? kDarkPixel : kLightPixel;
     int starts[3];
     const int count = codeword_start_columns(pixels, column, L, direction, starts);

@@ -168,6 +168,24 @@ TEST(DecodeSymbol, UnreadableIndicatorsOnBothSidesGiveNoMirroredSize) {
     EXPECT_EQ(d.out.symbol_rows, 0);
 }
 
+TEST(DecodeSymbol, TooManyUnreadCodewordsInTheMirroredReadingFail) {
+    // Left indicator and the first two data columns repainted: the upright
+    // reading has no size, the mirrored one stops at the first column it
+    // cannot read and leaves two columns unread, more than 2^3 - 1.
+    const CutOut c = draw(symbol(), false, [](int, int k, bool dark) -> std::uint8_t {
+        if (k >= 17 && k < 34 + 2 * 17) return grey(fake_indicator_dark(k, 17 + (k - 17) / 17 * 17));
+        return grey(dark);
+    });
+    const Decoded d = decode(c);
+    EXPECT_EQ(d.out.status, lattix::kSymbolTrimmedAway);
+    EXPECT_EQ(d.out.unread, 2 * symbol().rows);
+    EXPECT_EQ(d.out.level, 3);
+    // Unread cells are -1; column 1 of the matrix is the leftmost as printed.
+    EXPECT_EQ(d.cells[0], -1);
+    EXPECT_EQ(d.cells[1], -1);
+    EXPECT_NE(d.cells[2], -1);
+}
+
 struct SizeCase {
     double R, E, N;
     double level, rows, columns, count;
