@@ -43,6 +43,14 @@ LicencePage page(int dpi, int module_px, int depth, int ec, int columns, int byt
     return p;
 }
 
+fixtures::Degradation scanner_light_and_jpeg() {
+    fixtures::Degradation d = noisy(3, 0.6, 0.3);
+    d.uneven_light = 0.4;
+    d.contrast = 0.7;
+    d.jpeg_quality = 70;
+    return d;
+}
+
 const DecodeCase kDecodeCases[] = {
     {"300dpi_3px_8bit_ec2_5cols_100B", page(300, 3, 8, 2, 5, 100)},
     {"300dpi_4px_24bit_ec3_10cols_400B", page(300, 4, 24, 3, 10, 400, {}, PageSize::Card, 2)},
@@ -65,6 +73,8 @@ const DecodeCase kDecodeCases[] = {
     {"200dpi_3px_8bit_rotated05", page(200, 3, 8, 4, 6, 200, noisy(0, 0, -0.5), PageSize::Card, 15)},
     {"300dpi_3px_8bit_rotated12", page(300, 3, 8, 4, 8, 250, noisy(0, 0, 1.2), PageSize::Card, 18)},
     {"200dpi_2px_8bit_all_degradations", page(200, 2, 8, 4, 6, 250, noisy(6, 0.8, 0.5), PageSize::Card, 19)},
+    {"300dpi_3px_8bit_uneven_light_low_contrast_jpeg", page(300, 3, 8, 4, 9, 400, scanner_light_and_jpeg(), PageSize::Card, 20)},
+    {"200dpi_3px_24bit_uneven_light_low_contrast_jpeg", page(200, 3, 24, 4, 6, 200, scanner_light_and_jpeg(), PageSize::Card, 22)},
     {"300dpi_3px_24bit_all_degradations", page(300, 3, 24, 5, 9, 500, noisy(6, 0.8, 0.5), PageSize::Card, 16)},
     {"200dpi_3px_8bit_all_degradations_turned", page(200, 3, 8, 4, 7, 250, noisy(6, 0.8, 0.5, true), PageSize::Card, 17)},
 };
