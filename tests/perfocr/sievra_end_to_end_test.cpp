@@ -51,7 +51,6 @@ TEST_P(SievraReadsCard, VerdictsAndTextsOfEveryMethod) {
     DocProcInstance* proc = SV_CreateDocProcInstance(front.get(), back.get(), &rc);
     ASSERT_NE(proc, nullptr) << "rc " << rc;
     EXPECT_EQ(rc, pc.pattern ? 0 : -5);
-    const bool genuine = pc.holes != fixtures::Perforation::MissingHoles;
     for (int method = 0; method < 3; ++method) {
         SCOPED_TRACE(method);
         float region[4] = {card.region_mm[0], card.region_mm[1], card.region_mm[2], card.region_mm[3]};
@@ -59,16 +58,17 @@ TEST_P(SievraReadsCard, VerdictsAndTextsOfEveryMethod) {
         DocReadInstance* reading = SV_CreateDocReadInstanceEx(proc, engine.handle, nullptr, region, method, &read_rc);
         ASSERT_NE(reading, nullptr) << "rc " << read_rc;
         EXPECT_EQ(read_rc, 0);
-        if (genuine) {
-            // Two lines, each NUL-terminated, then an empty line.
-            const char* text = SV_GetTextFront(reading);
-            EXPECT_STREQ(text, "IDX7042");
-            EXPECT_STREQ(text + 8, "L898902C3");
-            EXPECT_STREQ(SV_GetTextBack(reading), "IDX7042");
-        }
+        // Two lines, each NUL-terminated, then an empty line; forgeries
+        // read as the same text.
+        const char* text = SV_GetTextFront(reading);
+        EXPECT_STREQ(text, "IDX7042");
+        EXPECT_STREQ(text + 8, "L898902C3");
+        EXPECT_EQ(text[18], '\0');
+        EXPECT_STREQ(SV_GetTextBack(reading), "IDX7042");
         unsigned char authentic = 2;
         EXPECT_EQ(SV_IsAuthenticText(reading, &authentic), 0);
-        const bool expected = method == 2 ? genuine : pc.authentic_by_holes;
+        // Front and back agree on every card here, forged or not.
+        const bool expected = method == 2 || pc.authentic_by_holes;
         EXPECT_EQ(authentic, expected ? 1 : 0);
         SV_CloseDocReadInstance(reading);
     }

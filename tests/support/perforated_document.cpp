@@ -151,7 +151,7 @@ struct PlannedHole {
 };
 
 // Cells of every character on the front face.
-void plan_field(const PerforatedCardSpec& spec, double ppmm, int width, int height, SeededRandom& random,
+void plan_field(const PerforatedCardSpec& spec, double ppmm, int width, int height,
                 std::vector<DrawnChar>& chars, std::vector<PlannedHole>& holes) {
     const double pitch = kHolePitchMm * ppmm;
     const double card_x = (width / ppmm - kCardWidthMm) / 2, card_y = (height / ppmm - kCardHeightMm) / 2;
@@ -174,7 +174,7 @@ void plan_field(const PerforatedCardSpec& spec, double ppmm, int width, int heig
                 for (int c = 0; c < glyph->width; ++c) {
                     if (glyph->pattern[r * glyph->width + c] != '1') continue;
                     ++ones;
-                    if (spec.holes == Perforation::MissingHoles && (ones % 2 == 0 || random.below(4) == 0)) continue;
+                    if (spec.holes == Perforation::MissingHoles && (ones % 5 == 1 || ones % 5 == 3)) continue;
                     holes.push_back(PlannedHole{ch.x0 + (c + 0.5) * pitch, ch.y0 + (r + 0.5) * pitch,
                                                 static_cast<int>(chars.size())});
                     ++made;
@@ -280,10 +280,9 @@ PerforatedCard make_perforated_card(const PerforatedCardSpec& spec) {
     const double ppmm = dpi / 25.4;
     int width = 0, height = 0;
     card_page_size(dpi, std::max(std::abs(spec.skew_deg), std::abs(spec.back_skew_deg)), width, height);
-    SeededRandom random(spec.seed);
     std::vector<DrawnChar> chars;
     std::vector<PlannedHole> holes;
-    plan_field(s, ppmm, width, height, random, chars, holes);
+    plan_field(s, ppmm, width, height, chars, holes);
     card.front = scan_side(s, width, height, false, chars, holes, spec.seed * 2654435761u + 1);
     card.back = scan_side(s, width, height, true, chars, holes, spec.seed * 2654435761u + 2);
     card.pitch_px = kHolePitchMm * ppmm;

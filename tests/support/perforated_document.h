@@ -21,7 +21,7 @@ namespace fixtures {
 enum class Perforation {
     Genuine,      // holes that show the back light of their scan row
     PrintedDots,  // dark dots printed on the card, alike in every band
-    MissingHoles, // genuine holes, but about half of each character left out
+    MissingHoles, // genuine holes, but two in five of each character left out
 };
 
 struct PerforatedCardSpec {

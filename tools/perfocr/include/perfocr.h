@@ -9,7 +9,12 @@
  * DECODE_ReadText reads the perforated characters inside a region of a
  * straightened scan: it finds the holes, groups them into lines and
  * character grids and matches every grid against the glyph shapes
- * (mirrored on the back, where the card is seen from behind). It writes
+ * (mirrored on the back, where the card is seen from behind). Perforated
+ * text is taken as monospaced, one slot of six cell columns per character
+ * (lines that do not fit are cut at the gaps between holes). A character
+ * with up to half of its glyph's holes missing or extra is still read, so
+ * that a card with too few holes reads as its text and is judged by its
+ * holes. It writes
  *
  *   - the text: a leading '>' (a marker the caller drops), then the lines
  *     from top to bottom separated by '_', NUL-terminated within `capacity`

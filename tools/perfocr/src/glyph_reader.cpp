@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "glyph_table_data.h"
@@ -10,87 +9,125 @@
 namespace perfocr {
 namespace {
 
-constexpr int kMaxCellsWide = 5;
-constexpr int kMaxCellsHigh = 7;
+struct Cell {
+    double x = 0, y = 0;  // hole centre, reading orientation
+    int col = 0, row = 0; // cell on the line's grid
+};
 
-// Splits sorted values into runs whose neighbours are at most `gap` apart;
-// returns the index where each run starts, plus the end.
-template <typename Value>
-std::vector<std::size_t> split_runs(const std::vector<HoleCentre>& sorted, double gap, Value value) {
-    std::vector<std::size_t> starts{0};
-    for (std::size_t i = 1; i < sorted.size(); ++i)
-        if (value(sorted[i]) - value(sorted[i - 1]) > gap) starts.push_back(i);
-    starts.push_back(sorted.size());
-    return starts;
+// Cost of glyph g placed with the grid's cell (0, 0) on glyph cell (ox, oy):
+// glyph holes not seen plus holes seen where the glyph has none.
+int placement_cost(const sievra_glyphs::GlyphDefinition& g, const std::vector<unsigned char>& cells, int width,
+                   int height, int ox, int oy) {
+    int cost = 0;
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            const int gr = r + oy, gc = c + ox;
+            const bool want = gr < g.height && gc < g.width && g.pattern[gr * g.width + gc] == '1';
+            cost += want != (cells[static_cast<std::size_t>(r) * width + c] != 0);
+        }
+    // Glyph cells outside the grid are holes not seen.
+    for (int gr = 0; gr < g.height; ++gr)
+        for (int gc = 0; gc < g.width; ++gc) {
+            const int r = gr - oy, c = gc - ox;
+            if (r >= 0 && c >= 0 && r < height && c < width) continue;
+            cost += g.pattern[gr * g.width + gc] == '1';
+        }
+    return cost;
 }
 
-ReadChar read_one(const std::vector<HoleCentre>& holes, double pitch, bool mirrored) {
-    double min_x = holes[0].x, min_y = holes[0].y;
-    for (const HoleCentre& h : holes) {
-        min_x = std::min(min_x, h.x);
-        min_y = std::min(min_y, h.y);
-    }
-    std::vector<int> col(holes.size()), row(holes.size());
+// The character of the holes `members` of a line: grid cells relative to
+// the slot's (or the cluster's) first cell, glyph match and box.
+ReadChar read_cells(const std::vector<Cell>& members, int first_col, int first_row, double origin_x,
+                    double origin_y, double pitch, bool anchored) {
     int width = 0, height = 0;
-    for (std::size_t i = 0; i < holes.size(); ++i) {
-        col[i] = static_cast<int>(std::lround((holes[i].x - min_x) / pitch));
-        row[i] = static_cast<int>(std::lround((holes[i].y - min_y) / pitch));
-        width = std::max(width, col[i] + 1);
-        height = std::max(height, row[i] + 1);
+    for (const Cell& m : members) {
+        width = std::max(width, m.col - first_col + 1);
+        height = std::max(height, m.row - first_row + 1);
     }
-    ReadChar out;
     GlyphMatch match;
-    if (width <= kMaxCellsWide && height <= kMaxCellsHigh) {
+    if (width <= kGlyphColumns && height <= kSlotRows) {
         std::vector<unsigned char> cells(static_cast<std::size_t>(width) * height, 0);
-        for (std::size_t i = 0; i < holes.size(); ++i) cells[static_cast<std::size_t>(row[i]) * width + col[i]] = 1;
-        match = match_glyph(cells, width, height, mirrored);
+        for (const Cell& m : members)
+            cells[static_cast<std::size_t>(m.row - first_row) * width + (m.col - first_col)] = 1;
+        match = match_glyph(cells, width, height, anchored);
     }
     if (match.glyph_width == 0) {  // unreadable: the box of the holes seen
-        match.glyph_width = width;
-        match.glyph_height = height;
+        match.glyph_width = std::max(width, 1);
+        match.glyph_height = std::max(height, 1);
+        match.offset_x = match.offset_y = 0;
     }
+    ReadChar out;
     out.code = match.code;
-    // Grid origin from every hole: hole (c, r) sits in the middle of glyph
-    // cell (c + offset_x, r + offset_y).
-    double ox = 0, oy = 0;
-    for (std::size_t i = 0; i < holes.size(); ++i) {
-        ox += holes[i].x - (col[i] + match.offset_x + 0.5) * pitch;
-        oy += holes[i].y - (row[i] + match.offset_y + 0.5) * pitch;
-    }
-    ox /= static_cast<double>(holes.size());
-    oy /= static_cast<double>(holes.size());
-    out.x0 = ox;
-    out.x1 = ox + match.glyph_width * pitch;
-    out.y0 = oy;
-    out.y1 = oy + match.glyph_height * pitch;
+    out.x0 = origin_x + (first_col - match.offset_x) * pitch;
+    out.y0 = origin_y + (first_row - match.offset_y) * pitch;
+    out.x1 = out.x0 + match.glyph_width * pitch;
+    out.y1 = out.y0 + match.glyph_height * pitch;
     return out;
+}
+
+// One line of holes (reading orientation), as characters.
+std::vector<ReadChar> read_line(std::vector<Cell> line, double pitch) {
+    double min_x = line[0].x, min_y = line[0].y;
+    for (const Cell& c : line) {
+        min_x = std::min(min_x, c.x);
+        min_y = std::min(min_y, c.y);
+    }
+    // Cells on the line's grid, and the grid's origin fitted to every hole.
+    double origin_x = 0, origin_y = 0;
+    bool slots_fit = true;
+    for (Cell& c : line) {
+        c.col = static_cast<int>(std::lround((c.x - min_x) / pitch));
+        c.row = static_cast<int>(std::lround((c.y - min_y) / pitch));
+        origin_x += c.x - (c.col + 0.5) * pitch;
+        origin_y += c.y - (c.row + 0.5) * pitch;
+        slots_fit = slots_fit && c.col % kSlotColumns < kGlyphColumns && c.row < kSlotRows;
+    }
+    origin_x /= static_cast<double>(line.size());
+    origin_y /= static_cast<double>(line.size());
+    std::sort(line.begin(), line.end(), [](const Cell& a, const Cell& b) { return a.col < b.col; });
+
+    std::vector<ReadChar> chars;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        std::size_t j = i + 1;
+        if (slots_fit) {
+            const int slot = line[i].col / kSlotColumns;
+            while (j < line.size() && line[j].col / kSlotColumns == slot) ++j;
+        } else {  // characters end where a column of cells stays empty
+            while (j < line.size() && line[j].col - line[j - 1].col <= 1) ++j;
+        }
+        const std::vector<Cell> members(line.begin() + static_cast<std::ptrdiff_t>(i),
+                                        line.begin() + static_cast<std::ptrdiff_t>(j));
+        int first_col = members[0].col, first_row = members[0].row;
+        for (const Cell& m : members) first_row = std::min(first_row, m.row);
+        if (slots_fit) {
+            first_col = members[0].col / kSlotColumns * kSlotColumns;
+            first_row = 0;
+        }
+        chars.push_back(read_cells(members, first_col, first_row, origin_x, origin_y, pitch, slots_fit));
+        i = j;
+    }
+    return chars;
 }
 
 }  // namespace
 
-GlyphMatch match_glyph(const std::vector<unsigned char>& cells, int width, int height, bool mirrored) {
+GlyphMatch match_glyph(const std::vector<unsigned char>& cells, int width, int height, bool anchored) {
     GlyphMatch best;
     int best_cost = std::numeric_limits<int>::max();
     int best_slack = 0;
     int best_ones = 0;
     for (const auto& g : sievra_glyphs::kGlyphDefinitions) {
-        if (g.pattern[0] == '\0' || g.width < width || g.height < height) continue;
+        if (g.pattern[0] == '\0') continue;
+        if (!anchored && (g.width < width || g.height < height)) continue;
         int ones = 0;
-        for (int i = 0; i < g.width * g.height; ++i) ones += g.pattern[i] == '1';
-        for (int oy = 0; oy + height <= g.height; ++oy)
-            for (int ox = 0; ox + width <= g.width; ++ox) {
-                // Holes where the glyph has none, and glyph holes not seen.
-                int cost = 0;
-                for (int r = 0; r < g.height; ++r)
-                    for (int c = 0; c < g.width; ++c) {
-                        const int pc = mirrored ? g.width - 1 - c : c;
-                        const bool want = g.pattern[r * g.width + pc] == '1';
-                        const int cr = r - oy, cc = c - ox;
-                        const bool seen = cr >= 0 && cc >= 0 && cr < height && cc < width &&
-                                          cells[static_cast<std::size_t>(cr) * width + cc] != 0;
-                        cost += want != seen;
-                    }
-                const int slack = (g.width - width) + (g.height - height);
+        for (int k = 0; k < g.width * g.height; ++k) ones += g.pattern[k] == '1';
+        const int max_ox = anchored ? 0 : g.width - width;
+        const int max_oy = anchored ? 0 : g.height - height;
+        for (int oy = 0; oy <= max_oy; ++oy)
+            for (int ox = 0; ox <= max_ox; ++ox) {
+                const int cost = placement_cost(g, cells, width, height, ox, oy);
+                const int slack = std::abs(g.width - width) + std::abs(g.height - height);
                 if (cost < best_cost || (cost == best_cost && slack < best_slack)) {
                     best_cost = cost;
                     best_slack = slack;
@@ -99,14 +136,7 @@ GlyphMatch match_glyph(const std::vector<unsigned char>& cells, int width, int h
                 }
             }
     }
-    // A reading needs most of the glyph: at most one cell in five may differ.
-    if (best_cost > best_ones / 5) {
-        best.code = '!';
-        best.glyph_width = 0;
-        best.glyph_height = 0;
-        best.offset_x = 0;
-        best.offset_y = 0;
-    }
+    if (best_cost > best_ones / 2) return GlyphMatch{};
     return best;
 }
 
@@ -114,23 +144,28 @@ std::vector<std::vector<ReadChar>> read_characters(const std::vector<HoleCentre>
                                                    bool mirrored) {
     std::vector<std::vector<ReadChar>> lines;
     if (holes.empty() || pitch <= 0) return lines;
-    const double gap = 1.5 * pitch;
-    std::vector<HoleCentre> by_y = holes;
-    std::sort(by_y.begin(), by_y.end(), [](const HoleCentre& a, const HoleCentre& b) { return a.y < b.y; });
-    const auto line_starts = split_runs(by_y, gap, [](const HoleCentre& h) { return h.y; });
-    for (std::size_t l = 0; l + 1 < line_starts.size(); ++l) {
-        std::vector<HoleCentre> line(by_y.begin() + static_cast<std::ptrdiff_t>(line_starts[l]),
-                                     by_y.begin() + static_cast<std::ptrdiff_t>(line_starts[l + 1]));
-        std::sort(line.begin(), line.end(), [](const HoleCentre& a, const HoleCentre& b) { return a.x < b.x; });
-        const auto char_starts = split_runs(line, gap, [](const HoleCentre& h) { return h.x; });
-        std::vector<ReadChar> chars;
-        for (std::size_t k = 0; k + 1 < char_starts.size(); ++k) {
-            const std::vector<HoleCentre> one(line.begin() + static_cast<std::ptrdiff_t>(char_starts[k]),
-                                              line.begin() + static_cast<std::ptrdiff_t>(char_starts[k + 1]));
-            chars.push_back(read_one(one, pitch, mirrored));
-        }
-        if (mirrored) std::reverse(chars.begin(), chars.end());
-        lines.push_back(std::move(chars));
+    // On the back the card is seen from behind: read it with the columns
+    // turned round, so that glyphs and reading order are those of the front.
+    std::vector<Cell> cells;
+    cells.reserve(holes.size());
+    for (const HoleCentre& h : holes) cells.push_back(Cell{mirrored ? -h.x : h.x, h.y, 0, 0});
+    std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.y < b.y; });
+    // Lines end where the rows leave a gap of more than one and a half cells.
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= cells.size(); ++i) {
+        if (i < cells.size() && cells[i].y - cells[i - 1].y <= 1.5 * pitch) continue;
+        std::vector<ReadChar> line =
+            read_line(std::vector<Cell>(cells.begin() + static_cast<std::ptrdiff_t>(start),
+                                        cells.begin() + static_cast<std::ptrdiff_t>(i)),
+                      pitch);
+        if (mirrored)
+            for (ReadChar& ch : line) {
+                const double x0 = -ch.x1;
+                ch.x1 = -ch.x0;
+                ch.x0 = x0;
+            }
+        lines.push_back(std::move(line));
+        start = i;
     }
     return lines;
 }
