@@ -5,6 +5,10 @@
 
 #include "common/dib.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace stripelon {
 
 bool build_scan_image(const BITMAPINFOHEADER* slice, Direction direction, int threshold,
@@ -42,31 +46,36 @@ bool build_scan_image(const BITMAPINFOHEADER* slice, Direction direction, int th
 
 namespace {
 
+// Bit i set when cells[i] differs from cells[i + 1], i = 0..15; reads
+// cells[0..16].
+inline unsigned changes16(const std::uint8_t* cells) {
+#if defined(__SSE2__)
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 1));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & 0xFFFFu;
+#else
+    unsigned mask = 0;
+    for (int i = 0; i < 16; ++i) mask |= static_cast<unsigned>(cells[i] != cells[i + 1]) << i;
+    return mask;
+#endif
+}
+
 // Edges of one row. Changes of a row alternate by nature, so the rule
 // "light to dark when the count is even, dark to light when odd" only
-// drops a dark-to-light change before the first light-to-dark one. Runs
-// without a change are skipped eight cells at a time (the cells are read
-// as little-endian words).
+// drops a dark-to-light change before the first light-to-dark one. The
+// changes are found sixteen cells at a time.
 int row_edges(const std::uint8_t* cells, int width, std::int16_t* positions) {
     int n = 0;
+    const auto record = [&](int c) {
+        if ((cells[c] == 1) == ((n & 1) == 0)) positions[n++] = static_cast<std::int16_t>(c);
+    };
     int c = 0;
-    const int last = width - 1;  // changes are looked for between c and c + 1 < width
-    while (c < last) {
-        if (c + 9 <= width) {
-            std::uint64_t a;
-            std::uint64_t b;
-            std::memcpy(&a, cells + c, 8);
-            std::memcpy(&b, cells + c + 1, 8);
-            if (a == b) {
-                c += 8;
-                continue;
-            }
-            c += __builtin_ctzll(a ^ b) >> 3;  // the first change (little-endian)
-        }
-        if (cells[c] != cells[c + 1] && (cells[c] == 1) == ((n & 1) == 0))
-            positions[n++] = static_cast<std::int16_t>(c);
-        ++c;
+    for (; c + 17 <= width; c += 16) {
+        for (unsigned mask = changes16(cells + c); mask != 0; mask &= mask - 1)
+            record(c + __builtin_ctz(mask));
     }
+    for (; c + 1 < width; ++c)
+        if (cells[c] != cells[c + 1]) record(c);
     return n;
 }
 
