@@ -56,6 +56,45 @@ TEST(FindEdges, EdgesAlternateAndDarkLeadIsIgnored) {
     }
 }
 
+// The rule cell by cell, as a reference for the word-wise search.
+std::vector<int> reference_edges(const std::uint8_t* cells, int width) {
+    std::vector<int> edges;
+    for (int c = 0; c + 1 < width; ++c) {
+        const bool even = edges.size() % 2 == 0;
+        if ((even && cells[c] == 1 && cells[c + 1] == 0) || (!even && cells[c] == 0 && cells[c + 1] == 1))
+            edges.push_back(c);
+    }
+    return edges;
+}
+
+TEST(FindEdges, LongRowsMatchTheCellByCellRule) {
+    // Rows of every length class: below, at and above the 16-cell steps,
+    // runs from single cells to long ones, starting light or dark.
+    Tables t;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    const int widths[] = {2, 15, 16, 17, 18, 33, 64, 255, 1000, 2047, 2048};
+    t.scan->rows = 1;
+    for (int width : widths) {
+        for (int trial = 0; trial < 20; ++trial) {
+            t.scan->cols = width;
+            int c = 0;
+            std::uint8_t value = static_cast<std::uint8_t>(next() & 1);
+            const int longest = 1 + trial % 7 * 5;
+            while (c < width) {
+                const int run = 1 + static_cast<int>(next() % longest);
+                for (int k = 0; k < run && c < width; ++k) t.scan->cells[0][c++] = value;
+                value ^= 1;
+            }
+            ASSERT_EQ(stripelon::find_edges(*t.scan, width, 1, *t.edges), 0);
+            const auto expected = reference_edges(t.scan->cells[0], width);
+            ASSERT_EQ(t.edges->count(0), static_cast<int>(expected.size())) << width << " " << trial;
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(t.edges->edge(0, static_cast<int>(i)), expected[i]) << width << " " << trial;
+        }
+    }
+}
+
 TEST(FindEdges, KeepsTheBandOfRowsWithAtLeastHalfTheMostEdges) {
     const struct {
         std::vector<int> counts;
