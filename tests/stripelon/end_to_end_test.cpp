@@ -34,6 +34,7 @@ struct Case {
     double rotate = 0;
     double contrast = 1;
     double uneven_light = 0;
+    int jpeg_quality = 0;
 };
 
 std::string name_of(const Case& c) {
@@ -64,6 +65,7 @@ Outcome run(const Case& c, Point* centre = nullptr) {
     how.rotate_deg = c.rotate;
     how.contrast = c.contrast;
     how.uneven_light = c.uneven_light;
+    how.jpeg_quality = c.jpeg_quality;
     fixtures::degrade(page, how);
     if (centre != nullptr) {
         const int x = static_cast<int>(std::lround((box.left + box.right) / 2 * c.dpi / 25.4));
@@ -142,6 +144,9 @@ const Case kCases[] = {
     {Linear::Code128, "PX-3000", "PX-3000", 300, 8, 4, Geometry::Automatic, 4, 0.6, false, 1.0},
     {Linear::Ean13, "590123412345", "5901234123457", 200, 8, 3, Geometry::Millimetres, 4, 0.6, false,
      0, 0.5, 0.4},
+    // A JPEG round trip, and an upside-down 4-bit page.
+    {Linear::Code39, "JPEG-75", "JPEG-75", 300, 24, 4, Geometry::Automatic, 3, 0.6, false, 0, 1, 0, 75},
+    {Linear::Ean13, "978020137962", "9780201379624", 200, 4, 3, Geometry::Automatic, 4, 0.6, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Symbols, EndToEnd, ::testing::ValuesIn(kCases));
