@@ -125,22 +125,35 @@ INSTANTIATE_TEST_SUITE_P(
                (info.param.back ? "back" : "front") + "_" + std::to_string(info.index);
     });
 
-TEST(Forgeries, PrintedDotsReadAsTextMissingHolesDoNot) {
+// Forgeries read as the text they imitate, with the boxes of the genuine
+// card, so that the caller judges them by their holes.
+TEST(Forgeries, ReadAsTheirTextWithTheGenuineBoxes) {
     for (const int dpi : {200, 300}) {
-        SCOPED_TRACE(dpi);
-        fixtures::PerforatedCardSpec spec;
-        spec.dpi = dpi;
-        spec.lines = kNumber;
-        spec.holes = fixtures::Perforation::PrintedDots;
-        const fixtures::PerforatedCard dots = fixtures::make_perforated_card(spec);
-        int region[4];
-        region_pixels(dots, false, region);
-        EXPECT_EQ(read(fixtures::to_dib(dots.front.page, 8).get(), region, 0).text, joined(kNumber));
-        spec.holes = fixtures::Perforation::MissingHoles;
-        const fixtures::PerforatedCard sparse = fixtures::make_perforated_card(spec);
-        const Reading r = read(fixtures::to_dib(sparse.front.page, 8).get(), region, 0);
-        ASSERT_GE(r.result, 0);
-        EXPECT_NE(r.text, joined(kNumber));
+        for (const auto kind : {fixtures::Perforation::PrintedDots, fixtures::Perforation::MissingHoles}) {
+            for (const bool back : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << dpi << " dpi, forgery " << static_cast<int>(kind)
+                                                  << (back ? ", back" : ", front"));
+                fixtures::PerforatedCardSpec spec;
+                spec.dpi = dpi;
+                spec.lines = kNumber;
+                const fixtures::PerforatedCard genuine = fixtures::make_perforated_card(spec);
+                spec.holes = kind;
+                const fixtures::PerforatedCard forged = fixtures::make_perforated_card(spec);
+                int region[4];
+                region_pixels(forged, back, region);
+                const int side = back ? 1 : 0;
+                const Reading g = read(fixtures::to_dib((back ? genuine.back : genuine.front).page, 8).get(), region, side);
+                const Reading f = read(fixtures::to_dib((back ? forged.back : forged.front).page, 8).get(), region, side);
+                EXPECT_EQ(f.text, joined(kNumber));
+                ASSERT_EQ(f.boxes.size(), g.boxes.size());
+                for (std::size_t k = 0; k < f.boxes.size(); ++k) {
+                    EXPECT_NEAR(f.boxes[k].x0, g.boxes[k].x0, 1);
+                    EXPECT_NEAR(f.boxes[k].x1, g.boxes[k].x1, 1);
+                    EXPECT_NEAR(f.boxes[k].y0, g.boxes[k].y0, 1);
+                    EXPECT_NEAR(f.boxes[k].y1, g.boxes[k].y1, 1);
+                }
+            }
+        }
     }
 }
 

@@ -38,7 +38,7 @@ int placement_cost(const sievra_glyphs::GlyphDefinition& g, const std::vector<un
 // The character of the holes `members` of a line: grid cells relative to
 // the slot's (or the cluster's) first cell, glyph match and box.
 ReadChar read_cells(const std::vector<Cell>& members, int first_col, int first_row, double origin_x,
-                    double origin_y, double pitch, bool anchored) {
+                    double origin_y, double pitch_x, double pitch_y, bool anchored) {
     int width = 0, height = 0;
     for (const Cell& m : members) {
         width = std::max(width, m.col - first_col + 1);
@@ -58,32 +58,96 @@ ReadChar read_cells(const std::vector<Cell>& members, int first_col, int first_r
     }
     ReadChar out;
     out.code = match.code;
-    out.x0 = origin_x + (first_col - match.offset_x) * pitch;
-    out.y0 = origin_y + (first_row - match.offset_y) * pitch;
-    out.x1 = out.x0 + match.glyph_width * pitch;
-    out.y1 = out.y0 + match.glyph_height * pitch;
+    out.x0 = origin_x + (first_col - match.offset_x) * pitch_x;
+    out.y0 = origin_y + (first_row - match.offset_y) * pitch_y;
+    out.x1 = out.x0 + match.glyph_width * pitch_x;
+    out.y1 = out.y0 + match.glyph_height * pitch_y;
     return out;
+}
+
+// Grid indices of positions along one axis: positions closer than half a
+// cell are one grid line; the step between neighbouring grid lines is
+// rounded to whole cells locally, so a small error in `pitch` never adds
+// up along a long line. Fills `index` (per position, in the given order)
+// and returns the fitted pitch and the position of grid line 0.
+struct AxisFit {
+    double pitch = 0;
+    double first = 0;
+};
+AxisFit index_axis(const std::vector<double>& values, double pitch, std::vector<int>& index) {
+    std::vector<std::size_t> order(values.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    index.assign(values.size(), 0);
+    std::vector<double> centres;  // mean position of each grid line
+    std::vector<int> lines;       // its index
+    double sum = values[order[0]];
+    int members = 1;
+    double previous_centre = 0;
+    int current = 0;
+    for (std::size_t k = 1; k <= order.size(); ++k) {
+        if (k < order.size() && values[order[k]] - values[order[k - 1]] <= 0.5 * pitch) {
+            sum += values[order[k]];
+            ++members;
+            index[order[k]] = current;
+            continue;
+        }
+        const double centre = sum / members;
+        if (!centres.empty()) {
+            const long step = std::lround((centre - previous_centre) / pitch);
+            current = lines.back() + static_cast<int>(std::max(1L, std::min(step, 1000L)));
+            // Every member of this grid line gets the new index.
+            for (std::size_t m = k - static_cast<std::size_t>(members); m < k; ++m) index[order[m]] = current;
+        }
+        centres.push_back(centre);
+        lines.push_back(current);
+        previous_centre = centre;
+        if (k < order.size()) {
+            sum = values[order[k]];
+            members = 1;
+            index[order[k]] = current;  // provisional, fixed when its line closes
+        }
+    }
+    AxisFit fit{pitch, centres[0]};
+    if (centres.size() >= 2 && lines.back() > lines.front()) {
+        // Least squares of centre = first + line * pitch.
+        const double n = static_cast<double>(centres.size());
+        double sl = 0, sc = 0, sll = 0, slc = 0;
+        for (std::size_t i = 0; i < centres.size(); ++i) {
+            sl += lines[i];
+            sc += centres[i];
+            sll += static_cast<double>(lines[i]) * lines[i];
+            slc += lines[i] * centres[i];
+        }
+        const double denom = n * sll - sl * sl;
+        if (denom > 0) {
+            fit.pitch = (n * slc - sl * sc) / denom;
+            fit.first = (sc - fit.pitch * sl) / n;
+        }
+        if (!(fit.pitch > 0.8 * pitch && fit.pitch < 1.25 * pitch)) fit = AxisFit{pitch, centres[0]};
+    }
+    return fit;
 }
 
 // One line of holes (reading orientation), as characters.
 std::vector<ReadChar> read_line(std::vector<Cell> line, double pitch) {
-    double min_x = line[0].x, min_y = line[0].y;
+    std::vector<double> xs, ys;
     for (const Cell& c : line) {
-        min_x = std::min(min_x, c.x);
-        min_y = std::min(min_y, c.y);
+        xs.push_back(c.x);
+        ys.push_back(c.y);
     }
-    // Cells on the line's grid, and the grid's origin fitted to every hole.
-    double origin_x = 0, origin_y = 0;
+    std::vector<int> cols, rows;
+    const AxisFit fx = index_axis(xs, pitch, cols);
+    const AxisFit fy = index_axis(ys, pitch, rows);
     bool slots_fit = true;
-    for (Cell& c : line) {
-        c.col = static_cast<int>(std::lround((c.x - min_x) / pitch));
-        c.row = static_cast<int>(std::lround((c.y - min_y) / pitch));
-        origin_x += c.x - (c.col + 0.5) * pitch;
-        origin_y += c.y - (c.row + 0.5) * pitch;
-        slots_fit = slots_fit && c.col % kSlotColumns < kGlyphColumns && c.row < kSlotRows;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        line[i].col = cols[i];
+        line[i].row = rows[i];
+        slots_fit = slots_fit && cols[i] % kSlotColumns < kGlyphColumns && rows[i] < kSlotRows;
     }
-    origin_x /= static_cast<double>(line.size());
-    origin_y /= static_cast<double>(line.size());
+    // Continuous position of grid cell (0, 0)'s corner.
+    const double origin_x = fx.first - 0.5 * fx.pitch;
+    const double origin_y = fy.first - 0.5 * fy.pitch;
     std::sort(line.begin(), line.end(), [](const Cell& a, const Cell& b) { return a.col < b.col; });
 
     std::vector<ReadChar> chars;
@@ -104,7 +168,8 @@ std::vector<ReadChar> read_line(std::vector<Cell> line, double pitch) {
             first_col = members[0].col / kSlotColumns * kSlotColumns;
             first_row = 0;
         }
-        chars.push_back(read_cells(members, first_col, first_row, origin_x, origin_y, pitch, slots_fit));
+        chars.push_back(
+            read_cells(members, first_col, first_row, origin_x, origin_y, fx.pitch, fy.pitch, slots_fit));
         i = j;
     }
     return chars;

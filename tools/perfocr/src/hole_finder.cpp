@@ -122,8 +122,20 @@ double hole_pitch(const std::vector<HoleCentre>& holes, double pixels_per_mm) {
         if (found) nearest.push_back(std::sqrt(best));
     }
     if (nearest.size() < 3) return nominal;
-    std::nth_element(nearest.begin(), nearest.begin() + nearest.size() / 2, nearest.end());
-    return std::clamp(nearest[nearest.size() / 2], 0.3 * pixels_per_mm, 0.8 * pixels_per_mm);
+    // The lower quartile is the pitch even when many holes have lost their
+    // closest neighbours (their nearest one is then a diagonal or two cells
+    // away); the distances close to it give the final figure.
+    std::nth_element(nearest.begin(), nearest.begin() + nearest.size() / 4, nearest.end());
+    const double quartile = nearest[nearest.size() / 4];
+    double sum = 0;
+    int count = 0;
+    for (double d : nearest)
+        if (std::abs(d - quartile) <= 0.15 * quartile) {
+            sum += d;
+            ++count;
+        }
+    const double pitch = count > 0 ? sum / count : quartile;
+    return std::clamp(pitch, 0.3 * pixels_per_mm, 0.8 * pixels_per_mm);
 }
 
 }  // namespace perfocr

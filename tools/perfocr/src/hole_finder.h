@@ -17,8 +17,9 @@ struct HoleCentre {
 // millimetre (print, photo edges) are not holes.
 std::vector<HoleCentre> find_holes(const RegionRaster& region);
 
-// Distance between neighbouring holes: the median of the nearest-neighbour
-// distances, kept within 0.3 to 0.8 mm; 0.5 mm when there are too few holes.
+// Distance between neighbouring holes, from the lower quartile of the
+// nearest-neighbour distances (robust to holes left out), kept within 0.3
+// to 0.8 mm; 0.5 mm when there are too few holes.
 double hole_pitch(const std::vector<HoleCentre>& holes, double pixels_per_mm);
 
 }  // namespace perfocr
