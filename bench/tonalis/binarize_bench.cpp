@@ -26,6 +26,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,10 +121,23 @@ void print_rows(const std::vector<Row>& rows, double sauvola_ms, double copy_ms)
     }
 }
 
-void bench_page(int dpi, int runs, int threads) {
+struct PageReport {
+    std::string title;
+    std::vector<Row> rows;
+    double sauvola_ms = 0;
+    double copy_ms = 1;
+    std::vector<std::function<void()>> bodies;  // for the memory pass
+    int threads = 1;
+};
+
+// Times every operation on one page; the peak memory is measured later,
+// once all timings are done (see main).
+PageReport bench_page(int dpi, int runs, int threads) {
     cv::setNumThreads(threads);
     const fixtures::GreyPage page = text_page(dpi);
-    const fixtures::DibPtr dib = fixtures::to_dib(page, 8);
+    // Shared with the bodies kept for the memory pass.
+    const std::shared_ptr<BITMAPINFOHEADER> dib(fixtures::to_dib(page, 8).release(),
+                                                common::DibDeleter());
     // The grey image in the DIB's storage order, as the pipeline sees it.
     const tonalis::InputLayout layout = *tonalis::accept_input(dib.get());
     const cv::Mat grey = tonalis::copy_grey_rows(dib.get(), layout);
@@ -134,27 +148,28 @@ void bench_page(int dpi, int runs, int threads) {
         std::function<void()> body;
         std::vector<double> times;
     };
+    // The bodies own what they use: they are run again after this returns.
     std::vector<Operation> ops;
-    ops.push_back({"DOvuridi", runs, [&] {
+    ops.push_back({"DOvuridi", runs, [dib] {
                        BITMAPINFOHEADER* out = nullptr;
                        if (DOvuridi(dib.get(), 0, 0.0, &out) != 0) std::abort();
                        std::free(out);
                    }, {}});
     ops.push_back({"literal OpenCV chain", std::min(runs, 3),
-                   [&] { (void)tonalis::binarize_reference(grey); }, {}});
-    ops.push_back({"adaptiveThreshold mean, block 9", runs, [&] {
+                   [grey] { (void)tonalis::binarize_reference(grey); }, {}});
+    ops.push_back({"adaptiveThreshold mean, block 9", runs, [grey] {
                        cv::Mat out;
                        cv::adaptiveThreshold(grey, out, 255, cv::ADAPTIVE_THRESH_MEAN_C,
                                              cv::THRESH_BINARY, 9, 0);
                    }, {}});
 #ifdef TONALIS_BENCH_HAS_XIMGPROC
-    ops.push_back({"ximgproc Sauvola, block 9", runs, [&] {
+    ops.push_back({"ximgproc Sauvola, block 9", runs, [grey] {
                        cv::Mat out;
                        cv::ximgproc::niBlackThreshold(grey, out, 255, cv::THRESH_BINARY, 9, 0.2,
                                                       cv::ximgproc::BINARIZATION_SAUVOLA, 128);
                    }, {}});
 #endif
-    ops.push_back({"copy of the page", runs, [&] {
+    ops.push_back({"copy of the page", runs, [grey] {
                        cv::Mat out;
                        grey.copyTo(out);
                    }, {}});
@@ -166,38 +181,52 @@ void bench_page(int dpi, int runs, int threads) {
             if (run < op.runs) op.times.push_back(elapsed_ms(op.body));
         }
     }
-    std::vector<Row> rows;
-    double sauvola_ms = 0;
-    double copy_ms = 1;
+    PageReport report;
+    report.threads = threads;
     for (Operation& op : ops) {
-        rows.push_back({op.name, median(op.times), peak_added_mb(op.body)});
-        if (op.name.rfind("ximgproc", 0) == 0) sauvola_ms = rows.back().ms;
-        if (op.name.rfind("copy", 0) == 0) copy_ms = rows.back().ms;
+        report.rows.push_back({op.name, median(op.times), 0});
+        report.bodies.push_back(op.body);
+        if (op.name.rfind("ximgproc", 0) == 0) report.sauvola_ms = report.rows.back().ms;
+        if (op.name.rfind("copy", 0) == 0) report.copy_ms = report.rows.back().ms;
     }
 
     const bool identical =
         cv::countNonZero(tonalis::binarize_page(grey) != tonalis::binarize_reference(grey)) == 0;
-    std::printf("A4 %d dpi (%d x %d), %s (%d): fused and literal outputs %s\n", dpi, page.width,
-                page.height, threads == 1 ? "one thread" : "default threads", cv::getNumThreads(),
-                identical ? "identical" : "DIFFER");
-    print_rows(rows, sauvola_ms, copy_ms);
-#ifndef TONALIS_BENCH_HAS_XIMGPROC
-    std::printf("  (ximgproc not installed: no Sauvola baseline)\n");
-#endif
+    char title[200];
+    std::snprintf(title, sizeof title, "A4 %d dpi (%d x %d), %s (%d): fused and literal outputs %s",
+                  dpi, page.width, page.height, threads == 1 ? "one thread" : "default threads",
+                  cv::getNumThreads(), identical ? "identical" : "DIFFER");
+    report.title = title;
+    return report;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
-    // Large blocks always come from (and go back to) the system, so that
-    // each call's working images show in the resident high-water mark.
+    const int default_threads = cv::getNumThreads();
+    std::vector<PageReport> reports;
+    for (int dpi : {300, 200}) {
+        reports.push_back(bench_page(dpi, runs, 1));
+        reports.push_back(bench_page(dpi, runs, default_threads));
+    }
+    // The memory pass: from here on large blocks always come from (and go
+    // back to) the system, so each call's working images show in the
+    // resident high-water mark. (Set only now: it also changes timings.)
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024);
-    const int default_threads = cv::getNumThreads();
-    for (int dpi : {300, 200}) {
-        bench_page(dpi, runs, 1);
-        bench_page(dpi, runs, default_threads);
+    for (PageReport& report : reports) {
+        cv::setNumThreads(report.threads);
+        for (std::size_t i = 0; i < report.rows.size(); ++i) {
+            report.rows[i].peak_mb = peak_added_mb(report.bodies[i]);
+        }
+    }
+    for (const PageReport& report : reports) {
+        std::printf("%s\n", report.title.c_str());
+        print_rows(report.rows, report.sauvola_ms, report.copy_ms);
+#ifndef TONALIS_BENCH_HAS_XIMGPROC
+        std::printf("  (ximgproc not installed: no Sauvola baseline)\n");
+#endif
     }
     return 0;
 }

@@ -22,7 +22,8 @@ cv::Mat sauvola_mask_fused(const cv::Mat& grey, int window, double range, double
                            PaperTally& tally);
 
 // binarize_against_background(grey, mask, window, k2) given the paper
-// totals of the mask.
+// totals of the mask; the background surface is made and blurred piece by
+// piece, never as a whole image.
 cv::Mat binarize_against_background_fused(const cv::Mat& grey, const cv::Mat& mask,
                                           const PaperTally& tally, int window, double k2);
 

@@ -5,8 +5,9 @@
 //    step; slow and memory hungry, kept as the definition the fast one is
 //    checked against;
 //  - binarize_page: what DOvuridi runs; integer running sums for the 9 x 9
-//    windows, the background surface blurred once, and the per-pixel
-//    arithmetic fused into a few passes.
+//    windows, the background surface blurred in pieces of rows that stay
+//    in the cache (twice, instead of keeping an image-sized float surface),
+//    and the per-pixel arithmetic fused into a few passes.
 // Both take an 8-bit one-channel image and return R (255 white, 0 black),
 // or an empty matrix for an empty input. OpenCV errors are thrown.
 #pragma once
