@@ -35,13 +35,7 @@ bool needs_mirrored_reading(int found, double row_group, double error_row, doubl
     return poor && unread != 0;
 }
 
-namespace {
-
-constexpr double kStartScoreFloor = 0.1;
-constexpr double kStopScoreFloor = 0.2;
-
-// Most frequent of the entries that are 0 or more, or -1 without any.
-double indicator_value(const std::vector<int>& info) {
+double indicator_vote(const std::vector<int>& info) {
     std::vector<int> present;
     present.reserve(info.size());
     for (int v : info)
@@ -49,6 +43,11 @@ double indicator_value(const std::vector<int>& info) {
     if (present.empty()) return -1;
     return mode(std::span<const int>(present)).value;
 }
+
+namespace {
+
+constexpr double kStartScoreFloor = 0.1;
+constexpr double kStopScoreFloor = 0.2;
 
 BitGrid mirrored(const BitGrid& image) {
     BitGrid out = image;
@@ -130,9 +129,9 @@ private:
     // Sets R, E, N from the indicator votes and writes the sizes; true when
     // the reading is valid.
     bool take_indicators(const RowIndicators& indicators) {
-        R_ = indicator_value(indicators.row_group);
-        E_ = indicator_value(indicators.error_row);
-        N_ = indicator_value(indicators.column_count);
+        R_ = indicator_vote(indicators.row_group);
+        E_ = indicator_vote(indicators.error_row);
+        N_ = indicator_vote(indicators.column_count);
         const SymbolSize size = symbol_size(R_, E_, N_);
         out_.level = size.level;
         out_.symbol_rows = size.rows;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "front/array_helpers.h"
 
@@ -51,6 +52,10 @@ SymbolSize symbol_size(double row_group, double error_row, double column);
 // R, E, N all at least 0, and 0 < rows < scan lines, columns < line length.
 bool symbol_size_valid(double row_group, double error_row, double column, const SymbolSize& size,
                        double scan_lines, double line_length);
+
+// The value of one indicator vector: the most frequent of its entries that
+// are 0 or more (the smallest on a tie), or -1 when there is none.
+double indicator_vote(const std::vector<int>& info);
 
 // The mirrored retry condition: (no pattern, or R, N or E below 0, or
 // 2^level - 1 < unread) and unread != 0.

@@ -215,6 +215,23 @@ TEST(SymbolSize, FollowsTheIndicatorValues) {
     }
 }
 
+struct VoteCase {
+    std::vector<int> info;
+    double value;
+};
+
+TEST(IndicatorVote, TakesTheMostFrequentReadValue) {
+    const VoteCase cases[] = {
+        {{3, 1, 3, 1, 2}, 1},            // a tie goes to the smaller value
+        {{-1, 4, 4, -1, 2, -1, -1}, 4},  // unread lines do not vote
+        {{5}, 5},
+        {{-1, -1, -1}, -1},
+        {{}, -1},
+        {{0, 29, 29, 0, 0}, 0},
+    };
+    for (const VoteCase& c : cases) EXPECT_EQ(lattix::indicator_vote(c.info), c.value);
+}
+
 struct RetryCase {
     int found;
     double R, E, N, level, unread;
