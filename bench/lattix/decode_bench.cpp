@@ -29,7 +29,20 @@
 #endif
 
 // Heap accounting: every allocation of the process goes through these, so
-// the peak held during one decode can be read back.
+// the peak held during one decode can be read back. Sanitizer builds keep
+// their own allocator and report no peak.
+#if defined(__SANITIZE_ADDRESS__)
+#define SCANTK_BENCH_COUNTS_HEAP 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCANTK_BENCH_COUNTS_HEAP 0
+#endif
+#endif
+#ifndef SCANTK_BENCH_COUNTS_HEAP
+#define SCANTK_BENCH_COUNTS_HEAP 1
+#endif
+
+#if SCANTK_BENCH_COUNTS_HEAP
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
@@ -75,6 +88,12 @@ void free(void* p) {
     __libc_free(p);
 }
 }
+#else
+namespace {
+std::atomic<long long> g_current{0};
+std::atomic<long long> g_peak{0};
+}  // namespace
+#endif
 
 namespace {
 
