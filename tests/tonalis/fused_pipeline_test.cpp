@@ -31,7 +31,8 @@ struct NamedPage {
 // sparse dots, and sizes smaller than the windows.
 std::vector<NamedPage> test_pages() {
     std::vector<NamedPage> pages;
-    const cv::Size sizes[] = {{1, 1}, {1, 40}, {40, 1}, {3, 7}, {9, 9}, {10, 11}, {33, 17}};
+    const cv::Size sizes[] = {{1, 1}, {1, 40}, {40, 1}, {2, 2}, {7, 2}, {2, 7}, {3, 7},
+                              {9, 9}, {10, 11}, {33, 17}};
     for (const cv::Size& s : sizes) {
         pages.push_back({"random " + std::to_string(s.width) + "x" + std::to_string(s.height),
                          random_page(s.width, s.height, s.area())});
