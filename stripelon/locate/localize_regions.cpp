@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <climits>
 
 #include "common/dib.h"
 #include "platform/heap.h"
@@ -17,7 +18,8 @@ bool fill_page_grey_image(const BITMAPINFOHEADER* page, std::vector<std::uint8_t
     if (rows == nullptr || page->biWidth < 1 || page->biHeight < 1) return false;
     const auto cols = static_cast<std::size_t>(page->biWidth);
     const auto height = static_cast<std::size_t>(page->biHeight);
-    if (cols > SIZE_MAX / height) return false;
+    // The grey image counts its pixels in 32 bits, like the locator does.
+    if (cols * height > static_cast<std::size_t>(INT32_MAX)) return false;
     try {
         if (storage.size() < cols * height) storage.resize(cols * height);
     } catch (...) {

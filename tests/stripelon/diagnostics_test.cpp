@@ -118,6 +118,30 @@ TEST_F(Diagnostics, OneSliceFilePerRegionAsCut) {
     EXPECT_FALSE(fs::exists(folder() / "slice_0000_03.bmp"));
 }
 
+// The EAN-13 decoder leaves one "[minWidth" line per call, so the trace
+// counts the attempts of the decode loop on a region it cannot read.
+TEST_F(Diagnostics, AttemptsPerDepth) {
+    const struct {
+        int depth;
+        int attempts;  // passes x directions x thresholds
+    } cases[] = {{1, 1 * 2 * 1}, {4, 2 * 2 * 7}, {8, 2 * 2 * 9}, {24, 2 * 2 * 9}};
+    auto page = fixtures::blank_page(fixtures::PageSize::Label, 200);
+    stripelon_test::place(page, fixtures::encode_linear(Linear::Code128, "NOT AN EAN"), 3, 50, 39);
+    for (const auto& k : cases) {
+        auto dib = fixtures::to_dib(page, k.depth);
+        char codeline[64];
+        int direction = 0;
+        ASSERT_EQ(STP_DecodeImage(dib.get(), 0, -1, -1, -1, -1, STP_EAN13, 64, codeline, &direction),
+                  STP_NOTHING_DECODED);
+        const std::string text = read_file(folder() / "parameters_0000.txt");
+        std::size_t count = 0;
+        for (std::size_t at = text.find("[minWidth = "); at != std::string::npos; at = text.find("[minWidth = ", at + 1))
+            ++count;
+        EXPECT_EQ(count, static_cast<std::size_t>(k.attempts)) << k.depth;
+        stripelon::diag::load_state(root_.string() + "/");  // counter back to 0
+    }
+}
+
 TEST_F(Diagnostics, NoFolderNoFiles) {
     fs::remove_all(folder());
     stripelon::diag::load_state(root_.string() + "/");
