@@ -283,7 +283,9 @@ TEST(RoundingFloors, StatusesOfOneRectangle) {
         EXPECT_EQ(status, c.status) << c.name;
         EXPECT_EQ(calls, c.calls) << c.name;
         EXPECT_EQ(floors[0], 0.05) << c.name;
-        if (calls > 1) EXPECT_EQ(floors[1], 0.2) << c.name;
+        if (calls > 1) {
+            EXPECT_EQ(floors[1], 0.2) << c.name;
+        }
     }
 }
 

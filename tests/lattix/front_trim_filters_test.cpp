@@ -122,7 +122,9 @@ TEST(Filters, SharpenWeighsTheCentreElevenAndEachNeighbourMinusOne) {
     EXPECT_EQ(s.at(1, 1), 33);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            if (i != 1 || j != 1) EXPECT_EQ(s.at(i, j), -3);
+            if (i != 1 || j != 1) {
+                EXPECT_EQ(s.at(i, j), -3);
+            }
 }
 
 }  // namespace

@@ -54,7 +54,9 @@ TEST(ReadCodeword, TheModuleWidthGateIsStrict) {
     for (const GateCase& c : cases) {
         const auto r = lattix::read_codeword(b.pixels, 11, c.w0, L, 0.05, ReadDirection::Forward);
         EXPECT_EQ(r.value != -1, c.reads) << c.w0;
-        if (c.reads) EXPECT_DOUBLE_EQ(r.module_width, 3) << c.w0;
+        if (c.reads) {
+            EXPECT_DOUBLE_EQ(r.module_width, 3) << c.w0;
+        }
     }
 }
 

@@ -16,11 +16,11 @@ struct LineBuilder {
     std::vector<std::uint8_t> pixels;
 
     LineBuilder& light(int n) {
-        pixels.insert(pixels.end(), static_cast<std::size_t>(n), 1);
+        pixels.resize(pixels.size() + static_cast<std::size_t>(n), 1);
         return *this;
     }
     LineBuilder& dark(int n) {
-        pixels.insert(pixels.end(), static_cast<std::size_t>(n), 0);
+        pixels.resize(pixels.size() + static_cast<std::size_t>(n), 0);
         return *this;
     }
     // Elements in modules, dark first.
