@@ -80,6 +80,10 @@ struct FieldCase {
     std::vector<std::string> lines;
 };
 
+void PrintTo(const FieldCase& c, std::ostream* os) {
+    *os << c.dpi << " dpi, " << c.depth << " bits, " << (c.back ? "back" : "front");
+}
+
 class ReadsField : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(ReadsField, ExactlyWithBoxesOnTheGlyphGrids) {

@@ -30,6 +30,8 @@ struct PairCase {
     bool authentic_by_holes;  // expected verdict of methods 0 and 1
 };
 
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+
 class SievraReadsCard : public ::testing::TestWithParam<PairCase> {};
 
 TEST_P(SievraReadsCard, VerdictsAndTextsOfEveryMethod) {

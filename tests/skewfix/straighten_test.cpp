@@ -91,6 +91,8 @@ struct TurnCase {
     double skew_deg;
 };
 
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.dpi << " dpi, turned " << c.skew_deg << " degrees"; }
+
 class TurnedCard : public ::testing::TestWithParam<TurnCase> {};
 
 TEST_P(TurnedCard, StraightensWithinAFifthOfADegreeAndMapsRowsBack) {
