@@ -6,7 +6,8 @@
 //     largest region the reader takes);
 //   * one 100 x 50 mm label per symbology, with automatic localization;
 //   * an A4 page with a Code 128 symbol, with automatic localization.
-// For each image the median time of the export over repeated runs, and,
+// For each image the median time of the export over repeated runs (and of
+// the localization alone for the automatic ones), and,
 // when the libraries are installed, the medians of ZBar and zxing-cpp
 // (set to the same symbology; zxing-cpp asked for at most one symbol) and
 // the ratios ours / theirs. Every reader's text is checked.
@@ -111,6 +112,12 @@ struct Figures {
     bool ok = false;
 };
 
+// The localization alone (STP_LocalizeRegionEx), to show how the time of an
+// automatic call divides between finding and decoding.
+double locate_ms(BenchImage& image, int runs) {
+    return median_ms(runs, [&] { STP_FreeRegion(STP_LocalizeRegionEx(image.dib.get(), image.symbology->code)); });
+}
+
 Figures run_ours(BenchImage& image, int runs) {
     Figures f;
     char codeline[512];
@@ -199,7 +206,7 @@ int main(int argc, char** argv) {
     images.push_back(make_image("A4 page Code 128", kSymbologies[3],
                                 fixtures::blank_page(fixtures::PageSize::A4, 300, 245), 105, 250, true));
 
-    std::printf("%-26s %10s %8s %4s", "image", "pixels", "ms", "ok");
+    std::printf("%-26s %10s %8s %9s %4s", "image", "pixels", "ms", "locate ms", "ok");
 #ifdef SCANTK_BENCH_HAS_ZBAR
     std::printf(" %9s %4s %7s", "zbar ms", "ok", "ratio");
 #endif
@@ -211,8 +218,12 @@ int main(int argc, char** argv) {
     for (BenchImage& image : images) {
         const bool label = image.name.rfind("label", 0) == 0;
         const Figures ours = run_ours(image, runs);
-        std::printf("%-26s %4dx%-5d %8.2f %4s", image.name.c_str(), image.page.width, image.page.height, ours.ms,
-                    ours.ok ? "yes" : "NO");
+        if (image.automatic)
+            std::printf("%-26s %4dx%-5d %8.2f %9.2f %4s", image.name.c_str(), image.page.width, image.page.height,
+                        ours.ms, locate_ms(image, runs), ours.ok ? "yes" : "NO");
+        else
+            std::printf("%-26s %4dx%-5d %8.2f %9s %4s", image.name.c_str(), image.page.width, image.page.height,
+                        ours.ms, "-", ours.ok ? "yes" : "NO");
         if (label) label_ours.push_back(ours.ms);
 #ifdef SCANTK_BENCH_HAS_ZBAR
         const Figures zbar = run_zbar(image, runs);
