@@ -84,7 +84,7 @@ bool write_text(const std::uint8_t* cells, int n, TextSink& text) {
         if (v == kFnc1) return false;
         if (set != CodeSet::C) {
             if (v == kShift) {
-                before_shift = set;
+                if (!shifted) before_shift = set;  // a second shift keeps the set to return to
                 set = set == CodeSet::A ? CodeSet::B : CodeSet::A;
                 shifted = true;
                 continue;

@@ -291,6 +291,7 @@ TEST(Code128Decoder, CodeSetsShiftsAndFunctionCharacters) {
         {{104, 65, 100, 66}, 0, "ab"},                  // FNC4 in set B gives nothing
         {{103, 33, 98, 65, 33}, 0, "AaA"},              // shift A -> B for one character
         {{104, 65, 98, 65, 65}, 0, "a\x01" "a"},        // shift B -> A for one character
+        {{103, 98, 98, 65, 65}, 0, "\x01\x01"},       // two shifts: back in A, and A after it
         {{104, 65, 99, 12, 34, 100, 66}, 0, "a1234b"},  // B -> C -> B
         {{105, 12, 101, 65, 33}, 0, "12\x01" "A"},      // C -> A
         {{103, 96, 65}, 0, "a"},                        // FNC3 selects set B
