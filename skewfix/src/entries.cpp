@@ -32,8 +32,8 @@ SCANTK_EXPORT uint8_t* skewfix_straighten(const uint8_t* rows, int32_t width, in
     auto* out = static_cast<uint8_t*>(std::malloc(bytes));
     if (out == nullptr) return nullptr;
 
-    const double angle = skewfix::estimate_skew(page, pixels_per_mm(params->y_resolution_code));
-    const skewfix::StraightFrame frame = skewfix::frame_for(angle, width, height);
+    const skewfix::SkewEstimate skew = skewfix::estimate_skew(page, pixels_per_mm(params->y_resolution_code));
+    const skewfix::StraightFrame frame = skewfix::frame_for(skew, width);
     skewfix::straighten_into(page, frame, out);
 
     params->origin_selector = 0;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "edge_points.h"
+#include "frame_search.h"
 #include "resample.h"
 #include "skew_search.h"
 
@@ -19,7 +20,10 @@ constexpr std::size_t kMaxPoints = 60000;
 
 }  // namespace
 
-double estimate_skew(const GreyView& page, double pixels_per_mm) {
+SkewEstimate estimate_skew(const GreyView& page, double pixels_per_mm) {
+    SkewEstimate none;
+    none.centre_x = 0.5 * (page.width - 1);
+    none.centre_y = 0.5 * (page.height - 1);
     // The fine pass works on pixels of at most a sixth of a millimetre, the
     // coarse pass on pixels twice that size.
     const int fine_factor = pixels_per_mm >= 10 ? 2 : 1;
@@ -27,12 +31,12 @@ double estimate_skew(const GreyView& page, double pixels_per_mm) {
     const GreyRaster fine_image = fine_factor > 1 ? reduce(page, fine_factor) : GreyRaster{};
     const GreyView fine_view = fine_factor > 1 ? fine_image.view() : page;
     const GreyRaster coarse_image = reduce(fine_view, 2);
-    if (coarse_image.width < 8 || coarse_image.height < 8) return 0;
+    if (coarse_image.width < 8 || coarse_image.height < 8) return none;
     const EdgeSet coarse_edges = find_edges(coarse_image.view(), coarse_factor, kMaxPoints);
     const AngleEstimate coarse = search_angle(
         coarse_edges, AngleSearch{0, kMaxSkew, 0.75 * kDegree, static_cast<double>(coarse_factor)}, page.width,
         page.height);
-    if (!coarse.found || coarse.contrast < kMinContrast) return 0;
+    if (!coarse.found || coarse.contrast < kMinContrast) return none;
     const EdgeSet fine_edges = find_edges(fine_view, fine_factor, kMaxPoints);
     // Two fine rounds: steps of 0.15 degree over the coarse step around the
     // coarse answer, then of 0.03 degree around the better one.
@@ -43,15 +47,22 @@ double estimate_skew(const GreyView& page, double pixels_per_mm) {
     const AngleEstimate fine =
         search_angle(fine_edges, AngleSearch{around, 0.15 * kDegree, 0.03 * kDegree, bin}, page.width, page.height);
     const double angle = fine.found ? fine.angle : around;
-    if (std::abs(angle) < kNegligible || std::abs(angle) > kMaxSkew) return 0;
-    return angle;
+    if (std::abs(angle) < kNegligible || std::abs(angle) > kMaxSkew) return none;
+    SkewEstimate skew = none;
+    skew.angle = angle;
+    const FrameCentre frame = find_frame_centre(fine_edges, angle, bin, page.width, page.height);
+    if (frame.found) {
+        skew.centre_x = frame.x;
+        skew.centre_y = frame.y;
+    }
+    return skew;
 }
 
-StraightFrame frame_for(double angle, int width, int height) {
+StraightFrame frame_for(const SkewEstimate& skew, int width) {
     StraightFrame frame;
-    frame.angle1 = static_cast<float>(angle);
-    frame.angle2 = static_cast<float>(angle + std::numbers::pi / 2);
-    if (angle == 0) {
+    frame.angle1 = static_cast<float>(skew.angle);
+    frame.angle2 = static_cast<float>(skew.angle + std::numbers::pi / 2);
+    if (skew.angle == 0) {
         frame.angle2 = static_cast<float>(std::numbers::pi / 2);
         frame.origin2_x = width - 1;
         return frame;
@@ -62,8 +73,8 @@ StraightFrame frame_for(double angle, int width, int height) {
     const double s1 = std::sin(static_cast<double>(frame.angle1));
     const double c2 = std::cos(static_cast<double>(frame.angle2));
     const double s2 = std::sin(static_cast<double>(frame.angle2));
-    const double cx = 0.5 * (width - 1);
-    const double cy = 0.5 * (height - 1);
+    const double cx = skew.centre_x;
+    const double cy = skew.centre_y;
     frame.origin1_x = static_cast<int>(std::lround(cx - (c1 * cx + c2 * cy)));
     frame.origin1_y = static_cast<int>(std::lround(cy - (s1 * cx + s2 * cy)));
     frame.origin2_x = static_cast<int>(std::lround(frame.origin1_x + c1 * (width - 1)));

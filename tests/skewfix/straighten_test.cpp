@@ -89,9 +89,14 @@ double edge_angle_deg(const Straightened& s, double x_a, double x_b, double gues
 struct TurnCase {
     int dpi;
     double skew_deg;
+    bool back = false;        // the back scan (the card turned the other way)
+    double extra_mm = 0;      // room right of and below the card: the card off the page centre
 };
 
-void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.dpi << " dpi, turned " << c.skew_deg << " degrees"; }
+void PrintTo(const TurnCase& c, std::ostream* os) {
+    *os << c.dpi << " dpi, turned " << c.skew_deg << " degrees" << (c.back ? ", back" : "")
+        << (c.extra_mm > 0 ? ", off centre" : "");
+}
 
 class TurnedCard : public ::testing::TestWithParam<TurnCase> {};
 
@@ -99,11 +104,14 @@ TEST_P(TurnedCard, StraightensWithinAFifthOfADegreeAndMapsRowsBack) {
     const TurnCase tc = GetParam();
     fixtures::PerforatedCardSpec spec;
     spec.dpi = tc.dpi;
-    spec.skew_deg = tc.skew_deg;
+    spec.skew_deg = tc.back ? -tc.skew_deg : tc.skew_deg;
+    spec.back_skew_deg = tc.back ? tc.skew_deg : -tc.skew_deg;
+    spec.page_extra_right_mm = spec.page_extra_bottom_mm = tc.extra_mm;
     spec.lines = {"AB123456", "HX7"};
     spec.seed = 7;
     const fixtures::PerforatedCard card = fixtures::make_perforated_card(spec);
-    const fixtures::GreyPage& page = card.front.page;
+    const fixtures::ScannedSide& side = tc.back ? card.back : card.front;
+    const fixtures::GreyPage& page = side.page;
     const Straightened s = straighten(page);
     ASSERT_TRUE(s.ok);
     EXPECT_EQ(s.width, page.width);
@@ -112,16 +120,18 @@ TEST_P(TurnedCard, StraightensWithinAFifthOfADegreeAndMapsRowsBack) {
     EXPECT_NEAR(s.params.angle2 - s.params.angle1, std::numbers::pi / 2, 1e-5);
     EXPECT_EQ(s.params.origin_selector, 0);
 
-    // The header band's lower edge and a text line's upper edge, measured
-    // in the straightened image at two columns far apart.
-    const double ppmm = tc.dpi / 25.4;
-    const double card_x = (page.width / ppmm - fixtures::kCardWidthMm) / 2;
-    const double card_y = (page.height / ppmm - fixtures::kCardHeightMm) / 2;
-    const int reach = static_cast<int>(ppmm);
-    EXPECT_NEAR(edge_angle_deg(s, (card_x + 15) * ppmm, (card_x + 70) * ppmm, (card_y + 6) * ppmm, reach), 0, 0.2)
-        << "header band";
-    EXPECT_NEAR(edge_angle_deg(s, (card_x + 42) * ppmm, (card_x + 72) * ppmm, (card_y + 11) * ppmm, reach), 0, 0.2)
-        << "text line";
+    // On the front, the header band's lower edge and a text line's upper
+    // edge, measured in the straightened image at two columns far apart.
+    if (!tc.back) {
+        const double ppmm = tc.dpi / 25.4;
+        const double card_x = side.pivot_x / ppmm - fixtures::kCardWidthMm / 2;
+        const double card_y = side.pivot_y / ppmm - fixtures::kCardHeightMm / 2;
+        const int reach = static_cast<int>(ppmm);
+        EXPECT_NEAR(edge_angle_deg(s, (card_x + 15) * ppmm, (card_x + 70) * ppmm, (card_y + 6) * ppmm, reach), 0, 0.2)
+            << "header band";
+        EXPECT_NEAR(edge_angle_deg(s, (card_x + 42) * ppmm, (card_x + 72) * ppmm, (card_y + 11) * ppmm, reach), 0, 0.2)
+            << "text line";
+    }
 
     // Every hole, found in the straightened image near where it was drawn,
     // maps back to the scan row it was drawn on.
@@ -129,7 +139,7 @@ TEST_P(TurnedCard, StraightensWithinAFifthOfADegreeAndMapsRowsBack) {
     const double u2y = std::sin(static_cast<double>(s.params.angle2));
     const int r = static_cast<int>(card.pitch_px / 2);
     int checked = 0;
-    for (const fixtures::DrawnHole& hole : card.front.holes) {
+    for (const fixtures::DrawnHole& hole : side.holes) {
         const int cx = static_cast<int>(hole.x), cy = static_cast<int>(hole.y);
         double sw = 0, sx = 0, sy = 0;
         for (int y = cy - r - 1; y <= cy + r + 1; ++y)
@@ -154,11 +164,14 @@ INSTANTIATE_TEST_SUITE_P(Angles, TurnedCard,
                          ::testing::Values(TurnCase{300, 0}, TurnCase{300, 2}, TurnCase{300, -2},
                                            TurnCase{300, 5}, TurnCase{300, -5}, TurnCase{300, 10},
                                            TurnCase{300, -10}, TurnCase{200, 3.5}, TurnCase{200, -7.25},
-                                           TurnCase{300, 0.6}),
+                                           TurnCase{300, 0.6}, TurnCase{300, 4, true},
+                                           TurnCase{300, 6, false, 40}, TurnCase{200, -4, true, 30}),
                          [](const auto& info) {
                              const double d = info.param.skew_deg;
                              std::string name = std::to_string(info.param.dpi) + "dpi_" + (d < 0 ? "minus" : "plus") +
                                                 std::to_string(static_cast<int>(std::lround(std::abs(d) * 100)));
+                             if (info.param.back) name += "_back";
+                             if (info.param.extra_mm > 0) name += "_off_centre";
                              return name;
                          });
 

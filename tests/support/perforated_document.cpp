@@ -46,10 +46,8 @@ void fill_mm(Layer& layer, double ppmm, double x0, double y0, double x1, double 
 
 // The card face before any turn: backdrop, card, print. `back` selects the
 // other face's print.
-Layer draw_face(int width, int height, double ppmm, bool back) {
-    Layer s(width, height, kBackdropLevel);
-    const double cx = (width / ppmm - kCardWidthMm) / 2;   // card's top-left, mm
-    const double cy = (height / ppmm - kCardHeightMm) / 2;
+Layer draw_face(int width, int height, double ppmm, bool back, double cx, double cy) {
+    Layer s(width, height, kBackdropLevel);  // (cx, cy): the card's top-left corner, mm
     fill_mm(s, ppmm, cx, cy, cx + kCardWidthMm, cy + kCardHeightMm, kCardLevel);
     if (!back) {
         fill_mm(s, ppmm, cx, cy, cx + kCardWidthMm, cy + 6, 120);           // header band
@@ -74,13 +72,12 @@ Layer draw_face(int width, int height, double ppmm, bool back) {
     return s;
 }
 
-// The layer turned about the page centre: out(p) = in(turn^-1(p)).
-Layer turn_layer(const Layer& in, double skew_deg, double outside) {
+// The layer turned about (mx, my): out(p) = in(turn^-1(p)).
+Layer turn_layer(const Layer& in, double skew_deg, double mx, double my, double outside) {
     if (skew_deg == 0) return in;
     Layer out(in.width, in.height, outside);
     const double a = skew_deg * std::numbers::pi / 180;
     const double c = std::cos(a), s = std::sin(a);
-    const double mx = in.width / 2.0, my = in.height / 2.0;
     for (int y = 0; y < in.height; ++y) {
         for (int x = 0; x < in.width; ++x) {
             // Inverse of the turn of turn_point (continuous pixel centres).
@@ -151,10 +148,9 @@ struct PlannedHole {
 };
 
 // Cells of every character on the front face.
-void plan_field(const PerforatedCardSpec& spec, double ppmm, int width, int height,
+void plan_field(const PerforatedCardSpec& spec, double ppmm, double card_x, double card_y,
                 std::vector<DrawnChar>& chars, std::vector<PlannedHole>& holes) {
     const double pitch = kHolePitchMm * ppmm;
-    const double card_x = (width / ppmm - kCardWidthMm) / 2, card_y = (height / ppmm - kCardHeightMm) / 2;
     const double left = (card_x + spec.field_left_mm) * ppmm;
     const double top = (card_y + spec.field_top_mm) * ppmm;
     for (std::size_t line = 0; line < spec.lines.size(); ++line) {
@@ -185,14 +181,20 @@ void plan_field(const PerforatedCardSpec& spec, double ppmm, int width, int heig
     }
 }
 
-ScannedSide scan_side(const PerforatedCardSpec& spec, int width, int height, bool back,
-                      const std::vector<DrawnChar>& front_chars, const std::vector<PlannedHole>& planned,
-                      std::uint32_t seed) {
+// The card's top-left corner on a side, mm: the back scan is the mirror
+// image of the front scan.
+ScannedSide scan_side(const PerforatedCardSpec& spec, int width, int height, bool back, double card_x,
+                      double card_y, const std::vector<DrawnChar>& front_chars,
+                      const std::vector<PlannedHole>& planned, std::uint32_t seed) {
     const double ppmm = spec.dpi / 25.4;
     SeededRandom random(seed);
     ScannedSide side;
     side.skew_deg = back ? spec.back_skew_deg : spec.skew_deg;
-    const Layer face = turn_layer(draw_face(width, height, ppmm, back), side.skew_deg, kBackdropLevel);
+    const double left = back ? width / ppmm - card_x - kCardWidthMm : card_x;
+    side.pivot_x = (left + kCardWidthMm / 2) * ppmm;
+    side.pivot_y = (card_y + kCardHeightMm / 2) * ppmm;
+    const Layer face = turn_layer(draw_face(width, height, ppmm, back, left, card_y), side.skew_deg, side.pivot_x,
+                                  side.pivot_y, kBackdropLevel);
     Layer surface = face;
     Layer light(width, height, 0.0);  // share of back light seen
     const double radius = kHoleDiameterMm * ppmm / 2;
@@ -200,7 +202,7 @@ ScannedSide scan_side(const PerforatedCardSpec& spec, int width, int height, boo
         DrawnHole hole;
         hole.x = back ? width - h.x : h.x;  // the back face shows the holes mirrored
         hole.y = h.y;
-        turn_point(side.skew_deg, width, height, hole.x, hole.y, hole.scan_x, hole.scan_y);
+        turn_point(side.skew_deg, side.pivot_x, side.pivot_y, hole.x, hole.y, hole.scan_x, hole.scan_y);
         if (spec.holes == Perforation::PrintedDots) {
             cover_disk(width, height, hole.scan_x, hole.scan_y, radius, [&](int x, int y, double cov) {
                 surface.at(x, y) = surface.at(x, y) * (1 - cov) + kPrintedDotLevel * cov;
@@ -252,10 +254,9 @@ ScannedSide scan_side(const PerforatedCardSpec& spec, int width, int height, boo
 
 }  // namespace
 
-void turn_point(double skew_deg, int width, int height, double x, double y, double& out_x, double& out_y) {
+void turn_point(double skew_deg, double mx, double my, double x, double y, double& out_x, double& out_y) {
     const double a = skew_deg * std::numbers::pi / 180;
     const double c = std::cos(a), s = std::sin(a);
-    const double mx = width / 2.0, my = height / 2.0;
     const double dx = x - mx, dy = y - my;
     // Counter-clockwise as seen, with rows counted downwards.
     out_x = mx + dx * c + dy * s;
@@ -280,11 +281,17 @@ PerforatedCard make_perforated_card(const PerforatedCardSpec& spec) {
     const double ppmm = dpi / 25.4;
     int width = 0, height = 0;
     card_page_size(dpi, std::max(std::abs(spec.skew_deg), std::abs(spec.back_skew_deg)), width, height);
+    // The card keeps the margins of the smaller page; the rest lies to its
+    // right and below it on the front.
+    const double card_x = (width / ppmm - kCardWidthMm) / 2;
+    const double card_y = (height / ppmm - kCardHeightMm) / 2;
+    width += static_cast<int>(std::lround(std::max(0.0, spec.page_extra_right_mm) * ppmm));
+    height += static_cast<int>(std::lround(std::max(0.0, spec.page_extra_bottom_mm) * ppmm));
     std::vector<DrawnChar> chars;
     std::vector<PlannedHole> holes;
-    plan_field(s, ppmm, width, height, chars, holes);
-    card.front = scan_side(s, width, height, false, chars, holes, spec.seed * 2654435761u + 1);
-    card.back = scan_side(s, width, height, true, chars, holes, spec.seed * 2654435761u + 2);
+    plan_field(s, ppmm, card_x, card_y, chars, holes);
+    card.front = scan_side(s, width, height, false, card_x, card_y, chars, holes, spec.seed * 2654435761u + 1);
+    card.back = scan_side(s, width, height, true, card_x, card_y, chars, holes, spec.seed * 2654435761u + 2);
     card.pitch_px = kHolePitchMm * ppmm;
     if (!chars.empty()) {
         double x0 = chars[0].x0, x1 = chars[0].x1, y0 = chars[0].y0, y1 = chars[0].y1;

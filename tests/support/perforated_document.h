@@ -35,6 +35,10 @@ struct PerforatedCardSpec {
     std::uint32_t seed = 1;
     double field_left_mm = 10;  // top-left of the field on the card's front face
     double field_top_mm = 36;
+    // Room added to the page right of and below the card on the front scan
+    // (left of and below it on the back, which is the mirror image).
+    double page_extra_right_mm = 0;
+    double page_extra_bottom_mm = 0;
 };
 
 // Geometry of the perforation, fixed for every card.
@@ -81,6 +85,7 @@ struct ScannedSide {
     std::vector<DrawnHole> holes;
     std::vector<BandRows> bands;        // the back light of this scan, bottom row first
     double skew_deg = 0;
+    double pivot_x = 0, pivot_y = 0;    // the card's centre, which it was turned about
 };
 
 struct PerforatedCard {
@@ -95,12 +100,12 @@ struct PerforatedCard {
 
 PerforatedCard make_perforated_card(const PerforatedCardSpec& spec);
 
-// Where a point of the unturned page lies on a scan turned by `skew_deg`
-// about the page centre (continuous top-first coordinates).
-void turn_point(double skew_deg, int width, int height, double x, double y, double& out_x, double& out_y);
+// Where a point of the unturned page lies when the card is turned by
+// `skew_deg` about (pivot_x, pivot_y) (continuous top-first coordinates).
+void turn_point(double skew_deg, double pivot_x, double pivot_y, double x, double y, double& out_x, double& out_y);
 
-// Page size of a card scan: the card with a 3 mm margin, or more when the
-// turned card would otherwise leave the page.
+// Page size of a card scan without extra room: the card with a 3 mm
+// margin, or more when the turned card would otherwise leave the page.
 void card_page_size(int dpi, double skew_deg, int& width, int& height);
 
 }  // namespace fixtures

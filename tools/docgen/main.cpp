@@ -2,10 +2,12 @@
 //
 //   docgen FRONT BACK [--dpi 200|300] [--depth 4|8|24] [--text LINE_LINE...]
 //          [--forgery none|dots|missing] [--no-pattern] [--skew DEG]
-//          [--back-skew DEG] [--noise SIGMA] [--seed N]
+//          [--back-skew DEG] [--noise SIGMA] [--seed N] [--room MM]
 //
 // FRONT and BACK are .bmp or .png paths. The text's lines are separated by
-// '_' and use the perforation glyphs (A-Z, 0-9, # & ' * - / @). On success
+// '_' and use the perforation glyphs (A-Z, 0-9, # & ' * - / @). --room adds
+// that much page right of and below the card (the card off the page centre,
+// as on a flatbed scan). On success
 // the field's region is printed as "region x,y,w,h" in millimetres (x from
 // the left edge, y from the bottom edge of the page), ready for
 // "scantk perforation FRONT BACK --region x,y,w,h".
@@ -24,7 +26,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: docgen FRONT BACK [--dpi 200|300] [--depth 4|8|24] [--text LINE_LINE...]\n"
                  "              [--forgery none|dots|missing] [--no-pattern] [--skew DEG]\n"
-                 "              [--back-skew DEG] [--noise SIGMA] [--seed N]\n");
+                 "              [--back-skew DEG] [--noise SIGMA] [--seed N] [--room MM]\n");
     return 2;
 }
 
@@ -87,6 +89,9 @@ int main(int argc, char** argv) {
         } else if (opt == "--noise") {
             if (number < 0 || number > 50) return usage();
             spec.noise_sigma = number;
+        } else if (opt == "--room") {
+            if (number < 0 || number > 300) return usage();
+            spec.page_extra_right_mm = spec.page_extra_bottom_mm = number;
         } else if (opt == "--seed") {
             if (number < 0 || number > 4294967295.0) return usage();
             spec.seed = static_cast<std::uint32_t>(number);
