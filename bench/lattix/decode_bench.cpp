@@ -4,8 +4,8 @@
 // For every image: the median time of the export over repeated runs and
 // the peak heap it held during one run (in bytes per page pixel). When
 // zxing-cpp is available, its PDF417 reader (at most one symbol) runs on
-// the same top-first grey images in the same process, and the ratio
-// ours / theirs is printed. Targets: card back ratio at most 1.0; a card
+// the same top-first grey images in the same process, run for run
+// interleaved with ours, and the ratio ours / theirs is printed. Targets: card back ratio at most 1.0; a card
 // without symbol within twice zxing-cpp's card time; peak under 24 bytes
 // per page pixel.
 //
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,17 +129,29 @@ BenchImage licence_image(const std::string& name, fixtures::PageSize size, const
     return image;
 }
 
-double median_ms(int runs, const std::function<void()>& body) {
-    std::vector<double> times;
-    body();  // warm-up
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        const auto t1 = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
+double time_ms(const std::function<void()>& body) {
+    const auto t0 = std::chrono::steady_clock::now();
+    body();
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+double median(std::vector<double> times) {
+    if (times.empty()) return 0;
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// Median times of one or two readers on the same image, their runs
+// interleaved so that the load of a shared machine falls on both alike.
+std::vector<double> interleaved_medians(int runs, const std::vector<std::function<void()>>& bodies) {
+    std::vector<std::vector<double>> times(bodies.size());
+    for (const auto& body : bodies) body();  // warm-up
+    for (int i = 0; i < runs; ++i)
+        for (std::size_t k = 0; k < bodies.size(); ++k) times[k].push_back(time_ms(bodies[k]));
+    std::vector<double> out;
+    for (auto& t : times) out.push_back(median(t));
+    return out;
 }
 
 long long peak_bytes(const std::function<void()>& body) {
@@ -152,38 +165,41 @@ struct Figures {
     double ms = 0;
     long long peak = 0;
     bool ok = false;
+    std::function<void()> body;
 };
 
-Figures run_ours(BenchImage& image, int runs) {
+Figures ours(BenchImage& image) {
     Figures f;
-    char text[2700];
-    short length = 0, corrected = 0;
-    int status = 0;
-    auto body = [&] { status = ReadPDF417DriverLicense(image.dib.get(), text, &length, &corrected); };
-    f.peak = peak_bytes(body);
-    f.ok = image.data.empty() ? status != 0 : (status == 0 && std::string(text, length) == image.data);
-    f.ms = median_ms(runs, body);
+    auto status = std::make_shared<int>(0);
+    auto text = std::make_shared<std::vector<char>>(2700);
+    auto length = std::make_shared<short>(0);
+    f.body = [&image, status, text, length] {
+        short corrected = 0;
+        *status = ReadPDF417DriverLicense(image.dib.get(), text->data(), length.get(), &corrected);
+    };
+    f.peak = peak_bytes(f.body);
+    f.ok = image.data.empty() ? *status != 0
+                              : (*status == 0 && std::string(text->data(), static_cast<std::size_t>(*length)) == image.data);
     return f;
 }
 
 #ifdef SCANTK_BENCH_HAS_ZXING
-Figures run_zxing(BenchImage& image, int runs) {
+Figures zxing(BenchImage& image) {
     Figures f;
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::PDF417);
-    hints.setMaxNumberOfSymbols(1);
-    const ZXing::ImageView view(image.page.pixels.data(), image.page.width, image.page.height,
-                                ZXing::ImageFormat::Lum);
-    bool valid = false;
-    std::string bytes;
-    auto body = [&] {
-        const ZXing::Result r = ZXing::ReadBarcode(view, hints);
-        valid = r.isValid();
-        if (valid) bytes.assign(r.bytes().begin(), r.bytes().end());
+    auto hints = std::make_shared<ZXing::DecodeHints>();
+    hints->setFormats(ZXing::BarcodeFormat::PDF417);
+    hints->setMaxNumberOfSymbols(1);
+    auto valid = std::make_shared<bool>(false);
+    auto bytes = std::make_shared<std::string>();
+    f.body = [&image, hints, valid, bytes] {
+        const ZXing::ImageView view(image.page.pixels.data(), image.page.width, image.page.height,
+                                    ZXing::ImageFormat::Lum);
+        const ZXing::Result r = ZXing::ReadBarcode(view, *hints);
+        *valid = r.isValid();
+        if (*valid) bytes->assign(r.bytes().begin(), r.bytes().end());
     };
-    f.peak = peak_bytes(body);
-    f.ok = image.data.empty() ? !valid : (valid && bytes == image.data);
-    f.ms = median_ms(runs, body);
+    f.peak = peak_bytes(f.body);
+    f.ok = image.data.empty() ? !*valid : (*valid && *bytes == image.data);
     return f;
 }
 #endif
@@ -207,14 +223,21 @@ int main(int argc, char** argv) {
     double ours_empty_ms = 0;
     for (BenchImage& image : images) {
         const double pixels = static_cast<double>(image.page.width) * image.page.height;
-        const Figures ours = run_ours(image, runs);
-        std::printf("%-22s %5dx%-5d %8.2f %9.2f %5s", image.name.c_str(), image.page.width, image.page.height,
-                    ours.ms, ours.peak / pixels, ours.ok ? "yes" : "NO");
-        if (image.data.empty()) ours_empty_ms = ours.ms;
+        Figures mine = ours(image);
+        std::vector<std::function<void()>> bodies{mine.body};
 #ifdef SCANTK_BENCH_HAS_ZXING
-        const Figures theirs = run_zxing(image, runs);
+        Figures theirs = zxing(image);
+        bodies.push_back(theirs.body);
+#endif
+        const std::vector<double> medians = interleaved_medians(runs, bodies);
+        mine.ms = medians[0];
+        std::printf("%-22s %5dx%-5d %8.2f %9.2f %5s", image.name.c_str(), image.page.width, image.page.height,
+                    mine.ms, mine.peak / pixels, mine.ok ? "yes" : "NO");
+        if (image.data.empty()) ours_empty_ms = mine.ms;
+#ifdef SCANTK_BENCH_HAS_ZXING
+        theirs.ms = medians[1];
         std::printf(" %11.2f %9.2f %5s %7.2f", theirs.ms, theirs.peak / pixels, theirs.ok ? "yes" : "NO",
-                    ours.ms / theirs.ms);
+                    mine.ms / theirs.ms);
         if (&image == &images.front()) zxing_card_ms = theirs.ms;
 #endif
         std::printf("\n");
