@@ -71,8 +71,10 @@ typedef struct PerfocrReadOptions {
 #pragma pack(pop)
 
 /* Reads the region (x, y, width, height in pixels, y counted in storage
- * order from the bottom row) of a packed DIB of 1, 4, 8, 24 or 32 bits.
- * side: 0 front, 1 back. */
+ * order from the bottom row; cut to the image) of a packed DIB of 1, 4, 8,
+ * 24 or 32 bits, bottom-up, at most 32768 pixels a side, whose block holds
+ * the full colour table and every row. side: 0 front, 1 back. `text` has
+ * room for `capacity` bytes, `boxes` for PERFOCR_MAX_BOXES entries. */
 SCANTK_EXPORT int32_t DECODE_ReadText(const BITMAPINFOHEADER *dib, int32_t x, int32_t y, int32_t width,
                                       int32_t height, int32_t side, const PerfocrReadOptions *options,
                                       int32_t capacity, char *text, PerfocrCharBox *boxes);
