@@ -82,11 +82,12 @@ void resample(const GreyView& input, const SampleFrame& frame, std::uint8_t* out
         const std::uint8_t* const base = input.rows;
         for (int x = lo; x < hi; ++x, sx += dx, sy += dy) {
             const std::uint8_t* p = base + static_cast<std::size_t>(sy >> kShift) * stride + (sx >> kShift);
-            const std::uint32_t fx = (static_cast<std::uint32_t>(sx) >> (kShift - 8)) & 0xFFu;
-            const std::uint32_t fy = (static_cast<std::uint32_t>(sy) >> (kShift - 8)) & 0xFFu;
-            const std::uint32_t bottom = p[0] * (256 - fx) + p[1] * fx;
-            const std::uint32_t top = p[stride] * (256 - fx) + p[stride + 1] * fx;
-            dst[x] = static_cast<std::uint8_t>((bottom * (256 - fy) + top * fy + (1u << 15)) >> 16);
+            const std::int32_t fx = (sx >> (kShift - 8)) & 0xFF;
+            const std::int32_t fy = (sy >> (kShift - 8)) & 0xFF;
+            // a + (b - a) * f, twice across and once up: three products.
+            const std::int32_t bottom = (p[0] << 8) + (p[1] - p[0]) * fx;
+            const std::int32_t top = (p[stride] << 8) + (p[stride + 1] - p[stride]) * fx;
+            dst[x] = static_cast<std::uint8_t>(((bottom << 8) + (top - bottom) * fy + (1 << 15)) >> 16);
         }
         for (int x = std::max(hi, lo); x < width; ++x) dst[x] = sample_clamped(input, sx0 + x * step_x, sy0 + x * step_y);
     }
