@@ -62,20 +62,30 @@ inline unsigned changes16(const std::uint8_t* cells) {
 
 // Edges of one row. Changes of a row alternate by nature, so the rule
 // "light to dark when the count is even, dark to light when odd" only
-// drops a dark-to-light change before the first light-to-dark one. The
-// changes are found sixteen cells at a time.
+// drops a dark-to-light change before the first light-to-dark one: once
+// that one is found every later change is an edge. The changes are found
+// sixteen cells at a time.
 int row_edges(const std::uint8_t* cells, int width, std::int16_t* positions) {
     int n = 0;
-    const auto record = [&](int c) {
-        if ((cells[c] == 1) == ((n & 1) == 0)) positions[n++] = static_cast<std::int16_t>(c);
-    };
     int c = 0;
+    bool started = false;
+    const auto take = [&](int at) {
+        if (!started) {
+            if (cells[at] != 1) return;  // dark to light before any bar
+            started = true;
+        }
+        positions[n++] = static_cast<std::int16_t>(at);
+    };
     for (; c + 17 <= width; c += 16) {
-        for (unsigned mask = changes16(cells + c); mask != 0; mask &= mask - 1)
-            record(c + __builtin_ctz(mask));
+        unsigned mask = changes16(cells + c);
+        while (mask != 0 && !started) {
+            take(c + __builtin_ctz(mask));
+            mask &= mask - 1;
+        }
+        for (; mask != 0; mask &= mask - 1) positions[n++] = static_cast<std::int16_t>(c + __builtin_ctz(mask));
     }
     for (; c + 1 < width; ++c)
-        if (cells[c] != cells[c + 1]) record(c);
+        if (cells[c] != cells[c + 1]) take(c);
     return n;
 }
 
