@@ -7,34 +7,37 @@
 namespace skewfix {
 namespace {
 
-// Splats the points' weights into bins of the projection r(x, y) and adds
-// the sum of squares of the bins to `total`.
+// Splats the points' weights into bins of the projection r = project(p)
+// over [low, high] (each point shared by its two nearest bins) and returns
+// the sum of squares of the bins.
 template <typename Project>
 double squared_profile(const std::vector<EdgePoint>& points, double bin, double low, double high,
                        Project project) {
     if (points.empty()) return 0;
     const int bins = static_cast<int>((high - low) / bin) + 3;
-    std::vector<double> profile(static_cast<std::size_t>(bins), 0.0);
-    const double inv = 1.0 / bin;
+    std::vector<float> profile(static_cast<std::size_t>(bins), 0.0f);
+    const float inv = static_cast<float>(1.0 / bin);
+    const float base = static_cast<float>(low);
     for (const EdgePoint& p : points) {
-        const double r = (project(p) - low) * inv;
-        const double f = std::floor(r);
-        const int i = static_cast<int>(f);
-        if (i < 0 || i + 1 >= bins) continue;
-        const double frac = r - f;
-        profile[static_cast<std::size_t>(i)] += p.weight * (1.0 - frac);
+        // r >= 0 inside the range, so truncation is the floor.
+        const float r = (project(p) - base) * inv;
+        if (!(r >= 0.0f)) continue;
+        const int i = static_cast<int>(r);
+        if (i + 1 >= bins) continue;
+        const float frac = r - static_cast<float>(i);
+        profile[static_cast<std::size_t>(i)] += p.weight * (1.0f - frac);
         profile[static_cast<std::size_t>(i) + 1] += p.weight * frac;
     }
     double sum = 0;
-    for (double v : profile) sum += v * v;
+    for (float v : profile) sum += static_cast<double>(v) * v;
     return sum;
 }
 
 }  // namespace
 
 double profile_sharpness(const EdgeSet& edges, double angle, double bin, int width, int height) {
-    const double s = std::sin(angle);
-    const double c = std::cos(angle);
+    const float s = static_cast<float>(std::sin(angle));
+    const float c = static_cast<float>(std::cos(angle));
     const double w = width;
     const double h = height;
     const double spread = std::abs(s) * (w + h) + 2.0;
