@@ -1,6 +1,6 @@
 #include "decoders/code39_table.h"
 
-#include <cstring>
+#include <array>
 
 namespace stripelon {
 
@@ -19,11 +19,30 @@ const Code39Entry kCode39Table[kCode39Characters + 1] = {
     {"XXXXXXXXX", '\0'},
 };
 
+namespace {
+
+// The characters by pattern read as a 9-bit number (first element = bit
+// 8), built once from the table; NUL where no character has the pattern.
+std::array<char, 512> build_index() {
+    std::array<char, 512> index{};
+    for (int i = 0; i < kCode39Characters; ++i) {
+        unsigned bits = 0;
+        for (int k = 0; k < 9; ++k) bits = (bits << 1) | (kCode39Table[i].pattern[k] == '1' ? 1u : 0u);
+        index[bits] = kCode39Table[i].character;
+    }
+    return index;
+}
+
+}  // namespace
+
 char lookup_code39(const char* pattern) {
-    int i = 0;
-    while (kCode39Table[i].character != '\0' && std::strncmp(kCode39Table[i].pattern, pattern, 9) != 0)
-        ++i;
-    return kCode39Table[i].character;
+    static const std::array<char, 512> index = build_index();
+    unsigned bits = 0;
+    for (int k = 0; k < 9; ++k) {
+        if (pattern[k] != '0' && pattern[k] != '1') return '\0';  // e.g. the sentinel's X
+        bits = (bits << 1) | (pattern[k] == '1' ? 1u : 0u);
+    }
+    return index[bits];
 }
 
 }  // namespace stripelon
