@@ -78,10 +78,12 @@ struct FieldCase {
     int depth;
     bool back;
     std::vector<std::string> lines;
+    double blur_sigma = 0;
 };
 
 void PrintTo(const FieldCase& c, std::ostream* os) {
     *os << c.dpi << " dpi, " << c.depth << " bits, " << (c.back ? "back" : "front");
+    if (c.blur_sigma > 0) *os << ", blurred";
 }
 
 class ReadsField : public ::testing::TestWithParam<FieldCase> {};
@@ -91,6 +93,7 @@ TEST_P(ReadsField, ExactlyWithBoxesOnTheGlyphGrids) {
     fixtures::PerforatedCardSpec spec;
     spec.dpi = fc.dpi;
     spec.lines = fc.lines;
+    spec.blur_sigma = fc.blur_sigma;
     spec.seed = 11;
     const fixtures::PerforatedCard card = fixtures::make_perforated_card(spec);
     const fixtures::ScannedSide& side = fc.back ? card.back : card.front;
@@ -123,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FieldCase{300, 8, false, kAllGlyphs}, FieldCase{300, 8, true, kAllGlyphs},
                       FieldCase{200, 8, false, kAllGlyphs}, FieldCase{200, 8, true, kAllGlyphs},
                       FieldCase{300, 4, false, kNumber}, FieldCase{200, 4, true, kNumber},
-                      FieldCase{300, 24, true, kNumber}, FieldCase{200, 24, false, kNumber}),
+                      FieldCase{300, 24, true, kNumber}, FieldCase{200, 24, false, kNumber},
+                      FieldCase{200, 8, false, kNumber, 0.7}, FieldCase{300, 8, true, kNumber, 0.9}),
     [](const auto& info) {
         return std::to_string(info.param.dpi) + "dpi_" + std::to_string(info.param.depth) + "bit_" +
                (info.param.back ? "back" : "front") + "_" + std::to_string(info.index);

@@ -28,6 +28,7 @@ struct PairCase {
     bool pattern;
     double skew_deg;
     bool authentic_by_holes;  // expected verdict of methods 0 and 1
+    double blur_sigma = 0;
 };
 
 void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
@@ -44,6 +45,7 @@ TEST_P(SievraReadsCard, VerdictsAndTextsOfEveryMethod) {
     spec.reference_pattern = pc.pattern;
     spec.skew_deg = pc.skew_deg;
     spec.back_skew_deg = -pc.skew_deg;
+    spec.blur_sigma = pc.blur_sigma;
     spec.lines = {"IDX7042", "L898902C3"};
     spec.seed = 21;
     const fixtures::PerforatedCard card = fixtures::make_perforated_card(spec);
@@ -84,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"genuine_300dpi_4bit", 300, 4, fixtures::Perforation::Genuine, true, 0, true},
                       PairCase{"genuine_200dpi_24bit", 200, 24, fixtures::Perforation::Genuine, true, 0, true},
                       PairCase{"genuine_turned_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 4, true},
+                      PairCase{"genuine_blurred_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 0, true, 0.6},
                       PairCase{"printed_dots_300dpi", 300, 8, fixtures::Perforation::PrintedDots, true, 0, false},
                       PairCase{"printed_dots_200dpi_4bit", 200, 4, fixtures::Perforation::PrintedDots, true, 0, false},
                       PairCase{"missing_holes_300dpi", 300, 8, fixtures::Perforation::MissingHoles, true, 0, false},

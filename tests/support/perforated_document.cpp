@@ -114,6 +114,31 @@ void cover_disk(int width, int height, double cx, double cy, double r, Apply app
         }
 }
 
+// Gaussian blur of the scanner's optics, separable, borders repeated.
+void blur(Layer& layer, double sigma) {
+    if (!(sigma > 0)) return;
+    const int reach = static_cast<int>(std::ceil(3 * sigma));
+    std::vector<double> kernel(static_cast<std::size_t>(2 * reach + 1));
+    double total = 0;
+    for (int k = -reach; k <= reach; ++k) total += kernel[static_cast<std::size_t>(k + reach)] = std::exp(-0.5 * k * k / (sigma * sigma));
+    for (double& k : kernel) k /= total;
+    Layer tmp = layer;
+    for (int y = 0; y < layer.height; ++y)
+        for (int x = 0; x < layer.width; ++x) {
+            double v = 0;
+            for (int k = -reach; k <= reach; ++k)
+                v += kernel[static_cast<std::size_t>(k + reach)] * layer.at(std::clamp(x + k, 0, layer.width - 1), y);
+            tmp.at(x, y) = v;
+        }
+    for (int y = 0; y < layer.height; ++y)
+        for (int x = 0; x < layer.width; ++x) {
+            double v = 0;
+            for (int k = -reach; k <= reach; ++k)
+                v += kernel[static_cast<std::size_t>(k + reach)] * tmp.at(x, std::clamp(y + k, 0, layer.height - 1));
+            layer.at(x, y) = v;
+        }
+}
+
 // Back light bands over the rows of a scan, top row first: true = light.
 std::vector<bool> band_rows(int height, double ppmm, SeededRandom& random) {
     std::vector<bool> light(static_cast<std::size_t>(height), false);
@@ -234,21 +259,26 @@ ScannedSide scan_side(const PerforatedCardSpec& spec, int width, int height, boo
     side.page.height = height;
     side.page.dpi = spec.dpi;
     side.page.pixels.resize(static_cast<std::size_t>(width) * height);
+    Layer scene(width, height, 0.0);
     for (int y = 0; y < height; ++y) {
         const bool is_light = band[static_cast<std::size_t>(y)];
         const double back_light = is_light ? kLightBandLight : kDarkBandLight;
         for (int x = 0; x < width; ++x) {
-            double v;
             if (x < strip) {
-                v = is_light ? kStripLight : kStripDark;
+                scene.at(x, y) = is_light ? kStripLight : kStripDark;
             } else {
                 const double t = light.at(x, y);
-                v = surface.at(x, y) * (1 - t) + back_light * t;
+                scene.at(x, y) = surface.at(x, y) * (1 - t) + back_light * t;
             }
+        }
+    }
+    blur(scene, spec.blur_sigma);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            double v = scene.at(x, y);
             if (spec.noise_sigma > 0) v += spec.noise_sigma * random.normal();
             side.page.at(x, y) = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
         }
-    }
     return side;
 }
 

@@ -32,6 +32,7 @@ struct PerforatedCardSpec {
     double skew_deg = 0;            // turn of the card on the front scan, counter-clockwise
     double back_skew_deg = 0;       // the same on the back scan
     double noise_sigma = 1.5;       // gaussian noise, grey levels
+    double blur_sigma = 0;          // gaussian blur of the optics, pixels
     std::uint32_t seed = 1;
     double field_left_mm = 10;  // top-left of the field on the card's front face
     double field_top_mm = 36;
