@@ -42,7 +42,7 @@ TEST(Docgen, WritesThePairInTheAskedForm) {
     const Case cases[] = {
         {"--dpi 200 --depth 4 --skew 3 --back-skew -3", "bmp", 4, 7874},
         {"--dpi 300 --depth 24 --forgery dots --seed 9 --room 20", "bmp", 24, 11811},
-        {"--dpi 300 --text AB1_CD2 --no-pattern", "png", 8, 11811},
+        {"--dpi 300 --text AB1_CD2 --no-pattern --blur 0.5", "png", 8, 11811},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
@@ -68,7 +68,7 @@ TEST(Docgen, WritesThePairInTheAskedForm) {
 TEST(Docgen, RefusesBadOptions) {
     const std::string front = scratch("bad_front.bmp"), back = scratch("bad_back.bmp");
     for (const char* options : {"", "--dpi 150", "--depth 1", "--skew 40", "--forgery paint", "--seed", "--noise x",
-                                "--room -1", "--unknown 1"}) {
+                                "--room -1", "--blur 9", "--unknown 1"}) {
         SCOPED_TRACE(options);
         const std::string args = *options ? front + " " + back + " " + options : front;
         EXPECT_NE(run_docgen(args).status, 0);

@@ -2,7 +2,8 @@
 //
 //   docgen FRONT BACK [--dpi 200|300] [--depth 4|8|24] [--text LINE_LINE...]
 //          [--forgery none|dots|missing] [--no-pattern] [--skew DEG]
-//          [--back-skew DEG] [--noise SIGMA] [--seed N] [--room MM]
+//          [--back-skew DEG] [--noise SIGMA] [--blur SIGMA] [--seed N]
+//          [--room MM]
 //
 // FRONT and BACK are .bmp or .png paths. The text's lines are separated by
 // '_' and use the perforation glyphs (A-Z, 0-9, # & ' * - / @). --room adds
@@ -26,7 +27,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: docgen FRONT BACK [--dpi 200|300] [--depth 4|8|24] [--text LINE_LINE...]\n"
                  "              [--forgery none|dots|missing] [--no-pattern] [--skew DEG]\n"
-                 "              [--back-skew DEG] [--noise SIGMA] [--seed N] [--room MM]\n");
+                 "              [--back-skew DEG] [--noise SIGMA] [--blur SIGMA] [--seed N] [--room MM]\n");
     return 2;
 }
 
@@ -89,6 +90,9 @@ int main(int argc, char** argv) {
         } else if (opt == "--noise") {
             if (number < 0 || number > 50) return usage();
             spec.noise_sigma = number;
+        } else if (opt == "--blur") {
+            if (number < 0 || number > 5) return usage();
+            spec.blur_sigma = number;
         } else if (opt == "--room") {
             if (number < 0 || number > 300) return usage();
             spec.page_extra_right_mm = spec.page_extra_bottom_mm = number;
