@@ -1,5 +1,6 @@
 #include "front/binarize_local.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -48,23 +49,15 @@ std::uint8_t is_light_exact(std::int64_t a, std::int64_t s1, std::int64_t s2) {
     return static_cast<std::uint8_t>((a > 0) | (Wide{25} * (Wide{a} * a) < v));
 }
 
-// The same decided in doubles when the two sides are clearly apart (their
-// rounding errors are far below the margin used), exactly otherwise; kept
-// free of data-dependent branches except for the rare close calls.
-inline std::uint8_t is_light(std::int64_t value, std::int64_t s1, std::int64_t s2) {
+// Below this magnitude of the values every term of the rule fits 64 bits:
+// |A| <= 2 K M, so 25 A^2 < 2^63 needs M < 47,000, and K S2 and S1^2 stay
+// below K^2 M^2. The filtered cut-outs stay within 25,245.
+constexpr std::int64_t kNarrowLimit = 46000;
+
+inline std::uint8_t is_light_narrow(std::int64_t value, std::int64_t s1, std::int64_t s2) {
     const std::int64_t a = kCount * value - s1;
-    const double ad = static_cast<double>(a);
-    const double s1d = static_cast<double>(s1);
-    const double k_s2 = static_cast<double>(kCount) * static_cast<double>(s2);
-    const double left = 25.0 * ad * ad;
-    const double v = k_s2 - s1d * s1d;
-    const double margin = 1e-9 * (left + k_s2 + s1d * s1d) + 1.0;
-    const bool positive = a > 0;
-    const bool clearly_light = left + margin < v;
-    const bool clearly_dark = left > v + margin;
-    if (!(positive | clearly_light | clearly_dark)) [[unlikely]]
-        return is_light_exact(a, s1, s2);
-    return static_cast<std::uint8_t>(positive | clearly_light);
+    const std::int64_t v = kCount * s2 - s1 * s1;
+    return static_cast<std::uint8_t>((a > 0) | (25 * a * a < v));
 }
 
 }  // namespace
@@ -93,6 +86,15 @@ BitGrid binarize_local(const IntGrid& image) {
     for (int q = -kBefore; q <= kAfter; ++q)
         accumulate_row(image.row(mirrored_index(q, rows)), column_source, sum, sum_sq, +1);
 
+    // Window sums of the current row, then the decisions over the row.
+    std::vector<std::int64_t> row_s1(static_cast<std::size_t>(cols));
+    std::vector<std::int64_t> row_s2(static_cast<std::size_t>(cols));
+    std::int32_t low = 0, high = 0;
+    for (std::int32_t v : image.cells) {
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    const bool narrow = -std::int64_t{low} <= kNarrowLimit && high <= kNarrowLimit;
     for (int i = 0; i < rows; ++i) {
         std::int64_t s1 = 0;
         std::int64_t s2 = 0;
@@ -100,16 +102,24 @@ BitGrid binarize_local(const IntGrid& image) {
             s1 += sum[static_cast<std::size_t>(k)];
             s2 += sum_sq[static_cast<std::size_t>(k)];
         }
-        auto in = image.row(i);
-        auto dst = out.row(i);
-        for (int j = 0; j < cols; ++j) {
-            if (j > 0) {
-                const auto add = static_cast<std::size_t>(j + kBinarizeWindow - 1);
-                const auto drop = static_cast<std::size_t>(j - 1);
-                s1 += sum[add] - sum[drop];
-                s2 += sum_sq[add] - sum_sq[drop];
-            }
-            dst[j] = is_light(in[j], s1, s2);
+        row_s1[0] = s1;
+        row_s2[0] = s2;
+        for (int j = 1; j < cols; ++j) {
+            const auto add = static_cast<std::size_t>(j + kBinarizeWindow - 1);
+            const auto drop = static_cast<std::size_t>(j - 1);
+            s1 += sum[add] - sum[drop];
+            s2 += sum_sq[add] - sum_sq[drop];
+            row_s1[static_cast<std::size_t>(j)] = s1;
+            row_s2[static_cast<std::size_t>(j)] = s2;
+        }
+        const std::int32_t* __restrict in = image.cells.data() + static_cast<std::size_t>(i) * cols;
+        std::uint8_t* __restrict dst = out.cells.data() + static_cast<std::size_t>(i) * cols;
+        const std::int64_t* __restrict w1 = row_s1.data();
+        const std::int64_t* __restrict w2 = row_s2.data();
+        if (narrow) {
+            for (int j = 0; j < cols; ++j) dst[j] = is_light_narrow(in[j], w1[j], w2[j]);
+        } else {
+            for (int j = 0; j < cols; ++j) dst[j] = is_light_exact(kCount * in[j] - w1[j], w1[j], w2[j]);
         }
         if (i + 1 < rows) {
             accumulate_row(image.row(mirrored_index(i - kBefore, rows)), column_source, sum, sum_sq, -1);

@@ -49,6 +49,15 @@ TEST(BinarizeLocal, EqualsTheDirectRuleOnRandomImages) {
     }
 }
 
+TEST(BinarizeLocal, EqualsTheDirectRuleOnWideValues) {
+    // Values beyond the filters' range take the 128-bit path.
+    std::mt19937 rng(99);
+    lattix::IntGrid x(23, 97);
+    std::uniform_int_distribution<int> value(-3000000, 5000000);
+    for (auto& v : x.cells) v = value(rng);
+    EXPECT_EQ(lattix::binarize_local(x).cells, direct_reference(x).cells);
+}
+
 TEST(BinarizeLocal, EqualsTheDirectRuleOnFewLevels) {
     // Few distinct values make many pixels sit close to their threshold.
     std::mt19937 rng(7);
@@ -59,7 +68,7 @@ TEST(BinarizeLocal, EqualsTheDirectRuleOnFewLevels) {
 }
 
 TEST(BinarizeLocal, AFlatImageIsAllDark) {
-    for (int v : {0, 7, 2805, -2040}) {
+    for (int v : {0, 7, 2805, -2040, 46000, 46001, -46001, 9000000}) {
         lattix::IntGrid x(30, 100, v);
         const lattix::BitGrid b = lattix::binarize_local(x);
         EXPECT_TRUE(std::all_of(b.cells.begin(), b.cells.end(), [](std::uint8_t p) { return p == 0; })) << v;
