@@ -251,3 +251,48 @@ TEST(BadInput, GivesNoImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pages made and turned by the independent fixtures (a libzint symbol,
+// turned by OpenCV about the page centre, degraded): the angle is found
+// from the symbol's own edges, there being no card border.
+TEST(IndependentPages, AngleOfTurnedBarcodePages) {
+    struct Case {
+        const char* name;
+        fixtures::PageSize size;
+        int dpi;
+        bool pdf417;
+        double degrees;
+        double noise;
+        double blur;
+    };
+    const Case cases[] = {
+        {"licence back, 300 dpi", fixtures::PageSize::Card, 300, true, 3, 4, 0.7},
+        {"licence back, 200 dpi", fixtures::PageSize::Card, 200, true, -8.5, 3, 0.5},
+        {"label with Code 128, 200 dpi", fixtures::PageSize::Label, 200, false, -6, 3, 0.6},
+        {"A4 page with a symbol, 200 dpi", fixtures::PageSize::A4, 200, true, 1.5, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::GreyPage page = fixtures::blank_page(c.size, c.dpi);
+        fixtures::Placement where;
+        where.module_px = c.dpi == 300 ? 3 : 2;
+        if (c.pdf417) {
+            fixtures::draw_symbol(page, fixtures::encode_pdf417({fixtures::licence_data(300, 4), 3, 8}), where);
+        } else {
+            fixtures::draw_symbol(page, fixtures::encode_linear(fixtures::Linear::Code128, "SCANTK-0042-XY"), where);
+        }
+        fixtures::Degradation how;
+        how.seed = 3;
+        how.rotate_deg = c.degrees;
+        how.noise_sigma = c.noise;
+        how.blur_sigma = c.blur;
+        fixtures::degrade(page, how);
+        const Straightened s = straighten(page);
+        ASSERT_TRUE(s.ok);
+        EXPECT_NEAR(s.params.angle1 / kDeg, c.degrees, 0.2);
+    }
+}
+
+}  // namespace
