@@ -17,8 +17,17 @@
  * it would have had without the turn (the page is turned about the centre
  * of the document frame, or of the page when no frame is found).
  *
- * A page without measurable skew comes back unchanged, with angle1 = 0,
- * angle2 = pi/2, origin_selector = 0 and origin 1 = (0, 0).
+ * The document frame is found from the outermost long straight edges at
+ * the document's angle (the card border). The angle is searched coarse to
+ * fine over projection profiles of the page's edge points; it is found to
+ * a few hundredths of a degree. Pixels the turn brings in from outside the
+ * scan repeat its nearest border pixel.
+ *
+ * A page without measurable skew (no straight features, a turn below 0.05
+ * degree, or none found within 12 degrees) comes back unchanged, with
+ * angle1 = 0, angle2 = pi/2, origin_selector = 0 and origin 1 = (0, 0).
+ * origin_selector is always 0: origin 2, the input position of the
+ * straightened (width - 1, 0), is given for information only.
  *
  * Sievra binds the two entries by name with dlsym(): SKEWFIX_STRAIGHTEN_NAME
  * ("skewfix_straighten") and SKEWFIX_RELEASE_NAME ("skewfix_release"). In
