@@ -41,29 +41,32 @@ struct Workspace {
     std::uint8_t text[kMaxDecodedBytes];
 };
 
-enum class Attempt { Decoded, Failed };
-
 // Correction and decoding of a reading with status 0.
-Attempt finish_reading(Workspace& work, const CodewordMatrix& matrix, const SymbolDecode& result, char* text,
-                       short* textLength, short* corrected) {
+bool finish_reading(Workspace& work, const CodewordMatrix& matrix, const SymbolDecode& result, char* text,
+                    short* textLength, short* corrected) {
     const int count = flatten_codewords(matrix, std::trunc(result.codeword_count), work.codewords);
     const int level = static_cast<int>(std::trunc(result.level));
-    build_gf_tables();
-    const int fixes = correct_codewords(work.codewords, count, level);
-    *corrected = static_cast<short>(fixes);
-    if (fixes == -1) return Attempt::Failed;
-    std::memset(work.text, 0, sizeof work.text);
-    int length = 0;
-    // A decode that fails (a length descriptor beyond the codewords, data
-    // that does not fit) is no success, whatever the corrector said.
-    if (decode_codewords(work.text, work.codewords, count, &length) != kDecodeOk) return Attempt::Failed;
-    if (length < 0 || length > static_cast<int>(kMaxDecodedBytes)) return Attempt::Failed;
-    std::memcpy(text, work.text, static_cast<std::size_t>(length));
-    *textLength = static_cast<short>(length);
-    return Attempt::Decoded;
+    return correct_and_decode(work.codewords, count, level, work.text, text, textLength, corrected);
 }
 
 }  // namespace
+
+bool correct_and_decode(std::int32_t* cw, int count, int level, std::uint8_t* buffer, char* text, short* textLength,
+                        short* corrected) {
+    build_gf_tables();
+    const int fixes = correct_codewords(cw, count, level);
+    *corrected = static_cast<short>(fixes);
+    if (fixes == -1) return false;
+    std::memset(buffer, 0, kMaxDecodedBytes);
+    int length = 0;
+    // A decode that fails (a length descriptor beyond the codewords, data
+    // that does not fit) is no success, whatever the corrector said.
+    if (decode_codewords(buffer, cw, count, &length) != kDecodeOk) return false;
+    if (length < 0 || length > static_cast<int>(kMaxDecodedBytes)) return false;
+    std::memcpy(text, buffer, static_cast<std::size_t>(length));
+    *textLength = static_cast<short>(length);
+    return true;
+}
 
 int flatten_codewords(const CodewordMatrix& matrix, double count, std::int32_t* cw) {
     const double cells = static_cast<double>(matrix.rows) * matrix.cols;
@@ -130,7 +133,7 @@ int read_licence(const BITMAPINFOHEADER* page, char* text, short* textLength, sh
             decode_symbol(block.get(), matrix, result, rows, cols, floor, mean);
             FloorAttempt a{static_cast<int>(result.status), false};
             if (a.status == kSymbolOk)
-                a.decoded = finish_reading(work, matrix, result, text, textLength, corrected) == Attempt::Decoded;
+                a.decoded = finish_reading(work, matrix, result, text, textLength, corrected);
             decoded = decoded || a.decoded;
             return a;
         });

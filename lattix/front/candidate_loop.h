@@ -39,6 +39,14 @@ int try_rounding_floors(const std::function<FloorAttempt(double floor)>& attempt
 // Returns the number of codewords written.
 int flatten_codewords(const CodewordMatrix& matrix, double count, std::int32_t* cw);
 
+// Corrects cw[0..count-1] at the level read (build_gf_tables, then
+// correct_codewords), stores the result in *corrected, and on success
+// decodes the codewords through `buffer` (2700 bytes, cleared first) into
+// text and *textLength. Returns true only when correction and decoding
+// both succeeded; otherwise text and *textLength are left alone.
+bool correct_and_decode(std::int32_t* cw, int count, int level, std::uint8_t* buffer, char* text, short* textLength,
+                        short* corrected);
+
 // Error correction of one reading: n = 2^(level + 1) - 2 check codewords
 // are used when n < 511 and count < 930; returns the corrector's result
 // (corrections made, or -1) with cw corrected in place, or -1 without a

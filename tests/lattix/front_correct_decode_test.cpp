@@ -1,0 +1,95 @@
+// Correction and decoding of a reading: only a word that corrects and
+// decodes is a success.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "codewords/reed_solomon.h"
+#include "front/candidate_loop.h"
+
+namespace {
+
+constexpr int kPrime = 929;
+
+// Appends the k check codewords that make the word's polynomial (first
+// codeword highest) vanish at 3^1 .. 3^k: the remainder of D(x) x^k by
+// prod (x - 3^i), negated.
+std::vector<std::int32_t> with_checks(std::vector<std::int32_t> data, int k) {
+    std::vector<long long> g{1};  // generator, highest coefficient first
+    long long root = 1;
+    for (int i = 1; i <= k; ++i) {
+        root = root * 3 % kPrime;
+        std::vector<long long> next(g.size() + 1, 0);
+        for (std::size_t j = 0; j < g.size(); ++j) {
+            next[j] = (next[j] + g[j]) % kPrime;
+            next[j + 1] = (next[j + 1] + kPrime - g[j] * root % kPrime) % kPrime;
+        }
+        g = next;
+    }
+    std::vector<long long> rem(data.begin(), data.end());
+    rem.resize(data.size() + static_cast<std::size_t>(k), 0);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const long long f = rem[i];
+        if (f == 0) continue;
+        for (std::size_t j = 0; j < g.size(); ++j) rem[i + j] = (rem[i + j] + kPrime - f * g[j] % kPrime) % kPrime;
+    }
+    for (int j = 0; j < k; ++j) data.push_back(static_cast<std::int32_t>((kPrime - rem[data.size()]) % kPrime));
+    return data;
+}
+
+struct Outcome {
+    bool ok;
+    std::string text;
+    short length;
+    short corrected;
+};
+
+Outcome run(std::vector<std::int32_t> cw, int level) {
+    std::vector<std::uint8_t> buffer(2700);
+    std::vector<char> text(2700, '\x5a');
+    short length = -9, corrected = -9;
+    const bool ok = lattix::correct_and_decode(cw.data(), static_cast<int>(cw.size()), level, buffer.data(), text.data(),
+                                               &length, &corrected);
+    return {ok, std::string(text.data(), 8), length, corrected};
+}
+
+TEST(CorrectAndDecode, ACorrectWordDecodes) {
+    // Level 1: 4 check codewords. Length 4, byte mode 901 with two bytes.
+    std::vector<std::int32_t> cw = with_checks({4, 901, 'H', 'i'}, 4);
+    lattix::build_gf_tables();
+    for (int j = 1; j <= 4; ++j) ASSERT_EQ(lattix::syndrome(cw.data(), static_cast<int>(cw.size()), j), 0) << j;
+    const Outcome o = run(cw, 1);
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(o.length, 2);
+    EXPECT_EQ(o.text.substr(0, 2), "Hi");
+    EXPECT_EQ(o.corrected, 0);
+
+    cw[2] = 'X';  // one error, within what 2 check codewords correct
+    const Outcome fixed = run(cw, 1);
+    EXPECT_TRUE(fixed.ok);
+    EXPECT_EQ(fixed.text.substr(0, 2), "Hi");
+    EXPECT_EQ(fixed.corrected, 1);
+}
+
+TEST(CorrectAndDecode, ALengthBeyondTheCodewordsIsNoSuccess) {
+    // A valid word whose length descriptor (20) exceeds its 8 codewords.
+    const Outcome o = run(with_checks({20, 901, 'H', 'i'}, 4), 1);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.corrected, 0);  // correction itself succeeded
+    EXPECT_EQ(o.length, -9);
+    EXPECT_EQ(o.text, std::string(8, '\x5a'));
+}
+
+TEST(CorrectAndDecode, AFailedCorrectionLeavesTheTextAlone) {
+    std::vector<std::int32_t> cw = with_checks({4, 901, 'H', 'i'}, 4);
+    cw[1] = 5;
+    cw[2] = 6;  // two errors: beyond the 2 check codewords used
+    const Outcome o = run(cw, 1);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.corrected, -1);
+    EXPECT_EQ(o.length, -9);
+    EXPECT_EQ(o.text, std::string(8, '\x5a'));
+}
+
+}  // namespace
