@@ -3,47 +3,78 @@
 namespace common {
 namespace {
 
-// Converts every pixel with `map`(source value read as depth 1, 4, 8 or as
-// the (B+G+R)/3 average) into a new grey image of `out_depth`.
-template <typename Map>
-BITMAPINFOHEADER* convert(const BITMAPINFOHEADER* src, int out_depth, Map map) {
+// The value of pixel x of one stored row at a depth known at compile time.
+template <int Depth>
+inline int read_at(const std::uint8_t* row, std::size_t x) {
+    if constexpr (Depth == 1) return (row[x / 8] >> (7 - x % 8)) & 1;
+    else if constexpr (Depth == 4) return x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F;
+    else if constexpr (Depth == 8) return row[x];
+    else if constexpr (Depth == 24) return (row[3 * x] + row[3 * x + 1] + row[3 * x + 2]) / 3;
+    else return (row[4 * x] + row[4 * x + 1] + row[4 * x + 2]) / 3;
+}
+
+// Grey values of the output image (8 or 4 bits) for one source value.
+template <int Depth, int OutDepth>
+inline int grey_of(int v) {
+    if constexpr (OutDepth == 8) {
+        if constexpr (Depth == 1) return v ? 255 : 0;
+        else if constexpr (Depth == 4) return 17 * v;
+        else return v;
+    } else {
+        // (B + G + R) / 48 equals ((B + G + R) / 3) / 16 for integer division.
+        if constexpr (Depth == 1) return v ? 15 : 0;
+        else if constexpr (Depth == 4) return v;
+        else return v / 16;
+    }
+}
+
+template <int Depth, int OutDepth>
+void convert_rows(const std::uint8_t* in, std::size_t in_stride, std::uint8_t* out,
+                  std::size_t out_stride, int width, int height) {
+    const auto w = static_cast<std::size_t>(width);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src = in + static_cast<std::size_t>(y) * in_stride;
+        std::uint8_t* dst = out + static_cast<std::size_t>(y) * out_stride;
+        if constexpr (OutDepth == 8) {
+            for (std::size_t x = 0; x < w; ++x)
+                dst[x] = static_cast<std::uint8_t>(grey_of<Depth, 8>(read_at<Depth>(src, x)));
+        } else {
+            for (std::size_t x = 0; x < w; x += 2) {
+                const int high = grey_of<Depth, 4>(read_at<Depth>(src, x));
+                const int low = x + 1 < w ? grey_of<Depth, 4>(read_at<Depth>(src, x + 1)) : 0;
+                dst[x / 2] = static_cast<std::uint8_t>(high << 4 | low);
+            }
+        }
+    }
+}
+
+template <int OutDepth>
+BITMAPINFOHEADER* convert(const BITMAPINFOHEADER* src) {
     if (src == nullptr) return nullptr;
     const int depth = src->biBitCount;
     if (!dib_block_bytes(depth, src->biWidth, src->biHeight)) return nullptr;
-    BITMAPINFOHEADER* out = new_dib(src->biWidth, src->biHeight, out_depth, src->biXPelsPerMeter,
-                                    src->biYPelsPerMeter);
+    BITMAPINFOHEADER* out =
+        new_dib(src->biWidth, src->biHeight, OutDepth, src->biXPelsPerMeter, src->biYPelsPerMeter);
     if (out == nullptr) return nullptr;
     const auto in_stride = static_cast<std::size_t>(row_stride(depth, src->biWidth));
-    const auto out_stride = static_cast<std::size_t>(row_stride(out_depth, src->biWidth));
+    const auto out_stride = static_cast<std::size_t>(row_stride(OutDepth, src->biWidth));
     const std::uint8_t* in = pixel_rows(src);
     std::uint8_t* rows = pixel_rows(out);
-    for (int y = 0; y < src->biHeight; ++y)
-        for (int x = 0; x < src->biWidth; ++x)
-            write_pixel(out_depth, rows, out_stride, x, y, map(depth, read_pixel(depth, in, in_stride, x, y)));
+    const int w = src->biWidth, h = src->biHeight;
+    switch (depth) {
+        case 1: convert_rows<1, OutDepth>(in, in_stride, rows, out_stride, w, h); break;
+        case 4: convert_rows<4, OutDepth>(in, in_stride, rows, out_stride, w, h); break;
+        case 8: convert_rows<8, OutDepth>(in, in_stride, rows, out_stride, w, h); break;
+        case 24: convert_rows<24, OutDepth>(in, in_stride, rows, out_stride, w, h); break;
+        default: convert_rows<32, OutDepth>(in, in_stride, rows, out_stride, w, h); break;
+    }
     return out;
 }
 
 }  // namespace
 
-BITMAPINFOHEADER* convert_to_grey8(const BITMAPINFOHEADER* dib) {
-    return convert(dib, 8, [](int depth, int v) {
-        switch (depth) {
-            case 1: return v ? 255 : 0;
-            case 4: return 17 * v;
-            default: return v;
-        }
-    });
-}
+BITMAPINFOHEADER* convert_to_grey8(const BITMAPINFOHEADER* dib) { return convert<8>(dib); }
 
-BITMAPINFOHEADER* convert_to_grey4(const BITMAPINFOHEADER* dib) {
-    // (B + G + R) / 48 equals ((B + G + R) / 3) / 16 for integer division.
-    return convert(dib, 4, [](int depth, int v) {
-        switch (depth) {
-            case 1: return v ? 15 : 0;
-            case 4: return v;
-            default: return v / 16;
-        }
-    });
-}
+BITMAPINFOHEADER* convert_to_grey4(const BITMAPINFOHEADER* dib) { return convert<4>(dib); }
 
 }  // namespace common

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <memory>
 
 #include "common/dib.h"
@@ -114,6 +115,37 @@ TEST(GreyConversions, RowsKeepTheirStorageOrderAtBothStrides) {
         for (int x = 0; x < 5; ++x) {
             EXPECT_EQ(pixel(g8.get(), x, y), 16 * (y * 5 + x));
             EXPECT_EQ(pixel(g4.get(), x, y), y * 5 + x);
+        }
+}
+
+// Every pixel of random images of every depth and of widths that leave
+// partial bytes converts to what the pixel reader and the mapping rules say,
+// and the row padding of the results stays zero.
+TEST(GreyConversions, RandomImagesAgreeWithThePixelReader) {
+    std::mt19937 random(7);
+    for (int depth : {1, 4, 8, 24, 32})
+        for (int width : {1, 2, 3, 7, 9, 33}) {
+            Dib dib(common::new_dib(width, 3, depth, 7874, 7874));
+            ASSERT_TRUE(dib);
+            const std::size_t stride = stride_of(dib.get());
+            std::uint8_t* rows = common::pixel_rows(dib.get());
+            for (std::size_t i = 0; i < stride * 3; ++i) rows[i] = static_cast<std::uint8_t>(random());
+            Dib g8(common::convert_to_grey8(dib.get()));
+            Dib g4(common::convert_to_grey4(dib.get()));
+            ASSERT_TRUE(g8 && g4);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const int v = common::read_pixel(depth, rows, stride, x, y);
+                    const int want8 = depth == 1 ? (v ? 255 : 0) : depth == 4 ? 17 * v : v;
+                    const int want4 = depth == 1 ? (v ? 15 : 0) : depth == 4 ? v : v / 16;
+                    ASSERT_EQ(pixel(g8.get(), x, y), want8) << depth << " bits, width " << width;
+                    ASSERT_EQ(pixel(g4.get(), x, y), want4) << depth << " bits, width " << width;
+                }
+            const std::size_t stride4 = stride_of(g4.get());
+            const std::uint8_t* rows4 = common::pixel_rows(g4.get());
+            for (int y = 0; y < 3; ++y)
+                for (std::size_t b = (static_cast<std::size_t>(width) + 1) / 2; b < stride4; ++b)
+                    EXPECT_EQ(rows4[y * stride4 + b], 0) << "padding of a 4-bit row";
         }
 }
 
