@@ -15,12 +15,15 @@ namespace lattix_test {
 struct LineBuilder {
     std::vector<std::uint8_t> pixels;
 
+    void append(int n, std::uint8_t value) {
+        for (int i = 0; i < n; ++i) pixels.push_back(value);
+    }
     LineBuilder& light(int n) {
-        pixels.resize(pixels.size() + static_cast<std::size_t>(n), 1);
+        append(n, 1);
         return *this;
     }
     LineBuilder& dark(int n) {
-        pixels.resize(pixels.size() + static_cast<std::size_t>(n), 0);
+        append(n, 0);
         return *this;
     }
     // Elements in modules, dark first.
