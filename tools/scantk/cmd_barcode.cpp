@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_text.h"
 #include "commands.h"
 #include "imageio/image_file.h"
 #include "stripelon.h"
@@ -58,24 +59,6 @@ void print_barcode_usage(std::FILE* out) {
         out);
 }
 
-int type_of(const char* name) {
-    const struct {
-        const char* name;
-        int type;
-    } types[] = {{"ean13", STP_EAN13}, {"itf", STP_ITF}, {"code39", STP_CODE39}, {"code128", STP_CODE128}};
-    for (const auto& t : types)
-        if (std::strcmp(name, t.name) == 0) return t.type;
-    return 0;
-}
-
-bool parse_int(const char* text, long low, long high, int& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < low || v > high) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 bool parse_region(const char* text, int (&region)[4]) {
     std::string s = text;
     for (int i = 0; i < 4; ++i) {
@@ -102,7 +85,7 @@ int parse(int argc, char** argv, Options& o) {
             print_barcode_usage(stdout);
             return 0;
         } else if (std::strcmp(arg, "--type") == 0) {
-            if (!has_value || (o.type = type_of(argv[++i])) == 0)
+            if (!has_value || (o.type = barcode_type_of(argv[++i])) == 0)
                 return usage_error("--type needs ean13, itf, code39 or code128");
         } else if (std::strcmp(arg, "--region") == 0) {
             if (!has_value || !parse_region(argv[++i], o.region))
@@ -144,23 +127,6 @@ int parse(int argc, char** argv, Options& o) {
         return usage_error("--region -1,-1,-1,-1 would mean --page; say --page");
     if (o.files.empty()) return usage_error("no file given");
     return -1;
-}
-
-std::string json_string(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 const char* describe(int result) {

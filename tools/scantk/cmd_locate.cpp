@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli_text.h"
 #include "commands.h"
 #include "imageio/image_file.h"
 #include "stripelon.h"
@@ -28,14 +29,6 @@ void print_locate_usage(std::FILE* out) {
         out);
 }
 
-int type_of(const char* name) {
-    if (std::strcmp(name, "ean13") == 0) return STP_EAN13;
-    if (std::strcmp(name, "itf") == 0) return STP_ITF;
-    if (std::strcmp(name, "code39") == 0) return STP_CODE39;
-    if (std::strcmp(name, "code128") == 0) return STP_CODE128;
-    return 0;
-}
-
 }  // namespace
 
 int run_locate(int argc, char** argv) {
@@ -48,7 +41,7 @@ int run_locate(int argc, char** argv) {
             print_locate_usage(stdout);
             return 0;
         } else if (std::strcmp(arg, "--type") == 0) {
-            if (i + 1 >= argc || (type = type_of(argv[++i])) == 0) {
+            if (i + 1 >= argc || (type = barcode_type_of(argv[++i])) == 0) {
                 std::fputs("scantk locate: --type needs ean13, itf, code39 or code128\n", stderr);
                 return 2;
             }

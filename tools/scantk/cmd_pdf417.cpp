@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_text.h"
 #include "commands.h"
 #include "common/dib.h"
 #include "imageio/image_file.h"
@@ -76,35 +77,6 @@ int parse(int argc, char** argv, Options& options) {
     return -1;
 }
 
-std::string hex(const char* data, int length) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(static_cast<std::size_t>(length) * 2);
-    for (int i = 0; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(data[i]);
-        out += digits[byte >> 4];
-        out += digits[byte & 15];
-    }
-    return out;
-}
-
-std::string json_string(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 // Depths the decoder does not take (1 and 32 bits) become 8-bit grey.
 imageio::DibPtr decodable(imageio::DibPtr dib) {
     const int depth = dib->biBitCount;
@@ -137,11 +109,11 @@ bool decode_file(const std::string& path, const Options& options) {
             if (status == 0) std::fwrite(text.data(), 1, static_cast<std::size_t>(bytes), stdout);
             break;
         case Output::Hex:
-            if (status == 0) std::printf("%s\n", hex(text.data(), bytes).c_str());
+            if (status == 0) std::printf("%s\n", hex_bytes(text.data(), bytes).c_str());
             break;
         case Output::Json:
             std::printf("{\"file\": %s, \"status\": %d, \"corrected\": %d, \"length\": %d, \"hex\": \"%s\"}\n",
-                        json_string(path).c_str(), status, corrected, bytes, hex(text.data(), bytes).c_str());
+                        json_string(path).c_str(), status, corrected, bytes, hex_bytes(text.data(), bytes).c_str());
             break;
     }
     if (status != 0) std::fprintf(stderr, "%s: no PDF417 symbol decoded (status %d)\n", path.c_str(), status);
