@@ -10,8 +10,6 @@
 // per page pixel.
 //
 //   bench_decode_bench [runs]    (default 31 runs per image)
-#include <malloc.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -23,77 +21,12 @@
 #include <vector>
 
 #include "lattix.h"
+#include "harness/bench_timing.h"
+#include "harness/heap_peak.h"
 #include "support/fixtures.h"
 
 #ifdef SCANTK_BENCH_HAS_ZXING
 #include <ZXing/ReadBarcode.h>
-#endif
-
-// Heap accounting: every allocation of the process goes through these, so
-// the peak held during one decode can be read back. Sanitizer builds keep
-// their own allocator and report no peak.
-#if defined(__SANITIZE_ADDRESS__)
-#define SCANTK_BENCH_COUNTS_HEAP 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SCANTK_BENCH_COUNTS_HEAP 0
-#endif
-#endif
-#ifndef SCANTK_BENCH_COUNTS_HEAP
-#define SCANTK_BENCH_COUNTS_HEAP 1
-#endif
-
-#if SCANTK_BENCH_COUNTS_HEAP
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void __libc_free(void*);
-}
-
-namespace {
-std::atomic<long long> g_current{0};
-std::atomic<long long> g_peak{0};
-
-void note_alloc(void* p) {
-    if (p == nullptr) return;
-    const long long now = g_current += static_cast<long long>(malloc_usable_size(p));
-    long long peak = g_peak.load();
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
-}
-void note_free(void* p) {
-    if (p != nullptr) g_current -= static_cast<long long>(malloc_usable_size(p));
-}
-}  // namespace
-
-extern "C" {
-void* malloc(std::size_t n) {
-    void* p = __libc_malloc(n);
-    note_alloc(p);
-    return p;
-}
-void* calloc(std::size_t n, std::size_t m) {
-    void* p = __libc_calloc(n, m);
-    note_alloc(p);
-    return p;
-}
-void* realloc(void* old, std::size_t n) {
-    note_free(old);
-    void* p = __libc_realloc(old, n);
-    note_alloc(p != nullptr ? p : (n == 0 ? nullptr : old));
-    return p;
-}
-void free(void* p) {
-    note_free(p);
-    __libc_free(p);
-}
-}
-#else
-namespace {
-std::atomic<long long> g_current{0};
-std::atomic<long long> g_peak{0};
-}  // namespace
 #endif
 
 namespace {
@@ -129,36 +62,16 @@ BenchImage licence_image(const std::string& name, fixtures::PageSize size, const
     return image;
 }
 
-double time_ms(const std::function<void()>& body) {
-    const auto t0 = std::chrono::steady_clock::now();
-    body();
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
-
-double median(std::vector<double> times) {
-    if (times.empty()) return 0;
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 // Median times of one or two readers on the same image, their runs
 // interleaved so that the load of a shared machine falls on both alike.
 std::vector<double> interleaved_medians(int runs, const std::vector<std::function<void()>>& bodies) {
     std::vector<std::vector<double>> times(bodies.size());
     for (const auto& body : bodies) body();  // warm-up
     for (int i = 0; i < runs; ++i)
-        for (std::size_t k = 0; k < bodies.size(); ++k) times[k].push_back(time_ms(bodies[k]));
+        for (std::size_t k = 0; k < bodies.size(); ++k) times[k].push_back(bench::time_ms(bodies[k]));
     std::vector<double> out;
-    for (auto& t : times) out.push_back(median(t));
+    for (auto& t : times) out.push_back(bench::median(t));
     return out;
-}
-
-long long peak_bytes(const std::function<void()>& body) {
-    const long long base = g_current.load();
-    g_peak = base;
-    body();
-    return g_peak.load() - base;
 }
 
 struct Figures {
@@ -177,7 +90,7 @@ Figures ours(BenchImage& image) {
         short corrected = 0;
         *status = ReadPDF417DriverLicense(image.dib.get(), text->data(), length.get(), &corrected);
     };
-    f.peak = peak_bytes(f.body);
+    f.peak = bench::peak_heap_bytes(f.body);
     f.ok = image.data.empty() ? *status != 0
                               : (*status == 0 && std::string(text->data(), static_cast<std::size_t>(*length)) == image.data);
     return f;
@@ -198,7 +111,7 @@ Figures zxing(BenchImage& image) {
         *valid = r.isValid();
         if (*valid) bytes->assign(r.bytes().begin(), r.bytes().end());
     };
-    f.peak = peak_bytes(f.body);
+    f.peak = bench::peak_heap_bytes(f.body);
     f.ok = image.data.empty() ? !*valid : (*valid && *bytes == image.data);
     return f;
 }

@@ -23,22 +23,10 @@
 #include "core/library_state.h"
 #include "platform/modules.h"
 #include "sievra.h"
+#include "harness/bench_timing.h"
 #include "support/perforated_document.h"
 
 namespace {
-
-double median_ms(int runs, const std::function<void()>& body) {
-    std::vector<double> times;
-    body();  // warm-up
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        const auto t1 = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 struct Row {
     std::string name;
@@ -86,26 +74,26 @@ int main(int argc, char** argv) {
     }
 
     std::vector<Row> rows;
-    rows.push_back({"SV_CreateDocProcInstance", median_ms(runs, [&] {
+    rows.push_back({"SV_CreateDocProcInstance", bench::median_ms(runs, [&] {
                         int code = 0;
                         SV_CloseDocProcInstance(SV_CreateDocProcInstance(front.get(), back.get(), &code));
                     }), 30});
     const char* names[3] = {"reading, method 0 (glyph grid)", "reading, method 1 (correlation)",
                             "reading, method 2 (front/back)"};
     for (int method = 0; method < 3; ++method) {
-        rows.push_back({names[method], median_ms(runs, [&] {
+        rows.push_back({names[method], bench::median_ms(runs, [&] {
                             int code = 0;
                             SV_CloseDocReadInstance(
                                 SV_CreateDocReadInstanceEx(proc, engine, nullptr, card.region_mm, method, &code));
                         }), 10});
     }
-    rows.push_back({"SV_IsAuthenticRgn on the field", median_ms(runs, [&] {
+    rows.push_back({"SV_IsAuthenticRgn on the field", bench::median_ms(runs, [&] {
                         unsigned char verdict = 0;
                         SV_IsAuthenticRgn(proc, card.region_mm, &verdict);
                     }), 0});
 
     const sievra::Straightener& s = sievra::library().straightener;
-    const double straighten_ms = median_ms(runs, [&] {
+    const double straighten_ms = bench::median_ms(runs, [&] {
         for (const BITMAPINFOHEADER* side : {front.get(), back.get()}) {
             SkewParams params{};
             params.tag[0] = '2';
@@ -118,7 +106,7 @@ int main(int argc, char** argv) {
     });
     const std::size_t bytes = *common::dib_block_bytes(8, front->biWidth, front->biHeight);
     std::vector<std::uint8_t> copy_f(bytes), copy_b(bytes);
-    const double copy_ms = median_ms(runs, [&] {
+    const double copy_ms = bench::median_ms(runs, [&] {
         std::memcpy(copy_f.data(), front.get(), bytes);
         std::memcpy(copy_b.data(), back.get(), bytes);
     });

@@ -15,20 +15,10 @@
 #include <opencv2/imgproc.hpp>
 
 #include "skewfix.h"
+#include "harness/bench_timing.h"
 #include "support/perforated_document.h"
 
 namespace {
-
-double median_ms(int runs, const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
-}
 
 }  // namespace
 
@@ -40,7 +30,7 @@ int main(int argc, char** argv) {
         const fixtures::GreyPage page = fixtures::make_perforated_card(spec).front.page;
         const auto dib = fixtures::to_dib(page, 8);
         const std::uint8_t* rows = common::pixel_rows(dib.get());
-        const double ours = median_ms(runs, [&] {
+        const double ours = bench::median_ms(runs, [&] {
             SkewParams params{};
             params.bit_count = 8;
             params.x_resolution_code = params.y_resolution_code = SKEWFIX_RESOLUTION_300DPI;
@@ -50,7 +40,7 @@ int main(int argc, char** argv) {
                          static_cast<std::size_t>(common::row_stride(8, page.width)));
         const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(page.width / 2.0f, page.height / 2.0f), 4.0, 1.0);
         cv::Mat out;
-        const double baseline = median_ms(runs, [&] { cv::warpAffine(in, out, turn, in.size(), cv::INTER_LINEAR); });
+        const double baseline = bench::median_ms(runs, [&] { cv::warpAffine(in, out, turn, in.size(), cv::INTER_LINEAR); });
         std::printf("card %dx%d turned %.1f deg: straighten %.3f ms, warpAffine %.3f ms, ratio %.2f\n", page.width,
                     page.height, skew, ours, baseline, ours / baseline);
     }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "stripelon.h"
+#include "harness/bench_timing.h"
 #include "support/fixtures.h"
 
 // ZBar's C++ wrappers first: zxing-cpp defines a macro that clashes with them.
@@ -94,19 +95,6 @@ fixtures::GreyPage region_page() {
     return page;
 }
 
-double median_ms(int runs, const std::function<void()>& body) {
-    std::vector<double> times;
-    body();  // warm-up
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        const auto t1 = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 struct Figures {
     double ms = 0;
     bool ok = false;
@@ -115,7 +103,7 @@ struct Figures {
 // The localization alone (STP_LocalizeRegionEx), to show how the time of an
 // automatic call divides between finding and decoding.
 double locate_ms(BenchImage& image, int runs) {
-    return median_ms(runs, [&] { STP_FreeRegion(STP_LocalizeRegionEx(image.dib.get(), image.symbology->code)); });
+    return bench::median_ms(runs, [&] { STP_FreeRegion(STP_LocalizeRegionEx(image.dib.get(), image.symbology->code)); });
 }
 
 Figures run_ours(BenchImage& image, int runs) {
@@ -130,7 +118,7 @@ Figures run_ours(BenchImage& image, int runs) {
     };
     body();
     f.ok = result == STP_OK && image.symbology->text == codeline;
-    f.ms = median_ms(runs, body);
+    f.ms = bench::median_ms(runs, body);
     return f;
 }
 
@@ -153,7 +141,7 @@ Figures run_zxing(BenchImage& image, int runs) {
     };
     body();
     f.ok = text == image.symbology->text;
-    f.ms = median_ms(runs, body);
+    f.ms = bench::median_ms(runs, body);
     return f;
 }
 #endif
@@ -181,7 +169,7 @@ Figures run_zbar(BenchImage& image, int runs) {
     };
     body();
     f.ok = text == image.symbology->text;
-    f.ms = median_ms(runs, body);
+    f.ms = bench::median_ms(runs, body);
     zbar_image_scanner_destroy(scanner);
     return f;
 }
