@@ -1,0 +1,157 @@
+// The scantk command line: exit codes, messages and outputs of every
+// subcommand on real files.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "imageio/image_file.h"
+#include "support/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int exit_code = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs the tool with the arguments (a shell word list) and collects both
+// streams.
+ToolRun scantk(const std::string& arguments) {
+    const fs::path err_file = fs::temp_directory_path() / ("scantk_cli_err_" + std::to_string(::getpid()));
+    const std::string command = std::string("'") + SCANTK_TOOL + "' " + arguments + " 2>'" + err_file.string() + "'";
+    ToolRun run;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::array<char, 4096> buffer{};
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(err_file);
+    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    fs::remove(err_file);
+    return run;
+}
+
+std::string sample(const char* name) { return std::string("'") + SCANTK_SOURCE_DIR + "/samples/" + name + "'"; }
+
+class CliFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("scantk_cli_" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    std::string path(const char* name) const { return (folder_ / name).string(); }
+    fs::path folder_;
+};
+
+TEST(Cli, UsageVersionAndUnknownCommands) {
+    const struct {
+        const char* arguments;
+        int exit_code;
+        const char* in_out;  // expected on standard output ("" = nothing checked)
+        const char* in_err;  // expected on standard error
+    } cases[] = {
+        {"--version", 0, "scantk ", ""},
+        {"--help", 0, "commands:", ""},
+        {"", 2, "", "usage: scantk"},
+        {"frobnicate", 2, "", "unknown command"},
+        {"pdf417", 2, "", "scantk pdf417"},
+        {"pdf417 --bogus x", 2, "", "scantk pdf417"},
+        {"barcode x.png", 2, "", "--type"},
+        {"binarize only-one", 2, "", "scantk binarize"},
+        {"perforation a b", 2, "", "--region"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = scantk(c.arguments);
+        EXPECT_EQ(run.exit_code, c.exit_code) << c.arguments;
+        EXPECT_NE(run.out.find(c.in_out), std::string::npos) << c.arguments << ": " << run.out;
+        EXPECT_NE(run.err.find(c.in_err), std::string::npos) << c.arguments << ": " << run.err;
+    }
+}
+
+TEST(Cli, Pdf417DecodesTheBundledLicenceBack) {
+    const ToolRun json = scantk("pdf417 --json " + sample("licence_back.png"));
+    EXPECT_EQ(json.exit_code, 0) << json.err;
+    EXPECT_NE(json.out.find("\"status\": 0"), std::string::npos) << json.out;
+    const ToolRun raw = scantk("pdf417 " + sample("licence_back.png"));
+    EXPECT_EQ(raw.exit_code, 0);
+    EXPECT_EQ(raw.out.rfind("@\n\x1e\rANSI ", 0), 0u) << raw.out.substr(0, 40);
+}
+
+TEST(Cli, UnreadableFilesFailWithAMessage) {
+    const char* commands[] = {"pdf417 /nonexistent/page.png", "barcode --type ean13 /nonexistent/page.png",
+                              "locate /nonexistent/page.png", "binarize /nonexistent/page.png out.bmp"};
+    for (const char* command : commands) {
+        const ToolRun run = scantk(command);
+        EXPECT_EQ(run.exit_code, 1) << command;
+        EXPECT_NE(run.err.find("/nonexistent/page.png"), std::string::npos) << command << ": " << run.err;
+    }
+}
+
+TEST_F(CliFiles, BarcodeAndLocateOnARenderedLabel) {
+    fixtures::GreyPage page = fixtures::blank_page(fixtures::PageSize::Label, 300);
+    fixtures::Placement where;
+    where.module_px = 3;
+    fixtures::draw_symbol(page, fixtures::encode_linear(fixtures::Linear::Code128, "SCANTK-42"), where);
+    fixtures::Degradation d;
+    d.noise_sigma = 4;
+    d.blur_sigma = 0.6;
+    fixtures::degrade(page, d);
+    const std::string file = path("label.png");
+    ASSERT_EQ(imageio::save_image(file, fixtures::to_dib(page, 8).get()), "");
+
+    const ToolRun text = scantk("barcode --type code128 '" + file + "'");
+    EXPECT_EQ(text.exit_code, 0) << text.err;
+    EXPECT_NE(text.out.find("SCANTK-42"), std::string::npos) << text.out;
+    const ToolRun json = scantk("barcode --json --type code128 '" + file + "'");
+    EXPECT_NE(json.out.find("\"SCANTK-42\""), std::string::npos) << json.out;
+    const ToolRun wrong = scantk("barcode --type ean13 '" + file + "'");
+    EXPECT_EQ(wrong.exit_code, 1);
+    const ToolRun regions = scantk("locate '" + file + "'");
+    EXPECT_EQ(regions.exit_code, 0) << regions.err;
+    EXPECT_FALSE(regions.out.empty());
+}
+
+TEST_F(CliFiles, BinarizeWritesA1BitPageOfTheSameSize) {
+    const imageio::LoadedImage input = imageio::load_image(SCANTK_SOURCE_DIR "/samples/licence_back.png");
+    ASSERT_TRUE(input) << input.error;
+    for (const char* name : {"page.bmp", "page.png"}) {
+        const std::string out = path(name);
+        const ToolRun run = scantk("binarize " + sample("licence_back.png") + " '" + out + "'");
+        ASSERT_EQ(run.exit_code, 0) << name << ": " << run.err;
+        const imageio::LoadedImage written = imageio::load_image(out);
+        ASSERT_TRUE(written) << written.error;
+        if (fs::path(name).extension() == ".bmp") {
+            EXPECT_EQ(written.dib->biBitCount, 1) << name;
+        } else {  // a 1-bit PNG reads back as grey: black and white only
+            const fixtures::GreyPage grey = fixtures::from_dib(written.dib.get());
+            for (std::uint8_t v : grey.pixels) ASSERT_TRUE(v == 0 || v == 255) << name << ": " << int{v};
+        }
+        EXPECT_EQ(written.dib->biWidth, input.dib->biWidth) << name;
+        EXPECT_EQ(written.dib->biHeight, input.dib->biHeight) << name;
+    }
+    EXPECT_EQ(scantk("binarize " + sample("licence_back.png") + " /nonexistent/folder/out.bmp").exit_code, 1);
+}
+
+TEST(Cli, PerforationJudgesTheBundledPair) {
+    const std::string pair = sample("perforation_front.png") + " " + sample("perforation_back.png");
+    for (const char* method : {"0", "1", "2"}) {
+        const ToolRun run = scantk("perforation " + pair + " --region 12,16.51,22.5,5.5 --method " + method);
+        EXPECT_EQ(run.exit_code, 0) << method << ": " << run.err;
+        EXPECT_NE(run.out.find("verdict: authentic"), std::string::npos) << method << ": " << run.out;
+    }
+}
+
+}  // namespace
