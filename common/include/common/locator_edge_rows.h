@@ -1,0 +1,68 @@
+// Row kernels of the locator's edge map: the horizontal response of one
+// interior row, its thinning across the row, and the counting of the
+// thinned values. build_edge_map() (locator_stages.h) runs them row by row
+// over the page, so the working data of a row stays in the first-level
+// cache.
+//
+// Each kernel has a plain scalar form (namespace scalar) and the form
+// build_edge_map uses (namespace fast), which processes 16 pixels at a time
+// with SSE2 in 8- and 16-bit lanes where the compiler targets it and is the
+// scalar form elsewhere. Both give identical results for every input.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace common::edge_rows {
+
+// How a pixel's horizontal response becomes its unthinned edge value.
+enum class Response {
+    // |kernel sum| / 4 truncated, subtracted from 255 (both signs).
+    kBothSignsKernel,
+    // Falling edges only: top - (-kernel sum / 4 rounded half up), at least
+    // 0; a rising or flat pixel gets top.
+    kFallingKernel,
+    // Falling edges only with the one-pixel step p(x + 1) - p(x):
+    // top - (p(x) - p(x + 1)), at least 0; a rising or flat pixel gets top.
+    kFallingStep,
+};
+
+// Counts gathered over many rows by count_levels: four interleaved tables
+// of counts per value (no increment waits on the one before when
+// neighbouring pixels share a value). The top value is not counted.
+struct LevelTally {
+    std::array<std::array<std::uint64_t, 256>, 4> lanes{};
+    std::uint64_t total(int level) const {
+        const auto at = static_cast<std::size_t>(level);
+        return lanes[0][at] + lanes[1][at] + lanes[2][at] + lanes[3][at];
+    }
+};
+
+namespace scalar {
+
+// Writes the unthinned edge values of columns 1 .. cols - 2 of the row
+// `row` (below and above are its neighbouring rows; kFallingStep reads only
+// `row`). cols >= 3. The kernel is -1 0 1 / -2 0 2 / -1 0 1.
+void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row,
+                 const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::uint8_t* values);
+
+// Writes out[1 .. cols - 2]: values[x], or top when values[x - 1] or
+// values[x + 1] is smaller (a stronger edge beside it). values[0] and
+// values[cols - 1] are the border records. cols >= 3.
+void thin(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out);
+
+// Adds every value of row[0 .. cols - 1] other than top to the tally.
+void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, LevelTally& tally);
+
+}  // namespace scalar
+
+namespace fast {
+
+void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row,
+                 const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::uint8_t* values);
+void thin(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out);
+void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, LevelTally& tally);
+
+}  // namespace fast
+
+}  // namespace common::edge_rows

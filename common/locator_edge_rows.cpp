@@ -1,0 +1,229 @@
+// Row kernels of the locator's edge map, scalar and SSE2 forms.
+//
+// The SSE2 forms work on 16 pixels at a time: kernel sums in 16-bit lanes
+// (|sum| <= 4 * 255 fits), edge values, thinning and the step response in
+// 8-bit lanes with saturating arithmetic, so no pixel takes a branch.
+// Counting keeps the eight values nearest the top (where almost every
+// pixel of a scanned page lies) in byte counters, one compare per value
+// and block; the few other pixels are added to the tally one by one.
+#include "common/locator_edge_rows.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace common::edge_rows {
+
+namespace scalar {
+
+void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row,
+                 const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::uint8_t* values) {
+    for (std::int32_t x = 1; x < cols - 1; ++x) {
+        int strength = 0;
+        int start = top;
+        if (response == Response::kFallingStep) {
+            strength = std::max(0, row[x] - row[x + 1]);
+        } else {
+            const int sum = (below[x + 1] - below[x - 1]) + 2 * (row[x + 1] - row[x - 1]) +
+                            (above[x + 1] - above[x - 1]);
+            if (response == Response::kBothSignsKernel) {
+                strength = std::abs(sum) >> 2;
+                start = 255;
+            } else {
+                strength = sum < 0 ? (-sum + 2) >> 2 : 0;
+            }
+        }
+        values[x] = static_cast<std::uint8_t>(strength >= start ? 0 : start - strength);
+    }
+}
+
+void thin(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out) {
+    for (std::int32_t x = 1; x < cols - 1; ++x) {
+        const std::uint8_t value = values[x];
+        const std::uint8_t stronger = std::min(values[x - 1], values[x + 1]);
+        out[x] = stronger < value ? top : value;
+    }
+}
+
+void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, LevelTally& tally) {
+    for (std::int32_t x = 0; x < cols; ++x) {
+        const std::uint8_t value = row[x];
+        tally.lanes[static_cast<std::size_t>(x & 3)][value] += value != top ? 1u : 0u;
+    }
+}
+
+}  // namespace scalar
+
+#if defined(__SSE2__)
+namespace {
+
+inline __m128i load(const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+inline void store(std::uint8_t* at, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v); }
+
+// Kernel sums at columns x .. x + 15 as two vectors of eight 16-bit lanes.
+inline void kernel_sums(const std::uint8_t* below, const std::uint8_t* row, const std::uint8_t* above,
+                        std::int32_t x, __m128i& low, __m128i& high) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i b0 = load(below + x - 1), b1 = load(below + x + 1);
+    const __m128i r0 = load(row + x - 1), r1 = load(row + x + 1);
+    const __m128i a0 = load(above + x - 1), a1 = load(above + x + 1);
+    // Column sums b + 2r + a on each side, then right minus left.
+    auto side = [&](__m128i b, __m128i r, __m128i a, bool upper) {
+        const __m128i bw = upper ? _mm_unpackhi_epi8(b, zero) : _mm_unpacklo_epi8(b, zero);
+        const __m128i rw = upper ? _mm_unpackhi_epi8(r, zero) : _mm_unpacklo_epi8(r, zero);
+        const __m128i aw = upper ? _mm_unpackhi_epi8(a, zero) : _mm_unpacklo_epi8(a, zero);
+        return _mm_add_epi16(_mm_add_epi16(bw, aw), _mm_add_epi16(rw, rw));
+    };
+    low = _mm_sub_epi16(side(b1, r1, a1, false), side(b0, r0, a0, false));
+    high = _mm_sub_epi16(side(b1, r1, a1, true), side(b0, r0, a0, true));
+}
+
+// Edge values of columns x .. x + 15 (x >= 1, x + 16 <= cols - 1).
+inline __m128i edge_block(Response response, const std::uint8_t* below, const std::uint8_t* row,
+                          const std::uint8_t* above, std::int32_t x, __m128i top) {
+    if (response == Response::kFallingStep) return _mm_subs_epu8(top, _mm_subs_epu8(load(row + x), load(row + x + 1)));
+    __m128i low, high;
+    kernel_sums(below, row, above, x, low, high);
+    const __m128i zero = _mm_setzero_si128();
+    if (response == Response::kBothSignsKernel) {
+        low = _mm_srli_epi16(_mm_max_epi16(low, _mm_sub_epi16(zero, low)), 2);
+        high = _mm_srli_epi16(_mm_max_epi16(high, _mm_sub_epi16(zero, high)), 2);
+        return _mm_subs_epu8(_mm_set1_epi8(static_cast<char>(255)), _mm_packus_epi16(low, high));
+    }
+    const __m128i two = _mm_set1_epi16(2);
+    low = _mm_srli_epi16(_mm_add_epi16(_mm_max_epi16(_mm_sub_epi16(zero, low), zero), two), 2);
+    high = _mm_srli_epi16(_mm_add_epi16(_mm_max_epi16(_mm_sub_epi16(zero, high), zero), two), 2);
+    return _mm_subs_epu8(top, _mm_packus_epi16(low, high));
+}
+
+inline __m128i thin_block(const std::uint8_t* values, std::int32_t x, __m128i top) {
+    const __m128i value = load(values + x);
+    const __m128i stronger = _mm_min_epu8(load(values + x - 1), load(values + x + 1));
+    const __m128i keep = _mm_cmpeq_epi8(_mm_min_epu8(stronger, value), value);  // value <= stronger
+    return _mm_or_si128(_mm_and_si128(keep, value), _mm_andnot_si128(keep, top));
+}
+
+// Byte counters of the seven values top - 7 .. top - 1 (mod 256); they are
+// emptied into the tally before any of them can overflow.
+class WindowCounters {
+public:
+    explicit WindowCounters(std::uint8_t top) : top_(top), base_(_mm_set1_epi8(static_cast<char>(top - 7))) {}
+
+    // Counts the window values of a block; returns the mask of the pixels
+    // outside the window and other than top.
+    int add(__m128i block) {
+        const __m128i offset = _mm_sub_epi8(block, base_);  // 0 .. 7 inside the window, 7 is top
+        const __m128i inside = _mm_cmpeq_epi8(_mm_subs_epu8(offset, _mm_set1_epi8(7)), _mm_setzero_si128());
+        for (int k = 0; k < 7; ++k)
+            counters_[k] = _mm_sub_epi8(counters_[k], _mm_cmpeq_epi8(offset, _mm_set1_epi8(static_cast<char>(k))));
+        if (++blocks_ == 255) flush();
+        return ~_mm_movemask_epi8(inside) & 0xFFFF;
+    }
+
+    void flush() {
+        for (int k = 0; k < 7; ++k) {
+            const __m128i sums = _mm_sad_epu8(counters_[k], _mm_setzero_si128());
+            const auto count = static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+                               static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+            tally_[k] += count;
+            counters_[k] = _mm_setzero_si128();
+        }
+        blocks_ = 0;
+    }
+
+    void empty_into(LevelTally& tally) {
+        flush();
+        for (int k = 0; k < 7; ++k)
+            tally.lanes[0][static_cast<std::uint8_t>(top_ - 7 + k)] += tally_[k];
+    }
+
+private:
+    std::uint8_t top_;
+    __m128i base_;
+    __m128i counters_[7] = {};
+    std::uint64_t tally_[7] = {};
+    int blocks_ = 0;
+};
+
+// Adds the pixels of a block picked by `mask` (bit i = pixel i) one by one.
+inline void count_masked(const std::uint8_t* block, int mask, LevelTally& tally) {
+    const int rest = mask & (mask - 1);
+    if ((rest & (rest - 1)) == 0) {  // one or two pixels
+        do {
+            const int i = __builtin_ctz(static_cast<unsigned>(mask));
+            ++tally.lanes[static_cast<std::size_t>(i & 3)][block[i]];
+            mask &= mask - 1;
+        } while (mask != 0);
+        return;
+    }
+    for (int i = 0; i < 16; ++i)
+        tally.lanes[static_cast<std::size_t>(i & 3)][block[i]] += static_cast<unsigned>(mask >> i) & 1u;
+}
+
+}  // namespace
+
+namespace fast {
+
+void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row,
+                 const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::uint8_t* values) {
+    const std::int32_t end = cols - 1;  // one past the last interior column
+    if (end - 1 < 16) {
+        scalar::edge_values(response, below, row, above, cols, top, values);
+        return;
+    }
+    const __m128i top_vector = _mm_set1_epi8(static_cast<char>(top));
+    std::int32_t x = 1;
+    for (; x + 16 <= end; x += 16) store(values + x, edge_block(response, below, row, above, x, top_vector));
+    // The last block overlaps the one before it; it writes the same values.
+    if (x < end) store(values + end - 16, edge_block(response, below, row, above, end - 16, top_vector));
+}
+
+void thin(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out) {
+    const std::int32_t end = cols - 1;
+    if (end - 1 < 16) {
+        scalar::thin(values, cols, top, out);
+        return;
+    }
+    const __m128i top_vector = _mm_set1_epi8(static_cast<char>(top));
+    std::int32_t x = 1;
+    for (; x + 16 <= end; x += 16) store(out + x, thin_block(values, x, top_vector));
+    if (x < end) store(out + end - 16, thin_block(values, end - 16, top_vector));
+}
+
+void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, LevelTally& tally) {
+    WindowCounters window(top);
+    std::int32_t x = 0;
+    for (; x + 16 <= cols; x += 16) {
+        const int others = window.add(load(row + x));
+        if (others != 0) count_masked(row + x, others, tally);
+    }
+    window.empty_into(tally);
+    if (x < cols) scalar::count_levels(row + x, cols - x, top, tally);
+}
+
+}  // namespace fast
+
+#else  // no SSE2: the scalar forms
+
+namespace fast {
+
+void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row,
+                 const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::uint8_t* values) {
+    scalar::edge_values(response, below, row, above, cols, top, values);
+}
+void thin(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out) {
+    scalar::thin(values, cols, top, out);
+}
+void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, LevelTally& tally) {
+    scalar::count_levels(row, cols, top, tally);
+}
+
+}  // namespace fast
+
+#endif
+
+}  // namespace common::edge_rows
