@@ -115,8 +115,20 @@ void row_bits(const std::uint8_t* row, std::int32_t cols, int threshold, std::ui
         if (row[x] <= threshold) bits[static_cast<std::size_t>(x) >> 6] |= std::uint64_t{1} << (x & 63);
 }
 
-inline bool bit(const std::uint64_t* bits, std::int32_t x) {
-    return ((bits[static_cast<std::size_t>(x) >> 6] >> (x & 63)) & 1u) != 0;
+// Keeps the pixels of `interior` that have an edge pixel among their eight
+// neighbours in the rows below, current and above: isolated edge pixels are
+// not labelled. Bits beyond the row's end are clear in all three rows.
+void drop_isolated(const std::uint64_t* below, const std::uint64_t* current, const std::uint64_t* above,
+                   std::uint64_t* interior, std::size_t words) {
+    std::uint64_t carry = 0;  // bit 63 of the previous word of the three-row union
+    for (std::size_t w = 0; w < words; ++w) {
+        const std::uint64_t any = below[w] | current[w] | above[w];
+        const std::uint64_t next = w + 1 < words ? (below[w + 1] | current[w + 1] | above[w + 1]) : 0;
+        const std::uint64_t left = (any << 1) | (carry >> 63);   // a neighbour at x - 1
+        const std::uint64_t right = (any >> 1) | (next << 63);   // a neighbour at x + 1
+        interior[w] &= below[w] | above[w] | left | right;
+        carry = any;
+    }
 }
 
 // First position >= from whose bit equals `value`, or `end` when there is
@@ -158,6 +170,7 @@ std::vector<EdgeSegment> label_edges(const std::uint8_t* map, std::int32_t rows,
         std::copy_n(current, words, interior);
         interior[0] &= ~std::uint64_t{1};
         interior[static_cast<std::size_t>(cols - 1) >> 6] &= ~(std::uint64_t{1} << ((cols - 1) & 63));
+        drop_isolated(below, current, above, interior, words);
 
         runs.clear();
         std::size_t first_touch = 0;  // first run of the previous row that may touch
@@ -167,10 +180,6 @@ std::vector<EdgeSegment> label_edges(const std::uint8_t* map, std::int32_t rows,
             if (start >= cols - 1) break;
             const std::int32_t end = next_bit(interior, words, start, false, cols - 1) - 1;
             x = end + 2;
-            if (start == end && !bit(current, start - 1) && !bit(current, start + 1) && !bit(below, start - 1) &&
-                !bit(below, start) && !bit(below, start + 1) && !bit(above, start - 1) && !bit(above, start) &&
-                !bit(above, start + 1))
-                continue;  // an isolated edge pixel
             while (first_touch < previous.size() && previous[first_touch].end < start - 1) ++first_touch;
             std::int32_t label = -1;
             for (std::size_t k = first_touch; k < previous.size() && previous[k].start <= end + 1; ++k) {
