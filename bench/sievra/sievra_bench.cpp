@@ -11,7 +11,8 @@
 // Ratios are given against both.
 // Targets: SV_CreateDocProcInstance under 30 ms, one reading under 10 ms.
 //
-//   bench_sievra_bench [runs]    (default 21)
+//   bench_sievra_bench [runs] [dpi/depth]    (default 21 runs, every pair;
+//                                             e.g. "300/4" measures one pair)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -146,10 +147,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Setting settings[] = {{300, 8}, {300, 4}, {300, 24}, {200, 8}};
+    const char* only = argc > 2 ? argv[2] : nullptr;
     bool all_read = true;
+    bool first = true;
     for (const Setting& setting : settings) {
-        if (&setting != settings) std::printf("\n");
+        const std::string name = std::to_string(setting.dpi) + "/" + std::to_string(setting.depth);
+        if (only != nullptr && name != only) continue;
+        if (!first) std::printf("\n");
+        first = false;
         all_read = measure(setting, engine, runs) && all_read;
+    }
+    if (first) {
+        std::fprintf(stderr, "no card pair %s (300/8, 300/4, 300/24, 200/8)\n", only);
+        all_read = false;
     }
     platform::free_module(engine);
     return all_read ? 0 : 1;

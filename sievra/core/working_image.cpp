@@ -1,6 +1,7 @@
 #include "core/working_image.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -29,17 +30,81 @@ void fill_grey_table(WorkingImage& image, int bit_count) {
     }
 }
 
-WorkingImage* allocate(int width, int height) {
+// The record (zeroed) and its pixel block: zero-filled, or left as it
+// comes when the caller writes every pixel. Both blocks are C-heap blocks
+// that global_free() releases.
+WorkingImage* allocate(int width, int height, bool zero_pixels = true) {
     const std::size_t bytes = pixel_bytes(width, height);
     if (bytes == 0) return nullptr;
     auto* image = static_cast<WorkingImage*>(platform::global_alloc(sizeof(WorkingImage)));
     if (image == nullptr) return nullptr;
-    image->pixels = static_cast<std::uint8_t*>(platform::global_alloc(bytes));
+    image->pixels = static_cast<std::uint8_t*>(zero_pixels ? platform::global_alloc(bytes) : std::malloc(bytes));
     if (image->pixels == nullptr) {
         platform::global_free(image);
         return nullptr;
     }
     return image;
+}
+
+// Stores one grey level in the three bytes of `out`.
+inline void put_grey(std::uint8_t* out, std::uint8_t v) { out[0] = out[1] = out[2] = v; }
+
+// Stores the low three bytes of `word` at `out` with one four-byte store
+// (little-endian); the fourth byte lands on the next pixel, which the
+// caller writes afterwards, so `out` needs four writable bytes.
+inline void put_word(std::uint8_t* out, std::uint32_t word) { std::memcpy(out, &word, 4); }
+
+// Four grey levels a, b, c, d as the twelve bytes aaab bbcc cddd, in
+// three four-byte stores (little-endian).
+inline void put_four_greys(std::uint8_t* out, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    const std::uint32_t words[3] = {a * 0x010101u | b << 24, b * 0x0101u | c * 0x01010000u, c | d * 0x01010100u};
+    std::memcpy(out, words, sizeof words);
+}
+
+// One stored row as working pixels at a depth known at compile time: grey
+// levels by index for palette depths (bit, nibble, byte), red, green, blue
+// from the stored blue-green-red bytes otherwise. The last pixel of a row
+// is written byte by byte, so that no store reaches past the row.
+template <int Depth>
+void copy_row(const std::uint8_t* row, std::size_t w, std::uint8_t* out) {
+    if (w == 0) return;
+    const std::size_t last = w - 1;
+    if constexpr (Depth == 1) {
+        for (std::size_t x = 0; x < w; ++x) put_grey(out + 3 * x, (row[x / 8] >> (7 - x % 8)) & 1);
+    } else if constexpr (Depth == 4) {
+        std::size_t x = 0;
+        for (; x + 4 <= w; x += 4) {  // two bytes, four pixels
+            const std::uint8_t b0 = row[x / 2];
+            const std::uint8_t b1 = row[x / 2 + 1];
+            put_four_greys(out + 3 * x, b0 >> 4, b0 & 0x0Fu, b1 >> 4, b1 & 0x0Fu);
+        }
+        for (; x < w; ++x) put_grey(out + 3 * x, x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
+    } else if constexpr (Depth == 8) {
+        std::size_t x = 0;
+        for (; x + 4 <= w; x += 4) put_four_greys(out + 3 * x, row[x], row[x + 1], row[x + 2], row[x + 3]);
+        for (; x < w; ++x) put_grey(out + 3 * x, row[x]);
+    } else {
+        constexpr std::size_t kBytes = Depth / 8;
+        // A four-byte load at a 24-bit pixel reads one byte of the next
+        // pixel, so the last pixel is read byte by byte too.
+        for (std::size_t x = 0; x < last; ++x) {
+            std::uint32_t bgr;
+            std::memcpy(&bgr, row + x * kBytes, 4);
+            // blue, green, red in the low three bytes -> red, green, blue.
+            put_word(out + 3 * x, (bgr >> 16 & 0xFFu) | (bgr & 0xFF00u) | (bgr & 0xFFu) << 16);
+        }
+        const std::uint8_t* p = row + last * kBytes;
+        out[3 * last] = p[2];      // red
+        out[3 * last + 1] = p[1];  // green
+        out[3 * last + 2] = p[0];  // blue
+    }
+}
+
+template <int Depth>
+void copy_rows(const std::uint8_t* rows, std::size_t stride, int width, int height, std::uint8_t* pixels) {
+    const auto w = static_cast<std::size_t>(width);
+    for (int y = 0; y < height; ++y)
+        copy_row<Depth>(rows + static_cast<std::size_t>(y) * stride, w, pixels + static_cast<std::size_t>(y) * w * 3);
 }
 
 }  // namespace
@@ -92,32 +157,21 @@ WorkingImage* make_working_image(const BITMAPINFOHEADER* dib) {
     if (rows == nullptr || dib->biHeight == std::numeric_limits<std::int32_t>::min()) return nullptr;
     const int width = dib->biWidth;
     const int height = dib->biHeight < 0 ? -dib->biHeight : dib->biHeight;
-    WorkingImage* image = allocate(width, height);
+    if (depth != 1 && depth != 4 && depth != 8 && depth != 24 && depth != 32) return nullptr;
+    // Every pixel is written below: no zero fill.
+    WorkingImage* image = allocate(width, height, false);
     if (image == nullptr) return nullptr;
     image->header = *dib;
     image->header.biHeight = height;
     std::memcpy(image->colourTable, dib + 1, common::colour_table_bytes(depth));
     image->maxLevel = max_level_of(depth);
     const auto stride = static_cast<std::size_t>(common::row_stride(depth, width));
-    const int bytes_per_pixel = depth / 8;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = rows + static_cast<std::size_t>(y) * stride;
-        std::uint8_t* out = image->pixels + static_cast<std::size_t>(y) * width * 3;
-        if (depth == 24 || depth == 32) {
-            for (int x = 0; x < width; ++x, out += 3) {
-                const std::uint8_t* p = row + static_cast<std::size_t>(x) * bytes_per_pixel;
-                out[0] = p[2];  // red
-                out[1] = p[1];  // green
-                out[2] = p[0];  // blue
-            }
-        } else if (depth == 8) {
-            for (int x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = row[x];
-        } else {
-            for (int x = 0; x < width; ++x, out += 3) {
-                const auto v = static_cast<std::uint8_t>(common::read_pixel(depth, row, stride, x, 0));
-                out[0] = out[1] = out[2] = v;
-            }
-        }
+    switch (depth) {
+        case 1: copy_rows<1>(rows, stride, width, height, image->pixels); break;
+        case 4: copy_rows<4>(rows, stride, width, height, image->pixels); break;
+        case 8: copy_rows<8>(rows, stride, width, height, image->pixels); break;
+        case 24: copy_rows<24>(rows, stride, width, height, image->pixels); break;
+        default: copy_rows<32>(rows, stride, width, height, image->pixels); break;
     }
     return image;
 }
