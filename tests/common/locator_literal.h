@@ -72,3 +72,82 @@ inline EdgeMap edge_map(const common::LocatorConfig& config, const common::GreyI
 }
 
 }  // namespace locator_literal
+
+namespace locator_literal {
+
+// 8-connected labelling pixel by pixel with an equivalence table: labels
+// 1, 2, 3, ... in order of creation, merges that carry the smaller label,
+// a second pass to the roots, and one box per root in label order.
+// Isolated edge pixels (no edge pixel among the eight neighbours) and the
+// border rows and columns get no label.
+inline std::vector<common::EdgeSegment> labelling(const std::vector<std::uint8_t>& map, int rows, int cols,
+                                                  int threshold) {
+    auto edge = [&](int y, int x) { return map[static_cast<std::size_t>(y) * cols + x] <= threshold; };
+    std::vector<int> label(map.size(), 0);
+    std::vector<int> table(1, 0);  // entry 0 unused
+    auto at = [&](int y, int x) -> int& { return label[static_cast<std::size_t>(y) * cols + x]; };
+    for (int y = 1; y < rows - 1; ++y)
+        for (int x = 1; x < cols - 1; ++x) {
+            if (!edge(y, x)) continue;
+            bool alone = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if ((dy != 0 || dx != 0) && edge(y + dy, x + dx)) alone = false;
+            if (alone) continue;
+            const int around[4] = {at(y - 1, x - 1), at(y - 1, x), at(y - 1, x + 1), at(y, x - 1)};
+            int d = 0;
+            for (const int l : around)
+                if (l > 0 && (d == 0 || l < d)) d = l;
+            if (d == 0) {
+                at(y, x) = static_cast<int>(table.size());
+                table.push_back(0);
+                continue;
+            }
+            at(y, x) = d;
+            for (const int l : around) {
+                if (l <= 0 || l == d) continue;
+                int node = l, carried = d;
+                while (node != carried) {
+                    if (table[static_cast<std::size_t>(node)] == 0) {
+                        table[static_cast<std::size_t>(node)] = carried;
+                        break;
+                    }
+                    const int f = table[static_cast<std::size_t>(node)];
+                    if (f < carried) {
+                        node = carried;
+                        carried = f;
+                    } else {
+                        node = f;
+                    }
+                }
+            }
+        }
+    const int labels = static_cast<int>(table.size()) - 1;
+    if (labels == 0) return {};
+    std::vector<common::EdgeSegment> boxes(static_cast<std::size_t>(labels) + 1);
+    std::vector<bool> used(boxes.size(), false);
+    for (auto& b : boxes) b = {0, 0, 0, cols, rows, 0, 0};
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) {
+            int& l = at(y, x);
+            if (l <= 0) continue;
+            int root = l;
+            while (table[static_cast<std::size_t>(root)] != 0) root = table[static_cast<std::size_t>(root)];
+            if (root != l) table[static_cast<std::size_t>(l)] = root;
+            l = root;
+            auto& b = boxes[static_cast<std::size_t>(root)];
+            used[static_cast<std::size_t>(root)] = true;
+            b.minx = std::min(b.minx, x);
+            b.maxx = std::max(b.maxx, x);
+            b.miny = std::min(b.miny, y);
+            b.maxy = std::max(b.maxy, y);
+            b.cx = (b.minx + b.maxx) / 2;
+            b.cy = (b.miny + b.maxy) / 2;
+        }
+    std::vector<common::EdgeSegment> out;
+    for (std::size_t l = 1; l < boxes.size(); ++l)
+        if (used[l]) out.push_back(boxes[l]);
+    return out;
+}
+
+}  // namespace locator_literal
