@@ -6,7 +6,8 @@
 // Input: six bytes of header, the region records, then the pixels.
 //   0: bits 0-2 front depth (1, 4, 8, 24, 32, 16, 8, 8); bit 3 the back has
 //      its own depth (bits 4-6); bit 7 paints perforation-like dots on a
-//      card grey instead of raw pixel bytes
+//      card grey, beside a strip of reference bands, instead of raw pixel
+//      bytes
 //   1: width (0 to 255); 2: height (0 to 127), bit 7 negative
 //   3: back size: same, one column wider, half the rows, swapped, 1 x 1
 //   4: bits 0-1 resolution (7874, 11811, 3937, 0); bits 2-3 back: same,
@@ -105,8 +106,11 @@ std::vector<std::uint8_t> make_page(int depth, int width, int height, bool negat
         for (std::size_t i = 0; i < rows && pixel_bytes > 0; ++i) out[i] = pixels[(i + phase) % pixel_bytes];
         return block;
     }
-    // Card grey with dark dots on a 4-pixel grid, one bit of the pixel
-    // bytes per grid point, in bands of alternating darkness.
+    // Card grey with dark dots on the hole pitch (4 pixels at 200 dpi, 6
+    // otherwise), one bit of the pixel bytes per grid point, darker in the
+    // dark bands of a reference strip of light and dark bands (15 or 22
+    // rows, a little longer or shorter by the first pixel byte) painted
+    // along the left edge.
     const int bytes_per_pixel = depth >= 24 && depth <= 32 ? depth / 8 : 1;
     auto put = [&](int x, int y, int level) {
         if (x < 0 || y < 0 || x >= width || y >= height) return;
@@ -123,17 +127,21 @@ std::vector<std::uint8_t> make_page(int depth, int width, int height, bool negat
                 row[static_cast<std::size_t>(x) * bytes_per_pixel + k] = static_cast<std::uint8_t>(level);
         }
     };
+    const bool high = x_res != 7874;
+    const int pitch = high ? 6 : 4;
+    const int dot = high ? 3 : 2;
+    const int band = (high ? 22 : 15) + (pixel_bytes > 0 ? pixels[phase % pixel_bytes] % 7 - 3 : 0);
+    auto dark_band = [&](int y) { return (y / band) % 2 == 1; };
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) put(x, y, 215);
+        for (int x = 0; x < width; ++x) put(x, y, x < 5 ? (dark_band(y) ? 40 : 215) : 215);
     std::size_t bit = 0;
-    for (int gy = 1; gy + 1 < height; gy += 4) {
-        for (int gx = 1; gx + 1 < width; gx += 4, ++bit) {
+    for (int gy = 1; gy + dot < height; gy += pitch) {
+        for (int gx = 8; gx + dot < width; gx += pitch, ++bit) {
             if (pixel_bytes == 0) continue;
-            const std::size_t index = (bit / 8 + phase) % pixel_bytes;
+            const std::size_t index = (bit / 8 + phase + 1) % pixel_bytes;
             if (((pixels[index] >> (bit % 8)) & 1) == 0) continue;
-            const int level = (gy / 8) % 2 == 0 ? 94 : 5;
-            for (int dy = 0; dy < 2; ++dy)
-                for (int dx = 0; dx < 2; ++dx) put(gx + dx, gy + dy, level);
+            for (int dy = 0; dy < dot; ++dy)
+                for (int dx = 0; dx < dot; ++dx) put(gx + dx, gy + dy, dark_band(gy + dy) ? 5 : 94);
         }
     }
     return block;
