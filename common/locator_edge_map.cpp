@@ -45,6 +45,7 @@ int build_edge_map(const LocatorConfig& config, const GreyImage& page, std::uint
 
     histogram = EdgeHistogram{};
     std::vector<std::uint8_t> values(width, 0);  // border entries stay 0
+    std::vector<std::int16_t> column_room(width);
     auto tally = std::make_unique<edge_rows::LevelTally>();
 
     std::fill_n(map, width, top);
@@ -54,12 +55,11 @@ int build_edge_map(const LocatorConfig& config, const GreyImage& page, std::uint
         std::uint8_t* out = map + static_cast<std::size_t>(y) * width;
         out[0] = top;
         out[cols - 1] = top;
-        if (direct) {
-            edge_rows::fast::edge_values(response, row - width, row, row + width, cols, top, out);
-        } else {
-            edge_rows::fast::edge_values(response, row - width, row, row + width, cols, top, values.data());
-            edge_rows::fast::thin(values.data(), cols, top, out);
-        }
+        // A direct two-level map takes the edge values as they are.
+        std::uint8_t* unthinned = direct ? out : values.data();
+        edge_rows::fast::edge_values(response, row - width, row, row + width, cols, top, column_room.data(),
+                                     unthinned);
+        if (!direct) edge_rows::fast::thin(values.data(), cols, top, out);
         edge_rows::fast::count_levels(out, cols, top, *tally);
     }
     // Every pixel not tallied holds the top value, the border rows included.

@@ -1,7 +1,8 @@
 // Row kernels of the locator's edge map, scalar and SSE2 forms.
 //
 // The SSE2 forms work on 16 pixels at a time: kernel sums in 16-bit lanes
-// (|sum| <= 4 * 255 fits), edge values, thinning and the step response in
+// (|sum| <= 4 * 255 fits) as differences of column sums b + 2r + a, each
+// computed once, edge values, thinning and the step response in
 // 8-bit lanes with saturating arithmetic, so no pixel takes a branch.
 // Counting keeps the eight values nearest the top (where almost every
 // pixel of a scanned page lies) in byte counters, one compare per value
@@ -64,30 +65,33 @@ namespace {
 inline __m128i load(const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 inline void store(std::uint8_t* at, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v); }
 
-// Kernel sums at columns x .. x + 15 as two vectors of eight 16-bit lanes.
-inline void kernel_sums(const std::uint8_t* below, const std::uint8_t* row, const std::uint8_t* above,
-                        std::int32_t x, __m128i& low, __m128i& high) {
+// Column sums b + 2r + a of columns 0 .. cols - 1 in 16-bit lanes.
+void column_sums(const std::uint8_t* below, const std::uint8_t* row, const std::uint8_t* above, std::int32_t cols,
+                 std::int16_t* sums) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i b0 = load(below + x - 1), b1 = load(below + x + 1);
-    const __m128i r0 = load(row + x - 1), r1 = load(row + x + 1);
-    const __m128i a0 = load(above + x - 1), a1 = load(above + x + 1);
-    // Column sums b + 2r + a on each side, then right minus left.
-    auto side = [&](__m128i b, __m128i r, __m128i a, bool upper) {
-        const __m128i bw = upper ? _mm_unpackhi_epi8(b, zero) : _mm_unpacklo_epi8(b, zero);
-        const __m128i rw = upper ? _mm_unpackhi_epi8(r, zero) : _mm_unpacklo_epi8(r, zero);
-        const __m128i aw = upper ? _mm_unpackhi_epi8(a, zero) : _mm_unpacklo_epi8(a, zero);
-        return _mm_add_epi16(_mm_add_epi16(bw, aw), _mm_add_epi16(rw, rw));
-    };
-    low = _mm_sub_epi16(side(b1, r1, a1, false), side(b0, r0, a0, false));
-    high = _mm_sub_epi16(side(b1, r1, a1, true), side(b0, r0, a0, true));
+    std::int32_t x = 0;
+    for (; x + 16 <= cols; x += 16) {
+        const __m128i b = load(below + x), r = load(row + x), a = load(above + x);
+        const __m128i low = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(a, zero)),
+                                          _mm_slli_epi16(_mm_unpacklo_epi8(r, zero), 1));
+        const __m128i high = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(a, zero)),
+                                           _mm_slli_epi16(_mm_unpackhi_epi8(r, zero), 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + x), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + x + 8), high);
+    }
+    for (; x < cols; ++x) sums[x] = static_cast<std::int16_t>(below[x] + 2 * row[x] + above[x]);
 }
 
-// Edge values of columns x .. x + 15 (x >= 1, x + 16 <= cols - 1).
-inline __m128i edge_block(Response response, const std::uint8_t* below, const std::uint8_t* row,
-                          const std::uint8_t* above, std::int32_t x, __m128i top) {
+inline __m128i load16(const std::int16_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+// Edge values of columns x .. x + 15 (x >= 1, x + 16 <= cols - 1) from the
+// column sums (kernel responses) or the row itself (the step response).
+inline __m128i edge_block(Response response, const std::int16_t* sums, const std::uint8_t* row, std::int32_t x,
+                          __m128i top) {
     if (response == Response::kFallingStep) return _mm_subs_epu8(top, _mm_subs_epu8(load(row + x), load(row + x + 1)));
-    __m128i low, high;
-    kernel_sums(below, row, above, x, low, high);
+    // Kernel sums: right column minus left column.
+    __m128i low = _mm_sub_epi16(load16(sums + x + 1), load16(sums + x - 1));
+    __m128i high = _mm_sub_epi16(load16(sums + x + 9), load16(sums + x + 7));
     const __m128i zero = _mm_setzero_si128();
     if (response == Response::kBothSignsKernel) {
         low = _mm_srli_epi16(_mm_max_epi16(low, _mm_sub_epi16(zero, low)), 2);
@@ -169,17 +173,19 @@ inline void count_masked(const std::uint8_t* block, int mask, LevelTally& tally)
 namespace fast {
 
 void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row,
-                 const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::uint8_t* values) {
+                 const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::int16_t* column_room,
+                 std::uint8_t* values) {
     const std::int32_t end = cols - 1;  // one past the last interior column
     if (end - 1 < 16) {
         scalar::edge_values(response, below, row, above, cols, top, values);
         return;
     }
+    if (response != Response::kFallingStep) column_sums(below, row, above, cols, column_room);
     const __m128i top_vector = _mm_set1_epi8(static_cast<char>(top));
     std::int32_t x = 1;
-    for (; x + 16 <= end; x += 16) store(values + x, edge_block(response, below, row, above, x, top_vector));
+    for (; x + 16 <= end; x += 16) store(values + x, edge_block(response, column_room, row, x, top_vector));
     // The last block overlaps the one before it; it writes the same values.
-    if (x < end) store(values + end - 16, edge_block(response, below, row, above, end - 16, top_vector));
+    if (x < end) store(values + end - 16, edge_block(response, column_room, row, end - 16, top_vector));
 }
 
 void thin(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out) {
@@ -212,7 +218,8 @@ void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, 
 namespace fast {
 
 void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row,
-                 const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::uint8_t* values) {
+                 const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::int16_t* /*column_room*/,
+                 std::uint8_t* values) {
     scalar::edge_values(response, below, row, above, cols, top, values);
 }
 void thin(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out) {

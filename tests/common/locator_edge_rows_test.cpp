@@ -30,7 +30,9 @@ std::vector<std::uint8_t> random_row(std::mt19937& random, int cols, int kind, i
         switch (kind) {
             case 0: value = static_cast<int>(random() % 256); break;
             case 1: value = top - static_cast<int>(random() % 10); break;
-            case 2: value = (x / 3 + static_cast<int>(random() % 2)) % 2 == 0 ? top : static_cast<int>(random() % 8); break;
+            case 2:
+                value = (x / 3 + static_cast<int>(random() % 2)) % 2 == 0 ? top : static_cast<int>(random() % 8);
+                break;
             default: value = random() % 2 == 0 ? 0 : 255; break;
         }
         row[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(value < 0 ? value + 256 : value);
@@ -66,7 +68,9 @@ TEST(LocatorEdgeRows, VectorFormsMatchTheScalarForms) {
                     const auto t = static_cast<std::uint8_t>(top);
                     std::vector<std::uint8_t> want(row.size(), 0), got(row.size(), 0);
                     scalar::edge_values(response, below.data(), row.data(), above.data(), cols, t, want.data());
-                    fast::edge_values(response, below.data(), row.data(), above.data(), cols, t, got.data());
+                    std::vector<std::int16_t> room(row.size());
+                    fast::edge_values(response, below.data(), row.data(), above.data(), cols, t, room.data(),
+                                      got.data());
                     ASSERT_EQ(got, want) << "edge values";
 
                     std::vector<std::uint8_t> thin_want(row.size(), 9), thin_got(row.size(), 9);

@@ -58,8 +58,10 @@ void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, 
 
 namespace fast {
 
+// As scalar::edge_values; column_room holds cols 16-bit working entries.
 void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row,
-                 const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::uint8_t* values);
+                 const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::int16_t* column_room,
+                 std::uint8_t* values);
 void thin(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out);
 void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, LevelTally& tally);
 
