@@ -69,7 +69,7 @@ struct DocReadInstance {
 
 namespace sievra {
 
-// A zero-filled reading, or nullptr.
+// A zero-filled reading, or nullptr; release it with free_read_instance().
 DocReadInstance* new_read_instance();
 void free_read_instance(DocReadInstance* read);
 
