@@ -1,7 +1,8 @@
 // Sievra on small front/back pairs made from the input, then, when a
 // document comes back, SV_IsAuthenticRgn and SV_CreateDocReadInstance(Ex)
 // with regions from the input through the reference OCR engine, the
-// getters and the two closes.
+// getters and the two closes. What tracing would write of every document
+// and reading is made too (without the files).
 //
 // Input: six bytes of header, the region records, then the pixels.
 //   0: bits 0-2 front depth (1, 4, 8, 24, 32, 16, 8, 8); bit 3 the back has
@@ -33,7 +34,9 @@
 
 #include <dlfcn.h>
 
+#include "core/records.h"
 #include "sievra.h"
+#include "trace/dumps.h"
 
 namespace {
 
@@ -222,6 +225,8 @@ void read_field(DocProcInstance* proc, std::uint8_t control, float* region) {
     float score = -1;
     if (SV_GetScore(read, &used, &score) != 0) std::abort();
     if (used < 0 || used > 2 || !(score >= 0 && score <= 1)) std::abort();
+    // What tracing would write of the reading, without the files.
+    if (sievra::reading_dump_bytes(*read).empty() || sievra::reading_report(*read).empty()) std::abort();
     SV_CloseDocReadInstance(read);
 }
 
@@ -291,6 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (rc != SV_OK && rc != SV_NO_PATTERN) std::abort();
     touch_page(SV_GetDocFront(proc));
     touch_page(SV_GetDocBack(proc));
+    if (sievra::document_dump_bytes(*proc).empty() || sievra::document_report(*proc).empty()) std::abort();
     for (Record& r : fields) read_field(proc, r.control, r.region);
     SV_CloseDocProcInstance(proc);
     return 0;
