@@ -98,21 +98,35 @@ private:
 };
 
 // Edge pixels (value <= threshold) of one map row as bits, bit x of word
-// x / 64.
+// x / 64; the bits beyond the row's end are clear.
 void row_bits(const std::uint8_t* row, std::int32_t cols, int threshold, std::uint64_t* bits, std::size_t words) {
-    std::fill_n(bits, words, 0);
-    std::int32_t x = 0;
-#if defined(__SSE2__)
-    const __m128i limit = _mm_set1_epi8(static_cast<char>(static_cast<std::uint8_t>(threshold)));
-    for (; x + 16 <= cols; x += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-        const auto mask = static_cast<std::uint64_t>(
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v))));
-        bits[static_cast<std::size_t>(x) >> 6] |= mask << (x & 63);
+    if (threshold < 0) {
+        std::fill_n(bits, words, 0);
+        return;
     }
-#endif
+    std::int32_t x = 0;
+    std::size_t w = 0;
+#if defined(__SSE2__)
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(static_cast<std::uint8_t>(std::min(threshold, 255))));
+    auto edges16 = [&](std::int32_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
+        return static_cast<std::uint64_t>(
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v))));
+    };
+    for (; x + 64 <= cols; x += 64, ++w)
+        bits[w] = edges16(x) | (edges16(x + 16) << 16) | (edges16(x + 32) << 32) | (edges16(x + 48) << 48);
+    if (w < words) {
+        std::uint64_t word = 0;
+        for (; x + 16 <= cols; x += 16) word |= edges16(x) << (x & 63);
+        for (; x < cols; ++x)
+            if (row[x] <= threshold) word |= std::uint64_t{1} << (x & 63);
+        bits[w] = word;
+    }
+#else
+    std::fill_n(bits, words, 0);
     for (; x < cols; ++x)
         if (row[x] <= threshold) bits[static_cast<std::size_t>(x) >> 6] |= std::uint64_t{1} << (x & 63);
+#endif
 }
 
 // Keeps the pixels of `interior` that have an edge pixel among their eight

@@ -72,4 +72,23 @@ TEST(LocatorLabellingPages, MatchesThePixelwiseLabellingOnSparseRandomMaps) {
         }
 }
 
+TEST(LocatorLabellingPages, ThresholdsOutsideTheByteRange) {
+    // Below 0 nothing is an edge pixel; from 255 up every pixel is.
+    std::mt19937 random(37);
+    const int rows = 12, cols = 150;
+    std::vector<std::uint8_t> map(static_cast<std::size_t>(rows) * cols);
+    for (auto& v : map) v = static_cast<std::uint8_t>(random() % 256);
+    for (const int threshold : {-1, 0, 128, 254, 255, 300}) {
+        SCOPED_TRACE(threshold);
+        const auto got = common::label_edges(map.data(), rows, cols, threshold);
+        expect_same_segments(got, locator_literal::labelling(map, rows, cols, threshold));
+        if (threshold < 0) {
+            EXPECT_TRUE(got.empty());
+        }
+        if (threshold >= 255) {
+            EXPECT_EQ(got.size(), 1u);
+        }
+    }
+}
+
 }  // namespace
