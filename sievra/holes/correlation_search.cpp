@@ -6,6 +6,21 @@
 
 namespace sievra {
 
+namespace {
+
+// The grey levels of a working image, row after row (y = 0 first).
+std::vector<std::uint8_t> grey_levels(const WorkingImage& image) {
+    const auto w = static_cast<std::size_t>(image.width());
+    const auto h = static_cast<std::size_t>(image.height());
+    std::vector<std::uint8_t> levels(w * h);
+    const std::uint8_t* p = image.pixels;
+    for (std::size_t i = 0; i < w * h; ++i, p += 3)
+        levels[i] = static_cast<std::uint8_t>((p[0] + p[1] + p[2]) / 3);
+    return levels;
+}
+
+}  // namespace
+
 bool correlate(const WorkingImage& cut, const WorkingImage& hole, CorrelationGrid& grid) {
     const int tw = hole.width();
     const int th = hole.height();
@@ -16,8 +31,11 @@ bool correlate(const WorkingImage& cut, const WorkingImage& hole, CorrelationGri
         grid.nx = grid.ny = 0;
         return true;
     }
+    std::vector<std::uint8_t> image_levels, hole_levels;
     try {
         grid.cells.resize(static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny));
+        image_levels = grey_levels(cut);
+        hole_levels = grey_levels(hole);
     } catch (...) {
         grid.nx = grid.ny = 0;
         grid.cells.clear();
@@ -26,25 +44,29 @@ bool correlate(const WorkingImage& cut, const WorkingImage& hole, CorrelationGri
     const double n = static_cast<double>(tw) * th;
     std::int64_t sum_t = 0;
     std::int64_t sum_tt = 0;
-    for (int j = 0; j < th; ++j)
-        for (int i = 0; i < tw; ++i) {
-            const int t = hole.read(i, j);
-            sum_t += t;
-            sum_tt += static_cast<std::int64_t>(t) * t;
-        }
+    for (const std::uint8_t t : hole_levels) {
+        sum_t += t;
+        sum_tt += static_cast<std::int64_t>(t) * t;
+    }
     const double mean_t = sum_t / n;
     const double var_t = sum_tt / n - mean_t * mean_t;
+    const bool flat_t = sum_tt * static_cast<std::int64_t>(n) == sum_t * sum_t;
+    const auto cw = static_cast<std::size_t>(cut.width());
+    const auto utw = static_cast<std::size_t>(tw);
     for (int y = 0; y < grid.ny; ++y) {
         for (int x = 0; x < grid.nx; ++x) {
+            // Integer sums: exact, whatever the order of the pixels.
             std::int64_t sum_c = 0, sum_cc = 0, sum_ct = 0;
-            for (int j = 0; j < th; ++j)
-                for (int i = 0; i < tw; ++i) {
-                    const int c = cut.read(x + i, y + j);
-                    const int t = hole.read(i, j);
+            for (int j = 0; j < th; ++j) {
+                const std::uint8_t* c_row = image_levels.data() + (static_cast<std::size_t>(y) + j) * cw + x;
+                const std::uint8_t* t_row = hole_levels.data() + static_cast<std::size_t>(j) * utw;
+                for (std::size_t i = 0; i < utw; ++i) {
+                    const std::int64_t c = c_row[i];
                     sum_c += c;
-                    sum_cc += static_cast<std::int64_t>(c) * c;
-                    sum_ct += static_cast<std::int64_t>(c) * t;
+                    sum_cc += c * c;
+                    sum_ct += c * t_row[i];
                 }
+            }
             const double mean_c = sum_c / n;
             const double var_c = sum_cc / n - mean_c * mean_c;
             HoleCandidate& cell = grid.at(x, y);
@@ -54,7 +76,6 @@ bool correlate(const WorkingImage& cut, const WorkingImage& hole, CorrelationGri
             cell.sdTemplate = static_cast<float>(std::sqrt(std::max(0.0, var_t)));
             // Integer sums make a flat window's variance exactly 0.
             const bool flat_c = sum_cc * static_cast<std::int64_t>(n) == sum_c * sum_c;
-            const bool flat_t = sum_tt * static_cast<std::int64_t>(n) == sum_t * sum_t;
             if (!flat_c && !flat_t) {
                 cell.correlation = static_cast<float>((sum_ct / n - mean_c * mean_t) /
                                                       (std::sqrt(var_c) * std::sqrt(var_t)));

@@ -1,8 +1,12 @@
-// The word-at-a-time pixel loops of document preparation against the plain
-// pixel-by-pixel forms they replaced: working copies, the grey conversions
-// and whole prepared documents must come out byte for byte the same.
+// The word-at-a-time pixel loops of document preparation and the hole
+// correlation against the plain pixel-by-pixel forms they replaced:
+// working copies, the grey conversions, whole prepared documents and the
+// correlation grids must come out byte for byte the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "core/library_state.h"
 #include "core/working_image.h"
 #include "document/straighten.h"
+#include "holes/correlation_search.h"
 #include "sievra.h"
 #include "support/perforated_document.h"
 #include "support/seeded_random.h"
@@ -180,6 +185,102 @@ TEST(FastForms, PreparedDocumentsOfSyntheticCards) {
                 << what << (side ? " back" : " front") << " working copy";
         }
         SV_CloseDocProcInstance(proc);
+    }
+}
+
+// The correlation grid computed with a pixel read per pixel pair.
+sievra::CorrelationGrid plain_correlate(const sievra::WorkingImage& cut, const sievra::WorkingImage& hole) {
+    sievra::CorrelationGrid grid;
+    const int tw = hole.width();
+    const int th = hole.height();
+    grid.nx = std::max(0, cut.width() - tw + 1);
+    grid.ny = std::max(0, cut.height() - th + 1);
+    if (grid.nx == 0 || grid.ny == 0) grid.nx = grid.ny = 0;
+    grid.cells.resize(static_cast<std::size_t>(grid.nx) * grid.ny);
+    const double n = static_cast<double>(tw) * th;
+    std::int64_t sum_t = 0, sum_tt = 0;
+    for (int j = 0; j < th; ++j)
+        for (int i = 0; i < tw; ++i) {
+            sum_t += hole.read(i, j);
+            sum_tt += static_cast<std::int64_t>(hole.read(i, j)) * hole.read(i, j);
+        }
+    const double mean_t = sum_t / n;
+    const double var_t = sum_tt / n - mean_t * mean_t;
+    for (int y = 0; y < grid.ny; ++y)
+        for (int x = 0; x < grid.nx; ++x) {
+            std::int64_t sum_c = 0, sum_cc = 0, sum_ct = 0;
+            for (int j = 0; j < th; ++j)
+                for (int i = 0; i < tw; ++i) {
+                    const int c = cut.read(x + i, y + j);
+                    sum_c += c;
+                    sum_cc += static_cast<std::int64_t>(c) * c;
+                    sum_ct += static_cast<std::int64_t>(c) * hole.read(i, j);
+                }
+            const double mean_c = sum_c / n;
+            const double var_c = sum_cc / n - mean_c * mean_c;
+            sievra::HoleCandidate& cell = grid.at(x, y);
+            cell.meanImage = static_cast<float>(mean_c);
+            cell.meanTemplate = static_cast<float>(mean_t);
+            cell.sdImage = static_cast<float>(std::sqrt(std::max(0.0, var_c)));
+            cell.sdTemplate = static_cast<float>(std::sqrt(std::max(0.0, var_t)));
+            const bool flat_c = sum_cc * static_cast<std::int64_t>(n) == sum_c * sum_c;
+            const bool flat_t = sum_tt * static_cast<std::int64_t>(n) == sum_t * sum_t;
+            if (!flat_c && !flat_t)
+                cell.correlation =
+                    static_cast<float>((sum_ct / n - mean_c * mean_t) / (std::sqrt(var_c) * std::sqrt(var_t)));
+            else
+                cell.correlation = flat_c && flat_t ? 1.0f : 0.0f;
+            cell.x0 = x;
+            cell.x1 = x + tw - 1;
+            cell.y0 = y;
+            cell.y1 = y + th - 1;
+        }
+    return grid;
+}
+
+// Cut-outs around every character of synthetic cards (and past the image
+// edge, where the cut-out reads 0), at both resolutions and at 4 and 8 bits.
+TEST(FastForms, CorrelationGridsOfCardCutOuts) {
+    ASSERT_TRUE(sievra::library().loaded);
+    struct Case {
+        int dpi, depth;
+        std::uint32_t seed;
+    };
+    for (const Case& c : {Case{300, 8, 11}, Case{200, 8, 12}, Case{300, 4, 13}, Case{200, 4, 14}}) {
+        fixtures::PerforatedCardSpec spec;
+        spec.dpi = c.dpi;
+        spec.lines = {"W0/8"};
+        spec.seed = c.seed;
+        const fixtures::PerforatedCard card = fixtures::make_perforated_card(spec);
+        const fixtures::DibPtr front = fixtures::to_dib(card.front.page, c.depth);
+        WorkPtr work(sievra::make_working_image(front.get()));
+        ASSERT_NE(work, nullptr);
+        const sievra::WorkingImage& hole = *sievra::library().holeTemplates[c.dpi == 300 ? 1 : 0];
+        std::vector<std::array<int, 4>> boxes;  // x0, x1, y0, y1 in storage order
+        for (const fixtures::DrawnChar& ch : card.front.chars) {
+            const int bottom = work->height() - 1 - static_cast<int>(ch.y1);
+            boxes.push_back({static_cast<int>(ch.x0) - 2, static_cast<int>(ch.x1) + 2, bottom - 2,
+                             work->height() - 1 - static_cast<int>(ch.y0) + 2});
+        }
+        boxes.push_back({-5, 20, -3, 18});
+        boxes.push_back({work->width() - 15, work->width() + 4, work->height() - 12, work->height() + 6});
+        boxes.push_back({0, hole.width() - 2, 0, 30});  // narrower than the template
+        for (const auto& b : boxes) {
+            WorkPtr cut(sievra::cut_out(*work, b[0], b[1], b[2], b[3]));
+            ASSERT_NE(cut, nullptr);
+            sievra::CorrelationGrid fast;
+            ASSERT_TRUE(sievra::correlate(*cut, hole, fast));
+            const sievra::CorrelationGrid plain = plain_correlate(*cut, hole);
+            const std::string what = std::to_string(c.dpi) + " dpi " + std::to_string(c.depth) + "-bit box " +
+                                     std::to_string(b[0]) + "," + std::to_string(b[2]);
+            ASSERT_EQ(fast.nx, plain.nx) << what;
+            ASSERT_EQ(fast.ny, plain.ny) << what;
+            ASSERT_EQ(fast.cells.size(), plain.cells.size()) << what;
+            EXPECT_EQ(std::memcmp(fast.cells.data(), plain.cells.data(),
+                                  plain.cells.size() * sizeof(sievra::HoleCandidate)),
+                      0)
+                << what;
+        }
     }
 }
 
