@@ -54,11 +54,30 @@ inline void put_grey(std::uint8_t* out, std::uint8_t v) { out[0] = out[1] = out[
 // caller writes afterwards, so `out` needs four writable bytes.
 inline void put_word(std::uint8_t* out, std::uint32_t word) { std::memcpy(out, &word, 4); }
 
-// Four grey levels a, b, c, d as the twelve bytes aaab bbcc cddd, in
-// three four-byte stores (little-endian).
-inline void put_four_greys(std::uint8_t* out, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
-    const std::uint32_t words[3] = {a * 0x010101u | b << 24, b * 0x0101u | c * 0x01010000u, c | d * 0x01010100u};
-    std::memcpy(out, words, sizeof words);
+// Eight grey levels, the bytes of `levels` from the lowest, as 24 bytes
+// of three each, in three eight-byte stores (little-endian).
+inline void put_eight_greys(std::uint8_t* out, std::uint64_t levels) {
+    const std::uint64_t a = levels & 0xFF, b = levels >> 8 & 0xFF, c = levels >> 16 & 0xFF, d = levels >> 24 & 0xFF;
+    const std::uint64_t e = levels >> 32 & 0xFF, f = levels >> 40 & 0xFF, g = levels >> 48 & 0xFF, h = levels >> 56;
+    constexpr std::uint64_t kTriple = 0x010101;
+    const std::uint64_t w0 = a * kTriple | b * kTriple << 24 | c << 48 | c << 56;
+    const std::uint64_t w1 = c | d * kTriple << 8 | e * kTriple << 32 | f << 56;
+    const std::uint64_t w2 = f * 0x0101 | g * kTriple << 16 | h * kTriple << 40;
+    std::memcpy(out, &w0, 8);
+    std::memcpy(out + 8, &w1, 8);
+    std::memcpy(out + 16, &w2, 8);
+}
+
+// The eight nibbles of four stored bytes as eight levels, the high nibble
+// of the first byte lowest: byte k goes to the 16-bit lane k, its high
+// nibble into the lane's low byte and its low nibble into the high byte.
+inline std::uint64_t nibble_levels(const std::uint8_t* bytes) {
+    std::uint32_t packed;
+    std::memcpy(&packed, bytes, 4);
+    std::uint64_t lanes = packed;
+    lanes = (lanes | lanes << 16) & 0x0000FFFF0000FFFFull;
+    lanes = (lanes | lanes << 8) & 0x00FF00FF00FF00FFull;
+    return (lanes >> 4 & 0x000F000F000F000Full) | (lanes & 0x000F000F000F000Full) << 8;
 }
 
 // One stored row as working pixels at a depth known at compile time: grey
@@ -73,15 +92,15 @@ void copy_row(const std::uint8_t* row, std::size_t w, std::uint8_t* out) {
         for (std::size_t x = 0; x < w; ++x) put_grey(out + 3 * x, (row[x / 8] >> (7 - x % 8)) & 1);
     } else if constexpr (Depth == 4) {
         std::size_t x = 0;
-        for (; x + 4 <= w; x += 4) {  // two bytes, four pixels
-            const std::uint8_t b0 = row[x / 2];
-            const std::uint8_t b1 = row[x / 2 + 1];
-            put_four_greys(out + 3 * x, b0 >> 4, b0 & 0x0Fu, b1 >> 4, b1 & 0x0Fu);
-        }
+        for (; x + 8 <= w; x += 8) put_eight_greys(out + 3 * x, nibble_levels(row + x / 2));
         for (; x < w; ++x) put_grey(out + 3 * x, x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
     } else if constexpr (Depth == 8) {
         std::size_t x = 0;
-        for (; x + 4 <= w; x += 4) put_four_greys(out + 3 * x, row[x], row[x + 1], row[x + 2], row[x + 3]);
+        for (; x + 8 <= w; x += 8) {
+            std::uint64_t levels;
+            std::memcpy(&levels, row + x, 8);
+            put_eight_greys(out + 3 * x, levels);
+        }
         for (; x < w; ++x) put_grey(out + 3 * x, row[x]);
     } else {
         constexpr std::size_t kBytes = Depth / 8;

@@ -102,9 +102,9 @@ void expect_same_dib(const BITMAPINFOHEADER* fast, const BITMAPINFOHEADER* plain
 }
 
 TEST(FastForms, WorkingCopiesOfEveryDepthAndOddWidth) {
-    // Narrow widths meet every tail case of the nibble, bit and word loops.
+    // Widths 1 to 19 meet every tail case of the bit, nibble and word loops.
     for (int depth : {1, 4, 8, 24, 32}) {
-        for (int width = 1; width <= 9; ++width) {
+        for (int width = 1; width <= 19; ++width) {
             DibPtr dib = random_dib(width, 3, depth, static_cast<std::uint32_t>(depth * 100 + width));
             const std::string what = std::to_string(depth) + "-bit, width " + std::to_string(width);
             expect_same_working_copy(dib.get(), what.c_str());
