@@ -82,6 +82,14 @@ void column_sums(const std::uint8_t* below, const std::uint8_t* row, const std::
     for (; x < cols; ++x) sums[x] = static_cast<std::int16_t>(below[x] + 2 * row[x] + above[x]);
 }
 
+// The same for cols >= 16, the last block overlapping the one before it.
+void column_sums_wide(const std::uint8_t* below, const std::uint8_t* row, const std::uint8_t* above,
+                      std::int32_t cols, std::int16_t* sums) {
+    const std::int32_t whole = cols / 16 * 16;
+    column_sums(below, row, above, whole, sums);
+    if (whole < cols) column_sums(below + cols - 16, row + cols - 16, above + cols - 16, 16, sums + cols - 16);
+}
+
 inline __m128i load16(const std::int16_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 
 // Edge values of columns x .. x + 15 (x >= 1, x + 16 <= cols - 1) from the
@@ -111,48 +119,6 @@ inline __m128i thin_block(const std::uint8_t* values, std::int32_t x, __m128i to
     return _mm_or_si128(_mm_and_si128(keep, value), _mm_andnot_si128(keep, top));
 }
 
-// Byte counters of the seven values top - 7 .. top - 1 (mod 256); they are
-// emptied into the tally before any of them can overflow.
-class WindowCounters {
-public:
-    explicit WindowCounters(std::uint8_t top) : top_(top), base_(_mm_set1_epi8(static_cast<char>(top - 7))) {}
-
-    // Counts the window values of a block; returns the mask of the pixels
-    // outside the window and other than top.
-    int add(__m128i block) {
-        const __m128i offset = _mm_sub_epi8(block, base_);  // 0 .. 7 inside the window, 7 is top
-        const __m128i inside = _mm_cmpeq_epi8(_mm_subs_epu8(offset, _mm_set1_epi8(7)), _mm_setzero_si128());
-        for (int k = 0; k < 7; ++k)
-            counters_[k] = _mm_sub_epi8(counters_[k], _mm_cmpeq_epi8(offset, _mm_set1_epi8(static_cast<char>(k))));
-        if (++blocks_ == 255) flush();
-        return ~_mm_movemask_epi8(inside) & 0xFFFF;
-    }
-
-    void flush() {
-        for (int k = 0; k < 7; ++k) {
-            const __m128i sums = _mm_sad_epu8(counters_[k], _mm_setzero_si128());
-            const auto count = static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
-                               static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-            tally_[k] += count;
-            counters_[k] = _mm_setzero_si128();
-        }
-        blocks_ = 0;
-    }
-
-    void empty_into(LevelTally& tally) {
-        flush();
-        for (int k = 0; k < 7; ++k)
-            tally.lanes[0][static_cast<std::uint8_t>(top_ - 7 + k)] += tally_[k];
-    }
-
-private:
-    std::uint8_t top_;
-    __m128i base_;
-    __m128i counters_[7] = {};
-    std::uint64_t tally_[7] = {};
-    int blocks_ = 0;
-};
-
 // Adds the pixels of a block picked by `mask` (bit i = pixel i) one by one.
 inline void count_masked(const std::uint8_t* block, int mask, LevelTally& tally) {
     const int rest = mask & (mask - 1);
@@ -180,7 +146,7 @@ void edge_values(Response response, const std::uint8_t* below, const std::uint8_
         scalar::edge_values(response, below, row, above, cols, top, values);
         return;
     }
-    if (response != Response::kFallingStep) column_sums(below, row, above, cols, column_room);
+    if (response != Response::kFallingStep) column_sums_wide(below, row, above, cols, column_room);
     const __m128i top_vector = _mm_set1_epi8(static_cast<char>(top));
     std::int32_t x = 1;
     for (; x + 16 <= end; x += 16) store(values + x, edge_block(response, column_room, row, x, top_vector));
@@ -201,14 +167,54 @@ void thin(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::
 }
 
 void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, LevelTally& tally) {
-    WindowCounters window(top);
-    std::int32_t x = 0;
-    for (; x + 16 <= cols; x += 16) {
-        const int others = window.add(load(row + x));
-        if (others != 0) count_masked(row + x, others, tally);
+    if (cols < 16) {
+        scalar::count_levels(row, cols, top, tally);
+        return;
     }
-    window.empty_into(tally);
-    if (x < cols) scalar::count_levels(row + x, cols - x, top, tally);
+    // Byte counters of the seven values top - 7 .. top - 1 (mod 256), the
+    // window; a counter takes at most 255 blocks between two flushes.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i base = _mm_set1_epi8(static_cast<char>(top - 7));
+    __m128i counters[7];
+    for (__m128i& c : counters) c = zero;
+    // The masks of the pixels outside the window, block by block; they are
+    // added once the vector loop over up to 255 blocks is done, so that the
+    // loop itself makes no call and keeps its counters in registers.
+    std::uint16_t others[255];
+    auto count_block = [&](__m128i block) {
+        const __m128i offset = _mm_sub_epi8(block, base);  // 0 .. 7 inside the window, 7 is top
+        for (int k = 0; k < 7; ++k)
+            counters[k] = _mm_sub_epi8(counters[k], _mm_cmpeq_epi8(offset, _mm_set1_epi8(static_cast<char>(k))));
+        const __m128i inside = _mm_cmpeq_epi8(_mm_subs_epu8(offset, _mm_set1_epi8(7)), zero);
+        return static_cast<std::uint16_t>(~_mm_movemask_epi8(inside));
+    };
+    auto flush = [&](const std::uint8_t* first, int blocks) {
+        for (int k = 0; k < 7; ++k) {
+            const __m128i sums = _mm_sad_epu8(counters[k], zero);
+            tally.lanes[0][static_cast<std::uint8_t>(top - 7 + k)] +=
+                static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+                static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+            counters[k] = zero;
+        }
+        for (int b = 0; b < blocks; ++b)
+            if (others[b] != 0) count_masked(first + 16 * b, others[b], tally);
+    };
+    std::int32_t x = 0;
+    while (x + 16 <= cols) {
+        const int blocks = std::min<std::int32_t>(255, (cols - x) / 16);
+        for (int b = 0; b < blocks; ++b) others[b] = count_block(load(row + x + 16 * b));
+        flush(row + x, blocks);
+        x += 16 * blocks;
+    }
+    if (x < cols) {
+        // The last block overlaps counted pixels; those lanes count as top.
+        const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i fresh = _mm_cmpgt_epi8(lanes, _mm_set1_epi8(static_cast<char>(15 - (cols - x))));
+        const __m128i block = load(row + cols - 16);
+        others[0] = count_block(
+            _mm_or_si128(_mm_and_si128(fresh, block), _mm_andnot_si128(fresh, _mm_set1_epi8(static_cast<char>(top)))));
+        flush(row + cols - 16, 1);
+    }
 }
 
 }  // namespace fast

@@ -118,8 +118,13 @@ void row_bits(const std::uint8_t* row, std::int32_t cols, int threshold, std::ui
     if (w < words) {
         std::uint64_t word = 0;
         for (; x + 16 <= cols; x += 16) word |= edges16(x) << (x & 63);
-        for (; x < cols; ++x)
-            if (row[x] <= threshold) word |= std::uint64_t{1} << (x & 63);
+        if (x < cols && cols >= 16) {
+            // The last block overlaps the one before it: keep its new bits.
+            word |= (edges16(cols - 16) >> (16 - (cols - x))) << (x & 63);
+        } else {
+            for (; x < cols; ++x)
+                if (row[x] <= threshold) word |= std::uint64_t{1} << (x & 63);
+        }
         bits[w] = word;
     }
 #else
