@@ -276,10 +276,12 @@ TEST(FastForms, CorrelationGridsOfCardCutOuts) {
             ASSERT_EQ(fast.nx, plain.nx) << what;
             ASSERT_EQ(fast.ny, plain.ny) << what;
             ASSERT_EQ(fast.cells.size(), plain.cells.size()) << what;
-            EXPECT_EQ(std::memcmp(fast.cells.data(), plain.cells.data(),
-                                  plain.cells.size() * sizeof(sievra::HoleCandidate)),
-                      0)
-                << what;
+            if (!plain.cells.empty()) {
+                EXPECT_EQ(std::memcmp(fast.cells.data(), plain.cells.data(),
+                                      plain.cells.size() * sizeof(sievra::HoleCandidate)),
+                          0)
+                    << what;
+            }
         }
     }
 }
