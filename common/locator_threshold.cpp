@@ -33,6 +33,9 @@ int max_entropy_threshold(const EdgeHistogram& histogram) {
     float best_entropy = 0.0f;
     bool have_best = false;
     for (int t = lowest; t <= highest; ++t) {
+        // An empty level changes neither sum nor class, so its entropy is
+        // that of the level before it and cannot be strictly larger.
+        if (t > lowest && p[t] == 0.0f) continue;
         const float below = cumulative[t];
         const float above = 1.0f - below;
         float hb = 0.0f;

@@ -151,3 +151,46 @@ inline std::vector<common::EdgeSegment> labelling(const std::vector<std::uint8_t
 }
 
 }  // namespace locator_literal
+
+namespace locator_literal {
+
+// Kapur's maximum-entropy threshold term by term over every level from the
+// lowest to the highest, in single precision: shares of 1e-6 or less (level
+// 0 excepted) count as 0, terms only for r > 1e-6, a later level must score
+// strictly higher.
+inline int max_entropy_threshold(const common::EdgeHistogram& h) {
+    if (h.pixels <= 0 || h.lowest >= h.highest) return h.highest;
+    const float total = static_cast<float>(h.pixels);
+    std::vector<float> p(static_cast<std::size_t>(h.highest) + 1), cumulative(p.size());
+    float running = 0.0f;
+    for (int k = 0; k <= h.highest; ++k) {
+        float share = static_cast<float>(h.counts[static_cast<std::size_t>(k)]) / total;
+        if (k >= 1 && share <= 1e-6f) share = 0.0f;
+        p[static_cast<std::size_t>(k)] = share;
+        running += share;
+        cumulative[static_cast<std::size_t>(k)] = running;
+    }
+    int best = h.lowest;
+    float best_entropy = 0.0f;
+    for (int t = h.lowest; t <= h.highest; ++t) {
+        const float below = cumulative[static_cast<std::size_t>(t)];
+        const float above = 1.0f - below;
+        float hb = 0.0f, hf = 0.0f;
+        for (int i = h.lowest; i <= h.highest; ++i) {
+            const float share = p[static_cast<std::size_t>(i)];
+            const float whole = i <= t ? below : above;
+            if (!(whole > 0.0f)) continue;
+            const float r = share / whole;
+            if (!(r > 1e-6f)) continue;
+            (i <= t ? hb : hf) -= r * std::log(r);
+        }
+        const float entropy = hb + hf;
+        if (t == h.lowest || entropy > best_entropy) {
+            best = t;
+            best_entropy = entropy;
+        }
+    }
+    return best;
+}
+
+}  // namespace locator_literal
