@@ -150,20 +150,6 @@ void drop_isolated(const std::uint64_t* below, const std::uint64_t* current, con
     }
 }
 
-// First position >= from whose bit equals `value`, or `end` when there is
-// none before it. Bits at and beyond `end` must be clear.
-std::int32_t next_bit(const std::uint64_t* bits, std::size_t words, std::int32_t from, bool value, std::int32_t end) {
-    if (from >= end) return end;
-    std::size_t w = static_cast<std::size_t>(from) >> 6;
-    std::uint64_t word = (value ? bits[w] : ~bits[w]) & (~std::uint64_t{0} << (from & 63));
-    while (word == 0) {
-        if (++w >= words) return end;
-        word = value ? bits[w] : ~bits[w];
-    }
-    const auto at = static_cast<std::int32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
-    return at < end ? at : end;
-}
-
 }  // namespace
 
 std::vector<EdgeSegment> label_edges(const std::uint8_t* map, std::int32_t rows, std::int32_t cols,
@@ -193,12 +179,7 @@ std::vector<EdgeSegment> label_edges(const std::uint8_t* map, std::int32_t rows,
 
         runs.clear();
         std::size_t first_touch = 0;  // first run of the previous row that may touch
-        std::int32_t x = 1;
-        while (true) {
-            const std::int32_t start = next_bit(interior, words, x, true, cols - 1);
-            if (start >= cols - 1) break;
-            const std::int32_t end = next_bit(interior, words, start, false, cols - 1) - 1;
-            x = end + 2;
+        auto take_run = [&](std::int32_t start, std::int32_t end) {
             while (first_touch < previous.size() && previous[first_touch].end < start - 1) ++first_touch;
             std::int32_t label = -1;
             for (std::size_t k = first_touch; k < previous.size() && previous[k].start <= end + 1; ++k) {
@@ -212,6 +193,29 @@ std::vector<EdgeSegment> label_edges(const std::uint8_t* map, std::int32_t rows,
             else
                 label = groups.extend(label, start, end, y);
             runs.push_back({start, end, label});
+        };
+        // Runs from the bits where they start and end, word by word; a run
+        // may go on into the next word (the border bits are clear).
+        std::int32_t open = -1;
+        for (std::size_t w = 0; w < words; ++w) {
+            const std::uint64_t bits = interior[w];
+            if (bits == 0) continue;  // no run can go on through it
+            const std::uint64_t carry_in = w > 0 ? interior[w - 1] >> 63 : 0;
+            const std::uint64_t carry_out = w + 1 < words ? interior[w + 1] << 63 : 0;
+            std::uint64_t starts = bits & ~((bits << 1) | carry_in);
+            std::uint64_t ends = bits & ~((bits >> 1) | carry_out);
+            const auto base = static_cast<std::int32_t>(w * 64);
+            while (true) {
+                if (open < 0) {
+                    if (starts == 0) break;
+                    open = base + __builtin_ctzll(starts);
+                    starts &= starts - 1;
+                }
+                if (ends == 0) break;  // the open run goes on into the next word
+                take_run(open, base + __builtin_ctzll(ends));
+                ends &= ends - 1;
+                open = -1;
+            }
         }
         std::swap(previous, runs);
         std::uint64_t* spare = below;
