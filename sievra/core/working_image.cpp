@@ -1,6 +1,7 @@
 #include "core/working_image.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -68,17 +69,13 @@ inline void put_eight_greys(std::uint8_t* out, std::uint64_t levels) {
     std::memcpy(out + 16, &w2, 8);
 }
 
-// The eight nibbles of four stored bytes as eight levels, the high nibble
-// of the first byte lowest: byte k goes to the 16-bit lane k, its high
-// nibble into the lane's low byte and its low nibble into the high byte.
-inline std::uint64_t nibble_levels(const std::uint8_t* bytes) {
-    std::uint32_t packed;
-    std::memcpy(&packed, bytes, 4);
-    std::uint64_t lanes = packed;
-    lanes = (lanes | lanes << 16) & 0x0000FFFF0000FFFFull;
-    lanes = (lanes | lanes << 8) & 0x00FF00FF00FF00FFull;
-    return (lanes >> 4 & 0x000F000F000F000Full) | (lanes & 0x000F000F000F000Full) << 8;
-}
+// A stored 4-bit byte as the six working bytes of its two pixels (high
+// nibble first) in the low six bytes of a word.
+constexpr std::array<std::uint64_t, 256> kNibblePixels = [] {
+    std::array<std::uint64_t, 256> words{};
+    for (std::uint64_t b = 0; b < 256; ++b) words[b] = (b >> 4) * 0x010101u | (b & 0x0Fu) * 0x010101u << 24;
+    return words;
+}();
 
 // One stored row as working pixels at a depth known at compile time: grey
 // levels by index for palette depths (bit, nibble, byte), red, green, blue
@@ -91,8 +88,10 @@ void copy_row(const std::uint8_t* row, std::size_t w, std::uint8_t* out) {
     if constexpr (Depth == 1) {
         for (std::size_t x = 0; x < w; ++x) put_grey(out + 3 * x, (row[x / 8] >> (7 - x % 8)) & 1);
     } else if constexpr (Depth == 4) {
+        // One eight-byte store per stored byte; its last two bytes land on
+        // the next pixel, written next, so the last two pixels go apart.
         std::size_t x = 0;
-        for (; x + 8 <= w; x += 8) put_eight_greys(out + 3 * x, nibble_levels(row + x / 2));
+        for (; x + 3 <= w; x += 2) std::memcpy(out + 3 * x, &kNibblePixels[row[x / 2]], 8);
         for (; x < w; ++x) put_grey(out + 3 * x, x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
     } else if constexpr (Depth == 8) {
         std::size_t x = 0;
