@@ -79,17 +79,17 @@ constexpr std::array<std::uint64_t, 256> kNibblePixels = [] {
 
 // One stored row as working pixels at a depth known at compile time: grey
 // levels by index for palette depths (bit, nibble, byte), red, green, blue
-// from the stored blue-green-red bytes otherwise. The last pixel of a row
-// is written byte by byte, so that no store reaches past the row.
+// from the stored blue-green-red bytes otherwise. No load or store reaches
+// past its row: the word-wide steps stop short of the row's end and the
+// rest goes pixel by pixel.
 template <int Depth>
 void copy_row(const std::uint8_t* row, std::size_t w, std::uint8_t* out) {
     if (w == 0) return;
-    const std::size_t last = w - 1;
     if constexpr (Depth == 1) {
         for (std::size_t x = 0; x < w; ++x) put_grey(out + 3 * x, (row[x / 8] >> (7 - x % 8)) & 1);
     } else if constexpr (Depth == 4) {
         // One eight-byte store per stored byte; its last two bytes land on
-        // the next pixel, written next, so the last two pixels go apart.
+        // the following pixel, which is written after it.
         std::size_t x = 0;
         for (; x + 3 <= w; x += 2) std::memcpy(out + 3 * x, &kNibblePixels[row[x / 2]], 8);
         for (; x < w; ++x) put_grey(out + 3 * x, x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
@@ -103,6 +103,7 @@ void copy_row(const std::uint8_t* row, std::size_t w, std::uint8_t* out) {
         for (; x < w; ++x) put_grey(out + 3 * x, row[x]);
     } else {
         constexpr std::size_t kBytes = Depth / 8;
+        const std::size_t last = w - 1;
         // A four-byte load at a 24-bit pixel reads one byte of the next
         // pixel, so the last pixel is read byte by byte too.
         for (std::size_t x = 0; x < last; ++x) {
