@@ -43,23 +43,6 @@ void convert_rows(const std::uint8_t* in, std::size_t in_stride, std::uint8_t* o
                 dst[2 * i + 1] = static_cast<std::uint8_t>(17 * (src[i] & 0x0F));
             }
             if (w % 2 != 0) dst[w - 1] = static_cast<std::uint8_t>(17 * (src[pairs] >> 4));
-        } else if constexpr (Depth == 24 || Depth == 32) {
-            // Unsigned sums: the division by 3 becomes a multiplication that
-            // vectorises.
-            constexpr std::size_t kBytes = Depth / 8;
-            if constexpr (OutDepth == 8) {
-                for (std::size_t x = 0; x < w; ++x) {
-                    const std::uint8_t* p = src + kBytes * x;
-                    dst[x] = static_cast<std::uint8_t>((0u + p[0] + p[1] + p[2]) / 3u);
-                }
-            } else {
-                for (std::size_t x = 0; x < w; x += 2) {
-                    const std::uint8_t* p = src + kBytes * x;
-                    const unsigned high = (0u + p[0] + p[1] + p[2]) / 48u;
-                    const unsigned low = x + 1 < w ? (0u + p[kBytes] + p[kBytes + 1] + p[kBytes + 2]) / 48u : 0u;
-                    dst[x / 2] = static_cast<std::uint8_t>(high << 4 | low);
-                }
-            }
         } else if constexpr (OutDepth == 8) {
             for (std::size_t x = 0; x < w; ++x)
                 dst[x] = static_cast<std::uint8_t>(grey_of<Depth, 8>(read_at<Depth>(src, x)));
