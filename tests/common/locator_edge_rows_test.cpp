@@ -52,8 +52,9 @@ bool same_tally(const LevelTally& a, const LevelTally& b, std::string& where) {
 
 TEST(LocatorEdgeRows, VectorFormsMatchTheScalarForms) {
     const Response responses[] = {Response::kBothSignsKernel, Response::kFallingKernel, Response::kFallingStep};
-    // Widths around the 16-pixel blocks and the overlapping last block.
-    const int widths[] = {3, 4, 16, 17, 18, 19, 33, 34, 35, 100, 1181};
+    // Widths around the 16-pixel blocks and the overlapping last block, and
+    // one of more blocks than a byte counter holds.
+    const int widths[] = {3, 4, 16, 17, 18, 19, 33, 34, 35, 100, 1181, 4200};
     const int tops[] = {1, 6, 7, 15, 200, 255};
     std::mt19937 random(17);
     for (const Response response : responses)
