@@ -1,7 +1,8 @@
 // The edge-cluster locator on real page sizes. Each page is timed against a
 // baseline measured in the same run: one pass that sums every page pixel
 // (the mean grey the PDF417 reader computes anyway), so the printed
-// "passes" counter says how many such page sweeps the locator costs.
+// "passes" counter says how many such page sweeps the locator costs. The
+// row kernels of the edge map are also timed against their scalar forms.
 // Working memory is counted through the global allocator: the counter
 // "peak_bytes_per_pixel" is the largest amount held during one call.
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 
 #include "common/grey_image.h"
 #include "common/locator.h"
+#include "common/locator_edge_rows.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -132,8 +134,61 @@ void run(benchmark::State& state, fixtures::PageSize size, Content content, bool
     state.counters["peak_bytes_per_pixel"] = static_cast<double>(peak) / pixels;
 }
 
+// One sweep of the edge-map row kernels (response, thinning, counting) over
+// the page with the given kernel forms; returns the seconds it took.
+template <bool kFast>
+double kernel_sweep_seconds(const common::GreyImage& image, common::edge_rows::Response response,
+                            std::vector<std::uint8_t>& map) {
+    namespace rows = common::edge_rows;
+    const std::size_t width = static_cast<std::size_t>(image.cols);
+    std::vector<std::uint8_t> values(width, 0);
+    std::vector<std::int16_t> room(width);
+    rows::LevelTally tally;
+    const auto start = std::chrono::steady_clock::now();
+    for (int y = 1; y < image.rows - 1; ++y) {
+        const std::uint8_t* row = image.pixels + static_cast<std::size_t>(y) * width;
+        std::uint8_t* out = map.data() + static_cast<std::size_t>(y) * width;
+        if constexpr (kFast) {
+            rows::fast::edge_values(response, row - width, row, row + width, image.cols, 255, room.data(),
+                                    values.data());
+            rows::fast::thin(values.data(), image.cols, 255, out);
+            rows::fast::count_levels(out, image.cols, 255, tally);
+        } else {
+            rows::scalar::edge_values(response, row - width, row, row + width, image.cols, 255, values.data());
+            rows::scalar::thin(values.data(), image.cols, 255, out);
+            rows::scalar::count_levels(out, image.cols, 255, tally);
+        }
+    }
+    benchmark::DoNotOptimize(tally);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The vector row kernels against their scalar forms on the same page in the
+// same run: "scalar_over_fast" is how many times faster the vector forms
+// build the edge map and its counts.
+void row_kernels(benchmark::State& state, fixtures::PageSize size, Content content, bool barcode_reader) {
+    const auto image = make_page(size, content);
+    const auto response = barcode_reader ? common::edge_rows::Response::kFallingKernel
+                                         : common::edge_rows::Response::kBothSignsKernel;
+    std::vector<std::uint8_t> map(static_cast<std::size_t>(image->rows) * image->cols, 255);
+    double fast = 0, scalar = 0;
+    for (auto _ : state) {
+        fast += kernel_sweep_seconds<true>(*image, response, map);
+        scalar += kernel_sweep_seconds<false>(*image, response, map);
+        benchmark::DoNotOptimize(map.data());
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["fast_us"] = fast / n * 1e6;
+    state.counters["scalar_us"] = scalar / n * 1e6;
+    state.counters["scalar_over_fast"] = scalar / fast;
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(row_kernels, barcode_label_300dpi, fixtures::PageSize::Label, Content::Barcode, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(row_kernels, pdf417_card_300dpi, fixtures::PageSize::Card, Content::Pdf417, false)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, pdf417_card_300dpi, fixtures::PageSize::Card, Content::Pdf417, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, pdf417_a4_300dpi, fixtures::PageSize::A4, Content::Pdf417, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, pdf417_blank_card_300dpi, fixtures::PageSize::Card, Content::Nothing, false)->Unit(benchmark::kMillisecond);
