@@ -105,8 +105,8 @@ void row_bits(const std::uint8_t* row, std::int32_t cols, int threshold, std::ui
         return;
     }
     std::int32_t x = 0;
-    std::size_t w = 0;
 #if defined(__SSE2__)
+    std::size_t w = 0;
     const __m128i limit = _mm_set1_epi8(static_cast<char>(static_cast<std::uint8_t>(std::min(threshold, 255))));
     auto edges16 = [&](std::int32_t at) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
