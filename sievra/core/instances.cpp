@@ -1,18 +1,18 @@
 #include "core/instances.h"
 
 #include "common/dib.h"
-#include "core/zeroed_pages.h"
 #include "platform/heap.h"
+#include "platform/pages.h"
 
 namespace sievra {
 
 // A reading is large and mostly untouched: fresh zero pages, not a
-// cleared heap block (see zeroed_pages.h).
+// cleared heap block (see platform/pages.h).
 DocReadInstance* new_read_instance() {
-    return static_cast<DocReadInstance*>(zeroed_pages(sizeof(DocReadInstance)));
+    return static_cast<DocReadInstance*>(platform::alloc_zeroed_pages(sizeof(DocReadInstance)));
 }
 
-void free_read_instance(DocReadInstance* read) { release_pages(read, sizeof(DocReadInstance)); }
+void free_read_instance(DocReadInstance* read) { platform::free_pages(read, sizeof(DocReadInstance)); }
 
 void free_proc_instance(DocProcInstance* proc) {
     if (proc == nullptr) return;

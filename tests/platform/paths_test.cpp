@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/heap.h"
 #include "platform/modules.h"
+#include "platform/pages.h"
 #include "platform/paths.h"
 
 namespace {
@@ -74,6 +76,24 @@ TEST(Heap, BlocksAreZeroedAndFreeable) {
     EXPECT_FALSE(platform::global_free(nullptr));
     // A caller may release a block with plain free().
     std::free(platform::global_alloc(0));
+}
+
+// Page blocks come back zero every time, also after a block of the same
+// size was written and given back.
+TEST(Pages, BlocksAreZeroedEachTime) {
+    const std::size_t bytes = 3 * 1024 * 1024 + 5;
+    for (int round = 0; round < 2; ++round) {
+        auto* p = static_cast<unsigned char*>(platform::alloc_zeroed_pages(bytes));
+        ASSERT_NE(p, nullptr);
+        for (std::size_t i = 0; i < bytes; i += 4093) ASSERT_EQ(p[i], 0) << i;
+        ASSERT_EQ(p[bytes - 1], 0);
+        std::memset(p, 0xAB, bytes);
+        platform::free_pages(p, bytes);
+    }
+    platform::free_pages(nullptr, 16);
+    void* one = platform::alloc_zeroed_pages(0);
+    ASSERT_NE(one, nullptr);
+    platform::free_pages(one, 0);
 }
 
 }  // namespace
