@@ -73,8 +73,6 @@ std::vector<HoleCentre> find_holes(const RegionRaster& region) {
 double hole_pitch(const std::vector<HoleCentre>& holes, double pixels_per_mm) {
     const double nominal = 0.5 * pixels_per_mm;
     if (holes.size() < 3) return nominal;
-    // Buckets at least reach x reach pixels: a nearest neighbour within
-    // reach is in the hole's bucket or one of the eight around it.
     const double reach = 0.8 * pixels_per_mm;
     double min_x = holes[0].x, min_y = holes[0].y, max_x = holes[0].x, max_y = holes[0].y;
     for (const HoleCentre& h : holes) {
@@ -83,10 +81,14 @@ double hole_pitch(const std::vector<HoleCentre>& holes, double pixels_per_mm) {
         max_x = std::max(max_x, h.x);
         max_y = std::max(max_y, h.y);
     }
-    // Sparse holes over a wide area get larger buckets (about four holes'
-    // worth of area each), so the bucket table never outgrows the holes.
+    // Buckets of about four holes' worth of area each, whatever the
+    // resolution, so that the table never outgrows the holes and no bucket
+    // holds more holes than its area allows (buckets as wide as the reach
+    // would hold every hole at an absurd resolution). A hole's nearest
+    // neighbour is looked for ring by ring around its bucket, until the
+    // ring lies farther than the best distance so far or than the reach.
     const double area = (max_x - min_x + 1) * (max_y - min_y + 1);
-    const double cell = std::max(reach, std::sqrt(area / (4.0 * static_cast<double>(holes.size()))));
+    const double cell = std::sqrt(area / (4.0 * static_cast<double>(holes.size())));
     const int cols = static_cast<int>((max_x - min_x) / cell) + 1;
     const int rows = static_cast<int>((max_y - min_y) / cell) + 1;
     auto bucket_of = [&](const HoleCentre& h) {
@@ -103,22 +105,37 @@ double hole_pitch(const std::vector<HoleCentre>& holes, double pixels_per_mm) {
 
     std::vector<double> nearest;
     nearest.reserve(holes.size());
+    const int max_ring = std::max(cols, rows);
     for (const HoleCentre& h : holes) {
         const int bx = static_cast<int>((h.x - min_x) / cell), by = static_cast<int>((h.y - min_y) / cell);
         double best = reach * reach;
         bool found = false;
-        for (int y = std::max(by - 1, 0); y <= std::min(by + 1, rows - 1); ++y)
-            for (int x = std::max(bx - 1, 0); x <= std::min(bx + 1, cols - 1); ++x) {
-                const std::size_t b = static_cast<std::size_t>(y) * cols + x;
-                for (std::size_t k = first[b]; k < first[b + 1]; ++k) {
-                    const HoleCentre& o = holes[order[k]];
-                    const double d = (o.x - h.x) * (o.x - h.x) + (o.y - h.y) * (o.y - h.y);
-                    if (d > 0 && d <= best) {
-                        best = d;
-                        found = true;
-                    }
+        auto search = [&](int x, int y) {
+            const std::size_t b = static_cast<std::size_t>(y) * cols + x;
+            for (std::size_t k = first[b]; k < first[b + 1]; ++k) {
+                const HoleCentre& o = holes[order[k]];
+                const double d = (o.x - h.x) * (o.x - h.x) + (o.y - h.y) * (o.y - h.y);
+                if (d > 0 && d <= best) {
+                    best = d;
+                    found = true;
                 }
             }
+        };
+        for (int ring = 0; ring <= max_ring; ++ring) {
+            // Every hole of this ring of buckets is at least ring - 1 cells away.
+            const double gap = (ring - 1) * cell;
+            if (ring > 1 && gap * gap > best) break;
+            const int x_from = std::max(bx - ring, 0), x_to = std::min(bx + ring, cols - 1);
+            const int y_from = std::max(by - ring + 1, 0), y_to = std::min(by + ring - 1, rows - 1);
+            if (by - ring >= 0)
+                for (int x = x_from; x <= x_to; ++x) search(x, by - ring);
+            if (ring > 0 && by + ring < rows)
+                for (int x = x_from; x <= x_to; ++x) search(x, by + ring);
+            if (ring > 0 && bx - ring >= 0)
+                for (int y = y_from; y <= y_to; ++y) search(bx - ring, y);
+            if (ring > 0 && bx + ring < cols)
+                for (int y = y_from; y <= y_to; ++y) search(bx + ring, y);
+        }
         if (found) nearest.push_back(std::sqrt(best));
     }
     if (nearest.size() < 3) return nominal;
