@@ -9,6 +9,7 @@
 
 #include "common/locator_config.h"
 #include "common/locator_stages.h"
+#include "locator_literal.h"
 #include "locator_test_pages.h"
 
 namespace {
@@ -155,53 +156,6 @@ TEST(LocatorThresholds, EmptyHistogramGivesItsHighestLevel) {
 
 namespace {
 
-// The thinned map computed the long way: a float gradient record per pixel
-// (gx accumulated tap by tap, magnitude by square root), thinning against
-// the records, border records 0.
-std::vector<std::uint8_t> reference_map(const LocatorConfig& config, const common::GreyImage& page) {
-    const int rows = page.rows, cols = page.cols;
-    const int top = config.use_page_maxval ? page.maxval : 255;
-    auto p = [&](int y, int x) { return static_cast<float>(page.pixels[static_cast<std::size_t>(y) * cols + x]); };
-    std::vector<int> record(static_cast<std::size_t>(rows) * cols, 0);
-    std::vector<int> direction(record.size(), 0);
-    std::vector<std::uint8_t> map(record.size(), static_cast<std::uint8_t>(top));
-    for (int y = 1; y < rows - 1; ++y)
-        for (int x = 1; x < cols - 1; ++x) {
-            float gx = 0.0f;
-            if (config.edge_response == common::EdgeResponse::kFallingRounded && page.levels == 2) {
-                gx = p(y, x + 1) - p(y, x);
-            } else {
-                gx += p(y - 1, x + 1) - p(y - 1, x - 1);
-                gx += 2.0f * (p(y, x + 1) - p(y, x - 1));
-                gx += p(y + 1, x + 1) - p(y + 1, x - 1);
-                gx /= 4.0f;
-            }
-            const float magnitude = std::sqrt(gx * gx);
-            int value = top;
-            int dir = 0;
-            if (config.edge_response == common::EdgeResponse::kBothSignsTruncated) {
-                const int t = static_cast<int>(magnitude);
-                dir = gx > 0 ? 1 : (gx < 0 ? 5 : 0);
-                value = dir == 0 ? 255 : (t <= 255 ? 255 - t : 0);
-            } else if (gx < 0) {
-                dir = 5;
-                value = std::max(0, top - static_cast<int>(std::floor(magnitude + 0.5f)));
-            }
-            record[static_cast<std::size_t>(y) * cols + x] = value;
-            direction[static_cast<std::size_t>(y) * cols + x] = dir;
-            map[static_cast<std::size_t>(y) * cols + x] = static_cast<std::uint8_t>(value);
-        }
-    const bool direct = config.two_level_map_direct && page.levels == 2;
-    if (!direct)
-        for (int y = 1; y < rows - 1; ++y)
-            for (int x = 1; x < cols - 1; ++x) {
-                const std::size_t at = static_cast<std::size_t>(y) * cols + x;
-                if (direction[at] == 0) continue;
-                if (record[at - 1] < record[at] || record[at + 1] < record[at]) map[at] = static_cast<std::uint8_t>(top);
-            }
-    return map;
-}
-
 TEST(LocatorEdgeMap, MatchesTheFloatRecordsOnRandomPages) {
     struct Case {
         const char* name;
@@ -224,7 +178,7 @@ TEST(LocatorEdgeMap, MatchesTheFloatRecordsOnRandomPages) {
             std::vector<std::uint8_t> map(static_cast<std::size_t>(rows) * cols);
             EdgeHistogram histogram;
             ASSERT_GE(common::build_edge_map(*c.config, *page, map.data(), histogram), 0);
-            EXPECT_EQ(map, reference_map(*c.config, *page));
+            EXPECT_EQ(map, locator_literal::edge_map(*c.config, *page).map);
         }
 }
 
