@@ -52,45 +52,42 @@ std::size_t grey8_block_bytes(const BITMAPINFOHEADER& header) {
     return kGrey8RowsOffset + stride_of(8, header.biWidth) * static_cast<std::size_t>(header.biHeight);
 }
 
-BITMAPINFOHEADER* convert_4bit_to_grey(const BITMAPINFOHEADER* page) {
+namespace {
+
+// A new 8-bit page whose pixel x of every stored row is grey(source row, x).
+template <typename Grey>
+BITMAPINFOHEADER* convert_to_grey8_page(const BITMAPINFOHEADER* page, int depth, Grey grey) {
     BITMAPINFOHEADER* out = new_grey8_like(page);
     if (out == nullptr) return nullptr;
     const int width = page->biWidth;
     const int height = page->biHeight;
-    const std::size_t in_stride = stride_of(4, width);
+    const std::size_t in_stride = stride_of(depth, width);
     const std::size_t out_stride = stride_of(8, width);
     const std::uint8_t* in = rows_of(page);
     std::uint8_t* dst = reinterpret_cast<std::uint8_t*>(out) + kGrey8RowsOffset;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* src = in + static_cast<std::size_t>(y) * in_stride;
         std::uint8_t* row = dst + static_cast<std::size_t>(y) * out_stride;
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t byte = src[x / 2];
-            const int n = (x % 2 == 0) ? (byte >> 4) : (byte & 0x0F);
-            row[x] = static_cast<std::uint8_t>(16 * n);
-        }
+        for (int x = 0; x < width; ++x) row[x] = static_cast<std::uint8_t>(grey(src, static_cast<std::size_t>(x)));
     }
     return out;
 }
 
+}  // namespace
+
+// A 4-bit value n becomes 16 n (not 17 n: this entry's own scale).
+BITMAPINFOHEADER* convert_4bit_to_grey(const BITMAPINFOHEADER* page) {
+    return convert_to_grey8_page(page, 4, [](const std::uint8_t* src, std::size_t x) {
+        const std::uint8_t byte = src[x / 2];
+        return 16 * (x % 2 == 0 ? byte >> 4 : byte & 0x0F);
+    });
+}
+
 BITMAPINFOHEADER* convert_24bit_to_grey(const BITMAPINFOHEADER* page) {
-    BITMAPINFOHEADER* out = new_grey8_like(page);
-    if (out == nullptr) return nullptr;
-    const int width = page->biWidth;
-    const int height = page->biHeight;
-    const std::size_t in_stride = stride_of(24, width);
-    const std::size_t out_stride = stride_of(8, width);
-    const std::uint8_t* in = rows_of(page);
-    std::uint8_t* dst = reinterpret_cast<std::uint8_t*>(out) + kGrey8RowsOffset;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = in + static_cast<std::size_t>(y) * in_stride;
-        std::uint8_t* row = dst + static_cast<std::size_t>(y) * out_stride;
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t* p = src + 3 * static_cast<std::size_t>(x);
-            row[x] = static_cast<std::uint8_t>((p[0] + p[1] + p[2]) / 3);
-        }
-    }
-    return out;
+    return convert_to_grey8_page(page, 24, [](const std::uint8_t* src, std::size_t x) {
+        const std::uint8_t* p = src + 3 * x;
+        return (p[0] + p[1] + p[2]) / 3;
+    });
 }
 
 common::GreyImage* make_grey_image(const BITMAPINFOHEADER* page8) {
