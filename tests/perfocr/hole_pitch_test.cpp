@@ -93,10 +93,10 @@ TEST(HolePitch, MatchesEveryPairCompared) {
     }
 }
 
-// Every dark pixel of a checkerboard is a spot of its own, and at an absurd
-// resolution every spot is hole-sized: a million of them, all within reach
-// of each other. Comparing them all pairwise would take hours.
-TEST(HolePitch, DenseDotsAtAnAbsurdResolutionReadInOnePass) {
+// Every dark pixel of a checkerboard is a spot of its own, a million of
+// them; at an absurd resolution every spot is hole-sized and all are within
+// reach of each other (comparing them all pairwise would take hours).
+TEST(HolePitch, DenseDotsReadInOnePassAtAnyResolution) {
     fixtures::GreyPage page;
     page.width = 1400;
     page.height = 1400;
@@ -104,16 +104,18 @@ TEST(HolePitch, DenseDotsAtAnAbsurdResolutionReadInOnePass) {
     for (int y = 0; y < page.height; ++y)
         for (int x = (y % 2); x < page.width; x += 2) page.at(x, y) = 20;
     const fixtures::DibPtr dib = fixtures::to_dib(page, 8);
-    dib->biXPelsPerMeter = dib->biYPelsPerMeter = 0x7fffffff;
-
-    PerfocrReadOptions options{};
-    std::memcpy(options.bytes, "MNS\1\1", 5);
-    std::vector<char> text(256);
-    std::vector<PerfocrCharBox> boxes(PERFOCR_MAX_BOXES);
-    const std::int32_t result = DECODE_ReadText(dib.get(), 0, 0, page.width, page.height, 0, &options, 254,
-                                                text.data(), boxes.data());
-    ASSERT_GE(result, 0);
-    EXPECT_EQ(text[0], '>');
+    for (const std::int32_t resolution : {0x7fffffff, 11811}) {
+        SCOPED_TRACE(resolution);
+        dib->biXPelsPerMeter = dib->biYPelsPerMeter = resolution;
+        PerfocrReadOptions options{};
+        std::memcpy(options.bytes, "MNS\1\1", 5);
+        std::vector<char> text(256);
+        std::vector<PerfocrCharBox> boxes(PERFOCR_MAX_BOXES);
+        const std::int32_t result = DECODE_ReadText(dib.get(), 0, 0, page.width, page.height, 0, &options, 254,
+                                                    text.data(), boxes.data());
+        ASSERT_GE(result, 0);
+        EXPECT_EQ(text[0], '>');
+    }
 }
 
 }  // namespace
