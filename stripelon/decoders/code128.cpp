@@ -124,15 +124,24 @@ bool write_text(const std::uint8_t* cells, int n, TextSink& text) {
     return false;
 }
 
-bool read_row(const EdgeTable& edges, int row, std::uint8_t* cells, TextSink& text) {
+// Reads one row into the value cells. A character the row leaves unread
+// keeps the value an earlier row of the same character count read at its
+// position; values read by rows of another count never combine with this
+// row (`count_of` holds, per cell, the character count of the row that
+// wrote it), since a row that lost or gained edges puts other characters
+// at those positions, and such a mixture passes the check one time in 103.
+bool read_row(const EdgeTable& edges, int row, std::uint8_t* cells, std::int32_t* count_of, TextSink& text) {
     const int n = (edges.count(row) - 1) / 6;
     if (n < 1) return false;
     for (int k = 0; k < n; ++k) {
         const int v = read_character(edges, row, 6 * k);
-        if (v != kCode128NoSymbol) cells[k] = static_cast<std::uint8_t>(v);
+        if (v != kCode128NoSymbol) {
+            cells[k] = static_cast<std::uint8_t>(v);
+            count_of[k] = n;
+        }
     }
     for (int k = 0; k < n; ++k)
-        if (cells[k] == kCode128NoSymbol) return false;
+        if (cells[k] == kCode128NoSymbol || count_of[k] != n) return false;
     if (cells[0] < kCode128StartA || cells[0] > kCode128StartC || cells[n - 1] != kCode128Stop)
         return false;
     if (n < 3) return false;  // no room for a check character
@@ -153,13 +162,15 @@ int decode_code128(const EdgeTable& edges, char* out, int budget) {
     }
     if (longest <= 0) return -2;
     std::vector<std::uint8_t> cells;
+    std::vector<std::int32_t> count_of;
     try {
         cells.assign(static_cast<std::size_t>(longest), kCode128NoSymbol);
+        count_of.assign(static_cast<std::size_t>(longest), 0);
     } catch (...) {
         return -2;
     }
     for (int row = 0; row < edges.retained_rows; ++row)
-        if (read_row(edges, row, cells.data(), text)) return 0;
+        if (read_row(edges, row, cells.data(), count_of.data(), text)) return 0;
     return -2;
 }
 

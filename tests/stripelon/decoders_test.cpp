@@ -323,6 +323,31 @@ TEST(Code128Decoder, RowsCompleteOneAnother) {
     EXPECT_EQ(run({missing(1), missing(4), missing(2)}, code128).text, "ABCD");
 }
 
+// Makes character k of a row unreadable without changing its edge count:
+// widths 1 1 1 1 1 6 measure 2 2 2 2, which is no symbol.
+void make_unreadable(Widths& row, int k) {
+    const int widths[6] = {3, 3, 3, 3, 3, 18};
+    for (int i = 0; i < 6; ++i) row[static_cast<std::size_t>(6 * k + i)] = widths[i];
+}
+
+// A row that lost characters must not borrow the values a longer row read
+// at the same positions: here the short row reads only a value that is the
+// check of the long row's first two characters, and a stop; the mixture
+// would pass the check as the text "A", which no row holds.
+TEST(Code128Decoder, RowsOfOtherLengthsDoNotCompleteOneAnother) {
+    const Widths long_row = code128_row({104, 33, 34, 35, 7}, 3, false);  // wrong check: fails alone
+    Widths short_row = code128_row({104, 33, (104 + 33) % 103}, 3, false);
+    make_unreadable(short_row, 0);
+    make_unreadable(short_row, 1);
+    EXPECT_EQ(run({long_row, short_row}, code128).result, -2);
+    // Rows of the same length still complete one another.
+    const Widths good = code128_row({104, 33, 34}, 3);
+    Widths first_unread = good, second_unread = good;
+    make_unreadable(first_unread, 1);
+    make_unreadable(second_unread, 2);
+    EXPECT_EQ(run({first_unread, second_unread}, code128).text, "AB");
+}
+
 TEST(Code128Decoder, BadCheckStartOrStopFails) {
     auto wrong_check = code128_row({104, 40, 73, 1}, 3, false);
     EXPECT_EQ(run({wrong_check}, code128).result, -2);
