@@ -90,6 +90,14 @@ TEST(Cli, Pdf417DecodesTheBundledLicenceBack) {
     EXPECT_EQ(raw.out.rfind("@\n\x1e\rANSI ", 0), 0u) << raw.out.substr(0, 40);
 }
 
+// The bundled label holds two Code 128 barcodes; both must read exactly,
+// top of the page first, with nothing else (a misread is a failure too).
+TEST(Cli, BarcodeReadsTheBundledLabelExactly) {
+    const ToolRun run = scantk("barcode --type code128 " + sample("barcode_label.jpg"));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "SCANTK-2026-12\nLOT 4711/B\n");
+}
+
 TEST(Cli, UnreadableFilesFailWithAMessage) {
     const char* commands[] = {"pdf417 /nonexistent/page.png", "barcode --type ean13 /nonexistent/page.png",
                               "locate /nonexistent/page.png", "binarize /nonexistent/page.png out.bmp"};
