@@ -34,18 +34,7 @@ double plain_pitch(const std::vector<HoleCentre>& holes, double ppm) {
         }
         if (found) nearest.push_back(std::sqrt(best));
     }
-    if (nearest.size() < 3) return 0.5 * ppm;
-    std::nth_element(nearest.begin(), nearest.begin() + nearest.size() / 4, nearest.end());
-    const double quartile = nearest[nearest.size() / 4];
-    double sum = 0;
-    int count = 0;
-    for (double d : nearest)
-        if (std::abs(d - quartile) <= 0.15 * quartile) {
-            sum += d;
-            ++count;
-        }
-    const double pitch = count > 0 ? sum / count : quartile;
-    return std::clamp(pitch, 0.3 * ppm, 0.8 * ppm);
+    return perfocr::pitch_from_distances(nearest, ppm);
 }
 
 struct PitchCase {

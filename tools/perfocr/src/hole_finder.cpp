@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace perfocr {
 namespace {
@@ -138,7 +139,11 @@ double hole_pitch(const std::vector<HoleCentre>& holes, double pixels_per_mm) {
         }
         if (found) nearest.push_back(std::sqrt(best));
     }
-    if (nearest.size() < 3) return nominal;
+    return pitch_from_distances(std::move(nearest), pixels_per_mm);
+}
+
+double pitch_from_distances(std::vector<double> nearest, double pixels_per_mm) {
+    if (nearest.size() < 3) return 0.5 * pixels_per_mm;
     // The lower quartile is the pitch even when many holes have lost their
     // closest neighbours (their nearest one is then a diagonal or two cells
     // away); the distances close to it give the final figure.

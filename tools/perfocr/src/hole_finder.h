@@ -22,4 +22,8 @@ std::vector<HoleCentre> find_holes(const RegionRaster& region);
 // to 0.8 mm; 0.5 mm when there are too few holes.
 double hole_pitch(const std::vector<HoleCentre>& holes, double pixels_per_mm);
 
+// The pitch from the nearest-neighbour distances of the holes (the second
+// half of hole_pitch): 0.5 mm for fewer than three distances.
+double pitch_from_distances(std::vector<double> nearest, double pixels_per_mm);
+
 }  // namespace perfocr
