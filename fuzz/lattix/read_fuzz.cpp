@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_page.h"
 #include "lattix.h"
 
 namespace {
@@ -33,26 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* rest = data + 6;
     const std::size_t rest_size = size - 6;
 
-    // Stride and table as the depth needs them (unsupported depths get the
-    // 8-bit layout: the call must refuse them without reading).
-    const int bits = (depth == 4 || depth == 8 || depth == 24 || depth == 1 || depth == 32) ? depth : 8;
-    const std::size_t stride = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
-    const std::size_t table = bits == 1 ? 8 : bits == 4 ? 64 : bits == 8 ? 1024 : 0;
-    const std::size_t rows_bytes = stride * static_cast<std::size_t>(height);
-    std::vector<std::uint8_t> block(40 + table + rows_bytes, 0);
-    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(block.data());
-    header->biSize = 40;
-    header->biWidth = width;
-    header->biHeight = height;
-    header->biPlanes = 1;
-    header->biBitCount = static_cast<std::uint16_t>(depth);
-    header->biXPelsPerMeter = resolution;
-    header->biYPelsPerMeter = resolution;
+    // The page block exactly, so that any read past it is caught.
+    fuzz_page::PageBlock page = fuzz_page::new_page(depth, width, height, height, resolution, resolution);
+    const int bits = fuzz_page::layout_bits(depth);
+    const std::size_t stride = fuzz_page::stride_of(depth, width);
+    const std::size_t rows_bytes = page.rows_bytes;
+    BITMAPINFOHEADER* header = page.header();
     header->biSizeImage = size_claim == 0 ? 0
                           : size_claim == 1 ? static_cast<std::uint32_t>(rows_bytes)
                           : size_claim == 2 ? static_cast<std::uint32_t>(rows_bytes - 1)
                                             : 0x7fffffffu;
-    std::uint8_t* pixels = block.data() + 40 + table;
+    std::uint8_t* pixels = page.pixels();
     if (!bars) {
         for (std::size_t i = 0; i < rows_bytes && rest_size > 0; ++i) pixels[i] = rest[i % rest_size];
     } else {

@@ -18,6 +18,7 @@
 #include <limits>
 #include <vector>
 
+#include "fuzz_page.h"
 #include "perfocr.h"
 
 namespace {
@@ -43,12 +44,8 @@ std::int32_t coordinate(Reader& in) {
     }
 }
 
-std::size_t stride_of(int depth, int width) {
-    const int bits = depth == 1 || depth == 4 || depth == 8 || depth == 24 || depth == 32 ? depth : 8;
-    return (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
-}
-
-std::size_t table_of(int depth) { return depth == 1 ? 8 : depth == 4 ? 64 : depth == 8 ? 1024 : 0; }
+using fuzz_page::stride_of;
+using fuzz_page::table_of;
 
 }  // namespace
 
@@ -68,19 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t pixel_bytes = in.at < in.size ? in.size - in.at : 0;
 
     const std::size_t stride = stride_of(depth, width);
-    const std::size_t table = table_of(depth);
-    const std::size_t rows = stride * static_cast<std::size_t>(height);
-    std::vector<std::uint8_t> block(40 + table + rows, 0);
-    BITMAPINFOHEADER header{};
-    header.biSize = 40;
-    header.biWidth = width;
-    header.biHeight = top_down ? -height : height;
-    header.biPlanes = 1;
-    header.biBitCount = static_cast<std::uint16_t>(depth);
-    header.biXPelsPerMeter = resolution;
-    header.biYPelsPerMeter = resolution;
-    header.biSizeImage = static_cast<std::uint32_t>(rows);
-    std::memcpy(block.data(), &header, sizeof header);
+    fuzz_page::PageBlock page = fuzz_page::new_page(depth, width, height, top_down ? -height : height, resolution,
+                                                    resolution);
+    const std::size_t table = page.table;
+    const std::size_t rows = page.rows_bytes;
+    std::vector<std::uint8_t>& block = page.block;
     std::uint8_t* out = block.data() + 40 + table;
     if (!dots || depth < 8 || depth > 32 || depth == 16) {
         for (std::size_t i = 0; i < rows && pixel_bytes > 0; ++i) out[i] = pixels[i % pixel_bytes];

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
+#include "fuzz_page.h"
 #include "scantk_types.h"
 
 namespace sievra_fuzz {
@@ -43,12 +45,8 @@ inline float special_float(Reader& in) {
     }
 }
 
-inline std::size_t stride_of(int depth, int width) {
-    const int bits = depth == 1 || depth == 4 || depth == 8 || depth == 24 || depth == 32 ? depth : 8;
-    return (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
-}
-
-inline std::size_t table_of(int depth) { return depth == 1 ? 8 : depth == 4 ? 64 : depth == 8 ? 1024 : 0; }
+using fuzz_page::stride_of;
+using fuzz_page::table_of;
 
 // A page block with every row the header describes: raw pixel bytes
 // (from `phase` on, repeated), or, with `dots`, card grey with a strip of
@@ -57,19 +55,12 @@ inline std::vector<std::uint8_t> make_page(int depth, int width, int height, boo
                                     std::int32_t y_res, int claim, bool dots, const std::uint8_t* pixels,
                                     std::size_t pixel_bytes, std::size_t phase) {
     const std::size_t stride = stride_of(depth, width);
-    const std::size_t rows = stride * static_cast<std::size_t>(height);
-    const std::size_t table = table_of(depth);
-    std::vector<std::uint8_t> block(40 + table + rows, 0);
-    BITMAPINFOHEADER header{};
-    header.biSize = 40;
-    header.biWidth = width;
-    header.biHeight = negative ? -height : height;
-    header.biPlanes = 1;
-    header.biBitCount = static_cast<std::uint16_t>(depth);
-    header.biXPelsPerMeter = x_res;
-    header.biYPelsPerMeter = y_res;
-    header.biSizeImage = claim == 0 ? 0u : claim == 1 ? static_cast<std::uint32_t>(rows) : claim == 2 ? 1u : 0xfffffff0u;
-    std::memcpy(block.data(), &header, sizeof header);
+    fuzz_page::PageBlock page = fuzz_page::new_page(depth, width, height, negative ? -height : height, x_res, y_res);
+    const std::size_t rows = page.rows_bytes;
+    const std::size_t table = page.table;
+    page.header()->biSizeImage =
+        claim == 0 ? 0u : claim == 1 ? static_cast<std::uint32_t>(rows) : claim == 2 ? 1u : 0xfffffff0u;
+    std::vector<std::uint8_t>& block = page.block;
     const std::size_t levels = depth == 1 ? 2 : depth == 4 ? 16 : 256;
     for (std::size_t i = 0; i < table / 4; ++i) {
         const auto grey = static_cast<std::uint8_t>(i * 255 / (levels - 1));
@@ -78,7 +69,7 @@ inline std::vector<std::uint8_t> make_page(int depth, int width, int height, boo
     std::uint8_t* out = block.data() + 40 + table;
     if (!dots) {
         for (std::size_t i = 0; i < rows && pixel_bytes > 0; ++i) out[i] = pixels[(i + phase) % pixel_bytes];
-        return block;
+        return std::move(block);
     }
     // Card grey with dark dots on the hole pitch (4 pixels at 200 dpi, 6
     // otherwise), one bit of the pixel bytes per grid point, darker in the
@@ -118,7 +109,7 @@ inline std::vector<std::uint8_t> make_page(int depth, int width, int height, boo
                 for (int dx = 0; dx < dot; ++dx) put(gx + dx, gy + dy, dark_band(gy + dy) ? 5 : 94);
         }
     }
-    return block;
+    return std::move(block);
 }
 
 }  // namespace sievra_fuzz

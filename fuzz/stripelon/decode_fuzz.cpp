@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz_page.h"
 #include "decoders/decoders.h"
 #include "scan/edge_table.h"
 #include "stripelon.h"
@@ -56,7 +57,7 @@ void fuzz_decoders(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-void fuzz_page(const std::uint8_t* data, std::size_t size) {
+void fuzz_decode_page(const std::uint8_t* data, std::size_t size) {
     if (size < 10) return;
     const int depth = kDepths[data[0] & 7];
     const bool bars = (data[0] & 8) != 0;
@@ -72,22 +73,13 @@ void fuzz_page(const std::uint8_t* data, std::size_t size) {
     const std::uint8_t* rest = data + 11;
     const std::size_t rest_size = size > 11 ? size - 11 : 0;
 
-    const int bits = (depth == 1 || depth == 4 || depth == 8 || depth == 24 || depth == 32) ? depth : 8;
-    const std::size_t stride = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
-    const std::size_t table = bits == 1 ? 8 : bits == 4 ? 64 : bits == 8 ? 1024 : 0;
-    const std::size_t rows_bytes = stride * static_cast<std::size_t>(height);
     // The page block exactly, so that any read past it is caught.
-    std::vector<std::uint8_t> block(40 + table + rows_bytes, 0);
-    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(block.data());
-    header->biSize = 40;
-    header->biWidth = width;
-    header->biHeight = height;
-    header->biPlanes = 1;
-    header->biBitCount = static_cast<std::uint16_t>(depth);
-    header->biXPelsPerMeter = resolution;
-    header->biYPelsPerMeter = resolution;
-    header->biSizeImage = static_cast<std::uint32_t>(rows_bytes);
-    std::uint8_t* pixels = block.data() + 40 + table;
+    fuzz_page::PageBlock page = fuzz_page::new_page(depth, width, height, height, resolution, resolution);
+    const int bits = fuzz_page::layout_bits(depth);
+    const std::size_t stride = fuzz_page::stride_of(depth, width);
+    const std::size_t rows_bytes = page.rows_bytes;
+    BITMAPINFOHEADER* header = page.header();
+    std::uint8_t* pixels = page.pixels();
     if (!bars || rest_size == 0) {
         for (std::size_t i = 0; i < rows_bytes && rest_size > 0; ++i) pixels[i] = rest[i % rest_size];
     } else {
@@ -143,6 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((data[0] & 0x80) != 0)
         fuzz_decoders(data, size);
     else
-        fuzz_page(data, size);
+        fuzz_decode_page(data, size);
     return 0;
 }
