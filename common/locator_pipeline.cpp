@@ -9,6 +9,7 @@
 
 #include "common/locator_config.h"
 #include "common/locator_stages.h"
+#include "platform/exception_guard.h"
 
 namespace common {
 namespace {
@@ -55,11 +56,8 @@ int locate_with_config(const LocatorConfig& config, const GreyImage& page, Candi
     if (static_cast<std::uint64_t>(page.rows) * static_cast<std::uint64_t>(page.cols) >
         static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
         return 0;
-    try {
-        return run_stages(config, page, out, capacity);
-    } catch (const std::bad_alloc&) {
-        return 0;  // working memory ran out: nothing found
-    }
+    // Working memory that runs out (or any other failure) finds nothing.
+    return platform::guarded(0, [&] { return run_stages(config, page, out, capacity); });
 }
 
 }  // namespace common
