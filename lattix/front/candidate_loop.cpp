@@ -18,16 +18,13 @@ namespace lattix {
 
 namespace {
 
-struct GlobalBlockDeleter {
-    void operator()(void* block) const { platform::global_free(block); }
-};
-using GlobalBlock = std::unique_ptr<std::uint8_t, GlobalBlockDeleter>;
-using GreyImagePtr = std::unique_ptr<common::GreyImage, common::GreyImageDeleter>;
+using GlobalBlock = platform::GlobalBlock<std::uint8_t>;
+using common::GreyImagePtr;
 
 // The page as a grey image, through a converted 8-bit copy for 4- and
 // 24-bit pages (released as soon as the grey image is made).
 GreyImagePtr grey_page(const BITMAPINFOHEADER* page) {
-    std::unique_ptr<BITMAPINFOHEADER, GlobalBlockDeleter> converted;
+    platform::GlobalBlock<BITMAPINFOHEADER> converted;
     if (page->biBitCount == 4) converted.reset(convert_4bit_to_grey(page));
     else if (page->biBitCount == 24) converted.reset(convert_24bit_to_grey(page));
     if (page->biBitCount != 8 && !converted) return nullptr;

@@ -14,7 +14,7 @@ constexpr int kWorkBytes = 512;
 // Larger than any card or page the scanner produces at 300 dpi.
 constexpr int kMaxStraightenedSide = 32768;
 
-using DibPtr = std::unique_ptr<BITMAPINFOHEADER, common::DibDeleter>;
+using common::DibPtr;
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 
 namespace stripelon {
 
-using DibPtr = std::unique_ptr<BITMAPINFOHEADER, common::DibDeleter>;
+using common::DibPtr;
 
 // The region (x from the left, y in storage rows, width x height pixels) as
 // a packed DIB of the page's depth, with the page's header fields and

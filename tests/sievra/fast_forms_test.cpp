@@ -22,7 +22,7 @@
 
 namespace {
 
-using DibPtr = std::unique_ptr<BITMAPINFOHEADER, common::DibDeleter>;
+using common::DibPtr;
 using WorkPtr = std::unique_ptr<sievra::WorkingImage, sievra::WorkingImageDeleter>;
 
 std::size_t rows_bytes(const BITMAPINFOHEADER* dib) {

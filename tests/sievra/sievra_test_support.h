@@ -18,7 +18,7 @@
 
 namespace sievra_test {
 
-using DibPtr = std::unique_ptr<BITMAPINFOHEADER, common::DibDeleter>;
+using common::DibPtr;
 
 inline int pels(int dpi) { return dpi == 200 ? 7874 : dpi == 300 ? 11811 : 3937; }
 

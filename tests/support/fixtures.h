@@ -14,7 +14,7 @@
 
 namespace fixtures {
 
-using DibPtr = std::unique_ptr<BITMAPINFOHEADER, common::DibDeleter>;
+using common::DibPtr;
 
 // A symbol as modules: dark[r * cols + c] is 1 for a dark module. For
 // PDF417 each row is one symbol row (row height is applied when rendering);

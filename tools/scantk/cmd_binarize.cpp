@@ -80,10 +80,6 @@ const char* failure_text(int status) {
     }
 }
 
-struct FreeDeleter {
-    void operator()(BITMAPINFOHEADER* dib) const { std::free(dib); }
-};
-
 }  // namespace
 
 int run_binarize(int argc, char** argv) {
@@ -111,7 +107,7 @@ int run_binarize(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s (status %d)\n", in.c_str(), failure_text(status), status);
         return 1;
     }
-    const std::unique_ptr<BITMAPINFOHEADER, FreeDeleter> page(result);
+    const common::DibPtr page(result);
     if (!page) {
         std::fprintf(stderr, "%s: no memory for the 1-bit page\n", in.c_str());
         return 1;

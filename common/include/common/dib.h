@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
+#include "platform/heap.h"
 #include "scantk_types.h"
 
 namespace common {
@@ -57,9 +59,9 @@ BITMAPINFOHEADER* convert_to_grey4(const BITMAPINFOHEADER* dib);
 // Writes the packed DIB as a .bmp file; false when nothing could be written.
 bool write_bmp_file(const char* path, const BITMAPINFOHEADER* dib);
 
-// A packed DIB owned by a scope.
-struct DibDeleter {
-    void operator()(BITMAPINFOHEADER* dib) const { free_dib(dib); }
-};
+// A packed DIB owned by a scope. The kit's blocks are global-heap blocks,
+// so this is the one block deleter.
+using DibDeleter = platform::GlobalBlockDeleter;
+using DibPtr = platform::GlobalBlock<BITMAPINFOHEADER>;
 
 }  // namespace common

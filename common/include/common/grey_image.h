@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace common {
 
@@ -27,5 +28,6 @@ void free_grey_image(GreyImage* image);
 struct GreyImageDeleter {
     void operator()(GreyImage* image) const { free_grey_image(image); }
 };
+using GreyImagePtr = std::unique_ptr<GreyImage, GreyImageDeleter>;
 
 }  // namespace common

@@ -12,7 +12,7 @@
 
 namespace imageio {
 
-using DibPtr = std::unique_ptr<BITMAPINFOHEADER, common::DibDeleter>;
+using common::DibPtr;
 
 struct LoadedImage {
     DibPtr dib;          // null on failure
