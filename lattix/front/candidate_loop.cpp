@@ -54,15 +54,26 @@ bool correct_and_decode(std::int32_t* cw, int count, int level, std::uint8_t* bu
     const int fixes = correct_codewords(cw, count, level);
     *corrected = static_cast<short>(fixes);
     if (fixes == -1) return false;
+    // A reading made mostly of unread cells (entered as 0) lies within
+    // correction distance of the all-zero word, which is a valid codeword;
+    // its descriptor 0 decodes to nothing. A descriptor that leaves no room
+    // for the check codewords, or no data byte at all, is no symbol.
+    if (!plausible_length_descriptor(cw[0], count, level)) return false;
     std::memset(buffer, 0, kMaxDecodedBytes);
     int length = 0;
     // A decode that fails (a length descriptor beyond the codewords, data
     // that does not fit) is no success, whatever the corrector said.
     if (decode_codewords(buffer, cw, count, &length) != kDecodeOk) return false;
-    if (length < 0 || length > static_cast<int>(kMaxDecodedBytes)) return false;
+    if (length < 1 || length > static_cast<int>(kMaxDecodedBytes)) return false;
     std::memcpy(text, buffer, static_cast<std::size_t>(length));
     *textLength = static_cast<short>(length);
     return true;
+}
+
+bool plausible_length_descriptor(std::int32_t descriptor, int count, int level) {
+    if (level < 0 || level > 8) return false;
+    const int check_words = 1 << (level + 1);
+    return descriptor >= 1 && descriptor <= count - check_words;
 }
 
 int flatten_codewords(const CodewordMatrix& matrix, double count, std::int32_t* cw) {
@@ -97,7 +108,8 @@ int correct_codewords(int* cw, int count, int level) {
     return correct_errors(cw, count, static_cast<int>(check_words));
 }
 
-int read_licence(const BITMAPINFOHEADER* page, char* text, short* textLength, short* corrected) {
+int read_licence(const BITMAPINFOHEADER* page, char* text, short* textLength, short* corrected,
+                 bool /*second_chance*/) {
     const GreyImagePtr grey = grey_page(page);
     if (!grey) return LATTIX_NO_MEMORY;
     const double mean = mean_grey(*grey);

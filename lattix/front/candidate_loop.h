@@ -18,9 +18,11 @@ inline constexpr int kCorrectionFailed = -21;
 // rectangles and decodes them in turn. Returns 0 with text, textLength and
 // corrected written, or a LATTIX_* failure code (the status of the last
 // attempt; LATTIX_NO_CANDIDATE when none was found) with text and
-// textLength untouched. The page header must have passed
-// check_page_header; the pointers must not be null.
-int read_licence(const BITMAPINFOHEADER* page, char* text, short* textLength, short* corrected);
+// textLength untouched. With `second_chance`, pages the loop cannot read
+// get the further attempts of the second-chance stage. The page header
+// must have passed check_page_header; the pointers must not be null.
+int read_licence(const BITMAPINFOHEADER* page, char* text, short* textLength, short* corrected,
+                 bool second_chance);
 
 // What one decode attempt of a rectangle gave: the driver's status and,
 // for status 0, whether correction and decoding succeeded.
@@ -42,10 +44,18 @@ int flatten_codewords(const CodewordMatrix& matrix, double count, std::int32_t* 
 // Corrects cw[0..count-1] at the level read (build_gf_tables, then
 // correct_codewords), stores the result in *corrected, and on success
 // decodes the codewords through `buffer` (2700 bytes, cleared first) into
-// text and *textLength. Returns true only when correction and decoding
-// both succeeded; otherwise text and *textLength are left alone.
+// text and *textLength. Returns true only when correction succeeded, the
+// corrected length descriptor is plausible and at least one byte was
+// decoded; otherwise text and *textLength are left alone (*corrected still
+// holds the corrector's result).
 bool correct_and_decode(std::int32_t* cw, int count, int level, std::uint8_t* buffer, char* text, short* textLength,
                         short* corrected);
+
+// Whether a corrected length descriptor can belong to a symbol of `count`
+// codewords at `level`: at least 1, and leaving room for the symbol's
+// 2^(level + 1) check codewords. A corrector may settle on the all-zero
+// word when most cells went unread; its descriptor 0 is caught here.
+bool plausible_length_descriptor(std::int32_t descriptor, int count, int level);
 
 // Error correction of one reading: n = 2^(level + 1) - 2 check codewords
 // are used when n < 511 and count < 930; returns the corrector's result

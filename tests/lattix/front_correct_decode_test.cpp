@@ -7,6 +7,7 @@
 
 #include "codewords/reed_solomon.h"
 #include "front/candidate_loop.h"
+#include "front/decode_symbol.h"
 
 namespace {
 
@@ -88,6 +89,52 @@ TEST(CorrectAndDecode, AFailedCorrectionLeavesTheTextAlone) {
     const Outcome o = run(cw, 1);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.corrected, -1);
+    EXPECT_EQ(o.length, -9);
+    EXPECT_EQ(o.text, std::string(8, '\x5a'));
+}
+
+TEST(CorrectAndDecode, AMostlyUnreadReadingIsNoSuccess) {
+    // 20 rows x 5 columns at level 5 (64 check codewords, 31 errors
+    // correctable): 75 cells unread, 25 read as scattered values. Unread
+    // cells enter as 0, so the all-zero word lies within reach and the
+    // corrector settles on it with 25 corrections; its descriptor 0 would
+    // decode to no bytes.
+    std::vector<double> cells(100, -1.0);
+    for (int k = 0; k < 25; ++k) cells[static_cast<std::size_t>(k * 4 + 1)] = 17 + 31 * k;
+    const lattix::CodewordMatrix matrix{cells.data(), static_cast<int>(cells.size()), 20, 5};
+    std::vector<std::int32_t> cw(lattix::kMaxCodewords, -7);
+    const int count = lattix::flatten_codewords(matrix, 100, cw.data());
+    ASSERT_EQ(count, 100);
+
+    const Outcome o = run(std::vector<std::int32_t>(cw.begin(), cw.begin() + count), 5);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.corrected, 25);  // the corrector did find the all-zero word
+    EXPECT_EQ(o.length, -9);
+    EXPECT_EQ(o.text, std::string(8, '\x5a'));
+}
+
+struct DescriptorCase {
+    std::int32_t descriptor;
+    int count;
+    int level;
+    bool plausible;
+};
+
+TEST(CorrectAndDecode, TheLengthDescriptorLeavesRoomForTheCheckCodewords) {
+    const DescriptorCase cases[] = {
+        {0, 100, 5, false},  {1, 100, 5, true},   {36, 100, 5, true}, {37, 100, 5, false},
+        {4, 8, 1, true},     {5, 8, 1, false},    {-3, 100, 2, false}, {10, 12, 0, true},
+        {11, 12, 0, false},  {1, 2, 0, false},
+    };
+    for (const DescriptorCase& c : cases)
+        EXPECT_EQ(lattix::plausible_length_descriptor(c.descriptor, c.count, c.level), c.plausible)
+            << c.descriptor << " of " << c.count << " at level " << c.level;
+}
+
+TEST(CorrectAndDecode, AWordOfNoDataBytesIsNoSuccess) {
+    // Descriptor 2 with a latch only: a valid word that decodes to nothing.
+    const Outcome o = run(with_checks({2, 900}, 4), 1);
+    EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.length, -9);
     EXPECT_EQ(o.text, std::string(8, '\x5a'));
 }
