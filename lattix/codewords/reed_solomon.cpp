@@ -9,8 +9,9 @@ namespace {
 
 constexpr std::int32_t kP = kGfSize;
 
-// Field tables and working storage. Fixed size, shared by every call; the
-// library's calls do not overlap.
+// Field tables and working storage. Fixed size and owned by the calling
+// thread, so that calls on different threads never see each other's
+// matrices (about 0.8 MB per thread that corrects, made on first use).
 struct Workspace {
     std::int32_t power_table[kGfSize];
     std::int32_t inverse_table[kGfSize];
@@ -29,7 +30,7 @@ struct Workspace {
     int locator_degree;
 };
 
-Workspace g_rs;
+thread_local Workspace g_rs;
 
 inline std::int32_t mul(std::int32_t a, std::int32_t b) { return (a * b) % kP; }
 inline std::int32_t sub(std::int32_t a, std::int32_t b) { return (a - b + kP) % kP; }

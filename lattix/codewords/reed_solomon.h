@@ -4,8 +4,9 @@
 // the error locator, an exhaustive root search and one solve for the error
 // values).
 //
-// The field tables and all working matrices are fixed static storage shared
-// by every call: nothing is allocated, and calls must not run concurrently.
+// The field tables and all working matrices are fixed storage of the
+// calling thread: nothing is allocated per call, and calls on different
+// threads do not interfere.
 #pragma once
 
 #include <array>
@@ -52,8 +53,8 @@ std::int32_t syndrome(const std::int32_t* cw, int c, int j);
 // 0..928. Needs build_gf_tables.
 int solve_system(int m, GfMatrix& a, GfVector& b, GfVector& x);
 
-// 1 when the error locator of the last correct_errors call (of degree nu)
-// vanishes at 3^(-p), else 0.
+// 1 when the error locator of this thread's last correct_errors call (of
+// degree nu) vanishes at 3^(-p), else 0.
 int is_locator_root(int p, int nu);
 
 }  // namespace lattix
