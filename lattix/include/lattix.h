@@ -2,8 +2,9 @@
 // identity card.
 //
 // Link with -llattix (pkg-config scantk-lattix, or the CMake target
-// scantk::lattix). The library keeps working tables in process-wide
-// storage: calls must not overlap.
+// scantk::lattix). Every call keeps its working storage to itself (the
+// error correction's tables belong to the calling thread), so calls on
+// different threads may overlap.
 #pragma once
 
 #include "scantk_types.h"
@@ -34,8 +35,27 @@
 // and the result is negative; see the LATTIX_* codes below. -1 to -21 are
 // the status of the last decode attempt, -30 and beyond are given before
 // any attempt.
+//
+// When none of the candidate regions reads, a second chance follows before
+// the call returns: the regions (found again on a smoothed or rescaled page
+// when there were none) are turned upright and resampled to a module size
+// the reader handles well, and read again. It only ever changes the result
+// of a page the first attempt could not read; a page that the first attempt
+// reads gives the same text, length, corrections and result either way.
+// lattix_read_licence_strict is the same call without it.
 SCANTK_EXPORT int ReadPDF417DriverLicense(BITMAPINFOHEADER* image, char* text,
                                           short* textLength, short* corrected);
+
+// The same as ReadPDF417DriverLicense (second chance included), under a
+// plain C name for callers that cannot import the decorated one.
+extern "C" SCANTK_EXPORT int lattix_read_licence(BITMAPINFOHEADER* image, char* text,
+                                                 short* textLength, short* corrected);
+
+// ReadPDF417DriverLicense without the second chance: the first attempt
+// alone, for callers that need its results exactly (the command-line
+// tool's `pdf417 --strict`).
+extern "C" SCANTK_EXPORT int lattix_read_licence_strict(BITMAPINFOHEADER* image, char* text,
+                                                        short* textLength, short* corrected);
 
 // Failure codes of ReadPDF417DriverLicense.
 enum {
@@ -53,7 +73,10 @@ enum {
     LATTIX_BAD_SIZE_MIRRORED = -8,
     // Codewords were read at both rounding floors, but error correction
     // failed, was not allowed (error-correction level 9 or more, 930
-    // codewords or more), or the corrected codewords did not decode.
+    // codewords or more), or the corrected codewords did not decode: a
+    // length descriptor below 1 or leaving no room for the check
+    // codewords, or no data byte at all (what a mostly unread symbol
+    // corrects to).
     LATTIX_CORRECTION_FAILED = -21,
     // The locator found no candidate region on the page (blank or uniform
     // pages, pages without any bar pattern, resolutions below 1000 pixels
