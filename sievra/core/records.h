@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/resolution.h"
+
 namespace sievra {
 
 inline constexpr int kModes = 2;         // 0 = 200 dpi, 1 = 300 dpi
-inline constexpr int kResolution200 = 7874;
-inline constexpr int kResolution300 = 11811;
+inline constexpr int kResolution200 = common::kPelsPerMetre200Dpi;
+inline constexpr int kResolution300 = common::kPelsPerMetre300Dpi;
 inline constexpr int kMaxBands = 100;    // bands kept per kind
 inline constexpr int kTextBytes = 256;   // text field per side
 inline constexpr int kTextCapacity = 254;  // what the OCR engine may write

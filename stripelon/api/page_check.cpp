@@ -1,6 +1,7 @@
 #include "api/page_check.h"
 
 #include "common/dib.h"
+#include "common/resolution.h"
 
 namespace stripelon {
 
@@ -12,11 +13,15 @@ bool page_accepted(const BITMAPINFOHEADER* page) {
     if (page->biWidth <= 0 || page->biHeight <= 0) return false;
     if (!common::dib_block_bytes(depth, page->biWidth, page->biHeight)) return false;
     const int res = page->biXPelsPerMeter;
-    return res == page->biYPelsPerMeter && (res == 3937 || res == 7874 || res == 11811);
+    if (res != page->biYPelsPerMeter) return false;
+    return res == common::kPelsPerMetre100Dpi || res == common::kPelsPerMetre200Dpi ||
+           res == common::kPelsPerMetre300Dpi;
 }
 
 int dots_per_inch(int pels_per_metre) {
-    return pels_per_metre == 3937 ? 100 : pels_per_metre == 7874 ? 200 : 300;
+    if (pels_per_metre == common::kPelsPerMetre100Dpi) return 100;
+    if (pels_per_metre == common::kPelsPerMetre200Dpi) return 200;
+    return 300;
 }
 
 }  // namespace stripelon

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/dib.h"
+#include "common/resolution.h"
 
 namespace perfocr {
 namespace {
@@ -37,7 +38,7 @@ std::optional<RegionRaster> cut_region(const BITMAPINFOHEADER* dib, std::int32_t
     r.width = static_cast<int>(x1 - x0);
     r.height = static_cast<int>(y1 - y0);
     r.top = static_cast<int>(h - y1);  // the region's top row, counted from the top
-    const int ppm = dib->biXPelsPerMeter > 0 ? dib->biXPelsPerMeter : 11811;
+    const int ppm = dib->biXPelsPerMeter > 0 ? dib->biXPelsPerMeter : common::kPelsPerMetre300Dpi;
     r.pixels_per_mm = ppm / 1000.0;
     r.grey.resize(static_cast<std::size_t>(r.width) * r.height);
     const auto stride = static_cast<std::size_t>(common::row_stride(depth, w));
