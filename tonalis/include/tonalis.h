@@ -32,8 +32,22 @@
 //   TONALIS_PROCESSING_FAILED  the image pipeline failed (an OpenCV error
 //                    (-2)      or no memory for its working images).
 // On a negative result *output is left untouched.
+#ifdef __cplusplus
 SCANTK_EXPORT int DOvuridi(BITMAPINFOHEADER* input, int unused_int, double unused_double,
                            BITMAPINFOHEADER** output);
+extern "C" {
+#endif
+
+// The same call as DOvuridi, with the same arguments, output and results,
+// under a plain C name for callers that cannot import the decorated one
+// (C programs, Python's ctypes). This header may be included from C, which
+// sees this entry only.
+SCANTK_EXPORT int tonalis_binarize(BITMAPINFOHEADER* input, int unused_int, double unused_double,
+                                   BITMAPINFOHEADER** output);
+
+#ifdef __cplusplus
+}
+#endif
 
 enum {
     TONALIS_BAD_IMAGE = -1,
