@@ -2,7 +2,7 @@
 // the mean and the spread of the 80 x 80 pixels around it.
 #pragma once
 
-#include "front/grid.h"
+#include "numeric/grid.h"
 
 namespace lattix {
 

@@ -9,7 +9,7 @@
 // it is.
 #pragma once
 
-#include "front/grid.h"
+#include "numeric/grid.h"
 
 namespace lattix {
 

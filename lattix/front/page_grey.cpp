@@ -103,6 +103,14 @@ common::GreyImage* make_grey_image(const BITMAPINFOHEADER* page8) {
     return image;
 }
 
+common::GreyImagePtr grey_page(const BITMAPINFOHEADER* page) {
+    platform::GlobalBlock<BITMAPINFOHEADER> converted;
+    if (page->biBitCount == 4) converted.reset(convert_4bit_to_grey(page));
+    else if (page->biBitCount == 24) converted.reset(convert_24bit_to_grey(page));
+    if (page->biBitCount != 8 && !converted) return nullptr;
+    return common::GreyImagePtr(make_grey_image(converted ? converted.get() : page));
+}
+
 double mean_grey(const common::GreyImage& image) {
     const std::size_t count = static_cast<std::size_t>(image.rows) * static_cast<std::size_t>(image.cols);
     std::uint64_t total = 0;

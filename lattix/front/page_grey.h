@@ -39,6 +39,11 @@ BITMAPINFOHEADER* convert_24bit_to_grey(const BITMAPINFOHEADER* page);
 // out.
 common::GreyImage* make_grey_image(const BITMAPINFOHEADER* page8);
 
+// The grey image of a checked page of any accepted depth, through a
+// converted 8-bit copy for 4- and 24-bit pages that is released as soon as
+// the grey image is made. nullptr when memory runs out.
+common::GreyImagePtr grey_page(const BITMAPINFOHEADER* page);
+
 // Sum of all pixel values divided by rows x cols.
 double mean_grey(const common::GreyImage& image);
 

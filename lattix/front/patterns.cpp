@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "front/array_helpers.h"
+#include "numeric/array_helpers.h"
 
 namespace lattix {
 

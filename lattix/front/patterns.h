@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "front/grid.h"
+#include "numeric/grid.h"
 
 namespace lattix {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "front/array_helpers.h"
+#include "numeric/array_helpers.h"
 
 namespace lattix {
 

@@ -1,7 +1,7 @@
 // The band of scan lines across the symbol in the binarized cut-out.
 #pragma once
 
-#include "front/grid.h"
+#include "numeric/grid.h"
 
 namespace lattix {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "front/grid.h"
+#include "numeric/grid.h"
 
 namespace lattix {
 

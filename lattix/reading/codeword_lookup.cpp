@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "front/array_helpers.h"
+#include "numeric/array_helpers.h"
 #include "reading/codeword_classification.h"
 #include "reading/codeword_patterns_table.h"
 

@@ -1,7 +1,7 @@
 // Rounding thresholds and quantisation of element widths to module counts.
 #include <cmath>
 
-#include "front/array_helpers.h"
+#include "numeric/array_helpers.h"
 #include "reading/codeword_classification.h"
 
 namespace lattix {

@@ -7,8 +7,8 @@
 #include <array>
 #include <vector>
 
-#include "front/array_helpers.h"
-#include "front/grid.h"
+#include "numeric/array_helpers.h"
+#include "numeric/grid.h"
 #include "reading/read_codeword.h"
 
 namespace lattix {

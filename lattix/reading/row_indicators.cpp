@@ -1,6 +1,6 @@
 #include "reading/row_indicators.h"
 
-#include "front/array_helpers.h"
+#include "numeric/array_helpers.h"
 #include "reading/read_codeword.h"
 
 namespace lattix {

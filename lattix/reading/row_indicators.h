@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "front/grid.h"
+#include "numeric/grid.h"
 
 namespace lattix {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "front/array_helpers.h"
+#include "numeric/array_helpers.h"
 
 namespace {
 

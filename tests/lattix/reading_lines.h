@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "front/grid.h"
+#include "numeric/grid.h"
 #include "reading/codeword_classification.h"
 
 namespace lattix_test {

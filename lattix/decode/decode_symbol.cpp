@@ -1,4 +1,4 @@
-#include "front/decode_symbol.h"
+#include "decode/decode_symbol.h"
 
 #include <algorithm>
 #include <cmath>

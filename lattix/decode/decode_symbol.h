@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "front/array_helpers.h"
+#include "numeric/array_helpers.h"
 
 namespace lattix {
 

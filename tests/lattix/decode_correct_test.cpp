@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "codewords/reed_solomon.h"
-#include "front/candidate_loop.h"
-#include "front/decode_symbol.h"
+#include "decode/candidate_loop.h"
+#include "decode/decode_symbol.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "front/array_helpers.h"
+#include "numeric/array_helpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "front/candidate_loop.h"
-#include "front/decode_symbol.h"
+#include "decode/candidate_loop.h"
+#include "decode/decode_symbol.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "front/candidate_loop.h"
+#include "decode/candidate_loop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,7 @@
 #include "codewords/reed_solomon.h"
 #include "common/locator.h"
 #include "front/cut_out.h"
-#include "front/decode_symbol.h"
-#include "front/page_grey.h"
+#include "decode/decode_symbol.h"
 #include "lattix.h"
 #include "platform/heap.h"
 
@@ -21,25 +20,8 @@ namespace {
 using GlobalBlock = platform::GlobalBlock<std::uint8_t>;
 using common::GreyImagePtr;
 
-// The page as a grey image, through a converted 8-bit copy for 4- and
-// 24-bit pages (released as soon as the grey image is made).
-GreyImagePtr grey_page(const BITMAPINFOHEADER* page) {
-    platform::GlobalBlock<BITMAPINFOHEADER> converted;
-    if (page->biBitCount == 4) converted.reset(convert_4bit_to_grey(page));
-    else if (page->biBitCount == 24) converted.reset(convert_24bit_to_grey(page));
-    if (page->biBitCount != 8 && !converted) return nullptr;
-    return GreyImagePtr(make_grey_image(converted ? converted.get() : page));
-}
-
-// The fixed working storage of one call.
-struct Workspace {
-    double matrix[kMaxCodewords];
-    std::int32_t codewords[kMaxCodewords];
-    std::uint8_t text[kMaxDecodedBytes];
-};
-
 // Correction and decoding of a reading with status 0.
-bool finish_reading(Workspace& work, const CodewordMatrix& matrix, const SymbolDecode& result, char* text,
+bool finish_reading(ReadingBuffers& work, const CodewordMatrix& matrix, const SymbolDecode& result, char* text,
                     short* textLength, short* corrected) {
     const int count = flatten_codewords(matrix, std::trunc(result.codeword_count), work.codewords);
     const int level = static_cast<int>(std::trunc(result.level));
@@ -108,46 +90,45 @@ int correct_codewords(int* cw, int count, int level) {
     return correct_errors(cw, count, static_cast<int>(check_words));
 }
 
-int read_licence(const BITMAPINFOHEADER* page, char* text, short* textLength, short* corrected,
-                 bool /*second_chance*/) {
-    const GreyImagePtr grey = grey_page(page);
-    if (!grey) return LATTIX_NO_MEMORY;
-    const double mean = mean_grey(*grey);
+int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work, char* text, short* textLength,
+                 short* corrected) {
+    const GlobalBlock block(cut_out_matrix(cut));
+    if (!block) return LATTIX_NO_MEMORY;
+    const double rows = cut.rows;
+    const double cols = cut.cols;
+    bool decoded = false;
+    const int status = try_rounding_floors([&](double floor) {
+        CodewordMatrix matrix{work.matrix, kMaxCodewords, 0, 0};
+        SymbolDecode result;
+        decode_symbol(block.get(), matrix, result, rows, cols, floor, mean);
+        FloorAttempt a{static_cast<int>(result.status), false};
+        if (a.status == kSymbolOk) a.decoded = finish_reading(work, matrix, result, text, textLength, corrected);
+        decoded = decoded || a.decoded;
+        return a;
+    });
+    return decoded ? 0 : status;
+}
 
-    common::CandidateRectangle rectangles[common::kMaxLocatorCandidates];
-    const int found = common::locate_candidates(common::pdf417_locator_parameters(page->biYPelsPerMeter), *grey,
-                                                rectangles, common::kMaxLocatorCandidates);
-    if (found <= 0) return LATTIX_NO_CANDIDATE;
-
-    Workspace work;
+int read_candidates(const common::GreyImage& grey, double mean, const common::CandidateRectangle* rectangles,
+                    int found, char* text, short* textLength, short* corrected) {
+    ReadingBuffers work;
     int status = LATTIX_NO_CANDIDATE;
     bool tried = false;
     for (int k = 0; k < found; ++k) {
-        const GreyImagePtr cut(cut_out_region(*grey, rectangles[k]));
+        const GreyImagePtr cut(cut_out_region(grey, rectangles[k]));
         if (!cut) {
-            if (!tried && region_fits(*grey, rectangles[k])) status = LATTIX_NO_MEMORY;
+            if (!tried && region_fits(grey, rectangles[k])) status = LATTIX_NO_MEMORY;
             continue;
         }
-        const GlobalBlock block(cut_out_matrix(*cut));
-        if (!block) {
+        const int result = read_cut_out(*cut, mean, work, text, textLength, corrected);
+        if (result == 0) return 0;
+        // A cut-out matrix that could not be made is no attempt.
+        if (result == LATTIX_NO_MEMORY) {
             if (!tried) status = LATTIX_NO_MEMORY;
             continue;
         }
-        const double rows = cut->rows;
-        const double cols = cut->cols;
-        bool decoded = false;
-        status = try_rounding_floors([&](double floor) {
-            CodewordMatrix matrix{work.matrix, kMaxCodewords, 0, 0};
-            SymbolDecode result;
-            decode_symbol(block.get(), matrix, result, rows, cols, floor, mean);
-            FloorAttempt a{static_cast<int>(result.status), false};
-            if (a.status == kSymbolOk)
-                a.decoded = finish_reading(work, matrix, result, text, textLength, corrected);
-            decoded = decoded || a.decoded;
-            return a;
-        });
+        status = result;
         tried = true;
-        if (decoded) return 0;
     }
     return status;
 }

@@ -1,12 +1,14 @@
-// The decoder's candidate loop: from a checked page to the bytes of the
-// first candidate region that survives error correction.
+// The candidate loop: from the located rectangles of a grey page to the
+// bytes of the first that survives error correction.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
-#include "front/decode_symbol.h"
-#include "scantk_types.h"
+#include "codewords/high_level_decode.h"
+#include "common/grey_image.h"
+#include "common/locator.h"
+#include "decode/decode_symbol.h"
 
 namespace lattix {
 
@@ -14,15 +16,28 @@ namespace lattix {
 inline constexpr double kRoundingFloors[2] = {0.05, 0.2};
 inline constexpr int kCorrectionFailed = -21;
 
-// Converts the page (4, 8 or 24 bits) to grey, locates up to ten candidate
-// rectangles and decodes them in turn. Returns 0 with text, textLength and
-// corrected written, or a LATTIX_* failure code (the status of the last
-// attempt; LATTIX_NO_CANDIDATE when none was found) with text and
-// textLength untouched. With `second_chance`, pages the loop cannot read
-// get the further attempts of the second-chance stage. The page header
-// must have passed check_page_header; the pointers must not be null.
-int read_licence(const BITMAPINFOHEADER* page, char* text, short* textLength, short* corrected,
-                 bool second_chance);
+// The fixed working storage of the readings of one call.
+struct ReadingBuffers {
+    double matrix[kMaxCodewords];
+    std::int32_t codewords[kMaxCodewords];
+    std::uint8_t text[kMaxDecodedBytes];
+};
+
+// Reads one cut-out (a grey image in storage order) with the decode
+// driver at both rounding floors, correcting and decoding each reading
+// with status 0. Returns 0 with text, textLength and corrected written,
+// the status of the last attempt, or LATTIX_NO_MEMORY when its matrix
+// could not be made.
+int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work, char* text, short* textLength,
+                 short* corrected);
+
+// The candidate loop: cuts each of the `found` rectangles out of the grey
+// page in turn and reads it; the first that decodes ends the loop.
+// Returns 0, or the status of the last attempt (LATTIX_NO_CANDIDATE when
+// there was none, LATTIX_NO_MEMORY when no cut-out could be made), with
+// text and textLength untouched.
+int read_candidates(const common::GreyImage& grey, double mean, const common::CandidateRectangle* rectangles,
+                    int found, char* text, short* textLength, short* corrected);
 
 // What one decode attempt of a rectangle gave: the driver's status and,
 // for status 0, whether correction and decoding succeeded.

@@ -3,7 +3,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "front/candidate_loop.h"
+#include "entry/read_licence.h"
 #include "front/page_grey.h"
 #include "lattix.h"
 
