@@ -16,6 +16,7 @@
 
 #include "core/working_image.h"
 #include "holes/templates.h"
+#include "platform/paths.h"
 #include "platform/sync.h"
 #include "skewfix.h"
 
@@ -35,7 +36,7 @@ struct LibraryState {
     std::int32_t procCounter;
     // Host executable folder + "Images_Sievra". A plain array keeps the state
     // trivially destructible, so unloading never meets a destroyed member.
-    char traceFolder[4096];
+    char traceFolder[platform::kMaxPathBytes];
     WorkingImage* holeTemplates[2];
     GlyphTemplate* glyphTable;
     Straightener straightener;

@@ -11,8 +11,6 @@ namespace sievra {
 namespace {
 
 constexpr int kWorkBytes = 512;
-// Larger than any card or page the scanner produces at 300 dpi.
-constexpr int kMaxStraightenedSide = 32768;
 
 using common::DibPtr;
 
@@ -58,9 +56,13 @@ int straighten_side(const Straightener& straightener, const BITMAPINFOHEADER* in
     std::uint8_t* rows = straightener.straighten(common::pixel_rows(source), source->biWidth,
                                                  source->biHeight, 0, &params);
     if (rows == nullptr) return -6;
+    // The straightener says how large its image is but not how large its
+    // buffer is: only an image no larger than the one it was given is
+    // taken, so that the copy below cannot run past the buffer of a
+    // straightener that keeps the input's size.
     const int width = params.width;
     const int height = params.height;
-    if (width < 1 || height < 1 || width > kMaxStraightenedSide || height > kMaxStraightenedSide) {
+    if (width < 1 || height < 1 || width > source->biWidth || height > source->biHeight) {
         straightener.release(rows);
         return -6;
     }

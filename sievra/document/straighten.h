@@ -18,8 +18,8 @@ SystemFrame frame_from(const SkewParams& params);
 
 // Straightens `input` (depth 4, 8, 24 or 32): a new packed DIB in `output`
 // (4-bit for a 4-bit input, else 8-bit) and its frame. Returns 0, -4 when
-// memory runs out and -6 when the straightener returns no image (or one of
-// an impossible size, which is released and not used).
+// memory runs out and -6 when the straightener returns no image, or one
+// wider or higher than the scan it was given (released and not used).
 int straighten_side(const Straightener& straightener, const BITMAPINFOHEADER* input,
                     BITMAPINFOHEADER*& output, SystemFrame& frame);
 

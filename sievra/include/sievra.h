@@ -8,7 +8,14 @@
  * have the same depth and resolution. Regions are four floats in
  * millimetres: x, y, width, height, x from the left edge of the front scan
  * and y from its bottom row (rows are counted in storage order); on the
- * back the region is mirrored.
+ * back the region is mirrored. Regions are clipped to each scan: one that
+ * reaches past an edge is cut there, and one lying wholly beyond an edge
+ * becomes the one-pixel-wide strip along that edge and is read and judged
+ * like any other (result 0). Only a width or height that rounds to 0
+ * pixels or less on the scan, or a NaN or infinite value, gives -3.
+ *
+ * Scans are uncompressed (biCompression 0); biSizeImage may be 0, and when
+ * it is filled in it must cover every row (height x padded row length).
  *
  * Use: SV_CreateDocProcInstance() once per document (it straightens both
  * scans), then one SV_CreateDocReadInstance(Ex)() per perforated field,
@@ -70,14 +77,17 @@ enum {
     SV_NULL_INSTANCE = -1,   /* a required instance is null; SV_GetScore on a
                                 reading without text */
     SV_BAD_IMAGES = -2,      /* the scans are not an acceptable pair (null,
-                                1-bit, top-down, other resolution, unlike) */
+                                1-bit, top-down, other resolution, unlike,
+                                compressed, biSizeImage short of the rows) */
     SV_EMPTY_REGION = -3,    /* the region, in pixels and clipped, is empty on
-                                a side (or the region pointer is null) */
+                                a side, has a NaN or infinite value, or the
+                                region pointer is null */
     SV_FAILURE = -4,         /* out of memory, a lock failure, or a library
                                 whose loading failed */
     SV_NO_PATTERN = -5,      /* no reference pattern on either side; the
                                 document is returned, default method 2 */
-    SV_NO_STRAIGHTENED_IMAGE = -6,  /* the straightener returned no image */
+    SV_NO_STRAIGHTENED_IMAGE = -6,  /* the straightener returned no image, or
+                                one larger than the scan it was given */
     SV_NO_READ_ENTRY = -7,   /* the OCR module (or a null one) lacks
                                 DECODE_ReadText */
     SV_READ_FAILED = -8,     /* DECODE_ReadText failed with a code other than -4 */

@@ -1,6 +1,7 @@
 #include "reading/conversions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "core/rounding.h"
@@ -21,6 +22,11 @@ std::int32_t mm_to_pixels(float mm, int resolution) {
 
 bool to_pixels(const float* region_mm, int width, int height, int resolution, bool mirrored,
                PixelRegion& out) {
+    out = PixelRegion{};
+    // NaN would round to 0 and infinities saturate: neither is a place on
+    // the card.
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(region_mm[i])) return false;
     const std::int64_t px = mm_to_pixels(region_mm[0], resolution);
     const std::int64_t py = mm_to_pixels(region_mm[1], resolution);
     const std::int64_t pw = mm_to_pixels(region_mm[2], resolution);

@@ -20,7 +20,7 @@ int tracing_state(bool& on) {
     return read_tracing(on) ? 0 : -4;
 }
 
-// A full file name, or empty when it does not fit the 260-character buffer.
+// A full file name, or empty when it does not fit kMaxPathChars.
 std::string file_name(const std::string& prefix, const char* suffix) {
     if (prefix.empty()) return {};
     std::string name = prefix + suffix;

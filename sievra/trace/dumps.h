@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "core/instances.h"
+#include "platform/paths.h"
 
 namespace sievra {
 
 inline constexpr const char* kLibraryVersion = "1.5.0.0_20160309";
-inline constexpr std::size_t kMaxPathChars = 260;
+// File names longer than the platform takes are not written.
+inline constexpr std::size_t kMaxPathChars = platform::kMaxPathBytes;
 
 int dump_inputs(std::int32_t proc_number, const BITMAPINFOHEADER* front, const BITMAPINFOHEADER* back);
 int dump_document(const DocProcInstance& proc);
@@ -29,8 +31,8 @@ std::vector<std::uint8_t> reading_dump_bytes(const DocReadInstance& read);
 std::string reading_report(const DocReadInstance& read);
 
 // "<folder>/F%05d_" and "<folder>/F%05d_C%05d_" (read_number < 0: the
-// former), or an empty string when the name would not fit 260 characters
-// with the longest suffix.
+// former), or an empty string when the name would not fit kMaxPathChars
+// (terminator included).
 std::string trace_prefix(const char* folder, std::int32_t proc_number, std::int32_t read_number);
 
 }  // namespace sievra

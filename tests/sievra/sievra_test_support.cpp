@@ -45,6 +45,8 @@ namespace {
 std::atomic<int> g_calls{0};
 std::atomic<int> g_fail_at{-1};
 std::atomic<int> g_released{0};
+std::atomic<int> g_extra_width{0};
+std::atomic<int> g_extra_height{0};
 
 std::uint8_t* copy_rows(const std::uint8_t* rows, std::int32_t width, std::int32_t height, std::int32_t,
                         SkewParams* params) {
@@ -54,8 +56,8 @@ std::uint8_t* copy_rows(const std::uint8_t* rows, std::int32_t width, std::int32
     auto* out = static_cast<std::uint8_t*>(std::malloc(bytes));
     if (out == nullptr) return nullptr;
     std::memcpy(out, rows, bytes);
-    params->width = width;
-    params->height = height;
+    params->width = width + g_extra_width;
+    params->height = height + g_extra_height;
     params->angle1 = 0.0f;
     params->angle2 = static_cast<float>(M_PI / 2);
     params->origin_selector = 0;
@@ -73,11 +75,20 @@ void release_rows(std::uint8_t* rows) {
 
 sievra::Straightener identity_straightener() {
     g_fail_at = -1;
+    g_extra_width = g_extra_height = 0;
+    return {nullptr, &copy_rows, &release_rows};
+}
+
+sievra::Straightener oversized_straightener(int extra_width, int extra_height) {
+    g_fail_at = -1;
+    g_extra_width = extra_width;
+    g_extra_height = extra_height;
     return {nullptr, &copy_rows, &release_rows};
 }
 
 sievra::Straightener failing_straightener(int fail_at) {
     g_fail_at = fail_at;
+    g_extra_width = g_extra_height = 0;
     return {nullptr, &copy_rows, &release_rows};
 }
 

@@ -44,6 +44,9 @@ sievra::Straightener identity_straightener();
 // Returns null on the call numbered `fail_at` (0-based) since the last
 // reset_straightener_calls(), the image otherwise.
 sievra::Straightener failing_straightener(int fail_at);
+// Returns a buffer of the input's size but reports it larger by the given
+// numbers of columns and rows.
+sievra::Straightener oversized_straightener(int extra_width, int extra_height);
 void reset_straightener_calls();
 int released_buffers();  // buffers given back since the last reset
 

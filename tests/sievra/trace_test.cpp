@@ -169,13 +169,30 @@ TEST(Tracing, FilesNamesReportsAndDumps) {
     // the calls still succeed.
     char saved[sizeof sievra::library().traceFolder];
     std::memcpy(saved, sievra::library().traceFolder, sizeof saved);
-    const std::string long_path = folder.string() + "/" + std::string(250, 'x');
+    const std::string long_path =
+        folder.string() + "/" + std::string(sizeof saved - folder.string().size() - 10, 'x');
     std::memcpy(sievra::library().traceFolder, long_path.c_str(), long_path.size() + 1);
     DocProcInstance* third = SV_CreateDocProcInstance(front.get(), plain.get(), &rc);
     std::memcpy(sievra::library().traceFolder, saved, sizeof saved);
     EXPECT_NE(third, nullptr);
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(names_in(folder), expected);
+
+    // A folder path beyond 260 characters but within the platform's limit
+    // is written to like any other.
+    const fs::path deep_root = folder.string() + "_deep";
+    const fs::path deep = deep_root / std::string(200, 'd') / std::string(100, 'e');
+    ASSERT_GT(deep.string().size(), 300u);
+    fs::create_directories(deep);
+    std::memcpy(sievra::library().traceFolder, deep.c_str(), deep.string().size() + 1);
+    DocProcInstance* deep_doc = SV_CreateDocProcInstance(front.get(), plain.get(), &rc);
+    std::memcpy(sievra::library().traceFolder, saved, sizeof saved);
+    EXPECT_NE(deep_doc, nullptr);
+    const std::set<std::string> deep_expected = {"F00003_imgF.bmp", "F00003_imgB.bmp", "F00003_docF.bmp",
+                                                 "F00003_docB.bmp", "F00003_trace.bin", "F00003_trace.txt"};
+    EXPECT_EQ(names_in(deep), deep_expected);
+    SV_CloseDocProcInstance(deep_doc);
+    fs::remove_all(deep_root);
 
     ASSERT_EQ(SV_DisableTracing(), 0);
     EXPECT_FALSE(sievra::library().tracing);
@@ -190,7 +207,8 @@ TEST(Tracing, NamesFitTheirBuffer) {
     EXPECT_EQ(sievra::trace_prefix("/d", 3, -1), "/d/F00003_");
     EXPECT_EQ(sievra::trace_prefix("/d", 3, 1), "/d/F00003_C00001_");
     EXPECT_EQ(sievra::trace_prefix("/d", 123456, 7), "/d/F123456_C00007_");
-    EXPECT_EQ(sievra::trace_prefix(std::string(300, 'x').c_str(), 1, -1), "");
+    EXPECT_EQ(sievra::trace_prefix(std::string(300, 'x').c_str(), 1, -1), std::string(300, 'x') + "/F00001_");
+    EXPECT_EQ(sievra::trace_prefix(std::string(sievra::kMaxPathChars, 'x').c_str(), 1, -1), "");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Module, host and file-system queries.
 #pragma once
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +17,9 @@ std::optional<std::string> host_executable_folder();
 // Folder, ending in '/', of the shared object (or executable) that contains
 // `address`; pass the address of a function of the calling library.
 std::optional<std::string> module_folder(const void* address);
+
+// Longest path the file calls take, terminating NUL included.
+inline constexpr std::size_t kMaxPathBytes = PATH_MAX;
 
 inline constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kAttributeDirectory = 0x10u;

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 
 fake_engine::Script g_script;
+std::mutex g_record_lock;  // the recorded arguments of concurrent calls
 
 [[maybe_unused]] bool event_signalled(void* event) {
     if (event == nullptr) return false;
@@ -30,14 +32,18 @@ FAKE_EXPORT std::int32_t DECODE_ReadText(void* /*image*/, std::int32_t x, std::i
     fake_engine::Calls& calls = g_script.calls;
     const int s = side == 1 ? 1 : 0;
     ++calls.read_text;
-    calls.x[s] = x;
-    calls.y[s] = y;
-    calls.width[s] = width;
-    calls.height[s] = height;
-    calls.side[s] = side;
-    calls.capacity = capacity;
-    std::memcpy(calls.options, options, sizeof calls.options);
-    if (g_script.event != nullptr) calls.event_signalled_before_read = event_signalled(g_script.event) ? 1 : 0;
+    {
+        const std::lock_guard<std::mutex> record(g_record_lock);
+        calls.x[s] = x;
+        calls.y[s] = y;
+        calls.width[s] = width;
+        calls.height[s] = height;
+        calls.side[s] = side;
+        calls.capacity = capacity;
+        std::memcpy(calls.options, options, sizeof calls.options);
+        if (g_script.event != nullptr)
+            calls.event_signalled_before_read = event_signalled(g_script.event) ? 1 : 0;
+    }
     const fake_engine::SideScript& script = g_script.sides[s];
     const int bytes = script.text_bytes >= 0 ? script.text_bytes : static_cast<int>(std::strlen(script.text)) + 1;
     std::memcpy(text, script.text, static_cast<std::size_t>(bytes));

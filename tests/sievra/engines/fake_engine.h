@@ -3,7 +3,9 @@
 // Variants of the same source leave out entries (see CMakeLists.txt).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <ostream>
 
 namespace fake_engine {
 
@@ -22,12 +24,36 @@ struct SideScript {
     bool end_marker = true;       // append the end marker after them
 };
 
+// A call counter that readings on several threads may count up at once;
+// copied (a fresh script is assigned) by its value.
+class Counter {
+public:
+    Counter() = default;
+    Counter(const Counter& other) : n_(other.n_.load()) {}
+    Counter& operator=(const Counter& other) {
+        n_ = other.n_.load();
+        return *this;
+    }
+    Counter& operator++() {
+        ++n_;
+        return *this;
+    }
+    operator int() const { return n_.load(); }
+
+private:
+    std::atomic<int> n_{0};
+};
+inline std::ostream& operator<<(std::ostream& os, const Counter& c) { return os << static_cast<int>(c); }
+
+// What the engine was called with. The counters count every call; the
+// arguments are those of the last call of each side, recorded under the
+// engine's lock.
 struct Calls {
-    int read_text = 0;
-    int capture_off = 0;
-    int fast_off = 0;
-    int capture_on = 0;
-    int fast_on = 0;
+    Counter read_text;
+    Counter capture_off;
+    Counter fast_off;
+    Counter capture_on;
+    Counter fast_on;
     std::int32_t x[2] = {}, y[2] = {}, width[2] = {}, height[2] = {}, side[2] = {};
     std::int32_t capacity = 0;
     std::uint8_t options[28] = {};
