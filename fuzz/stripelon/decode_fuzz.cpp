@@ -33,6 +33,7 @@ void fuzz_decoders(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return;
     const int budget = data[1] % 40;
     auto table = std::make_unique<stripelon::EdgeTable>();
+    table->cols = stripelon::kMaxRegionCols;
     int row = 0;
     int n = 0;
     int position = data[2] % 16;

@@ -9,12 +9,32 @@
 #include "decoders/code128_table.h"
 #include "decoders/decoders.h"
 #include "decoders/text_sink.h"
+#include "scan/quiet_zone.h"
 
 namespace stripelon {
 namespace {
 
+// Function and code set characters outside code set C.
+constexpr int kFnc3 = 96;
+constexpr int kFnc2 = 97;
 constexpr int kShift = 98;
+constexpr int kCodeC = 99;
+constexpr int kCodeB = 100;  // FNC4 in code set B
+constexpr int kCodeA = 101;  // FNC4 in code set A
 constexpr int kFnc1 = 102;
+// Highest data value of code sets A and B, and of code set C.
+constexpr int kLastDataAB = 95;
+constexpr int kLastDataC = 99;
+// Extended characters: FNC4 adds this to the data character after it.
+constexpr int kExtended = 128;
+
+// Modules of a character (six elements) and of the stop's final bar.
+constexpr float kCharacterModules = 11.0f;
+constexpr float kFinalBarModules = 2.0f;
+// How far a character's width may stray from the row's mean, in modules:
+// a row that lost or gained an element puts six elements of other
+// characters together, at least two modules off.
+constexpr float kWidthTolerance = 1.5f;
 
 enum class CodeSet { A, B, C };
 
@@ -49,19 +69,22 @@ int read_character(const EdgeTable& edges, int row, int first) {
     return value;
 }
 
-void put_data(int value, CodeSet set, TextSink& text) {
+// Writes a data character; `high` adds 128 to a character of code set A
+// or B (an extended character after FNC4).
+void put_data(int value, CodeSet set, bool high, TextSink& text) {
+    const int add = high ? kExtended : 0;
     switch (set) {
         case CodeSet::A:
             if (value <= 63)
-                text.put(static_cast<char>(value + 32));
-            else if (value <= 95)
-                text.put(static_cast<char>(value - 64));
+                text.put(static_cast<char>(value + 32 + add));
+            else if (value <= kLastDataAB)
+                text.put(static_cast<char>(value - 64 + add));
             break;
         case CodeSet::B:
-            if (value <= 95) text.put(static_cast<char>(value + 32));
+            if (value <= kLastDataAB) text.put(static_cast<char>(value + 32 + add));
             break;
         case CodeSet::C:
-            if (value <= 99) {
+            if (value <= kLastDataC) {
                 text.put(static_cast<char>('0' + value / 10));
                 text.put(static_cast<char>('0' + value % 10));
             }
@@ -70,12 +93,18 @@ void put_data(int value, CodeSet set, TextSink& text) {
 }
 
 // Turns the values of a checked row into text; false when the row fails.
+// FNC4 (the code set's own code character: 101 in A, 100 in B) marks the
+// next data character as extended; two in a row latch extended mode until
+// the next two, and inside the latch a single FNC4 marks the next
+// character as plain.
 bool write_text(const std::uint8_t* cells, int n, TextSink& text) {
     CodeSet set = cells[0] == kCode128StartA ? CodeSet::A
                   : cells[0] == kCode128StartB ? CodeSet::B
                                                : CodeSet::C;
     bool shifted = false;
     CodeSet before_shift = set;
+    bool latched = false;    // extended mode latched by a double FNC4
+    bool fnc4_once = false;  // a single FNC4 before the next data character
     text.restart();
     for (int i = 1; i < n; ++i) {
         const int v = cells[i];
@@ -83,38 +112,45 @@ bool write_text(const std::uint8_t* cells, int n, TextSink& text) {
         if (i == n - 2) continue;  // the check character
         if (v == kFnc1) return false;
         if (set != CodeSet::C) {
+            const int fnc4 = set == CodeSet::A ? kCodeA : kCodeB;
+            if (v == fnc4) {
+                if (i + 1 < n - 2 && cells[i + 1] == fnc4) {
+                    latched = !latched;
+                    fnc4_once = false;
+                    ++i;
+                } else {
+                    fnc4_once = true;
+                }
+                continue;
+            }
             if (v == kShift) {
                 if (!shifted) before_shift = set;  // a second shift keeps the set to return to
                 set = set == CodeSet::A ? CodeSet::B : CodeSet::A;
                 shifted = true;
                 continue;
             }
-            if (v == 96 || v == 97) {
+            if (v == kFnc3 || v == kFnc2) {
                 set = CodeSet::B;
                 shifted = false;
                 continue;
             }
-            if (v == 101 && set != CodeSet::A) {
-                set = CodeSet::A;
+            if (v == kCodeA || v == kCodeB) {  // the other set's code character
+                set = v == kCodeA ? CodeSet::A : CodeSet::B;
                 shifted = false;
                 continue;
             }
-            if (v == 100 && set != CodeSet::B) {
-                set = CodeSet::B;
-                shifted = false;
-                continue;
-            }
-            if (v == 99) {
+            if (v == kCodeC) {
                 set = CodeSet::C;
                 shifted = false;
                 continue;
             }
-        } else if (v == 101 || v == 100) {
-            set = v == 101 ? CodeSet::A : CodeSet::B;
+        } else if (v == kCodeA || v == kCodeB) {
+            set = v == kCodeA ? CodeSet::A : CodeSet::B;
             shifted = false;
             continue;
         }
-        put_data(v, set, text);
+        put_data(v, set, latched != fnc4_once, text);
+        fnc4_once = false;
         if (shifted) {
             set = before_shift;
             shifted = false;
@@ -124,27 +160,68 @@ bool write_text(const std::uint8_t* cells, int n, TextSink& text) {
     return false;
 }
 
+// Whether a row of n characters has the shape of a whole symbol: the
+// stop's final bar, and quiet zones before the start and after the stop
+// (see quiet_zone.h). `module` receives the row's mean module.
+bool row_shape_fits(const EdgeTable& edges, int row, int n, float& module) {
+    if (n < 3 || edges.count(row) < 6 * n + 2) return false;  // the final bar must end in the row
+    module = static_cast<float>(edges.edge(row, 6 * n) - edges.edge(row, 0)) /
+             (static_cast<float>(n) * kCharacterModules);
+    const float final_bar = static_cast<float>(edges.width(row, 6 * n));
+    if (final_bar < (kFinalBarModules - 1.0f) * module || final_bar > (kFinalBarModules + 1.0f) * module)
+        return false;
+    return crosses_whole_symbol(edges, row, 6 * n + 1, module);
+}
+
+// Whether character k is about 11 modules wide. A row that lost or gained
+// an element puts six elements of two characters together, at least two
+// modules off, and those may still form a valid value; so may a character
+// with a spot on it. Such a reading counts as unread.
+bool width_fits(const EdgeTable& edges, int row, int k, float module) {
+    const float p = static_cast<float>(edges.edge(row, 6 * k + 6) - edges.edge(row, 6 * k));
+    const float off = p - kCharacterModules * module;
+    return off <= kWidthTolerance * module && -off <= kWidthTolerance * module;
+}
+
+// Value cells carried from row to row within a call, with the character
+// count of the row that wrote each cell.
+struct Cells {
+    std::uint8_t* values;
+    std::int32_t* count_of;
+    std::uint8_t* own;  // the current row's own readings
+};
+
 // Reads one row into the value cells. A character the row leaves unread
-// keeps the value an earlier row of the same character count read at its
-// position; values read by rows of another count never combine with this
-// row (`count_of` holds, per cell, the character count of the row that
-// wrote it), since a row that lost or gained edges puts other characters
-// at those positions, and such a mixture passes the check one time in 103.
-bool read_row(const EdgeTable& edges, int row, std::uint8_t* cells, std::int32_t* count_of, TextSink& text) {
+// keeps the value an earlier row read at its position, but only from rows
+// of the same character count (a row that lost or gained edges puts other
+// characters at those positions) and only while the rows agree wherever
+// both read a character: a row that reads another value anywhere the
+// cells hold one starts the cells afresh from its own readings. A mixture
+// of rows that misread different characters would otherwise pass the
+// check one time in 103.
+bool read_row(const EdgeTable& edges, int row, Cells& c, TextSink& text) {
     const int n = (edges.count(row) - 1) / 6;
-    if (n < 1) return false;
+    float module = 0.0f;
+    if (n < 1 || !row_shape_fits(edges, row, n, module)) return false;
+    bool agrees = true;
     for (int k = 0; k < n; ++k) {
-        const int v = read_character(edges, row, 6 * k);
-        if (v != kCode128NoSymbol) {
-            cells[k] = static_cast<std::uint8_t>(v);
-            count_of[k] = n;
+        int v = read_character(edges, row, 6 * k);
+        if (v != kCode128NoSymbol && !width_fits(edges, row, k, module)) v = kCode128NoSymbol;
+        c.own[k] = static_cast<std::uint8_t>(v);
+        if (v != kCode128NoSymbol && c.count_of[k] == n && c.values[k] != kCode128NoSymbol && c.values[k] != v)
+            agrees = false;
+    }
+    for (int k = 0; k < n; ++k) {
+        if (c.own[k] != kCode128NoSymbol || !agrees) {
+            c.values[k] = c.own[k];
+            c.count_of[k] = n;
         }
     }
+    const std::uint8_t* cells = c.values;
     for (int k = 0; k < n; ++k)
-        if (cells[k] == kCode128NoSymbol || count_of[k] != n) return false;
+        if (cells[k] == kCode128NoSymbol || c.count_of[k] != n) return false;
     if (cells[0] < kCode128StartA || cells[0] > kCode128StartC || cells[n - 1] != kCode128Stop)
         return false;
-    if (n < 3) return false;  // no room for a check character
     int sum = cells[0];
     for (int i = 1; i <= n - 3; ++i) sum += i * cells[i];
     if (sum % 103 != cells[n - 2]) return false;
@@ -161,16 +238,18 @@ int decode_code128(const EdgeTable& edges, char* out, int budget) {
         if (n > longest) longest = n;
     }
     if (longest <= 0) return -2;
-    std::vector<std::uint8_t> cells;
+    std::vector<std::uint8_t> values, own;
     std::vector<std::int32_t> count_of;
     try {
-        cells.assign(static_cast<std::size_t>(longest), kCode128NoSymbol);
+        values.assign(static_cast<std::size_t>(longest), kCode128NoSymbol);
+        own.assign(static_cast<std::size_t>(longest), kCode128NoSymbol);
         count_of.assign(static_cast<std::size_t>(longest), 0);
     } catch (...) {
         return -2;
     }
+    Cells cells{values.data(), count_of.data(), own.data()};
     for (int row = 0; row < edges.retained_rows; ++row)
-        if (read_row(edges, row, cells.data(), count_of.data(), text)) return 0;
+        if (read_row(edges, row, cells, text)) return 0;
     return -2;
 }
 

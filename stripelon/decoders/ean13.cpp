@@ -3,6 +3,7 @@
 // the sets of the left half. Digits read on one row are remembered for the
 // rest of the call, so a symbol damaged on different rows in different
 // places can still be assembled.
+#include <algorithm>
 #include <cstring>
 
 #include "decoders/decoders.h"
@@ -10,6 +11,7 @@
 #include "decoders/text_sink.h"
 #include "diag/trace.h"
 #include "scan/measure.h"
+#include "scan/quiet_zone.h"
 
 namespace stripelon {
 namespace {
@@ -19,11 +21,51 @@ constexpr const char* kTag = "<DecodeAlgorithmEAN13>: ";
 struct Ean13Memory {
     int digits[14];
     int sets[6];  // 0 = set A, 1 = set B
+    // How often the rows of this call read each character of positions
+    // 1..12 (digit + 10 x set), to confirm a symbol assembled from rows.
+    int reads[13][20];
     Ean13Memory() {
         for (int& d : digits) d = -1;
         for (int& s : sets) s = 0;
+        for (auto& position : reads)
+            for (int& r : position) r = 0;
     }
 };
+
+// A character read on this row at position 1..12 (digit + 10 x set).
+struct RowReadings {
+    int character[13];
+    bool fell_back = false;  // some position stood on an earlier row's digit
+    RowReadings() {
+        for (int& c : character) c = -1;
+    }
+};
+
+// A symbol assembled from several rows is taken only when every position
+// shows its character on more rows than any other character, and on at
+// least two rows where another one was read at all: rows that misread
+// different digits would otherwise combine into a wrong number whose check
+// digit passes one time in ten.
+bool assembly_confirmed(const Ean13Memory& mem) {
+    for (int p = 1; p <= 12; ++p) {
+        const int used = mem.digits[p] + (p <= 6 ? 10 * mem.sets[p - 1] : 0);
+        const int votes = mem.reads[p][used];
+        int others = 0;
+        int strongest_other = 0;
+        for (int c = 0; c < 20; ++c) {
+            if (c == used) continue;
+            others += mem.reads[p][c];
+            strongest_other = std::max(strongest_other, mem.reads[p][c]);
+        }
+        if (others > 0 && (votes < 2 || votes <= strongest_other)) return false;
+    }
+    return true;
+}
+
+void record_readings(const RowReadings& row, Ean13Memory& mem) {
+    for (int p = 1; p <= 12; ++p)
+        if (row.character[p] >= 0) ++mem.reads[p][row.character[p]];
+}
 
 bool all_ones(const int* q, int n) {
     for (int i = 0; i < n; ++i)
@@ -42,7 +84,7 @@ bool fail(const char* why) {
 
 // Reads one row into the memory; true when the row gave a whole, checked
 // symbol.
-bool read_row(const EdgeTable& edges, int row, float module, Ean13Memory& mem) {
+bool read_row(const EdgeTable& edges, int row, float module, Ean13Memory& mem, RowReadings& seen) {
     int cursor = 0;
     int remaining = edges.count(row);
     int q[5];
@@ -68,8 +110,13 @@ bool read_row(const EdgeTable& edges, int row, float module, Ean13Memory& mem) {
             mem.sets[p] = 1;
         } else if (mem.digits[1 + p] < 0) {
             return fail(" *** INVALID CODE\n");
+        } else {
+            seen.fell_back = true;
         }
-        if (digit >= 0) mem.digits[1 + p] = digit;
+        if (digit >= 0) {
+            mem.digits[1 + p] = digit;
+            seen.character[1 + p] = digit + 10 * mem.sets[p];
+        }
         diag::trace_printf("(%d)", mem.digits[1 + p]);
         cursor += 4;
         remaining -= 4;
@@ -89,8 +136,11 @@ bool read_row(const EdgeTable& edges, int row, float module, Ean13Memory& mem) {
         const int digit = match_widths(kEan13SetC, q);
         if (digit >= 0) {
             mem.digits[7 + p] = digit;
+            seen.character[7 + p] = digit;
         } else if (mem.digits[7 + p] < 0) {
             return fail(" *** INVALID CODE\n");
+        } else {
+            seen.fell_back = true;
         }
         diag::trace_printf("(%d)", mem.digits[7 + p]);
         cursor += 4;
@@ -104,7 +154,9 @@ bool read_row(const EdgeTable& edges, int row, float module, Ean13Memory& mem) {
         quantize(3, cursor + 4);
         guard_late = all_ones(q, 3);
     }
+    int last_edge = cursor + 3;  // the end guard's last bar end
     if (guard_late) {
+        last_edge = cursor + 7;
         quantize(4, cursor);
         trace_counts(q);
         const int digit = match_widths(kEan13SetC, q);
@@ -131,6 +183,12 @@ bool read_row(const EdgeTable& edges, int row, float module, Ean13Memory& mem) {
     const int odd = d[1] + d[3] + d[5] + d[7] + d[9] + d[11];
     const int even = d[0] + d[2] + d[4] + d[6] + d[8] + d[10];
     if ((10 - (odd * 3 + even) % 10) % 10 != d[12]) return fail(" *** BAD CHECKSUM\n");
+    if (!crosses_whole_symbol(edges, row, last_edge, module)) return fail(" *** NO QUIET ZONE\n");
+    if (seen.fell_back) {
+        record_readings(seen, mem);
+        seen = RowReadings();  // counted once
+        if (!assembly_confirmed(mem)) return fail(" *** NOT CONFIRMED\n");
+    }
     diag::trace_printf("\n");
     return true;
 }
@@ -147,7 +205,12 @@ int decode_ean13(const EdgeTable& edges, char* out, int budget) {
     Ean13Memory mem;
     for (int row = 0; row < edges.retained_rows; ++row) {
         diag::trace_printf("%s[Processing row = %d] ", kTag, row);
-        if (!read_row(edges, row, module.value, mem)) continue;
+        RowReadings seen;
+        const bool read = read_row(edges, row, module.value, mem, seen);
+        // Only rows that begin at a quiet zone vote: a row that enters the
+        // symbol part-way reads other characters at every position.
+        if (quiet_before(edges, row, module.value)) record_readings(seen, mem);
+        if (!read) continue;
         for (int i = 0; i < 13; ++i) text.put(static_cast<char>('0' + mem.digits[i]));
         return 0;
     }

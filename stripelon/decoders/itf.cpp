@@ -6,6 +6,7 @@
 #include "decoders/text_sink.h"
 #include "diag/trace.h"
 #include "scan/measure.h"
+#include "scan/quiet_zone.h"
 
 namespace stripelon {
 namespace {
@@ -26,6 +27,21 @@ bool any_row_starts_narrow(const EdgeTable& edges, float t) {
     return false;
 }
 
+// The row's own start pattern: four elements, each narrow both by the
+// symbol's limit and against the first pair of the row itself. The mean
+// of the four is the row's narrow width (0 when the row has none).
+float start_pattern_narrow(const EdgeTable& edges, int row, float t) {
+    const float pair_limit = kWideShare * static_cast<float>(edges.edge(row, 14) - edges.edge(row, 4));
+    int sum = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int w = edges.width(row, i);
+        const auto fw = static_cast<float>(w);
+        if (w <= 0 || fw > t || fw >= pair_limit) return 0.0f;
+        sum += w;
+    }
+    return static_cast<float>(sum) / 4.0f;
+}
+
 bool read_row(const EdgeTable& edges, int row, float t, TextSink& text) {
     const int f = edges.count(row);
     if (f < 5 || (f - 5) % 10 != 3 || (f - 5) / 10 < 1) {
@@ -33,6 +49,12 @@ bool read_row(const EdgeTable& edges, int row, float t, TextSink& text) {
         return false;
     }
     const int pairs = (f - 5) / 10;
+    // A row is read only from its own start pattern after a quiet zone to
+    // the stop pattern followed by light: a scan line that enters a turned
+    // symbol part-way has the right length and stop pattern as often as
+    // not, and would give the right-hand digits alone.
+    const float narrow = start_pattern_narrow(edges, row, t);
+    if (narrow <= 0.0f || !crosses_whole_symbol(edges, row, f - 1, narrow)) return false;
     const float wide_bar = static_cast<float>(edges.width(row, f - 4));
     const int space = edges.width(row, f - 3);
     const int bar = edges.width(row, f - 2);

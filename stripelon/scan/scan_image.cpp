@@ -65,13 +65,17 @@ inline unsigned changes16(const std::uint8_t* cells) {
 // drops a dark-to-light change before the first light-to-dark one: once
 // that one is found every later change is an edge. The changes are found
 // sixteen cells at a time.
-int row_edges(const std::uint8_t* cells, int width, std::int16_t* positions) {
+int row_edges(const std::uint8_t* cells, int width, std::int16_t* positions, std::int16_t& light_start) {
     int n = 0;
     int c = 0;
     bool started = false;
+    light_start = 0;
     const auto take = [&](int at) {
         if (!started) {
-            if (cells[at] != 1) return;  // dark to light before any bar
+            if (cells[at] != 1) {  // dark to light before any bar
+                light_start = static_cast<std::int16_t>(at + 1);
+                return;
+            }
             started = true;
         }
         positions[n++] = static_cast<std::int16_t>(at);
@@ -93,12 +97,13 @@ int row_edges(const std::uint8_t* cells, int width, std::int16_t* positions) {
 
 int find_edges(const ScanImage& scan, int width, int rows, EdgeTable& edges) {
     edges.retained_rows = 0;
+    edges.cols = width;
     if (width < 1 || rows < 1 || width > kMaxRegionCols || rows > kMaxRegionRows ||
         rows > scan.rows || width > scan.cols)
         return -2;
     int max_count = 0;
     for (int r = 0; r < rows; ++r) {
-        const int n = row_edges(scan.cells[r], width, edges.positions[r]);
+        const int n = row_edges(scan.cells[r], width, edges.positions[r], edges.light_starts[r]);
         edges.counts[r] = n;
         max_count = std::max(max_count, n);
     }
@@ -117,6 +122,7 @@ int find_edges(const ScanImage& scan, int width, int rows, EdgeTable& edges) {
         for (int r = 0; r < retained; ++r) {
             const int n = edges.counts[first + r];
             edges.counts[r] = n;
+            edges.light_starts[r] = edges.light_starts[first + r];
             std::memmove(edges.positions[r], edges.positions[first + r],
                          static_cast<std::size_t>(n) * sizeof(std::int16_t));
         }

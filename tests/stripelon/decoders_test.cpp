@@ -287,8 +287,8 @@ TEST(Code128Decoder, CodeSetsShiftsAndFunctionCharacters) {
         {{104, 40, 73}, 0, "Hi"},
         {{105, 5}, 0, "05"},
         {{105, 98, 99}, 0, "9899"},                     // 96-99 are data in set C
-        {{103, 33, 101, 34}, 0, "AB"},                  // FNC4 in set A gives nothing
-        {{104, 65, 100, 66}, 0, "ab"},                  // FNC4 in set B gives nothing
+        {{103, 33, 101, 34}, 0, "A\xC2"},               // FNC4 in set A: the next character + 128
+        {{104, 65, 100, 66}, 0, "a\xE2"},               // FNC4 in set B: the next character + 128
         {{103, 33, 98, 65, 33}, 0, "AaA"},              // shift A -> B for one character
         {{104, 65, 98, 65, 65}, 0, "a\x01" "a"},        // shift B -> A for one character
         {{103, 98, 98, 65, 65}, 0, "\x01\x01"},       // two shifts: back in A, and A after it

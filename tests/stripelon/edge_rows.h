@@ -34,11 +34,13 @@ inline Widths scaled(const Widths& modules, int px) {
 }
 
 // An edge table whose row r has the edges of widths[r], the first bar
-// starting at `lead`.
+// starting at `lead` (the row light before it), the rows `cols` cells
+// long (light after the last bar).
 inline std::unique_ptr<stripelon::EdgeTable> table_from_rows(const std::vector<Widths>& rows,
-                                                             int lead = 7) {
+                                                             int lead = 60, int cols = 2048) {
     auto table = std::make_unique<stripelon::EdgeTable>();
     table->retained_rows = static_cast<int>(rows.size());
+    table->cols = cols;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         int position = lead;
         int n = 0;
@@ -48,6 +50,7 @@ inline std::unique_ptr<stripelon::EdgeTable> table_from_rows(const std::vector<W
             table->positions[r][n++] = static_cast<std::int16_t>(position);
         }
         table->counts[r] = n;
+        table->light_starts[r] = 0;
     }
     return table;
 }

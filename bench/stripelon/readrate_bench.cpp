@@ -1,0 +1,244 @@
+// Read rate, wrong texts and time per label of the 1D barcode reader beside
+// zxing-cpp and ZBar on the same seeded label set in the same run.
+//
+// The set (tests/support/label_set.h): 100 x 50 mm labels of EAN-13, ITF,
+// Code 39 and Code 128 at 200 and 300 dpi, turned by up to +-5 degrees;
+// half sharp (1 px modules at 200 dpi, 1.5 px at 300, light blur and
+// noise), half degraded (2-4 px modules, noise, blur and uneven light,
+// weak contrast or JPEG). Ours is called with automatic localization;
+// the peers are asked for the same symbology, one symbol.
+//
+// A text is right when it equals the encoded one, wrong when a reader
+// reports success with any other text. Time per label is the median over
+// `runs` runs of one call; the figure printed is the median over labels.
+//
+//   bench_stripelon_readrate_bench [labels] [runs] [seed] [-v] [-dump N]
+//       (default 320 labels, 3 runs, seed 1; -v lists every miss and wrong
+//       text; -dump N writes label N as label_N.pgm and stops)
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "harness/bench_timing.h"
+#include "stripelon.h"
+#include "support/fixtures.h"
+#include "support/label_set.h"
+
+#ifdef SCANTK_BENCH_HAS_ZBAR
+#include <zbar.h>
+#endif
+#ifdef SCANTK_BENCH_HAS_ZXING
+#include <ZXing/ReadBarcode.h>
+#endif
+
+namespace {
+
+using fixtures::Linear;
+
+int type_code(Linear t) {
+    switch (t) {
+        case Linear::Ean13: return STP_EAN13;
+        case Linear::Itf: return STP_ITF;
+        case Linear::Code39: return STP_CODE39;
+        case Linear::Code128: return STP_CODE128;
+    }
+    return 0;
+}
+
+struct Reading {
+    bool success = false;
+    std::string text;
+};
+
+struct Reader {
+    const char* name;
+    virtual ~Reader() = default;
+    explicit Reader(const char* n) : name(n) {}
+    // Prepares for a label (outside the timed part), then reads it.
+    virtual void prepare(const fixtures::Label& label) = 0;
+    virtual Reading read(const fixtures::Label& label) = 0;
+};
+
+struct Ours : Reader {
+    Ours() : Reader("Stripelon") {}
+    fixtures::DibPtr dib;
+    void prepare(const fixtures::Label& label) override { dib = fixtures::to_dib(label.page, 8); }
+    Reading read(const fixtures::Label& label) override {
+        char codeline[512];
+        int direction = 0;
+        const int rc = STP_DecodeImage(dib.get(), 0, 0, 0, 0, 0, type_code(label.spec.type), sizeof codeline,
+                                       codeline, &direction);
+        Reading r;
+        r.success = rc == STP_OK;
+        if (r.success) r.text = codeline;
+        return r;
+    }
+};
+
+#ifdef SCANTK_BENCH_HAS_ZXING
+struct Zxing : Reader {
+    Zxing() : Reader("zxing-cpp") {}
+    void prepare(const fixtures::Label&) override {}
+    Reading read(const fixtures::Label& label) override {
+        const ZXing::BarcodeFormat formats[] = {ZXing::BarcodeFormat::EAN13, ZXing::BarcodeFormat::ITF,
+                                                ZXing::BarcodeFormat::Code39, ZXing::BarcodeFormat::Code128};
+        ZXing::DecodeHints hints;
+        hints.setFormats(formats[static_cast<int>(label.spec.type)]);
+        hints.setMaxNumberOfSymbols(1);
+        const ZXing::ImageView view(label.page.pixels.data(), label.page.width, label.page.height,
+                                    ZXing::ImageFormat::Lum);
+        const ZXing::Result res = ZXing::ReadBarcode(view, hints);
+        Reading r;
+        r.success = res.isValid();
+        if (r.success)
+            for (wchar_t c : res.text()) r.text += static_cast<char>(c);
+        return r;
+    }
+};
+#endif
+
+#ifdef SCANTK_BENCH_HAS_ZBAR
+struct Zbar : Reader {
+    zbar::zbar_image_scanner_t* scanner[4];
+    Zbar() : Reader("ZBar") {
+        const zbar::zbar_symbol_type_t types[] = {zbar::ZBAR_EAN13, zbar::ZBAR_I25, zbar::ZBAR_CODE39,
+                                                  zbar::ZBAR_CODE128};
+        for (int i = 0; i < 4; ++i) {
+            scanner[i] = zbar::zbar_image_scanner_create();
+            zbar::zbar_image_scanner_set_config(scanner[i], zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
+            zbar::zbar_image_scanner_set_config(scanner[i], types[i], zbar::ZBAR_CFG_ENABLE, 1);
+        }
+    }
+    ~Zbar() override {
+        for (auto* s : scanner) zbar::zbar_image_scanner_destroy(s);
+    }
+    void prepare(const fixtures::Label&) override {}
+    Reading read(const fixtures::Label& label) override {
+        using namespace zbar;
+        zbar_image_t* img = zbar_image_create();
+        zbar_image_set_format(img, zbar_fourcc('Y', '8', '0', '0'));
+        zbar_image_set_size(img, static_cast<unsigned>(label.page.width), static_cast<unsigned>(label.page.height));
+        zbar_image_set_data(img, label.page.pixels.data(), label.page.pixels.size(), nullptr);
+        Reading r;
+        if (zbar_scan_image(scanner[static_cast<int>(label.spec.type)], img) > 0) {
+            const zbar_symbol_t* s = zbar_image_first_symbol(img);
+            if (s != nullptr) {
+                r.success = true;
+                r.text = zbar_symbol_get_data(s);
+            }
+        }
+        zbar_image_destroy(img);
+        return r;
+    }
+};
+#endif
+
+struct Tally {
+    int labels = 0, right = 0, wrong = 0;
+    std::vector<double> ms;
+};
+
+const char* type_name(Linear t) {
+    const char* names[] = {"EAN-13", "ITF", "Code 39", "Code 128"};
+    return names[static_cast<int>(t)];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int labels = 320, runs = 3;
+    std::uint32_t seed = 1;
+    bool verbose = false;
+    int dump = -1;
+    std::vector<int> numbers;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-v") == 0) {
+            verbose = true;
+        } else if (std::strcmp(argv[i], "-dump") == 0 && i + 1 < argc) {
+            dump = std::atoi(argv[++i]);
+        } else
+            numbers.push_back(std::atoi(argv[i]));
+    }
+    if (numbers.size() > 0) labels = std::max(1, numbers[0]);
+    if (numbers.size() > 1) runs = std::max(1, numbers[1]);
+    if (numbers.size() > 2) seed = static_cast<std::uint32_t>(numbers[2]);
+
+    if (dump >= 0) {
+        const fixtures::Label label = fixtures::render_label(fixtures::label_spec(seed, dump));
+        const std::string name = "label_" + std::to_string(dump) + ".pgm";
+        std::FILE* f = std::fopen(name.c_str(), "wb");
+        if (f == nullptr) return 2;
+        std::fprintf(f, "P5\n%d %d\n255\n", label.page.width, label.page.height);
+        std::fwrite(label.page.pixels.data(), 1, label.page.pixels.size(), f);
+        std::fclose(f);
+        std::printf("%s: %s \"%s\"\n", name.c_str(), type_name(label.spec.type), label.spec.expected.c_str());
+        return 0;
+    }
+    std::vector<std::unique_ptr<Reader>> readers;
+    readers.push_back(std::make_unique<Ours>());
+#ifdef SCANTK_BENCH_HAS_ZXING
+    readers.push_back(std::make_unique<Zxing>());
+#endif
+#ifdef SCANTK_BENCH_HAS_ZBAR
+    readers.push_back(std::make_unique<Zbar>());
+#endif
+    const std::size_t nr = readers.size();
+    // Groups: symbology x dpi x kind, and the whole set last.
+    std::vector<std::vector<Tally>> groups(17, std::vector<Tally>(nr));
+    for (int i = 0; i < labels; ++i) {
+        const fixtures::Label label = fixtures::render_label(fixtures::label_spec(seed, i));
+        const auto& s = label.spec;
+        const int g = static_cast<int>(s.type) * 4 + (s.dpi == 200 ? 0 : 2) +
+                      (s.kind == fixtures::LabelKind::Sharp ? 0 : 1);
+        for (std::size_t k = 0; k < nr; ++k) {
+            Reader& reader = *readers[k];
+            reader.prepare(label);
+            Reading r;
+            const double ms = bench::median_ms(runs - 1 > 0 ? runs - 1 : 1, [&] { r = reader.read(label); });
+            const bool right = r.success && r.text == s.expected;
+            const bool wrong = r.success && !right;
+            for (Tally* t : {&groups[static_cast<std::size_t>(g)][k], &groups[16][k]}) {
+                ++t->labels;
+                t->right += right;
+                t->wrong += wrong;
+                t->ms.push_back(ms);
+            }
+            if (verbose && !right)
+                std::printf("  label %3d %-8s %ddpi %-8s %5.2f deg %.2f px: %-9s %s \"%s\" (expected \"%s\")\n", i,
+                            type_name(s.type), s.dpi, s.kind == fixtures::LabelKind::Sharp ? "sharp" : "degraded",
+                            s.angle_deg, s.module_px, reader.name, wrong ? "WRONG" : "missed", r.text.c_str(),
+                            s.expected.c_str());
+        }
+    }
+
+    std::printf("%-26s %6s", "group", "labels");
+    for (const auto& r : readers) std::printf(" | %-10s %5s %5s %7s", r->name, "right", "wrong", "ms");
+    std::printf("\n");
+    for (int g = 0; g < 17; ++g) {
+        const auto& row = groups[static_cast<std::size_t>(g)];
+        if (row[0].labels == 0) continue;
+        char name[64];
+        if (g == 16)
+            std::snprintf(name, sizeof name, "all");
+        else
+            std::snprintf(name, sizeof name, "%s %ddpi %s", type_name(static_cast<Linear>(g / 4)),
+                          (g % 4) < 2 ? 200 : 300, g % 2 == 0 ? "sharp" : "degraded");
+        std::printf("%-26s %6d", name, row[0].labels);
+        for (std::size_t k = 0; k < nr; ++k)
+            std::printf(" | %-10s %5d %5d %7.2f", "", row[k].right, row[k].wrong, bench::median(row[k].ms));
+        std::printf("\n");
+    }
+    const auto& all = groups[16];
+    const double ours_ms = bench::median(all[0].ms);
+    std::printf("\nStripelon: %d of %d right (%.1f %%), %d wrong, median %.2f ms per label\n", all[0].right,
+                all[0].labels, 100.0 * all[0].right / all[0].labels, all[0].wrong, ours_ms);
+    for (std::size_t k = 1; k < nr; ++k) {
+        const double ms = bench::median(all[k].ms);
+        std::printf("%s: %d right (%.1f %%), %d wrong, median %.2f ms per label; time ratio Stripelon / %s = %.2f\n",
+                    readers[k]->name, all[k].right, 100.0 * all[k].right / all[k].labels, all[k].wrong, ms,
+                    readers[k]->name, ours_ms / ms);
+    }
+    return all[0].wrong == 0 ? 0 : 1;
+}
