@@ -1,7 +1,6 @@
 #include "common/grey_image.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <new>
 
@@ -23,15 +22,6 @@ GreyImage* new_grey_image(int levels, int rows, int cols) {
     image->levels = levels;
     image->maxval = levels - 1;
     return image;
-}
-
-GreyImage* copy_grey_image(const GreyImage* image) {
-    if (image == nullptr) return nullptr;
-    GreyImage* copy = new_grey_image(image->levels, image->rows, image->cols);
-    if (copy == nullptr) return nullptr;
-    std::memcpy(copy->pixels, image->pixels, static_cast<std::size_t>(image->rows) * image->cols);
-    copy->maxval = image->maxval;
-    return copy;
 }
 
 void free_grey_image(GreyImage* image) {

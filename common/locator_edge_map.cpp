@@ -28,7 +28,7 @@ void finish_histogram(EdgeHistogram& histogram) {
     }
 }
 
-int build_edge_map(const LocatorConfig& config, const GreyImage& page, std::uint8_t* map,
+int build_edge_map(const LocatorConfig& config, const GreyView& page, std::uint8_t* map,
                    EdgeHistogram& histogram) {
     const int top_level = config.use_page_maxval ? page.maxval : 255;
     if (top_level < 1 || top_level > 255) return -1;

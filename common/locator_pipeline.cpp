@@ -14,7 +14,7 @@
 namespace common {
 namespace {
 
-int run_stages(const LocatorConfig& config, const GreyImage& page, CandidateRectangle* out, int capacity) {
+int run_stages(const LocatorConfig& config, const GreyView& page, CandidateRectangle* out, int capacity) {
     const std::size_t pixels = static_cast<std::size_t>(page.rows) * static_cast<std::size_t>(page.cols);
     // The map is the only page-sized working image; it is uninitialised
     // because build_edge_map writes every byte.
@@ -50,7 +50,7 @@ int run_stages(const LocatorConfig& config, const GreyImage& page, CandidateRect
 
 }  // namespace
 
-int locate_with_config(const LocatorConfig& config, const GreyImage& page, CandidateRectangle* out, int capacity) {
+int locate_with_config(const LocatorConfig& config, const GreyView& page, CandidateRectangle* out, int capacity) {
     if (out == nullptr || capacity <= 0 || config.max_candidates <= 0) return 0;
     if (page.pixels == nullptr || page.rows < 3 || page.cols < 3) return 0;  // no interior pixel
     if (static_cast<std::uint64_t>(page.rows) * static_cast<std::uint64_t>(page.cols) >

@@ -7,7 +7,18 @@
 
 namespace {
 
-using GreyPtr = std::unique_ptr<common::GreyImage, common::GreyImageDeleter>;
+using GreyPtr = common::GreyImagePtr;
+
+// A deep copy of a record (pixels, sizes, levels and maxval), or nullptr.
+// Only these tests copy a grey image, so the copy lives beside them.
+common::GreyImage* copy_grey_image(const common::GreyImage* image) {
+    if (image == nullptr) return nullptr;
+    common::GreyImage* copy = common::new_grey_image(image->levels, image->rows, image->cols);
+    if (copy == nullptr) return nullptr;
+    std::memcpy(copy->pixels, image->pixels, static_cast<std::size_t>(image->rows) * image->cols);
+    copy->maxval = image->maxval;
+    return copy;
+}
 
 TEST(GreyImage, NewHasTheSizeAndLevels) {
     for (int levels : {2, 16, 256}) {
@@ -24,7 +35,7 @@ TEST(GreyImage, NewHasTheSizeAndLevels) {
 TEST(GreyImage, CopyIsDeep) {
     GreyPtr image(common::new_grey_image(256, 2, 3));
     for (int i = 0; i < 6; ++i) image->pixels[i] = static_cast<std::uint8_t>(i * 40);
-    GreyPtr copy(common::copy_grey_image(image.get()));
+    GreyPtr copy(copy_grey_image(image.get()));
     ASSERT_TRUE(copy);
     EXPECT_NE(copy->pixels, image->pixels);
     EXPECT_EQ(std::memcmp(copy->pixels, image->pixels, 6), 0);
@@ -40,7 +51,7 @@ TEST(GreyImage, ImpossibleSizesGiveNone) {
     EXPECT_EQ(common::new_grey_image(256, 0, 5), nullptr);
     EXPECT_EQ(common::new_grey_image(256, 5, -1), nullptr);
     EXPECT_EQ(common::new_grey_image(256, 70000, 70000), nullptr);
-    EXPECT_EQ(common::copy_grey_image(nullptr), nullptr);
+    EXPECT_EQ(copy_grey_image(nullptr), nullptr);
     common::free_grey_image(nullptr);
 }
 

@@ -14,19 +14,12 @@
 //  * the PDF417 reader calls locate_candidates() with its five locator
 //    parameters {resolution, 5, -1, 9, 10};
 //  * the 1D barcode reader calls locate_barcode_regions() with the page at
-//    its own depth (2, 16 or 256 levels) and the two resolutions; the
-//    differences (falling edges only, step response and no thinning on
-//    2-level pages, Otsu threshold, half gap and join distance of clusters,
-//    half-gap margins, maxval in place of 255) are selected by the settings
-//    in locator_config.h, not by a second copy of the algorithm.
-//
-// What the 1D barcode reader does on its side: build the page as a
-// GreyImage with read_pixel() at the page's depth (levels 2 for 1-bit,
-// 16 for 4-bit, 256 otherwise, maxval = levels - 1, rows in storage order),
-// pick the minimum segment count with barcode_min_segments(barcodeType),
-// call locate_barcode_regions(), and turn each rectangle, in the order
-// returned, into a region x = x0, y = y0, width = min(x1 - x0 + 1, 2048),
-// height = min(y1 - y0 + 1, 256), then add the closing record.
+//    its own depth (2, 16 or 256 levels: kPageValues of grey_conversion.h)
+//    and the two resolutions; the differences (falling edges only, step
+//    response and no thinning on 2-level pages, Otsu threshold, half gap
+//    and join distance of clusters, half-gap margins, maxval in place of
+//    255) are selected by the settings in locator_config.h, not by a
+//    second copy of the algorithm.
 //
 // Coordinates: x is the column (0 = left), y the row in the grey image's
 // storage order (row 0 = bottom line of the page, y grows upwards). All
@@ -91,7 +84,7 @@ constexpr LocatorParameters pdf417_locator_parameters(std::int32_t resolution) {
 // min(max_candidates, capacity) rectangles to out, the one whose lower edge
 // is highest on the page first, and returns their number (0 when out is
 // null or capacity is 0 or less).
-int locate_candidates(const LocatorParameters& parameters, const GreyImage& page,
+int locate_candidates(const LocatorParameters& parameters, const GreyView& page,
                       CandidateRectangle* out, int capacity);
 
 // The minimum number of segments a cluster needs for a 1D barcode type:
@@ -106,7 +99,7 @@ int barcode_min_segments(int barcode_type);
 // first, and returns their number. The rectangles already carry the
 // barcode margins: x0 = minx - 10 * half gap, x1 = maxx + 11 * half gap
 // (clipped to the page), y0 = miny, y1 = maxy.
-int locate_barcode_regions(const GreyImage& page, std::int32_t x_resolution, std::int32_t y_resolution,
+int locate_barcode_regions(const GreyView& page, std::int32_t x_resolution, std::int32_t y_resolution,
                            int min_segments, CandidateRectangle* out, int capacity,
                            int max_candidates = kMaxLocatorCandidates);
 

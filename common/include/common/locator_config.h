@@ -74,7 +74,7 @@ LocatorConfig barcode_locator_config(std::int32_t x_resolution, std::int32_t y_r
 
 // Runs the locator with explicit settings; returns the number of
 // rectangles written to out (at most min(max_candidates, capacity)).
-int locate_with_config(const LocatorConfig& config, const GreyImage& page, CandidateRectangle* out,
+int locate_with_config(const LocatorConfig& config, const GreyView& page, CandidateRectangle* out,
                        int capacity);
 
 }  // namespace common

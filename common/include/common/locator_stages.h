@@ -35,7 +35,7 @@ void finish_histogram(EdgeHistogram& histogram);
 // skipped and the map is 0 at edge pixels, 1 elsewhere.
 // Returns the top value used, or -1 when the page cannot be used (maxval
 // outside 1..255 with use_page_maxval).
-int build_edge_map(const LocatorConfig& config, const GreyImage& page, std::uint8_t* map,
+int build_edge_map(const LocatorConfig& config, const GreyView& page, std::uint8_t* map,
                    EdgeHistogram& histogram);
 
 // Kapur's maximum-entropy threshold of a histogram (single precision);
