@@ -1,4 +1,5 @@
 #include "common/dib.h"
+#include "common/grey_conversion.h"
 
 namespace common {
 namespace {
@@ -13,19 +14,13 @@ inline int read_at(const std::uint8_t* row, std::size_t x) {
     else return (row[4 * x] + row[4 * x + 1] + row[4 * x + 2]) / 3;
 }
 
-// Grey values of the output image (8 or 4 bits) for one source value.
-template <int Depth, int OutDepth>
-inline int grey_of(int v) {
-    if constexpr (OutDepth == 8) {
-        if constexpr (Depth == 1) return v ? 255 : 0;
-        else if constexpr (Depth == 4) return 17 * v;
-        else return v;
-    } else {
-        // (B + G + R) / 48 equals ((B + G + R) / 3) / 16 for integer division.
-        if constexpr (Depth == 1) return v ? 15 : 0;
-        else if constexpr (Depth == 4) return v;
-        else return v / 16;
-    }
+// 4-bit grey values for one source value.
+template <int Depth>
+inline int grey4_of(int v) {
+    // (B + G + R) / 48 equals ((B + G + R) / 3) / 16 for integer division.
+    if constexpr (Depth == 1) return v ? 15 : 0;
+    else if constexpr (Depth == 4) return v;
+    else return v / 16;
 }
 
 template <int Depth, int OutDepth>
@@ -35,17 +30,8 @@ void convert_rows(const std::uint8_t* in, std::size_t in_stride, std::uint8_t* o
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* src = in + static_cast<std::size_t>(y) * in_stride;
         std::uint8_t* dst = out + static_cast<std::size_t>(y) * out_stride;
-        if constexpr (OutDepth == 8 && Depth == 4) {
-            // Both nibbles of a byte at once.
-            const std::size_t pairs = w / 2;
-            for (std::size_t i = 0; i < pairs; ++i) {
-                dst[2 * i] = static_cast<std::uint8_t>(17 * (src[i] >> 4));
-                dst[2 * i + 1] = static_cast<std::uint8_t>(17 * (src[i] & 0x0F));
-            }
-            if (w % 2 != 0) dst[w - 1] = static_cast<std::uint8_t>(17 * (src[pairs] >> 4));
-        } else if constexpr (OutDepth == 8) {
-            for (std::size_t x = 0; x < w; ++x)
-                dst[x] = static_cast<std::uint8_t>(grey_of<Depth, 8>(read_at<Depth>(src, x)));
+        if constexpr (OutDepth == 8) {
+            grey_row(Depth, src, width, kGrey8Step17, dst);
         } else if constexpr (Depth == 8) {
             // Two bytes into one: the high nibble of each.
             const std::size_t pairs = w / 2;
@@ -54,8 +40,8 @@ void convert_rows(const std::uint8_t* in, std::size_t in_stride, std::uint8_t* o
             if (w % 2 != 0) dst[pairs] = static_cast<std::uint8_t>(src[w - 1] & 0xF0);
         } else {
             for (std::size_t x = 0; x < w; x += 2) {
-                const int high = grey_of<Depth, 4>(read_at<Depth>(src, x));
-                const int low = x + 1 < w ? grey_of<Depth, 4>(read_at<Depth>(src, x + 1)) : 0;
+                const int high = grey4_of<Depth>(read_at<Depth>(src, x));
+                const int low = x + 1 < w ? grey4_of<Depth>(read_at<Depth>(src, x + 1)) : 0;
                 dst[x / 2] = static_cast<std::uint8_t>(high << 4 | low);
             }
         }

@@ -1,0 +1,88 @@
+#include "common/grey_conversion.h"
+
+#include <array>
+#include <cstring>
+#include <limits>
+
+#include "common/dib.h"
+
+namespace common {
+namespace {
+
+void one_bit_row(const std::uint8_t* src, std::size_t width, std::uint8_t set, std::uint8_t* dst) {
+    for (std::size_t x = 0; x < width; ++x) dst[x] = (src[x / 8] >> (7 - x % 8)) & 1 ? set : 0;
+}
+
+void four_bit_row(const std::uint8_t* src, std::size_t width, std::uint8_t step, std::uint8_t* dst) {
+    std::array<std::uint8_t, 16> value{};
+    for (int n = 0; n < 16; ++n) value[n] = static_cast<std::uint8_t>(n * step);
+    const std::size_t pairs = width / 2;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        dst[2 * i] = value[src[i] >> 4];
+        dst[2 * i + 1] = value[src[i] & 0x0F];
+    }
+    if (width % 2 != 0) dst[width - 1] = value[src[pairs] >> 4];
+}
+
+template <std::size_t Bytes>
+void colour_row(const std::uint8_t* src, std::size_t width, std::uint8_t* dst) {
+    for (std::size_t x = 0; x < width; ++x) {
+        const std::uint8_t* p = src + Bytes * x;
+        dst[x] = static_cast<std::uint8_t>((p[0] + p[1] + p[2]) / 3);
+    }
+}
+
+bool supported(int depth) {
+    return depth == 1 || depth == 4 || depth == 8 || depth == 24 || depth == 32;
+}
+
+}  // namespace
+
+int grey_levels(int depth, GreyScale scale) {
+    if (!supported(depth)) return 0;
+    if (depth == 1 && scale.one_bit_set == 1) return 2;
+    if (depth == 4 && scale.four_bit_step == 1) return 16;
+    return 256;
+}
+
+void grey_row(int depth, const std::uint8_t* row, std::int32_t width, GreyScale scale,
+              std::uint8_t* out) {
+    const auto w = static_cast<std::size_t>(width < 0 ? 0 : width);
+    switch (depth) {
+        case 1: one_bit_row(row, w, scale.one_bit_set, out); break;
+        case 4: four_bit_row(row, w, scale.four_bit_step, out); break;
+        case 8: std::memcpy(out, row, w); break;
+        case 24: colour_row<3>(row, w, out); break;
+        case 32: colour_row<4>(row, w, out); break;
+        default: break;
+    }
+}
+
+bool fill_grey_pixels(const BITMAPINFOHEADER* page, GreyScale scale, std::uint8_t* out,
+                      std::size_t out_bytes) {
+    if (page == nullptr || out == nullptr || !supported(page->biBitCount)) return false;
+    if (page->biWidth < 1 || page->biHeight < 1) return false;
+    const auto cols = static_cast<std::size_t>(page->biWidth);
+    const auto rows = static_cast<std::size_t>(page->biHeight);
+    if (cols * rows > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
+    if (out_bytes < cols * rows) return false;
+    const int depth = page->biBitCount;
+    const auto stride = static_cast<std::size_t>(row_stride(depth, page->biWidth));
+    const std::uint8_t* in = pixel_rows(page);
+    for (std::size_t y = 0; y < rows; ++y) grey_row(depth, in + y * stride, page->biWidth, scale, out + y * cols);
+    return true;
+}
+
+GreyImage* new_grey_image_of(const BITMAPINFOHEADER* page, GreyScale scale) {
+    if (page == nullptr) return nullptr;
+    GreyImage* image = new_grey_image(grey_levels(page->biBitCount, scale), page->biHeight, page->biWidth);
+    if (image == nullptr) return nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(image->rows) * static_cast<std::size_t>(image->cols);
+    if (!fill_grey_pixels(page, scale, image->pixels, bytes)) {
+        free_grey_image(image);
+        return nullptr;
+    }
+    return image;
+}
+
+}  // namespace common
