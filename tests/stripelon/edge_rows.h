@@ -55,4 +55,26 @@ inline std::unique_ptr<stripelon::EdgeTable> table_from_rows(const std::vector<W
     return table;
 }
 
+// As table_from_rows, with the first bar of row r at leads[r].
+inline std::unique_ptr<stripelon::EdgeTable> table_from_rows_at(const std::vector<Widths>& rows,
+                                                                const std::vector<int>& leads,
+                                                                int cols = 2048) {
+    auto table = table_from_rows(rows, 0, cols);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        int position = leads[r];
+        table->positions[r][0] = static_cast<std::int16_t>(position);
+        for (std::size_t i = 0; i < rows[r].size(); ++i) {
+            position += rows[r][i];
+            table->positions[r][i + 1] = static_cast<std::int16_t>(position);
+        }
+    }
+    return table;
+}
+
+inline int sum_of(const Widths& w, std::size_t from, std::size_t to) {
+    int s = 0;
+    for (std::size_t i = from; i < to && i < w.size(); ++i) s += w[i];
+    return s;
+}
+
 }  // namespace stripelon_test
