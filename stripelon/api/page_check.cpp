@@ -1,5 +1,7 @@
 #include "api/page_check.h"
 
+#include <cstdint>
+
 #include "common/dib.h"
 #include "common/resolution.h"
 
@@ -12,6 +14,12 @@ bool page_accepted(const BITMAPINFOHEADER* page) {
     if (page->biCompression != 0) return false;
     if (page->biWidth <= 0 || page->biHeight <= 0) return false;
     if (!common::dib_block_bytes(depth, page->biWidth, page->biHeight)) return false;
+    // A filled-in biSizeImage is the size of the block's rows: one smaller
+    // than the rows the header declares means the block really is shorter,
+    // and reading its rows would run past its end.
+    const auto rows_bytes = static_cast<std::uint64_t>(common::row_stride(depth, page->biWidth)) *
+                            static_cast<std::uint64_t>(page->biHeight);
+    if (page->biSizeImage != 0 && page->biSizeImage < rows_bytes) return false;
     const int res = page->biXPelsPerMeter;
     if (res != page->biYPelsPerMeter) return false;
     return res == common::kPelsPerMetre100Dpi || res == common::kPelsPerMetre200Dpi ||

@@ -7,7 +7,7 @@ namespace stripelon {
 
 // A page is accepted when it is uncompressed, of 1, 4, 8, 24 or 32 bits,
 // both sizes are above 0, the whole block's size fits the header's 32-bit
-// fields, and its horizontal and vertical resolutions are equal and one of
+// fields, biSizeImage is 0 or at least the rows' bytes, and its horizontal and vertical resolutions are equal and one of
 // 3937, 7874 and 11811 pixels per metre (100, 200, 300 dpi).
 bool page_accepted(const BITMAPINFOHEADER* page);
 

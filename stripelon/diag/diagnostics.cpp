@@ -72,7 +72,11 @@ void trace_printf(const char* format, ...) {
 
 bool tracing() { return t_stream != nullptr; }
 
-CallDiagnostics::CallDiagnostics(const DecodeArguments& a) : number_(g_call_counter.load()) {
+// The call's number is taken when it starts, so that calls running at the
+// same time never share one; a call that ends early hands its number back
+// when no later call has taken one since, so that on one thread its file
+// is overwritten by the next call as before.
+CallDiagnostics::CallDiagnostics(const DecodeArguments& a) : number_(g_call_counter.fetch_add(1)) {
     if (!enabled()) return;
     const std::string path = numbered_name("/parameters_%04d.txt", number_, 0);
     std::FILE* f = std::fopen(path.c_str(), "wt");
@@ -100,6 +104,10 @@ CallDiagnostics::CallDiagnostics(const DecodeArguments& a) : number_(g_call_coun
 }
 
 CallDiagnostics::~CallDiagnostics() {
+    if (!completed_) {
+        int expected = number_ + 1;
+        g_call_counter.compare_exchange_strong(expected, number_);
+    }
     if (owns_stream_) {
         std::FILE* f = t_stream;
         t_stream = nullptr;  // no trace line may reach a closed file
@@ -113,6 +121,6 @@ void CallDiagnostics::dump_slice(int index, const BITMAPINFOHEADER* slice) const
     common::write_bmp_file(path.c_str(), slice);
 }
 
-void CallDiagnostics::complete() { g_call_counter.fetch_add(1); }
+void CallDiagnostics::complete() { completed_ = true; }
 
 }  // namespace stripelon::diag

@@ -8,9 +8,10 @@
 // advances only when a call reaches its completion, so an early -4 or -5
 // call's file is overwritten by the next call.
 //
-// The counter is atomic and the trace stream belongs to the calling
-// thread, so calls on different threads do not corrupt each other's state
-// (two overlapping calls may share a file number).
+// Each call takes its number from the atomic counter when it starts (and
+// hands it back if it ends early while no other call has taken one), and
+// the trace stream belongs to the calling thread, so calls on different
+// threads never share a file number or a stream.
 #pragma once
 
 #include <string>
@@ -52,11 +53,12 @@ public:
 
     // Writes the slice of region `index` as cut.
     void dump_slice(int index, const BITMAPINFOHEADER* slice) const;
-    // Advances the call counter: the call reached its completion.
+    // The call reached its completion: its number stays taken.
     void complete();
 
 private:
     int number_;
+    bool completed_ = false;
     bool owns_stream_ = false;
 };
 

@@ -6,8 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "diag/diagnostics.h"
 #include "diag/trace.h"
@@ -140,6 +143,34 @@ TEST_F(Diagnostics, AttemptsPerDepth) {
         EXPECT_EQ(count, static_cast<std::size_t>(k.attempts)) << k.depth;
         stripelon::diag::load_state(root_.string() + "/");  // counter back to 0
     }
+}
+
+// Every call takes its own number when it starts: calls on eight threads
+// at once leave one parameter file each.
+TEST_F(Diagnostics, ConcurrentCallsLeaveOneParameterFileEach) {
+    auto page = fixtures::blank_page(fixtures::PageSize::Label, 200);
+    page.width = 64;  // a small page: fast calls, still a whole region each
+    page.height = 16;
+    page.pixels.assign(static_cast<std::size_t>(page.width) * page.height, 255);
+    auto dib = fixtures::to_dib(page, 8);
+    constexpr int kThreads = 8;
+    constexpr int kCalls = 50;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            char codeline[16];
+            int direction = 0;
+            for (int i = 0; i < kCalls; ++i)
+                STP_DecodeImage(dib.get(), 0, -1, -1, -1, -1, STP_CODE128, 16, codeline, &direction);
+        });
+    }
+    for (auto& th : threads) th.join();
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder()))
+        if (entry.path().filename().string().rfind("parameters_", 0) == 0) names.insert(entry.path().filename());
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(kThreads * kCalls));
+    EXPECT_TRUE(names.count("parameters_0399.txt"));
+    EXPECT_EQ(stripelon::diag::call_counter(), kThreads * kCalls);
 }
 
 TEST_F(Diagnostics, NoFolderNoFiles) {
