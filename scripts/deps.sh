@@ -5,7 +5,9 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libopencv-dev libzint-dev
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev
+          python3-dev python3-pybind11 python3-pytest python3-numpy python3-pil
+          python3-dask python3-distributed)
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libzxing-dev libzbar-dev libopencv-contrib-dev)
 fi

@@ -1,0 +1,20 @@
+// Parsed licence payloads as Python dicts.
+#pragma once
+
+#include <string_view>
+
+#include <pybind11/pybind11.h>
+
+#include "aamva.h"
+
+namespace scantk_py {
+
+// {"is_aamva", "raw", "header", "subfiles", "fields", "findings"}; header
+// and fields are None when the payload is not AAMVA.
+pybind11::dict licence_dict(const aamva::Licence& licence);
+
+// The typed fields: names, ISO dates, codes as words, and height and
+// weight as {"value", "unit"}; absent fields are left out.
+pybind11::dict fields_dict(const aamva::Fields& fields);
+
+}  // namespace scantk_py

@@ -1,0 +1,80 @@
+// scantk._scantk: the compiled half of the scantk package. The public
+// functions, their argument checking and their result classes are in
+// scantk/__init__.py; this module takes pages already made and returns
+// plain dicts and lists.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include "aamva.h"
+#include "library_error.h"
+#include "licence.h"
+#include "page.h"
+#include "readers.h"
+
+namespace py = pybind11;
+using namespace scantk_py;
+
+namespace {
+
+// ScantkError is a Python class (scantk/_errors.py) so that it carries
+// status, meaning and library as attributes.
+void translate_library_errors(std::exception_ptr failure) {
+    try {
+        if (failure) std::rethrow_exception(failure);
+    } catch (const LibraryError& e) {
+        py::object cls = py::module_::import("scantk._errors").attr("ScantkError");
+        py::object error = cls(e.status, e.meaning, e.library);
+        PyErr_SetObject(cls.ptr(), error.ptr());
+    }
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_scantk, m) {
+    m.doc() = "Compiled part of scantk; use the functions of the scantk package.";
+    py::register_exception_translator(translate_library_errors);
+
+    py::class_<Page>(m, "Page", "A page held as a packed DIB, ready for the libraries.")
+        .def_property_readonly("width", &Page::width, "Width in pixels.")
+        .def_property_readonly("height", &Page::height, "Height in pixels.")
+        .def_property_readonly("depth", &Page::depth, "Bits per pixel (1, 4, 8, 24 or 32).")
+        .def_property_readonly("dpi", &Page::dpi, "Vertical resolution in dots per inch.")
+        .def("pixels", &page_pixels, "The page as an H x W (grey) or H x W x 3 (BGR) uint8 array.");
+
+    m.def("page_from_array", &page_from_array, py::arg("pixels"), py::arg("dpi"), py::arg("rgb"),
+          "A page from an H x W or H x W x 3 uint8 array (BGR unless rgb); dpi 0 raises ValueError.");
+    m.def("page_from_file", &page_from_file, py::arg("path"), py::arg("dpi"),
+          "A page from an image file; the file's resolution, else dpi (0 = none: ValueError).");
+    m.def("page_from_bytes", &page_from_bytes, py::arg("data"), py::arg("dpi"),
+          "A page from the bytes of an image file; the file's resolution, else dpi.");
+
+    m.def("read_pdf417", &read_pdf417, py::arg("page"), py::arg("strict"),
+          "Decodes the PDF417 symbol: {'data', 'corrected', 'status'}; a failure raises ScantkError.");
+    py::class_<BarcodeArea> area(m, "BarcodeArea", "Where read_barcodes looks.");
+    py::enum_<BarcodeArea::Kind>(area, "Kind")
+        .value("AUTOMATIC", BarcodeArea::Automatic)
+        .value("WHOLE_PAGE", BarcodeArea::WholePage)
+        .value("GIVEN", BarcodeArea::Given);
+    area.def(py::init<>())
+        .def_readwrite("kind", &BarcodeArea::kind)
+        .def_readwrite("region", &BarcodeArea::region)
+        .def_readwrite("inches", &BarcodeArea::inches);
+    m.def("read_barcodes", &read_barcodes, py::arg("page"), py::arg("types"), py::arg("area"),
+          "Decodes the barcodes of the given symbologies: a list of dicts.");
+    m.def("binarize", &binarize, py::arg("page"), "The 1-bit page as an H x W uint8 array (255 white, 0 black).");
+    m.def("check_perforation", &check_perforation, py::arg("front"), py::arg("back"), py::arg("region_mm"),
+          py::arg("method"), py::arg("ocr_module"),
+          "Reads and judges the perforated field: a dict of texts, verdict, score and method.");
+    m.def(
+        "parse_aamva",
+        [](const py::bytes& data) {
+            const std::string_view payload = py::cast<std::string_view>(data);
+            aamva::Licence licence;
+            {
+                py::gil_scoped_release unlocked;
+                licence = aamva::parse(payload);
+            }
+            return licence_dict(licence);
+        },
+        py::arg("data"), "Parses an AAMVA DL/ID payload into a dict.");
+}

@@ -1,0 +1,152 @@
+// Page construction. Arrays are copied into a bottom-up packed DIB, the
+// layout every library takes; files go through the project's loader.
+#include "page.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "common/dib.h"
+
+namespace py = pybind11;
+
+namespace scantk_py {
+
+namespace {
+
+// The loader is asked for this resolution when the caller gave none; a
+// page coming back with it recorded no resolution of its own (no scan is
+// made at 1 dpi).
+constexpr int kNoResolutionDpi = 1;
+
+int checked_dpi(int dpi) {
+    if (dpi < 1 || dpi > 100000) throw py::value_error("dpi must be between 1 and 100000, not " + std::to_string(dpi));
+    return dpi;
+}
+
+Page with_resolution(imageio::LoadedImage loaded, const std::string& what, int dpi) {
+    if (!loaded) throw py::value_error(loaded.error);
+    if (dpi == 0 && loaded.dib->biYPelsPerMeter == pels_per_metre(kNoResolutionDpi))
+        throw py::value_error(what + " records no resolution: give dpi=, e.g. dpi=300");
+    return Page{std::move(loaded.dib)};
+}
+
+// A temporary file removed when the holder goes out of scope.
+struct TempFile {
+    std::string path;
+    ~TempFile() {
+        if (!path.empty()) std::remove(path.c_str());
+    }
+};
+
+}  // namespace
+
+int Page::dpi() const { return static_cast<int>(std::lround(dib->biYPelsPerMeter * 0.0254)); }
+
+int pels_per_metre(int dpi) { return static_cast<int>(std::lround(dpi / 0.0254)); }
+
+Page page_from_array(const py::array& pixels, int dpi, bool rgb) {
+    if (!py::isinstance<py::array_t<std::uint8_t>>(pixels))
+        throw py::type_error("image arrays must be of dtype uint8, not " + std::string(py::str(pixels.dtype())));
+    if (dpi == 0) throw py::value_error("a numpy array records no resolution: give dpi=, e.g. dpi=300");
+    checked_dpi(dpi);
+    const int ndim = static_cast<int>(pixels.ndim());
+    const int channels = ndim == 2 ? 1 : ndim == 3 ? static_cast<int>(pixels.shape(2)) : 0;
+    if (channels != 1 && channels != 3 && channels != 4)
+        throw py::value_error("image arrays must be H x W (grey) or H x W x 3 (colour)");
+    if (pixels.shape(0) < 1 || pixels.shape(1) < 1 || pixels.shape(0) > 1'000'000 || pixels.shape(1) > 1'000'000)
+        throw py::value_error("image arrays must be between 1 and 1000000 pixels high and wide");
+    const int height = static_cast<int>(pixels.shape(0));
+    const int width = static_cast<int>(pixels.shape(1));
+    const auto contiguous = py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>::ensure(pixels);
+    const int ppm = pels_per_metre(dpi);
+    const int depth = channels == 1 ? 8 : 24;
+    imageio::DibPtr dib(common::new_dib(width, height, depth, ppm, ppm));
+    if (!dib) throw std::bad_alloc();
+    const std::uint8_t* src = contiguous.data();
+    std::uint8_t* rows = common::pixel_rows(dib.get());
+    const auto stride = static_cast<std::size_t>(common::row_stride(depth, width));
+    const auto src_row = static_cast<std::size_t>(width) * channels;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = src + static_cast<std::size_t>(y) * src_row;
+        std::uint8_t* out = rows + static_cast<std::size_t>(height - 1 - y) * stride;  // bottom-up
+        if (channels == 1) {
+            std::copy(in, in + width, out);
+            continue;
+        }
+        for (int x = 0; x < width; ++x, in += channels, out += 3) {
+            out[0] = rgb ? in[2] : in[0];
+            out[1] = in[1];
+            out[2] = rgb ? in[0] : in[2];
+        }
+    }
+    return Page{std::move(dib)};
+}
+
+Page page_from_file(const std::string& path, int dpi) {
+    if (dpi != 0) checked_dpi(dpi);
+    imageio::LoadedImage loaded;
+    {
+        py::gil_scoped_release unlocked;
+        loaded = imageio::load_image(path, dpi != 0 ? dpi : kNoResolutionDpi);
+    }
+    return with_resolution(std::move(loaded), path, dpi);
+}
+
+Page page_from_bytes(const py::bytes& data, int dpi) {
+    if (dpi != 0) checked_dpi(dpi);
+    const std::string_view bytes = py::cast<std::string_view>(data);
+    if (bytes.empty()) throw py::value_error("the image bytes are empty");
+    // The loader reads files; the bytes become one for the time of the call.
+    TempFile temp;
+    temp.path = (std::filesystem::temp_directory_path() / "scantk-page-XXXXXX").string();
+    const int fd = ::mkstemp(temp.path.data());
+    if (fd < 0) {
+        temp.path.clear();
+        throw std::runtime_error("cannot make a temporary file for the image bytes");
+    }
+    imageio::LoadedImage loaded;
+    {
+        py::gil_scoped_release unlocked;
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+            if (n <= 0) break;
+            written += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        if (written == bytes.size()) loaded = imageio::load_image(temp.path, dpi != 0 ? dpi : kNoResolutionDpi);
+        else loaded.error = "cannot write the image bytes to a temporary file";
+    }
+    for (std::size_t at; (at = loaded.error.find(temp.path)) != std::string::npos;)
+        loaded.error.replace(at, temp.path.size(), "the image bytes");
+    return with_resolution(std::move(loaded), "the image", dpi);
+}
+
+py::array_t<std::uint8_t> page_pixels(const Page& page) {
+    const int w = page.width(), h = page.height();
+    imageio::DibPtr grey;
+    const BITMAPINFOHEADER* dib = page.dib.get();
+    const bool colour = dib->biBitCount == 24;
+    if (!colour && dib->biBitCount != 8) {
+        grey.reset(common::convert_to_grey8(dib));
+        if (!grey) throw std::bad_alloc();
+        dib = grey.get();
+    }
+    const int channels = colour ? 3 : 1;
+    py::array_t<std::uint8_t> out(colour ? std::vector<py::ssize_t>{h, w, 3} : std::vector<py::ssize_t>{h, w});
+    const std::uint8_t* rows = common::pixel_rows(dib);
+    const auto stride = static_cast<std::size_t>(common::row_stride(dib->biBitCount, w));
+    std::uint8_t* dst = out.mutable_data();
+    for (int y = 0; y < h; ++y)
+        std::copy_n(rows + static_cast<std::size_t>(h - 1 - y) * stride, static_cast<std::size_t>(w) * channels,
+                    dst + static_cast<std::size_t>(y) * w * channels);
+    return out;
+}
+
+}  // namespace scantk_py

@@ -1,0 +1,228 @@
+// Library calls.
+#include "readers.h"
+
+#include <string_view>
+
+#include <pybind11/stl.h>
+
+#include "common/dib.h"
+#include "lattix.h"
+#include "platform/modules.h"
+#include "platform/paths.h"
+#include "resample.h"
+#include "sievra.h"
+#include "status_text.h"
+#include "stripelon.h"
+#include "tonalis.h"
+#include "library_error.h"
+
+namespace py = pybind11;
+
+namespace scantk_py {
+
+namespace {
+
+constexpr int kLattixCapacity = 2700;
+constexpr int kCodelineBytes = 8192;
+constexpr const char* kReferenceEngine = "libperfocr.so";
+
+// The page itself, or an 8-bit grey copy (held in `copy`) when its depth
+// is not one of `accepted`.
+BITMAPINFOHEADER* in_depth(const Page& page, std::initializer_list<int> accepted, imageio::DibPtr& copy) {
+    for (int depth : accepted)
+        if (page.depth() == depth) return page.dib.get();
+    copy.reset(common::convert_to_grey8(page.dib.get()));
+    if (!copy) throw std::bad_alloc();
+    return copy.get();
+}
+
+const char* type_name(int type) {
+    switch (type) {
+        case STP_EAN13: return "ean13";
+        case STP_ITF: return "itf";
+        case STP_CODE39: return "code39";
+        case STP_CODE128: return "code128";
+        default: return "unknown";
+    }
+}
+
+void* load_engine(const std::string& named) {
+    if (!named.empty()) return platform::load_module(named.c_str());
+    if (const auto folder = platform::module_folder(reinterpret_cast<const void*>(&SV_GetLibraryVersion)))
+        if (void* module = platform::load_module((*folder + kReferenceEngine).c_str())) return module;
+    return platform::load_module(kReferenceEngine);
+}
+
+struct EngineHolder {
+    void* module;
+    ~EngineHolder() { platform::free_module(module); }
+};
+struct DocumentHolder {
+    DocProcInstance* doc;
+    ~DocumentHolder() { SV_CloseDocProcInstance(doc); }
+};
+struct ReadingHolder {
+    DocReadInstance* read;
+    ~ReadingHolder() { SV_CloseDocReadInstance(read); }
+};
+
+// The NUL-terminated lines of a reading's text, up to the empty line.
+std::vector<std::string> lines_of(const char* text) {
+    std::vector<std::string> lines;
+    if (text == nullptr) return lines;
+    for (int guard = 0; guard < 256 && *text != '\0'; ++guard) {
+        lines.emplace_back(text);
+        text += lines.back().size() + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+py::dict read_pdf417(const Page& page, bool strict) {
+    imageio::DibPtr copy;
+    BITMAPINFOHEADER* dib = in_depth(page, {4, 8, 24}, copy);
+    std::string text(kLattixCapacity, '\0');
+    short length = 0, corrected = -1;
+    int status;
+    {
+        py::gil_scoped_release unlocked;
+        status = strict ? lattix_read_licence_strict(dib, text.data(), &length, &corrected)
+                        : ReadPDF417DriverLicense(dib, text.data(), &length, &corrected);
+    }
+    if (status != 0) throw LibraryError("lattix", status, lattix_meaning(status));
+    py::dict out;
+    out["data"] = py::bytes(text.data(), static_cast<std::size_t>(length));
+    out["corrected"] = static_cast<int>(corrected);
+    out["status"] = status;
+    return out;
+}
+
+py::list read_barcodes(const Page& page, const std::vector<int>& types, const BarcodeArea& area) {
+    const Resampled supported = barcode_resolution(page.dib.get());
+    BITMAPINFOHEADER* dib = supported.dib ? supported.dib.get() : page.dib.get();
+    const int page_height = dib->biHeight;
+    int geometry[4] = {0, 0, 0, 0};
+    if (area.kind == BarcodeArea::WholePage) std::fill(geometry, geometry + 4, -1);
+    if (area.kind == BarcodeArea::Given) std::copy(area.region.begin(), area.region.end(), geometry);
+
+    struct Found {
+        std::string text;
+        int type;
+        BarRegion region;
+        int direction;
+    };
+    std::vector<Found> found;
+    int failure = 0;
+    {
+        py::gil_scoped_release unlocked;
+        std::vector<char> codeline(kCodelineBytes);
+        for (int type : types) {
+            BarRegion* regions = nullptr;
+            int direction = 0;
+            const int result = STP_DecodeImageEx(dib, area.inches ? 1 : 0, geometry[0], geometry[1], geometry[2],
+                                                 geometry[3], type, kCodelineBytes, codeline.data(), &regions,
+                                                 &direction);
+            if (result != STP_OK && result != STP_NOTHING_DECODED) {
+                failure = result;
+                break;
+            }
+            const char* text = codeline.data();
+            for (const BarRegion* r = regions; result == STP_OK && r != nullptr && r->width != 0 && r->height != 0;
+                 ++r) {
+                const std::string_view t(text);
+                found.push_back({std::string(t), type, *r, r == regions ? direction : 0});
+                text += t.size() + 1;
+            }
+            if (regions != nullptr) STP_FreeRegion(regions);
+        }
+    }
+    if (failure != 0) throw LibraryError("stripelon", failure, stripelon_meaning(failure));
+
+    py::list out;
+    for (const Found& f : found) {
+        // Back to the caller's page: its pixels, y counted from the top.
+        const BarRegion r = supported.dib ? supported.to_original(f.region) : f.region;
+        const int height = supported.dib ? page.height() : page_height;
+        py::dict d;
+        d["text"] = py::bytes(f.text).attr("decode")("latin-1");
+        d["type"] = type_name(f.type);
+        d["region"] = py::make_tuple(r.x, height - (r.y + r.height), r.width, r.height);
+        d["direction"] = f.direction != 0 ? py::object(py::int_(f.direction)) : py::object(py::none());
+        d["resampled_from"] = supported.dib ? py::object(py::int_(page.dpi())) : py::object(py::none());
+        d["resampled_to"] = supported.dib ? py::object(py::int_(supported.dpi)) : py::object(py::none());
+        out.append(std::move(d));
+    }
+    return out;
+}
+
+py::array_t<std::uint8_t> binarize(const Page& page) {
+    imageio::DibPtr copy;
+    BITMAPINFOHEADER* dib = in_depth(page, {8}, copy);
+    BITMAPINFOHEADER* result = nullptr;
+    int status;
+    {
+        py::gil_scoped_release unlocked;
+        status = DOvuridi(dib, 0, 0.0, &result);
+    }
+    if (status != 0) throw LibraryError("tonalis", status, tonalis_meaning(status));
+    if (result == nullptr) throw std::bad_alloc();
+    imageio::DibPtr owned(result);
+    const int w = owned->biWidth, h = owned->biHeight;
+    py::array_t<std::uint8_t> out({h, w});
+    std::uint8_t* dst = out.mutable_data();
+    const std::uint8_t* rows = common::pixel_rows(owned.get());
+    const auto stride = static_cast<std::size_t>(common::row_stride(1, w));
+    {
+        py::gil_scoped_release unlocked;
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* row = rows + static_cast<std::size_t>(h - 1 - y) * stride;  // bottom-up
+            for (int x = 0; x < w; ++x)
+                dst[static_cast<std::size_t>(y) * w + x] = (row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
+        }
+    }
+    return out;
+}
+
+py::dict check_perforation(const Page& front, const Page& back, const std::array<float, 4>& region_mm, int method,
+                           const std::string& ocr_module) {
+    imageio::DibPtr front_copy, back_copy;
+    BITMAPINFOHEADER* f = in_depth(front, {4, 8, 24, 32}, front_copy);
+    BITMAPINFOHEADER* b = in_depth(back, {4, 8, 24, 32}, back_copy);
+    float region[4] = {region_mm[0], region_mm[1], region_mm[2], region_mm[3]};
+    struct Outcome {
+        std::vector<std::string> front_lines, back_lines;
+        unsigned char authentic = 0;
+        int method = -1;
+        float score = 0;
+        int document_rc = 0;
+    } o;
+    {
+        py::gil_scoped_release unlocked;
+        EngineHolder engine{load_engine(ocr_module)};
+        if (engine.module == nullptr)
+            throw py::value_error("cannot load the OCR engine " +
+                                  (ocr_module.empty() ? std::string(kReferenceEngine) : ocr_module));
+        DocumentHolder doc{SV_CreateDocProcInstance(f, b, &o.document_rc)};
+        if (doc.doc == nullptr) throw LibraryError("sievra", o.document_rc, sievra_meaning(o.document_rc));
+        int rc = 0;
+        ReadingHolder read{method < 0
+                               ? SV_CreateDocReadInstance(doc.doc, engine.module, nullptr, region, &rc)
+                               : SV_CreateDocReadInstanceEx(doc.doc, engine.module, nullptr, region, method, &rc)};
+        if (read.read == nullptr) throw LibraryError("sievra", rc, sievra_meaning(rc));
+        SV_IsAuthenticText(read.read, &o.authentic);
+        SV_GetScore(read.read, &o.method, &o.score);
+        o.front_lines = lines_of(SV_GetTextFront(read.read));
+        o.back_lines = lines_of(SV_GetTextBack(read.read));
+    }
+    py::dict out;
+    out["front_text"] = py::cast(o.front_lines);
+    out["back_text"] = py::cast(o.back_lines);
+    out["authentic"] = o.authentic != 0;
+    out["score"] = static_cast<double>(o.score);
+    out["method"] = o.method;
+    out["document_status"] = o.document_rc;
+    return out;
+}
+
+}  // namespace scantk_py

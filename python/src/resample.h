@@ -1,0 +1,23 @@
+// Pages at a resolution the barcode reader refuses (it reads 100, 200 and
+// 300 dpi only) are resampled to the nearest of those it can read.
+#pragma once
+
+#include "imageio/image_file.h"
+#include "stripelon.h"
+
+namespace scantk_py {
+
+struct Resampled {
+    imageio::DibPtr dib;  // null: the page is read as it is
+    int dpi = 0;          // resolution of dib
+    double x_scale = 1;   // original pixels per resampled pixel
+    double y_scale = 1;
+    // A region of the resampled page in the original page's pixels.
+    BarRegion to_original(const BarRegion& r) const;
+};
+
+// The page at 100, 200 or 300 dpi: the lowest of them not below the
+// page's own vertical resolution, else 300.
+Resampled barcode_resolution(const BITMAPINFOHEADER* page);
+
+}  // namespace scantk_py

@@ -1,0 +1,101 @@
+// Writes the pages the Python tests read: licence backs and barcode labels
+// made with the test fixtures (libzint symbols, seeded scan degradations),
+// as PNG files with their resolution, and a manifest (manifest.jsonl) of
+// what each page holds.
+//
+//   make_pages DIR
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "imageio/image_file.h"
+#include "support/fixtures.h"
+
+namespace {
+
+std::string hex(const std::string& bytes) {
+    static const char* kDigits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
+bool save(const std::string& dir, const std::string& name, const fixtures::GreyPage& page, int depth) {
+    const fixtures::DibPtr dib = fixtures::to_dib(page, depth);
+    const std::string error = imageio::save_image(dir + "/" + name, dib.get());
+    if (!error.empty()) std::fprintf(stderr, "make_pages: %s: %s\n", name.c_str(), error.c_str());
+    return error.empty();
+}
+
+fixtures::Degradation scan_like(std::uint32_t seed) {
+    fixtures::Degradation d;
+    d.seed = seed;
+    d.noise_sigma = 4;
+    d.blur_sigma = 0.6;
+    d.rotate_deg = (seed % 5) * 0.1 - 0.2;
+    return d;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: make_pages DIR\n", stderr);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    std::FILE* manifest = std::fopen((dir + "/manifest.jsonl").c_str(), "w");
+    if (manifest == nullptr) {
+        std::perror(dir.c_str());
+        return 1;
+    }
+    bool ok = true;
+
+    // Licence backs: 200 and 300 dpi cards, grey and colour files.
+    for (int i = 0; i < 12; ++i) {
+        const int dpi = i % 2 == 0 ? 200 : 300;
+        const std::string data = fixtures::licence_data(150 + 30 * (i % 6), 100 + i);
+        const fixtures::ModuleMatrix symbol = fixtures::encode_pdf417({data, 3, 8});
+        fixtures::GreyPage page = fixtures::blank_page(fixtures::PageSize::Card, dpi);
+        fixtures::Placement where;
+        where.module_px = dpi == 200 ? 2 : 3;
+        fixtures::draw_symbol(page, symbol, where);
+        fixtures::degrade(page, scan_like(100 + i));
+        char name[32];
+        std::snprintf(name, sizeof name, "licence_%02d.png", i);
+        ok = save(dir, name, page, i % 3 == 2 ? 24 : 8) && ok;
+        std::fprintf(manifest, "{\"file\": \"%s\", \"kind\": \"pdf417\", \"dpi\": %d, \"data_hex\": \"%s\"}\n", name,
+                     dpi, hex(data).c_str());
+    }
+
+    // Barcode labels at the reader's resolutions and at two it refuses.
+    struct Label {
+        fixtures::Linear type;
+        const char* type_name;
+        const char* text;
+        int dpi;
+    };
+    const Label labels[] = {
+        {fixtures::Linear::Code128, "code128", "SCANTK-PY-1", 200}, {fixtures::Linear::Ean13, "ean13", "4006381333931", 300},
+        {fixtures::Linear::Code39, "code39", "PY39TEST", 200},      {fixtures::Linear::Itf, "itf", "12345678", 300},
+        {fixtures::Linear::Code128, "code128", "LOW-150-DPI", 150}, {fixtures::Linear::Code128, "code128", "HIGH-600", 600},
+    };
+    int n = 0;
+    for (const Label& l : labels) {
+        fixtures::GreyPage page = fixtures::blank_page(fixtures::PageSize::Label, l.dpi);
+        fixtures::Placement where;
+        where.module_px = std::max(2, l.dpi / 100);
+        fixtures::draw_symbol(page, fixtures::encode_linear(l.type, l.text), where);
+        fixtures::degrade(page, scan_like(200 + n));
+        char name[32];
+        std::snprintf(name, sizeof name, "barcode_%02d.png", n++);
+        ok = save(dir, name, page, 8) && ok;
+        std::fprintf(manifest, "{\"file\": \"%s\", \"kind\": \"barcode\", \"dpi\": %d, \"type\": \"%s\", \"text\": \"%s\"}\n",
+                     name, l.dpi, l.type_name, l.text);
+    }
+    std::fclose(manifest);
+    return ok ? 0 : 1;
+}

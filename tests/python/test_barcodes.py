@@ -1,0 +1,70 @@
+"""read_barcodes on the bundled label and on generated labels, resampling included."""
+
+import warnings
+
+import numpy as np
+import pytest
+from PIL import Image
+
+import scantk
+
+
+def test_sample_label_gives_both_code128_barcodes(samples):
+    found = scantk.read_barcodes(samples / "barcode_label.jpg", types="code128")
+    assert sorted(b.text for b in found) == ["LOT 4711/B", "SCANTK-2026-12"]
+    assert all(b.type == "code128" for b in found)
+    assert found[0].direction in (1, 2)
+    with Image.open(samples / "barcode_label.jpg") as image:
+        width, height = image.size
+    for b in found:
+        x, y, w, h = b.region
+        assert 0 <= x and x + w <= width and 0 <= y and y + h <= height
+
+
+def test_any_type_finds_each_generated_label(barcode_pages):
+    for page in barcode_pages:
+        if page["dpi"] not in (100, 200, 300):
+            continue
+        found = scantk.read_barcodes(page["path"])
+        assert [(b.text, b.type) for b in found] == [(page["text"], page["type"])], page["file"]
+        assert found[0].resampled_from is None
+
+
+def test_pages_the_reader_refuses_are_resampled_and_say_so(barcode_pages):
+    for page in barcode_pages:
+        if page["dpi"] in (100, 200, 300):
+            continue
+        with pytest.warns(scantk.ResampledWarning, match=f"{page['dpi']} dpi"):
+            found = scantk.read_barcodes(page["path"], types=page["type"])
+        assert [b.text for b in found] == [page["text"]], page["file"]
+        assert found[0].resampled_from == page["dpi"]
+        assert found[0].resampled_to == (200 if page["dpi"] == 150 else 300)
+        with Image.open(page["path"]) as image:
+            width, height = image.size
+        x, y, w, h = found[0].region  # in the pixels of the page given
+        assert 0 <= x and x + w <= width + 2 and 0 <= y and y + h <= height + 2
+        assert w > width / 4
+
+
+def test_whole_page_and_given_region(barcode_pages):
+    page = barcode_pages[0]  # 200 dpi label, barcode in the middle
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert [b.text for b in scantk.read_barcodes(page["path"], "code128", region="page")] == [page["text"]]
+        # The label is 100 x 50 mm: the whole of it as a region.
+        assert [b.text for b in scantk.read_barcodes(page["path"], ["code128"], region=(0, 0, 100, 50))] == [page["text"]]
+    assert scantk.read_barcodes(page["path"], "ean13") == []
+
+
+def test_numpy_input_and_errors(barcode_pages):
+    page = barcode_pages[0]
+    with Image.open(page["path"]) as image:
+        pixels = np.asarray(image.convert("L"))
+    assert [b.text for b in scantk.read_barcodes(pixels, dpi=200)] == [page["text"]]
+    with pytest.raises(ValueError, match="unknown barcode type"):
+        scantk.read_barcodes(pixels, types="qr", dpi=200)
+    with pytest.raises(ValueError):
+        scantk.read_barcodes(pixels, region=(1, 2, 3), dpi=200)
+    with pytest.raises(scantk.ScantkError) as error:
+        scantk.read_barcodes(pixels, region=(5000, 0, 10, 10), dpi=200)
+    assert error.value.status == -4 and error.value.library == "stripelon"

@@ -1,0 +1,97 @@
+"""read_pdf417 on the bundled sample and generated licence backs, in every image form."""
+
+import io
+
+import numpy as np
+import pytest
+from PIL import Image
+
+import scantk
+
+
+def test_sample_licence_back_gives_bytes_text_and_fields(samples):
+    result = scantk.read_pdf417(samples / "licence_back.png")
+    assert result.status == 0
+    assert result.data.startswith(b"@\n\x1e\rANSI 636000090002DL")
+    assert result.text == result.data.decode("latin-1")
+    assert result.corrected >= 0
+    assert result.fields["licence_number"] == "A74999074"
+    assert result.fields["family_name"] == "WILSON"
+    assert result.fields["date_of_birth"] == "1951-11-23"
+    assert result.fields["height"] == {"value": 64, "unit": "in"}
+    assert result.findings == []
+
+
+def test_generated_pages_decode_to_their_payloads(licence_pages):
+    for path, data in licence_pages:
+        result = scantk.read_pdf417(path)
+        assert result.data == data, path.name
+        assert result.fields is not None and result.fields["licence_number"] == data.split(b"DAQ")[1].split(b"\n")[0].decode()
+
+
+def test_numpy_pil_path_and_bytes_inputs_agree(licence_pages):
+    path, data = licence_pages[1]
+    with Image.open(path) as image:
+        image.load()
+        dpi = round(image.info["dpi"][1])
+        grey = np.asarray(image.convert("L"))
+        rgb = np.asarray(image.convert("RGB"))
+        inputs = [
+            ("path", path, {}),
+            ("str path", str(path), {}),
+            ("bytes", path.read_bytes(), {}),
+            ("PIL", image, {}),
+            ("grey array", grey, {"dpi": dpi}),
+            ("BGR array", np.ascontiguousarray(rgb[:, :, ::-1]), {"dpi": dpi}),
+            ("RGB array", rgb, {"dpi": dpi, "channel_order": "rgb"}),
+            ("strided array", np.asfortranarray(grey), {"dpi": dpi}),
+        ]
+        for name, image_input, kwargs in inputs:
+            assert scantk.read_pdf417(image_input, **kwargs).data == data, name
+
+
+def test_strict_reading_gives_the_same_bytes_on_clean_pages(licence_pages):
+    path, data = licence_pages[0]
+    assert scantk.read_pdf417(path, strict=True).data == data
+
+
+def test_a_page_without_symbol_raises_with_status_and_meaning():
+    blank = np.full((600, 900), 255, np.uint8)
+    with pytest.raises(scantk.ScantkError) as error:
+        scantk.read_pdf417(blank, dpi=300)
+    assert error.value.status == -30
+    assert error.value.library == "lattix"
+    assert "no PDF417 symbol" in error.value.meaning
+    assert "-30" in str(error.value)
+
+
+def test_resolution_comes_from_the_file_else_dpi_else_an_error(licence_pages):
+    path, data = licence_pages[0]
+    with Image.open(path) as image:
+        buffer = io.BytesIO()
+        image.save(buffer, format="PNG")  # Pillow writes no pHYs without dpi=
+    png = buffer.getvalue()
+    with pytest.raises(ValueError, match="dpi"):
+        scantk.read_pdf417(png)
+    with pytest.raises(ValueError, match="dpi"):
+        scantk.read_pdf417(np.zeros((10, 10), np.uint8))
+    assert scantk.read_pdf417(png, dpi=200).data == data
+
+
+@pytest.mark.parametrize(
+    "image, kwargs, error",
+    [
+        (np.zeros((50, 50), np.float32), {"dpi": 300}, TypeError),
+        (np.zeros((50, 50, 2), np.uint8), {"dpi": 300}, ValueError),
+        (np.zeros((0, 50), np.uint8), {"dpi": 300}, ValueError),
+        (np.zeros((50, 50), np.uint8), {"dpi": -5}, ValueError),
+        (np.zeros((50, 50), np.uint8), {"dpi": 300, "channel_order": "xyz"}, ValueError),
+        (12345, {}, TypeError),
+        ("/no/such/page.png", {}, ValueError),
+        (b"not an image at all", {"dpi": 300}, ValueError),
+        (b"", {"dpi": 300}, ValueError),
+    ],
+)
+def test_bad_images_raise_clear_errors(image, kwargs, error):
+    with pytest.raises(error):
+        scantk.read_pdf417(image, **kwargs)
