@@ -25,6 +25,12 @@ constexpr int kFnc1 = 102;
 // Highest data value of code sets A and B, and of code set C.
 constexpr int kLastDataAB = 95;
 constexpr int kLastDataC = 99;
+// Code set A: values up to this one are the printable characters from
+// the space on, the rest control characters from NUL on.
+constexpr int kLastPrintableA = 63;
+// The check character: start value plus position-weighted values, modulo
+// this prime.
+constexpr int kCheckModulus = 103;
 // Extended characters: FNC4 adds this to the data character after it.
 constexpr int kExtended = 128;
 
@@ -75,13 +81,13 @@ void put_data(int value, CodeSet set, bool high, TextSink& text) {
     const int add = high ? kExtended : 0;
     switch (set) {
         case CodeSet::A:
-            if (value <= 63)
-                text.put(static_cast<char>(value + 32 + add));
+            if (value <= kLastPrintableA)
+                text.put(static_cast<char>(value + ' ' + add));
             else if (value <= kLastDataAB)
-                text.put(static_cast<char>(value - 64 + add));
+                text.put(static_cast<char>(value - (kLastPrintableA + 1) + add));
             break;
         case CodeSet::B:
-            if (value <= kLastDataAB) text.put(static_cast<char>(value + 32 + add));
+            if (value <= kLastDataAB) text.put(static_cast<char>(value + ' ' + add));
             break;
         case CodeSet::C:
             if (value <= kLastDataC) {
@@ -224,7 +230,7 @@ bool read_row(const EdgeTable& edges, int row, Cells& c, TextSink& text) {
         return false;
     int sum = cells[0];
     for (int i = 1; i <= n - 3; ++i) sum += i * cells[i];
-    if (sum % 103 != cells[n - 2]) return false;
+    if (sum % kCheckModulus != cells[n - 2]) return false;
     return write_text(cells, n, text);
 }
 

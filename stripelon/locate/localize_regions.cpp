@@ -11,7 +11,7 @@
 namespace stripelon {
 
 bool fill_page_grey_image(const BITMAPINFOHEADER* page, std::vector<std::uint8_t>& storage,
-                          common::GreyImage& grey) {
+                          common::GreyView& grey) {
     if (page == nullptr) return false;
     const int depth = page->biBitCount;
     const std::uint8_t* rows = common::pixel_rows(page);
@@ -26,10 +26,10 @@ bool fill_page_grey_image(const BITMAPINFOHEADER* page, std::vector<std::uint8_t
         return false;
     }
     const int levels = depth == 1 ? 2 : depth == 4 ? 16 : 256;
-    grey = common::GreyImage{storage.data(), page->biHeight, page->biWidth, levels, levels - 1};
+    grey = common::GreyView{storage.data(), page->biHeight, page->biWidth, levels, levels - 1};
     const auto stride = static_cast<std::size_t>(common::row_stride(depth, page->biWidth));
     for (std::size_t y = 0; y < height; ++y) {
-        std::uint8_t* out = grey.pixels + y * cols;
+        std::uint8_t* out = storage.data() + y * cols;
         if (depth == 8) {
             std::copy_n(rows + y * stride, cols, out);
             continue;
@@ -62,7 +62,7 @@ BarRegion* localize_regions(const BITMAPINFOHEADER* page, int barcode_type) {
     common::CandidateRectangle rectangles[common::kMaxLocatorCandidates];
     int count = 0;
     thread_local std::vector<std::uint8_t> storage;
-    common::GreyImage grey{};
+    common::GreyView grey{};
     if (fill_page_grey_image(page, storage, grey)) {
         count = common::locate_barcode_regions(grey, page->biXPelsPerMeter, page->biYPelsPerMeter,
                                                common::barcode_min_segments(barcode_type),

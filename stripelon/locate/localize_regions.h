@@ -11,13 +11,13 @@
 
 namespace stripelon {
 
-// Fills `grey` with the page at its own depth, read with read_pixel (the
-// palette index for 1, 4 and 8 bits, (B + G + R) / 3 for 24 and 32 bits):
-// levels 2, 16 or 256, rows in storage order. The pixels live in `storage`,
-// which grows as needed and may be kept for the next page. False when
-// memory runs out or the page cannot be read.
+// Fills `storage` with the page at its own depth, read with read_pixel (the
+// palette index for 1, 4 and 8 bits, (B + G + R) / 3 for 24 and 32 bits),
+// and points `grey` at it: levels 2, 16 or 256, rows in storage order.
+// `storage` grows as needed and may be kept for the next page; `grey` is
+// valid while it is. False when memory runs out or the page cannot be read.
 bool fill_page_grey_image(const BITMAPINFOHEADER* page, std::vector<std::uint8_t>& storage,
-                          common::GreyImage& grey);
+                          common::GreyView& grey);
 
 // Regions for the rectangles, in the order given, plus the closing record:
 // x = x0, y = y0, width = min(x1 - x0 + 1, 2048), height = min(y1 - y0 + 1,
@@ -29,10 +29,10 @@ BarRegion* regions_from_rectangles(const common::CandidateRectangle* rectangles,
 // of strokes a cluster needs). The list may hold only the closing record;
 // null only when the list itself cannot be allocated.
 //
-// The grey copy of the page is kept per thread and reused by the next call
-// on that thread: allocating and releasing a page-sized block on every call
-// costs more than the localization itself (fresh pages must be faulted in
-// and cleared by the system each time).
+// The grey copy of the page lives in a buffer of the calling thread that
+// the next call on that thread reuses: a fresh page-sized block costs more
+// than the localization itself (the system must fault in and clear its
+// pages each time), and a buffer per thread keeps concurrent calls apart.
 BarRegion* localize_regions(const BITMAPINFOHEADER* page, int barcode_type);
 
 }  // namespace stripelon

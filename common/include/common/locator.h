@@ -9,17 +9,13 @@
 // clusters with enough strokes (densest first) and turns each into a
 // rectangle with a margin. The rectangles come back top of the page first.
 //
-// Two users drive the same code with their own settings:
-//
-//  * the PDF417 reader calls locate_candidates() with its five locator
-//    parameters {resolution, 5, -1, 9, 10};
-//  * the 1D barcode reader calls locate_barcode_regions() with the page at
-//    its own depth (2, 16 or 256 levels: kPageValues of grey_conversion.h)
-//    and the two resolutions; the differences (falling edges only, step
-//    response and no thinning on 2-level pages, Otsu threshold, half gap
-//    and join distance of clusters, half-gap margins, maxval in place of
-//    255) are selected by the settings in locator_config.h, not by a
-//    second copy of the algorithm.
+// One algorithm serves both the PDF417 reader (locate_candidates) and the
+// 1D barcode reader (locate_barcode_regions, on the page at its own depth:
+// 2, 16 or 256 levels). What the two need differently (falling edges only,
+// a step response and no thinning on 2-level pages, the Otsu threshold,
+// the half gap and join distance of clusters, half-gap margins, maxval in
+// place of 255) are settings (locator_config.h), not a second copy, so
+// that a fix or a speed-up reaches both readers alike.
 //
 // Coordinates: x is the column (0 = left), y the row in the grey image's
 // storage order (row 0 = bottom line of the page, y grows upwards). All
