@@ -74,7 +74,7 @@ std::size_t subfile_end(std::string_view p, const Header& h, const Subfile& s,
         if (other.found_at > s.found_at) end = std::min(end, static_cast<std::size_t>(other.found_at));
     const auto declared_end = start + static_cast<std::size_t>(s.length);
     if (s.length > 2 && declared_end < end && p[declared_end - 1] == h.segment_terminator) end = declared_end;
-    return end;
+    return std::max(end, start + 2);
 }
 
 void split_elements(std::string_view body, const Header& h, Subfile& s, std::vector<Finding>& findings) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "payloads.h"
+#include "support/fixtures.h"
+#include "support/seeded_random.h"
 
 namespace {
 
@@ -126,6 +128,26 @@ TEST(Findings, TruncatedHeadersNeverReadPastTheEnd) {
     for (std::size_t n = 0; n < 60; ++n) {
         const aamva::Licence l = aamva::parse(std::string_view(good).substr(0, n));
         EXPECT_EQ(l.raw.size(), n);
+    }
+}
+
+TEST(Findings, DamagedFixturePayloadsAreReadWithoutFailing) {
+    // Bytes changed, dropped and doubled at random places: whatever comes
+    // out, the parser stays inside the payload and keeps it whole.
+    fixtures::SeededRandom rng(7);
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::string text = fixtures::licence_data(80 + static_cast<int>(rng.below(400)), trial);
+        for (std::uint32_t k = rng.below(6) + 1; k > 0; --k) {
+            const std::size_t at = rng.below(static_cast<std::uint32_t>(text.size()));
+            switch (rng.below(3)) {
+                case 0: text[at] = static_cast<char>(rng.below(256)); break;
+                case 1: text.erase(at, 1 + rng.below(8)); break;
+                default: text.insert(at, text.substr(at, 1 + rng.below(8))); break;
+            }
+        }
+        const aamva::Licence l = aamva::parse(text);
+        ASSERT_EQ(l.raw, text);
+        for (const aamva::Subfile& s : l.subfiles) ASSERT_LT(s.found_at, static_cast<int>(text.size()));
     }
 }
 
