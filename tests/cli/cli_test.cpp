@@ -12,36 +12,12 @@
 #include <string>
 
 #include "imageio/image_file.h"
+#include "tool_run.h"
 #include "support/fixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-    int exit_code = -1;
-    std::string out;  // standard output
-    std::string err;  // standard error
-};
-
-// Runs the tool with the arguments (a shell word list) and collects both
-// streams.
-ToolRun scantk(const std::string& arguments) {
-    const fs::path err_file = fs::temp_directory_path() / ("scantk_cli_err_" + std::to_string(::getpid()));
-    const std::string command = std::string("'") + SCANTK_TOOL + "' " + arguments + " 2>'" + err_file.string() + "'";
-    ToolRun run;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(err_file);
-    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    fs::remove(err_file);
-    return run;
-}
 
 std::string sample(const char* name) { return std::string("'") + SCANTK_SOURCE_DIR + "/samples/" + name + "'"; }
 
@@ -69,7 +45,7 @@ TEST(Cli, UsageVersionAndUnknownCommands) {
         {"frobnicate", 2, "", "unknown command"},
         {"pdf417", 2, "", "scantk pdf417"},
         {"pdf417 --bogus x", 2, "", "scantk pdf417"},
-        {"barcode x.png", 2, "", "--type"},
+        {"barcode --type bogus x.png", 2, "", "--type"},
         {"binarize only-one", 2, "", "scantk binarize"},
         {"perforation a b", 2, "", "--region"},
     };
@@ -84,7 +60,7 @@ TEST(Cli, UsageVersionAndUnknownCommands) {
 TEST(Cli, Pdf417DecodesTheBundledLicenceBack) {
     const ToolRun json = scantk("pdf417 --json " + sample("licence_back.png"));
     EXPECT_EQ(json.exit_code, 0) << json.err;
-    EXPECT_NE(json.out.find("\"status\": 0"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"status\": \"ok\", \"code\": 0"), std::string::npos) << json.out;
     const ToolRun raw = scantk("pdf417 " + sample("licence_back.png"));
     EXPECT_EQ(raw.exit_code, 0);
     EXPECT_EQ(raw.out.rfind("@\n\x1e\rANSI ", 0), 0u) << raw.out.substr(0, 40);
@@ -103,8 +79,8 @@ TEST(Cli, UnreadableFilesFailWithAMessage) {
                               "locate /nonexistent/page.png", "binarize /nonexistent/page.png out.bmp"};
     for (const char* command : commands) {
         const ToolRun run = scantk(command);
-        EXPECT_EQ(run.exit_code, 1) << command;
-        EXPECT_NE(run.err.find("/nonexistent/page.png"), std::string::npos) << command << ": " << run.err;
+        EXPECT_EQ(run.exit_code, 3) << command;
+        EXPECT_NE(run.err.find("/nonexistent/page.png: cannot open"), std::string::npos) << command << ": " << run.err;
     }
 }
 
@@ -150,7 +126,7 @@ TEST_F(CliFiles, BinarizeWritesA1BitPageOfTheSameSize) {
         EXPECT_EQ(written.dib->biWidth, input.dib->biWidth) << name;
         EXPECT_EQ(written.dib->biHeight, input.dib->biHeight) << name;
     }
-    EXPECT_EQ(scantk("binarize " + sample("licence_back.png") + " /nonexistent/folder/out.bmp").exit_code, 1);
+    EXPECT_EQ(scantk("binarize " + sample("licence_back.png") + " /nonexistent/folder/out.bmp").exit_code, 3);
 }
 
 TEST(Cli, PerforationJudgesTheBundledPair) {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "bmp_bytes.h"
+#include "common/dib.h"
 #include "imageio/image_file.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "common/dib.h"
 #include "imageio/image_file.h"
 #include "temp_path.h"
 

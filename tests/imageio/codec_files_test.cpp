@@ -6,6 +6,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "common/dib.h"
 #include "imageio/image_file.h"
 #include "resolution.h"
 #include "support/fixtures.h"

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "byte_reader.h"
+#include "common/dib.h"
 #include "imageio/image_file.h"
 #include "resolution.h"
 
@@ -26,7 +27,14 @@ struct BmpInfo {
     std::uint32_t pixel_offset = 0;
 };
 
-LoadedImage fail(std::string why) { return {nullptr, "BMP: " + std::move(why)}; }
+LoadedImage fail(std::string why) {
+    LoadedImage image;
+    image.status = why.rfind("unsupported", 0) == 0 ? LoadStatus::unsupported
+                   : why.rfind("out of memory", 0) == 0 ? LoadStatus::no_memory
+                                                        : LoadStatus::damaged;
+    image.error = "BMP: " + std::move(why);
+    return image;
+}
 
 std::string read_info(const ByteReader& r, BmpInfo& info) {
     if (!r.has(0, 2) || r.data()[0] != 'B' || r.data()[1] != 'M') return "not a BMP file (no 'BM' signature)";

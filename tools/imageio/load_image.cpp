@@ -1,77 +1,131 @@
-// Loading page images from files: BMP by our own parser, PNG, JPEG and TIFF
-// decoded by OpenCV with the resolution read from the file.
+// Loading page images from files or memory: BMP by our own parser, PNG,
+// JPEG and TIFF by their reference decoders, strictly (see image_file.h).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
-#include <opencv2/imgcodecs.hpp>
-
+#include "byte_reader.h"
+#include "common/dib.h"
 #include "imageio/image_file.h"
-#include "mat_dib.h"
+#include "raster.h"
 #include "resolution.h"
 
 namespace imageio {
 namespace {
 
-constexpr long kMaxFileBytes = 1L << 30;  // no page image is anywhere near 1 GiB
+constexpr std::uint64_t kMaxFileBytes = 1ull << 30;  // no page image is anywhere near 1 GiB
 
-bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+LoadedImage failed(LoadStatus status, std::string error) {
+    LoadedImage image;
+    image.status = status;
+    image.error = std::move(error);
+    return image;
+}
+
+std::optional<LoadedImage> read_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return failed(LoadStatus::cannot_read, std::string("cannot open: ") + std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) return failed(LoadStatus::cannot_read, "is a folder, not an image file");
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
+    if (f == nullptr) return failed(LoadStatus::cannot_read, std::string("cannot open: ") + std::strerror(errno));
+    std::optional<LoadedImage> problem;
+    std::uint8_t chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        if (bytes.size() + n > kMaxFileBytes) {
+            problem = failed(LoadStatus::unsupported, "larger than 1 GiB: not a page image");
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (!ok) error = "cannot read " + path;
-    else if (size > kMaxFileBytes) error = path + " is too large (" + std::to_string(size) + " bytes)";
-    if (ok && size <= kMaxFileBytes) {
-        bytes.resize(static_cast<std::size_t>(size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        if (!ok) error = "cannot read " + path;
-    } else {
-        ok = false;
-    }
+    if (!problem && std::ferror(f)) problem = failed(LoadStatus::cannot_read, "read error");
     std::fclose(f);
-    return ok;
+    return problem;
 }
 
-bool starts_with(const std::vector<std::uint8_t>& bytes, const char* magic, std::size_t n) {
-    return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
+bool starts_with(const std::uint8_t* data, std::size_t size, const char* magic, std::size_t n) {
+    return size >= n && std::memcmp(data, magic, n) == 0;
 }
 
-std::optional<Resolution> file_resolution(const std::vector<std::uint8_t>& bytes) {
-    if (starts_with(bytes, "\x89PNG", 4)) return png_resolution(bytes.data(), bytes.size());
-    if (starts_with(bytes, "\xFF\xD8", 2)) return jpeg_resolution(bytes.data(), bytes.size());
-    if (starts_with(bytes, "II", 2) || starts_with(bytes, "MM", 2)) return tiff_resolution(bytes.data(), bytes.size());
+LoadedImage raster_to_dib(const Raster& raster, const Resolution& res) {
+    const int depth = raster.channels == 1 ? 8 : 24;
+    DibPtr dib(common::new_dib(raster.width, raster.height, depth, res.x_ppm, res.y_ppm));
+    if (!dib) return failed(LoadStatus::no_memory, "out of memory for a page of " + std::to_string(raster.width) +
+                                                       " x " + std::to_string(raster.height));
+    const auto stride = static_cast<std::size_t>(common::row_stride(depth, raster.width));
+    const std::size_t bytes = static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.channels);
+    std::uint8_t* rows = common::pixel_rows(dib.get());
+    for (int y = 0; y < raster.height; ++y)
+        std::memcpy(rows + static_cast<std::size_t>(raster.height - 1 - y) * stride,
+                    raster.samples.data() + static_cast<std::size_t>(y) * bytes, bytes);
+    LoadedImage image;
+    image.dib = std::move(dib);
+    return image;
+}
+
+// BMP sizes are checked here so that parse_bmp keeps its simple contract.
+std::optional<LoadedImage> refuse_bmp(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels) {
+    const ByteReader r(data, size);
+    std::uint32_t w = 0, h = 0;
+    if (!r.le32(18, w) || !r.le32(22, h)) return std::nullopt;  // parse_bmp reports the truncation
+    const auto width = static_cast<std::int64_t>(static_cast<std::int32_t>(w));
+    const auto height = static_cast<std::int64_t>(static_cast<std::int32_t>(h));
+    if (width <= 0 || height == 0) return std::nullopt;
+    if (auto refused = refuse_size(static_cast<std::uint64_t>(width),
+                                   static_cast<std::uint64_t>(height < 0 ? -height : height), 3, max_pixels))
+        return failed(refused->status, refused->error);
     return std::nullopt;
 }
 
 }  // namespace
 
-LoadedImage load_image(const std::string& path, int fallback_dpi) {
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!read_file(path, bytes, error)) return {nullptr, error};
-    if (bytes.empty()) return {nullptr, path + " is empty"};
-    if (starts_with(bytes, "BM", 2)) {
-        LoadedImage image = parse_bmp(bytes.data(), bytes.size(), fallback_dpi);
-        if (!image) image.error = path + ": " + image.error;
+LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size, const LoadOptions& options) {
+    if (data == nullptr || size == 0) return failed(LoadStatus::empty, "the file is empty");
+    if (starts_with(data, size, "BM", 2)) {
+        if (auto refused = refuse_bmp(data, size, options.max_pixels)) return std::move(*refused);
+        LoadedImage image = parse_bmp(data, size, options.fallback_dpi);
+        if (!image) return image;
+        std::uint32_t x = 0, y = 0;
+        const ByteReader r(data, size);
+        image.resolution_recorded = r.le32(38, x) && r.le32(42, y) && static_cast<std::int32_t>(x) > 0 &&
+                                    static_cast<std::int32_t>(y) > 0;
         return image;
     }
-    cv::Mat decoded;
-    try {
-        decoded = cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
-    } catch (const cv::Exception& e) {
-        return {nullptr, path + ": cannot decode: " + e.what()};
+    Decoded decoded;
+    std::optional<Resolution> recorded;
+    if (starts_with(data, size, "\x89PNG\r\n\x1a\n", 8)) {
+        decoded = decode_png(data, size, options.max_pixels);
+        recorded = decoded.raster.resolution;
+    } else if (starts_with(data, size, "\xFF\xD8\xFF", 3)) {
+        decoded = decode_jpeg(data, size, options.max_pixels);
+        recorded = jpeg_resolution(data, size);
+    } else if (starts_with(data, size, "II*\0", 4) || starts_with(data, size, "MM\0*", 4)) {
+        decoded = decode_tiff(data, size, options.max_pixels);
+        recorded = decoded.raster.resolution;
+    } else {
+        return failed(LoadStatus::unknown_format, "not a BMP, PNG, JPEG or TIFF image");
     }
-    if (decoded.empty()) return {nullptr, path + ": not a readable BMP, PNG, JPEG or TIFF image"};
-    const Resolution res = file_resolution(bytes).value_or(fallback_resolution(fallback_dpi));
-    LoadedImage image = mat_to_dib(decoded, res);
-    if (!image) image.error = path + ": " + image.error;
+    if (decoded.status != LoadStatus::ok) return failed(decoded.status, decoded.error);
+    LoadedImage image = raster_to_dib(decoded.raster, recorded.value_or(fallback_resolution(options.fallback_dpi)));
+    image.resolution_recorded = recorded.has_value();
     return image;
 }
+
+LoadedImage load_image(const std::string& path, const LoadOptions& options) {
+    std::vector<std::uint8_t> bytes;
+    if (auto problem = read_file(path, bytes)) return std::move(*problem);
+    return load_image_memory(bytes.data(), bytes.size(), options);
+}
+
+LoadedImage load_image(const std::string& path, int fallback_dpi) {
+    LoadOptions options;
+    options.fallback_dpi = fallback_dpi;
+    return load_image(path, options);
+}
+
+int ppm_to_dpi(int ppm) { return static_cast<int>(ppm * 0.0254 + 0.5); }
 
 }  // namespace imageio

@@ -1,17 +1,17 @@
-// scantk barcode FILE... --type T: decodes EAN-13, Interleaved 2 of 5,
-// Code 39 or Code 128 barcodes through the Stripelon library, in a region
-// given in inches or millimetres, on the whole page or in the regions the
-// library finds itself.
+// scantk barcode: decodes EAN-13, Interleaved 2 of 5, Code 39 and Code 128
+// barcodes through the Stripelon library, in the regions it finds itself,
+// on the whole page or in a region given in millimetres, inches or pixels.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "cli_text.h"
+#include "barcode_types.h"
+#include "batch.h"
+#include "command.h"
 #include "commands.h"
-#include "imageio/image_file.h"
+#include "page.h"
+#include "regions.h"
+#include "status_text.h"
 #include "stripelon.h"
 
 namespace scantk_cli {
@@ -21,186 +21,197 @@ namespace {
 enum class Where { Automatic, Page, Region };
 
 struct Options {
-    int type = 0;
+    std::vector<int> types;
     Where where = Where::Automatic;
     int region[4] = {0, 0, 0, 0};
-    bool region_given = false;
-    int unit = 0;  // 1 inches, 0 millimetres
-    bool unit_given = false;
-    bool json = false;
-    int dpi = 0;
-    std::vector<std::string> files;
+    Unit unit = Unit::mm;
 };
 
-void print_barcode_usage(std::FILE* out) {
-    std::fputs(
-        "usage: scantk barcode FILE... --type ean13|itf|code39|code128\n"
-        "                      [--region X,Y,W,H [--unit in|mm] | --page | --auto]\n"
-        "                      [--json] [--dpi N]\n"
-        "\n"
-        "Decodes the barcodes of one symbology on each page image (BMP, PNG, JPEG,\n"
-        "TIFF) and prints every decoded text on a line of its own (prefixed with\n"
-        "the file name when there are several files).\n"
-        "\n"
-        "  --type T         ean13, itf (Interleaved 2 of 5), code39 or code128\n"
-        "  --auto           look for barcode regions over the whole page (default)\n"
-        "  --page           the whole page, at most 2048 x 256 pixels from the\n"
-        "                   bottom-left corner\n"
-        "  --region X,Y,W,H a region in whole units: X from the right edge of the\n"
-        "                   page to the right edge of the region, Y from the bottom\n"
-        "                   edge, W wide (40 pixels are added on the left), H high\n"
-        "  --unit in|mm     unit of --region (default mm)\n"
-        "  --json           one JSON object per file: result, direction (1 left to\n"
-        "                   right, 2 right to left, 0 none), texts and regions\n"
-        "  --dpi N          resolution of files that do not record one (default 300)\n"
-        "\n"
-        "Pages must be of 100, 200 or 300 dpi.\n"
-        "Exit status: 0 when every file gave a text, 1 otherwise, 2 on bad usage.\n",
-        out);
-}
+struct Symbol {
+    int type;
+    std::string text;
+    BarRegion region;  // in page pixels
+};
 
-bool parse_region(const char* text, int (&region)[4]) {
-    std::string s = text;
-    for (int i = 0; i < 4; ++i) {
-        const std::size_t comma = s.find(',');
-        if ((comma == std::string::npos) != (i == 3)) return false;
-        if (!parse_int(s.substr(0, comma).c_str(), -1, 100000, region[i])) return false;
-        s = comma == std::string::npos ? std::string() : s.substr(comma + 1);
-    }
-    return true;
-}
+struct Reading {
+    int direction = 0;
+    std::vector<Symbol> symbols;
+    bool nothing = false;  // a call decoded nothing
+    int refusal = 0;       // the last refusal or failure of a call
+    // Success beats "nothing", which beats a refusal.
+    int status() const { return !symbols.empty() ? STP_OK : refusal != 0 && !nothing ? refusal : STP_NOTHING_DECODED; }
+};
 
-int usage_error(const char* message, const char* value = nullptr) {
-    std::fprintf(stderr, "scantk barcode: %s%s%s\n", message, value ? " " : "", value ? value : "");
-    return 2;
-}
-
-// Returns -1 to continue, else the exit code.
-int parse(int argc, char** argv, Options& o) {
-    int where_options = 0;
-    for (int i = 0; i < argc; ++i) {
-        const char* arg = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            print_barcode_usage(stdout);
-            return 0;
-        } else if (std::strcmp(arg, "--type") == 0) {
-            if (!has_value || (o.type = barcode_type_of(argv[++i])) == 0)
-                return usage_error("--type needs ean13, itf, code39 or code128");
-        } else if (std::strcmp(arg, "--region") == 0) {
-            if (!has_value || !parse_region(argv[++i], o.region))
-                return usage_error("--region needs X,Y,W,H (whole numbers)");
-            o.where = Where::Region;
-            o.region_given = true;
-            ++where_options;
-        } else if (std::strcmp(arg, "--unit") == 0) {
-            if (!has_value) return usage_error("--unit needs in or mm");
-            const char* unit = argv[++i];
-            if (std::strcmp(unit, "in") == 0) o.unit = 1;
-            else if (std::strcmp(unit, "mm") == 0) o.unit = 0;
-            else return usage_error("--unit needs in or mm, not", unit);
-            o.unit_given = true;
-        } else if (std::strcmp(arg, "--page") == 0) {
-            o.where = Where::Page;
-            ++where_options;
-        } else if (std::strcmp(arg, "--auto") == 0) {
-            o.where = Where::Automatic;
-            ++where_options;
-        } else if (std::strcmp(arg, "--json") == 0) {
-            o.json = true;
-        } else if (std::strcmp(arg, "--dpi") == 0) {
-            if (!has_value || !parse_int(argv[++i], 1, 100000, o.dpi)) return usage_error("bad --dpi value");
-        } else if (arg[0] == '-' && arg[1] != '\0') {
-            return usage_error("unknown option", arg);
-        } else {
-            o.files.emplace_back(arg);
-        }
-    }
-    if (o.type == 0) return usage_error("--type is required");
-    if (where_options > 1) return usage_error("use only one of --region, --page and --auto");
-    if (o.unit_given && !o.region_given) return usage_error("--unit goes with --region");
-    if (o.where == Where::Region && o.region[0] == 0 && o.region[1] == 0 && o.region[2] == 0 &&
-        o.region[3] == 0)
-        return usage_error("--region 0,0,0,0 would mean --auto; say --auto");
-    if (o.where == Where::Region && o.region[0] == -1 && o.region[1] == -1 && o.region[2] == -1 &&
-        o.region[3] == -1)
-        return usage_error("--region -1,-1,-1,-1 would mean --page; say --page");
-    if (o.files.empty()) return usage_error("no file given");
-    return -1;
-}
-
-const char* describe(int result) {
-    switch (result) {
-        case STP_OK: return "decoded";
-        case STP_NOTHING_DECODED: return "no barcode decoded";
-        case STP_REFUSED: return "page refused (depth or resolution) or region outside the page";
-        case STP_NO_ROOM: return "out of memory";
-        default: return "failed";
-    }
-}
-
-bool decode_file(const std::string& path, const Options& o, bool several) {
-    imageio::LoadedImage loaded = imageio::load_image(path, o.dpi);
-    if (!loaded) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), loaded.error.c_str());
-        if (o.json)
-            std::printf("{\"file\": %s, \"result\": null, \"error\": %s}\n", json_string(path).c_str(),
-                        json_string(loaded.error).c_str());
-        return false;
-    }
-    int geometry[4] = {0, 0, 0, 0};
-    if (o.where == Where::Page) std::fill(geometry, geometry + 4, -1);
-    if (o.where == Where::Region) std::copy(o.region, o.region + 4, geometry);
-
+// One library call; texts and the regions they came from, offset by
+// (dx, dy) when `page` is a cut-out.
+int decode_call(BITMAPINFOHEADER* page, int unit, const int (&g)[4], int type, int dx, int dy, Reading& out) {
     std::vector<char> codeline(4096);
     BarRegion* regions = nullptr;
     int direction = 0;
-    const int result = STP_DecodeImageEx(loaded.dib.get(), o.unit, geometry[0], geometry[1], geometry[2],
-                                         geometry[3], o.type, static_cast<int>(codeline.size()),
+    const int status = STP_DecodeImageEx(page, unit, g[0], g[1], g[2], g[3], type, static_cast<int>(codeline.size()),
                                          codeline.data(), &regions, &direction);
-    std::vector<std::string> texts;
-    if (result == STP_OK || result == STP_NOTHING_DECODED) {
-        for (const char* p = codeline.data(); *p != '\0'; p += texts.back().size() + 1) texts.emplace_back(p);
-    }
     std::vector<BarRegion> found;
     if (regions != nullptr) {
         for (const BarRegion* r = regions; r->width != 0 && r->height != 0; ++r) found.push_back(*r);
         STP_FreeRegion(regions);
     }
-
-    if (o.json) {
-        std::string line = "{\"file\": " + json_string(path) + ", \"result\": " + std::to_string(result) +
-                           ", \"direction\": " + std::to_string(result == STP_OK ? direction : 0) +
-                           ", \"texts\": [";
-        for (std::size_t i = 0; i < texts.size(); ++i) line += (i ? ", " : "") + json_string(texts[i]);
-        line += "], \"regions\": [";
-        for (std::size_t i = 0; i < found.size(); ++i)
-            line += std::string(i ? ", " : "") + "{\"x\": " + std::to_string(found[i].x) +
-                    ", \"y\": " + std::to_string(found[i].y) + ", \"width\": " + std::to_string(found[i].width) +
-                    ", \"height\": " + std::to_string(found[i].height) + "}";
-        line += "]}";
-        std::printf("%s\n", line.c_str());
-    } else {
-        for (const std::string& text : texts) {
-            if (several) std::printf("%s: ", path.c_str());
-            std::printf("%s\n", text.c_str());
+    if (status == STP_OK) {
+        std::size_t n = 0;
+        for (const char* p = codeline.data(); *p != '\0' && p < codeline.data() + codeline.size(); ++n) {
+            const std::string text(p);
+            BarRegion r = n < found.size() ? found[n] : BarRegion{0, 0, 0, 0};
+            r.x += dx;
+            r.y += dy;
+            out.symbols.push_back({type, text, r});
+            p += text.size() + 1;
         }
+        if (out.direction == 0) out.direction = direction;
     }
-    if (result != STP_OK) std::fprintf(stderr, "%s: %s (%d)\n", path.c_str(), describe(result), result);
-    return result == STP_OK;
+    if (status == STP_NOTHING_DECODED) out.nothing = true;
+    else if (status != STP_OK) out.refusal = status;
+    return status;
+}
+
+const int kPageGeometry[4] = {-1, -1, -1, -1};
+
+// Several symbologies without a region: the page is located once and
+// each region is tried with every symbology until one reads it.
+void decode_located(BITMAPINFOHEADER* page, const std::vector<int>& types, Reading& out) {
+    BarRegion* regions = STP_LocalizeRegionEx(page, -1);
+    if (regions == nullptr) {
+        out.refusal = STP_REFUSED;
+        return;
+    }
+    out.nothing = true;  // unless a region reads
+    std::vector<BarRegion> list;
+    for (const BarRegion* r = regions; r->width != 0 && r->height != 0; ++r) list.push_back(*r);
+    STP_FreeRegion(regions);
+    for (const BarRegion& region : list) {
+        imageio::DibPtr cut = cut_out(page, region);
+        if (!cut) continue;
+        for (int type : types)
+            if (decode_call(cut.get(), 0, kPageGeometry, type, region.x, region.y, out) == STP_OK) break;
+    }
+}
+
+Reading read_page(BITMAPINFOHEADER* page, const Options& o) {
+    Reading out;
+    if (o.where == Where::Region && o.unit == Unit::px) {
+        const BarRegion r{o.region[0], o.region[1], std::min(o.region[2], page->biWidth - o.region[0]),
+                          std::min(o.region[3], page->biHeight - o.region[1])};
+        imageio::DibPtr cut = cut_out(page, r);
+        if (!cut) {
+            out.refusal = STP_REFUSED;
+            return out;
+        }
+        for (int type : o.types) decode_call(cut.get(), 0, kPageGeometry, type, r.x, r.y, out);
+        return out;
+    }
+    if (o.where == Where::Automatic && o.types.size() > 1) {
+        decode_located(page, o.types, out);
+        return out;
+    }
+    int g[4] = {0, 0, 0, 0};
+    if (o.where == Where::Page) std::copy(kPageGeometry, kPageGeometry + 4, g);
+    if (o.where == Where::Region) std::copy(o.region, o.region + 4, g);
+    const int unit = o.unit == Unit::in ? 1 : 0;
+    for (int type : o.types) decode_call(page, unit, g, type, 0, 0, out);
+    return out;
+}
+
+Record decode(const Input& input, const Shared& shared, const Options& o) {
+    Page page;
+    Record r;
+    if (!load_page(input, shared, page, r)) return r;
+    r.file = input.name;
+    std::string error;
+    if (!fit_resolution(page, {100, 200, 300}, 300, shared, error)) return error_record(input.name, error);
+    r.notes = page.notes;
+    const Reading reading = read_page(page.dib.get(), o);
+    const int status = reading.status();
+    r.code = status;
+    r.outcome = status == STP_OK ? Outcome::found : status == STP_NOTHING_DECODED ? Outcome::not_found : Outcome::error;
+    r.message = status == STP_OK ? "decoded " + std::to_string(reading.symbols.size()) + " barcode" +
+                                               (reading.symbols.size() == 1 ? "" : "s")
+                                         : stripelon_status(status);
+    for (const Symbol& s : reading.symbols) r.lines.push_back(s.text);
+    r.fields.key("direction").number(static_cast<long long>(reading.direction));
+    r.fields.key("texts").begin_array();
+    for (const Symbol& s : reading.symbols) r.fields.string(s.text);
+    r.fields.end_array();
+    r.fields.key("symbols").begin_array();
+    for (const Symbol& s : reading.symbols) {
+        r.fields.begin_object();
+        r.fields.key("type").string(type_name(s.type));
+        r.fields.key("text").string(s.text);
+        r.fields.key("region").begin_object();
+        r.fields.key("x").number(static_cast<long long>(s.region.x));
+        r.fields.key("y").number(static_cast<long long>(s.region.y));
+        r.fields.key("width").number(static_cast<long long>(s.region.width));
+        r.fields.key("height").number(static_cast<long long>(s.region.height));
+        r.fields.end_object();
+        r.fields.end_object();
+    }
+    r.fields.end_array();
+    return r;
 }
 
 }  // namespace
 
+const char* const kBarcodeHelp =
+    "Decodes EAN-13, Interleaved 2 of 5, Code 39 and Code 128 barcodes on each\n"
+    "page and prints every text on a line of its own (after \"FILE: \" when\n"
+    "there are several inputs; an input that gave nothing has an empty line).\n"
+    "Pages at a resolution other than 100, 200 or 300 dpi are resampled to\n"
+    "300 dpi first, and the tool says so.\n"
+    "\n"
+    "  --type T,...     symbologies: any (default: all four on every region\n"
+    "                   found), ean13, itf, code39, code128; any case\n"
+    "  --auto           look for barcode regions over the whole page (default)\n"
+    "  --page           the whole page, at most 2048 x 256 pixels from the\n"
+    "                   bottom-left corner\n"
+    "  --region X,Y,W,H one region in whole units: in mm or in, X from the right\n"
+    "                   edge of the page to the right edge of the region, Y from\n"
+    "                   the bottom edge, W wide (40 pixels are added on the\n"
+    "                   left), H high; in px, X from the left edge, Y from the\n"
+    "                   bottom row, W and H exact. 'scantk locate' prints these.\n"
+    "  --unit mm|in|px  unit of --region (default mm)\n"
+    "  JSON keys: direction (1 left to right, 2 right to left, 0 none), texts,\n"
+    "  symbols (type, text and region in pixels of each).\n";
+
 int run_barcode(int argc, char** argv) {
-    Options options;
-    const int early = parse(argc, argv, options);
+    ParsedOptions parsed;
+    Shared shared;
+    const int early = parse_command("barcode", argc, argv,
+                                    {{"--type", "T"},
+                                     {"--region", "X,Y,W,H", 1},
+                                     {"--page", nullptr, 1},
+                                     {"--auto", nullptr, 1},
+                                     {"--unit", "UNIT"}},
+                                    parsed, shared);
     if (early >= 0) return early;
-    bool all = true;
-    for (const std::string& file : options.files)
-        all = decode_file(file, options, options.files.size() > 1) && all;
-    std::fflush(stdout);
-    return all ? 0 : 1;
+    Options o;
+    std::string error;
+    if (!parse_types(parsed.value("--type").value_or("any"), o.types, error)) return usage_error("barcode", error);
+    if (auto unit = parsed.value("--unit")) {
+        if (!parse_unit(*unit, o.unit)) return usage_error("barcode", "--unit takes mm, in or px, not '" + *unit + "'");
+        if (!parsed.has("--region")) return usage_error("barcode", "--unit goes with --region");
+    }
+    if (parsed.has("--page")) o.where = Where::Page;
+    if (auto region = parsed.value("--region")) {
+        if (!parse_region(*region, o.region))
+            return usage_error("barcode", "--region needs X,Y,W,H (whole numbers), not '" + *region + "'");
+        o.where = Where::Region;
+        const bool zeros = std::all_of(o.region, o.region + 4, [](int v) { return v == 0; });
+        const bool minus = std::all_of(o.region, o.region + 4, [](int v) { return v == -1; });
+        if (o.unit != Unit::px && zeros) return usage_error("barcode", "--region 0,0,0,0 would mean --auto; say --auto");
+        if (o.unit != Unit::px && minus)
+            return usage_error("barcode", "--region -1,-1,-1,-1 would mean --page; say --page");
+        if (o.unit == Unit::px && (o.region[0] < 0 || o.region[1] < 0 || o.region[2] < 1 || o.region[3] < 1))
+            return usage_error("barcode", "--region in px needs X,Y of 0 or more and W,H of 1 or more");
+    }
+    return run_batch("barcode", shared, shared.inputs.size(),
+                     [&](std::size_t i) { return decode(shared.inputs[i], shared, o); });
 }
 
 }  // namespace scantk_cli

@@ -1,123 +1,131 @@
-// scantk binarize IN OUT: turns a page image into a 1-bit black-and-white
-// page through the Tonalis library.
+// scantk binarize: turns page images into 1-bit black-and-white pages
+// through the Tonalis library.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "batch.h"
+#include "command.h"
 #include "commands.h"
-#include "common/dib.h"
-#include "imageio/image_file.h"
+#include "page.h"
+#include "status_text.h"
 #include "tonalis.h"
 
 namespace scantk_cli {
 
 namespace {
 
-struct Options {
-    int dpi = 0;  // resolution for files that do not record one; 0 = the loader's default
-    std::vector<std::string> files;
+struct Target {
+    std::string path;    // "-" = standard output
+    std::string format;  // bmp, png or tiff
 };
 
-void print_binarize_usage(std::FILE* out) {
-    std::fputs(
-        "usage: scantk binarize [--dpi N] IN OUT\n"
-        "\n"
-        "Reads the page image IN (BMP, PNG, JPEG, TIFF; colour pages are turned\n"
-        "into 8-bit grey first), boosts its contrast, flattens the background and\n"
-        "writes a 1-bit black-and-white page to OUT: a BMP file, or PNG when OUT\n"
-        "ends in .png.\n"
-        "\n"
-        "  --dpi N   resolution of files that do not record one (default 300)\n"
-        "\n"
-        "Exit status: 0 on success, 1 when the page could not be read, binarized\n"
-        "or written, 2 on bad usage.\n",
-        out);
+const char* extension_of(const std::string& format) {
+    return format == "png" ? ".png" : format == "tiff" ? ".tif" : ".bmp";
 }
 
-// Returns -1 to continue, else the exit code.
-int parse(int argc, char** argv, Options& options) {
-    for (int i = 0; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            print_binarize_usage(stdout);
-            return 0;
-        }
-        if (std::strcmp(arg, "--dpi") == 0) {
-            if (i + 1 >= argc) {
-                std::fputs("scantk binarize: --dpi needs a value\n", stderr);
-                return 2;
-            }
-            char* end = nullptr;
-            const long dpi = std::strtol(argv[++i], &end, 10);
-            if (end == argv[i] || *end != '\0' || dpi < 1 || dpi > 100000) {
-                std::fprintf(stderr, "scantk binarize: bad --dpi value '%s'\n", argv[i]);
-                return 2;
-            }
-            options.dpi = static_cast<int>(dpi);
-        } else if (arg[0] == '-' && arg[1] != '\0') {
-            std::fprintf(stderr, "scantk binarize: unknown option '%s'\n", arg);
-            print_binarize_usage(stderr);
-            return 2;
-        } else {
-            options.files.emplace_back(arg);
-        }
-    }
-    if (options.files.size() != 2) {
-        print_binarize_usage(stderr);
-        return 2;
-    }
-    return -1;
+std::string write_page(const BITMAPINFOHEADER* page, const Target& target) {
+    if (target.path != "-") return imageio::save_image(target.path, page);
+    std::vector<std::uint8_t> bytes;
+    if (std::string error = imageio::encode_image(page, target.format, bytes); !error.empty()) return error;
+    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() ? std::string()
+                                                                              : "cannot write to standard output";
 }
 
-const char* failure_text(int status) {
-    switch (status) {
-        case TONALIS_BAD_IMAGE: return "the image is empty or not acceptable";
-        case TONALIS_PROCESSING_FAILED: return "the image pipeline failed (out of memory?)";
-        default: return "unknown failure";
+Record binarize(const Input& input, const Shared& shared, const Target& target) {
+    Page page;
+    Record r;
+    if (!load_page(input, shared, page, r)) return r;
+    r.file = input.name;
+    if (!make_grey8(page)) return error_record(input.name, "out of memory for the 8-bit grey page");
+    BITMAPINFOHEADER* result = nullptr;
+    const int status = DOvuridi(page.dib.get(), 0, 0.0, &result);
+    r.code = status;
+    const imageio::DibPtr binary(result);
+    if (status != 0 || !binary) {
+        r.message = status != 0 ? tonalis_status(status) : "no memory for the 1-bit page";
+        return r;
     }
+    if (std::string error = write_page(binary.get(), target); !error.empty()) {
+        r.message = "cannot write " + target.path + ": " + error;
+        return r;
+    }
+    r.outcome = Outcome::found;
+    r.message = "1-bit page written to " + (target.path == "-" ? std::string("standard output") : target.path);
+    if (target.path != "-") r.lines.push_back(target.path);
+    r.fields.key("output").string(target.path);
+    return r;
+}
+
+// The output format of a name or path; a usage error for lossy or unknown ones.
+std::string output_format(const std::string& name, bool is_format, std::string& format) {
+    format = is_format ? (name == "tif" ? "tiff" : name == "jpg" ? "jpeg" : name) : imageio::format_of_path(name);
+    if (format == "jpeg")
+        return "binarize writes 1-bit BMP, PNG or TIFF; JPEG is lossy and has no 1-bit pages";
+    if (format != "bmp" && format != "png" && format != "tiff")
+        return "cannot write '" + name + "': use a .bmp, .png or .tif name (or --format bmp|png|tiff)";
+    return {};
 }
 
 }  // namespace
 
+const char* const kBinarizeHelp =
+    "Reads each page (colour pages are made 8-bit grey first), boosts its\n"
+    "contrast, flattens the background and writes a 1-bit black-and-white\n"
+    "page: to OUT for 'binarize IN OUT', or into the folder of --output-dir\n"
+    "with the input's name for any number of inputs. OUT is a BMP, PNG or TIFF\n"
+    "file by its extension (BMP without one), or - for standard output with\n"
+    "--format; lossy formats are refused. Prints the name of each page written.\n"
+    "\n"
+    "  --output-dir DIR  write every page into DIR as NAME.png (or --format)\n"
+    "  --format F        bmp, png or tiff: the format for --output-dir and for -\n";
+
 int run_binarize(int argc, char** argv) {
-    Options options;
-    const int early = parse(argc, argv, options);
+    ParsedOptions parsed;
+    Shared shared;
+    // Without --output-dir the last argument is the output file, not an input.
+    std::optional<std::string> out;
+    std::size_t positionals = 0;
+    const int early = parse_command("binarize", argc, argv, {{"--output-dir", "DIR"}, {"--format", "F"}}, parsed,
+                                    shared, [&](ParsedOptions& p) {
+                                        positionals = p.inputs.size();
+                                        if (!p.has("--output-dir") && p.inputs.size() == 2) {
+                                            out = p.inputs.back();
+                                            p.inputs.pop_back();
+                                        }
+                                    });
     if (early >= 0) return early;
-    const std::string& in = options.files[0];
-    const std::string& out = options.files[1];
-
-    imageio::LoadedImage loaded = imageio::load_image(in, options.dpi);
-    if (!loaded) {
-        std::fprintf(stderr, "%s: %s\n", in.c_str(), loaded.error.c_str());
-        return 1;
+    const auto dir = parsed.value("--output-dir");
+    const auto format = parsed.value("--format");
+    std::vector<Target> targets;
+    std::string error;
+    if (dir) {
+        std::string f = "png";
+        if (format && !(error = output_format(*format, true, f)).empty()) return usage_error("binarize", error);
+        for (const Input& in : shared.inputs) {
+            const std::string stem = in.bytes ? "stdin" : std::filesystem::path(in.name).stem().string();
+            targets.push_back({(std::filesystem::path(*dir) / (stem + extension_of(f))).string(), f});
+        }
+    } else {
+        if (!out || positionals != 2 || shared.inputs.size() != 1)
+            return usage_error("binarize", "give IN OUT, or inputs with --output-dir DIR");
+        std::string f;
+        if (*out == "-") {
+            if (!format) return usage_error("binarize", "writing to standard output (-) needs --format bmp|png|tiff");
+            error = output_format(*format, true, f);
+        } else {
+            if (format) return usage_error("binarize", "--format goes with --output-dir or -; OUT's extension gives it");
+            error = output_format(*out, false, f);
+        }
+        if (!error.empty()) return usage_error("binarize", error);
+        targets.push_back({*out, f});
     }
-    imageio::DibPtr grey = std::move(loaded.dib);
-    if (grey->biBitCount != 8) grey.reset(common::convert_to_grey8(grey.get()));
-    if (!grey) {
-        std::fprintf(stderr, "%s: could not convert the page to 8-bit grey\n", in.c_str());
-        return 1;
-    }
-
-    BITMAPINFOHEADER* result = nullptr;
-    const int status = DOvuridi(grey.get(), 0, 0.0, &result);
-    if (status != 0) {
-        std::fprintf(stderr, "%s: %s (status %d)\n", in.c_str(), failure_text(status), status);
-        return 1;
-    }
-    const common::DibPtr page(result);
-    if (!page) {
-        std::fprintf(stderr, "%s: no memory for the 1-bit page\n", in.c_str());
-        return 1;
-    }
-    const std::string error = imageio::save_image(out, page.get());
-    if (!error.empty()) {
-        std::fprintf(stderr, "%s: %s\n", out.c_str(), error.c_str());
-        return 1;
-    }
-    return 0;
+    return run_batch("binarize", shared, shared.inputs.size(),
+                     [&](std::size_t i) { return binarize(shared.inputs[i], shared, targets[i]); });
 }
 
 }  // namespace scantk_cli

@@ -1,87 +1,95 @@
-// scantk locate FILE: prints the regions of a page where the Stripelon
-// library would look for barcodes.
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+// scantk locate: prints the regions of a page where the Stripelon library
+// would look for barcodes, in the units `scantk barcode --region` takes.
 #include <string>
+#include <vector>
 
-#include "cli_text.h"
+#include "barcode_types.h"
+#include "batch.h"
+#include "command.h"
 #include "commands.h"
-#include "imageio/image_file.h"
+#include "page.h"
+#include "regions.h"
+#include "status_text.h"
 #include "stripelon.h"
 
 namespace scantk_cli {
 
 namespace {
 
-void print_locate_usage(std::FILE* out) {
-    std::fputs(
-        "usage: scantk locate [--type ean13|itf|code39|code128] [--dpi N] FILE\n"
-        "\n"
-        "Finds the places on the page image where a barcode may lie and prints\n"
-        "one region per line, top of the page first: x y width height in pixels,\n"
-        "x from the left edge and y from the bottom row. With --type, the\n"
-        "clusters of bars must be as long as that symbology needs.\n"
-        "\n"
-        "Exit status: 0 when the page was read (even with no region), 1 when it\n"
-        "could not be read or was refused (resolution other than 100, 200 or\n"
-        "300 dpi), 2 on bad usage.\n",
-        out);
+Record locate(const Input& input, const Shared& shared, int type, Unit unit) {
+    Page page;
+    Record r;
+    if (!load_page(input, shared, page, r)) return r;
+    r.file = input.name;
+    std::string error;
+    if (!fit_resolution(page, {100, 200, 300}, 300, shared, error)) return error_record(input.name, error);
+    r.notes = page.notes;
+    BarRegion* regions = STP_LocalizeRegionEx(page.dib.get(), type);
+    if (regions == nullptr) {
+        r.code = STP_REFUSED;
+        r.outcome = Outcome::error;
+        r.message = stripelon_status(STP_REFUSED);
+        return r;
+    }
+    std::vector<BarRegion> found;
+    for (const BarRegion* p = regions; p->width != 0 && p->height != 0; ++p) found.push_back(*p);
+    STP_FreeRegion(regions);
+    r.code = 0;
+    r.outcome = found.empty() ? Outcome::not_found : Outcome::found;
+    r.message = found.empty() ? "no barcode region found"
+                              : std::to_string(found.size()) + " region" + (found.size() == 1 ? "" : "s") + " found";
+    r.fields.key("unit").string(unit_name(unit));
+    r.fields.key("regions").begin_array();
+    for (const BarRegion& b : found) {
+        int v[4];
+        region_in_unit(page.dib.get(), b, unit, v);
+        r.lines.push_back(region_text(v));
+        r.fields.begin_object();
+        r.fields.key("region").string(region_text(v));
+        r.fields.key("x").number(static_cast<long long>(b.x));
+        r.fields.key("y").number(static_cast<long long>(b.y));
+        r.fields.key("width").number(static_cast<long long>(b.width));
+        r.fields.key("height").number(static_cast<long long>(b.height));
+        r.fields.end_object();
+    }
+    r.fields.end_array();
+    return r;
 }
 
 }  // namespace
 
+const char* const kLocateHelp =
+    "Finds the places on each page where a barcode may lie and prints one\n"
+    "region per line, top of the page first, as X,Y,W,H in the units and the\n"
+    "form that 'scantk barcode --region X,Y,W,H --unit U' takes, so that a\n"
+    "line can be given back to it (millimetre and inch regions are rounded\n"
+    "outwards). Pages at other resolutions than 100, 200 or 300 dpi are\n"
+    "resampled to 300 dpi first.\n"
+    "\n"
+    "  --type T         the clusters of bars must be as long as symbology T\n"
+    "                   needs (ean13, itf, code39, code128)\n"
+    "  --unit mm|in|px  unit of the regions (default mm)\n"
+    "  JSON keys: unit, regions (region as text, and x, y, width, height in\n"
+    "  pixels from the left edge and the bottom row).\n";
+
 int run_locate(int argc, char** argv) {
-    std::string file;
+    ParsedOptions parsed;
+    Shared shared;
+    const int early = parse_command("locate", argc, argv, {{"--type", "T"}, {"--unit", "UNIT"}}, parsed, shared);
+    if (early >= 0) return early;
     int type = -1;
-    int dpi = 0;
-    for (int i = 0; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            print_locate_usage(stdout);
-            return 0;
-        } else if (std::strcmp(arg, "--type") == 0) {
-            if (i + 1 >= argc || (type = barcode_type_of(argv[++i])) == 0) {
-                std::fputs("scantk locate: --type needs ean13, itf, code39 or code128\n", stderr);
-                return 2;
-            }
-        } else if (std::strcmp(arg, "--dpi") == 0) {
-            char* end = nullptr;
-            const long v = i + 1 < argc ? std::strtol(argv[++i], &end, 10) : 0;
-            if (end == nullptr || *end != '\0' || v < 1 || v > 100000) {
-                std::fputs("scantk locate: bad --dpi value\n", stderr);
-                return 2;
-            }
-            dpi = static_cast<int>(v);
-        } else if (arg[0] == '-' && arg[1] != '\0') {
-            std::fprintf(stderr, "scantk locate: unknown option %s\n", arg);
-            return 2;
-        } else if (!file.empty()) {
-            std::fputs("scantk locate: one file at a time\n", stderr);
-            return 2;
-        } else {
-            file = arg;
-        }
+    if (auto t = parsed.value("--type")) {
+        std::vector<int> types;
+        std::string error;
+        if (!parse_types(*t, types, error)) return usage_error("locate", error);
+        if (types.size() != 1) return usage_error("locate", "--type takes one symbology here");
+        type = types[0];
     }
-    if (file.empty()) {
-        print_locate_usage(stderr);
-        return 2;
-    }
-    imageio::LoadedImage loaded = imageio::load_image(file, dpi);
-    if (!loaded) {
-        std::fprintf(stderr, "%s: %s\n", file.c_str(), loaded.error.c_str());
-        return 1;
-    }
-    BarRegion* regions = STP_LocalizeRegionEx(loaded.dib.get(), type);
-    if (regions == nullptr) {
-        std::fprintf(stderr, "%s: page refused (depth or resolution)\n", file.c_str());
-        return 1;
-    }
-    for (const BarRegion* r = regions; r->width != 0 && r->height != 0; ++r)
-        std::printf("%d %d %d %d\n", r->x, r->y, r->width, r->height);
-    STP_FreeRegion(regions);
-    std::fflush(stdout);
-    return 0;
+    Unit unit = Unit::mm;
+    if (auto u = parsed.value("--unit"); u && !parse_unit(*u, unit))
+        return usage_error("locate", "--unit takes mm, in or px, not '" + *u + "'");
+    return run_batch("locate", shared, shared.inputs.size(),
+                     [&](std::size_t i) { return locate(shared.inputs[i], shared, type, unit); });
 }
 
 }  // namespace scantk_cli

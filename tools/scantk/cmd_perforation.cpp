@@ -1,140 +1,38 @@
-// scantk perforation FRONT BACK --region x,y,w,h: validates the
-// micro-perforated field of a document from its front and back scans.
+// scantk perforation: validates the micro-perforated field of documents
+// from their front and back scans through the Sievra library.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "cli_text.h"
+#include "batch.h"
+#include "command.h"
 #include "commands.h"
-#include "common/dib.h"
-#include "imageio/image_file.h"
+#include "page.h"
 #include "platform/modules.h"
 #include "platform/paths.h"
 #include "sievra.h"
+#include "status_text.h"
 
 namespace scantk_cli {
 
 namespace {
 
-constexpr const char* kCommand = "scantk perforation";
 constexpr const char* kReferenceEngine = "libperfocr.so";
 
 struct Options {
-    std::string front;
-    std::string back;
     float region[4] = {0, 0, 0, 0};
-    bool have_region = false;
     int method = -1;  // -1: the document's default
-    std::string ocr;  // empty: the reference engine
-    bool json = false;
-    int dpi = 0;
 };
 
-void print_perforation_usage(std::FILE* out) {
-    std::fputs(
-        "usage: scantk perforation FRONT BACK --region x,y,w,h [--method 0|1|2]\n"
-        "                          [--ocr MODULE] [--json] [--dpi N]\n"
-        "\n"
-        "Straightens the front and back scans of a document (BMP, PNG, TIFF, JPEG at\n"
-        "200 or 300 dpi), has the OCR engine read the perforated field on both sides\n"
-        "and judges it. Prints the texts, the verdict and the score.\n"
-        "\n"
-        "  --region x,y,w,h  the field on the front in millimetres: x from the left\n"
-        "                    edge, y from the bottom edge of the scan\n"
-        "  --method N        0 holes of the glyph grid, 1 holes found by correlation,\n"
-        "                    2 front/back agreement (default: 0, or 2 when the scans\n"
-        "                    show no reference pattern)\n"
-        "  --ocr MODULE      the OCR engine library (default: libperfocr.so beside\n"
-        "                    this program or the scantk libraries)\n"
-        "  --json            one JSON object instead of text\n"
-        "  --dpi N           resolution of files that do not record one (default 300)\n"
-        "\n"
-        "Exit status: 0 authentic, 1 not authentic or failed, 2 on bad usage.\n",
-        out);
-}
-
-bool parse_region(const char* text, float out[4]) {
-    const char* p = text;
-    for (int i = 0; i < 4; ++i) {
-        char* end = nullptr;
-        const float v = std::strtof(p, &end);
-        if (end == p || !std::isfinite(v)) return false;
-        out[i] = v;
-        p = end;
-        if (i < 3) {
-            if (*p != ',') return false;
-            ++p;
-        }
+// The words of the help for each method.
+const char* method_words(int method) {
+    switch (method) {
+        case SV_HOLES_AREA_METHOD: return "holes of the glyph grid";
+        case SV_HOLES_RECOGNITION_METHOD: return "holes found by correlation";
+        case SV_CHARS_MATCHING_METHOD: return "front/back agreement";
+        default: return "unknown";
     }
-    return *p == '\0';
-}
-
-// Returns -1 to continue, else the exit code.
-int parse(int argc, char** argv, Options& o) {
-    std::vector<std::string> files;
-    for (int i = 0; i < argc; ++i) {
-        const char* arg = argv[i];
-        const auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s: %s needs a value\n", kCommand, name);
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            print_perforation_usage(stdout);
-            return 0;
-        }
-        if (std::strcmp(arg, "--json") == 0) {
-            o.json = true;
-        } else if (std::strcmp(arg, "--region") == 0) {
-            const char* v = value("--region");
-            if (v == nullptr) return 2;
-            if (!parse_region(v, o.region)) {
-                std::fprintf(stderr, "%s: bad --region '%s' (want x,y,w,h in mm)\n", kCommand, v);
-                return 2;
-            }
-            o.have_region = true;
-        } else if (std::strcmp(arg, "--method") == 0) {
-            const char* v = value("--method");
-            if (v == nullptr) return 2;
-            if (std::strlen(v) != 1 || v[0] < '0' || v[0] > '2') {
-                std::fprintf(stderr, "%s: bad --method '%s' (0, 1 or 2)\n", kCommand, v);
-                return 2;
-            }
-            o.method = v[0] - '0';
-        } else if (std::strcmp(arg, "--ocr") == 0) {
-            const char* v = value("--ocr");
-            if (v == nullptr) return 2;
-            o.ocr = v;
-        } else if (std::strcmp(arg, "--dpi") == 0) {
-            const char* v = value("--dpi");
-            if (v == nullptr) return 2;
-            char* end = nullptr;
-            const long dpi = std::strtol(v, &end, 10);
-            if (end == v || *end != '\0' || dpi < 1 || dpi > 100000) {
-                std::fprintf(stderr, "%s: bad --dpi value '%s'\n", kCommand, v);
-                return 2;
-            }
-            o.dpi = static_cast<int>(dpi);
-        } else if (arg[0] == '-' && arg[1] != '\0') {
-            std::fprintf(stderr, "%s: unknown option '%s'\n", kCommand, arg);
-            print_perforation_usage(stderr);
-            return 2;
-        } else {
-            files.emplace_back(arg);
-        }
-    }
-    if (files.size() != 2 || !o.have_region) {
-        print_perforation_usage(stderr);
-        return 2;
-    }
-    o.front = files[0];
-    o.back = files[1];
-    return -1;
 }
 
 // The engine named on the command line, or the reference engine beside
@@ -158,12 +56,6 @@ void* load_engine(const std::string& named, std::string& tried) {
     return nullptr;
 }
 
-// Scans Sievra does not take (1 bit) become 8-bit grey.
-imageio::DibPtr acceptable(imageio::DibPtr dib) {
-    if (dib->biBitCount != 1) return dib;
-    return imageio::DibPtr(common::convert_to_grey8(dib.get()));
-}
-
 std::vector<std::string> lines_of(const char* text) {
     std::vector<std::string> lines;
     if (text == nullptr) return lines;
@@ -174,91 +66,44 @@ std::vector<std::string> lines_of(const char* text) {
     return lines;
 }
 
-std::string json_lines(const std::vector<std::string>& lines) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? ", " : "") + json_string(lines[i]);
-    return out + "]";
+bool prepare(const Input& input, const Shared& shared, Page& page, Record& failure) {
+    if (!load_page(input, shared, page, failure)) return false;
+    std::string error;
+    if (!keep_or_grey8(page, {4, 8, 24, 32})) {
+        failure = error_record(input.name, "out of memory");
+        return false;
+    }
+    if (!fit_resolution(page, {200, 300}, 300, shared, error)) {
+        failure = error_record(input.name, error);
+        return false;
+    }
+    return true;
 }
 
-const char* method_name(int method) {
-    switch (method) {
-        case 0: return "SV_HOLES_AREA_METHOD";
-        case 1: return "SV_HOLES_RECOGNITION_METHOD";
-        case 2: return "SV_CHARS_MATCHING_METHOD";
-        default: return "UNKNOWN";
-    }
-}
-
-const char* code_meaning(int rc) {
-    switch (rc) {
-        case SV_NULL_INSTANCE: return "no document";
-        case SV_BAD_IMAGES: return "the two scans are not a usable pair (4/8/24/32 bits, 200 or 300 dpi, alike)";
-        case SV_EMPTY_REGION: return "the region is empty on at least one side";
-        case SV_FAILURE: return "internal failure (memory, lock or straightener missing)";
-        case SV_NO_STRAIGHTENED_IMAGE: return "the straightener returned no image";
-        case SV_NO_READ_ENTRY: return "the OCR module has no DECODE_ReadText entry";
-        case SV_READ_FAILED: return "the OCR engine failed to read";
-        case SV_READ_FAILED_4: return "the OCR engine ran out of memory";
-        case SV_BAD_METHOD: return "unknown method";
-        default: return "failure";
-    }
-}
-
-int report_failure(const Options& o, const char* stage, int rc) {
-    if (o.json) {
-        std::printf("{\"front_file\": %s, \"back_file\": %s, \"stage\": %s, \"rc\": %d, \"error\": %s}\n",
-                    json_string(o.front).c_str(), json_string(o.back).c_str(), json_string(stage).c_str(), rc,
-                    json_string(code_meaning(rc)).c_str());
-    } else {
-        std::fprintf(stderr, "%s: %s failed with %d: %s\n", kCommand, stage, rc, code_meaning(rc));
-    }
-    return 1;
-}
-
-}  // namespace
-
-int run_perforation(int argc, char** argv) {
-    Options o;
-    const int parsed = parse(argc, argv, o);
-    if (parsed >= 0) return parsed;
-
-    imageio::LoadedImage front = imageio::load_image(o.front, o.dpi);
-    if (!front) {
-        std::fprintf(stderr, "%s: %s\n", o.front.c_str(), front.error.c_str());
-        return 1;
-    }
-    imageio::LoadedImage back = imageio::load_image(o.back, o.dpi);
-    if (!back) {
-        std::fprintf(stderr, "%s: %s\n", o.back.c_str(), back.error.c_str());
-        return 1;
-    }
-    imageio::DibPtr front_dib = acceptable(std::move(front.dib));
-    imageio::DibPtr back_dib = acceptable(std::move(back.dib));
-    if (!front_dib || !back_dib) {
-        std::fprintf(stderr, "%s: out of memory\n", kCommand);
-        return 1;
-    }
-
-    std::string tried;
-    void* engine = load_engine(o.ocr, tried);
-    if (engine == nullptr) {
-        std::fprintf(stderr, "%s: cannot load the OCR engine (tried %s)\n", kCommand, tried.c_str());
-        return 1;
-    }
-
+Record validate(const Input& front_in, const Input& back_in, const Shared& shared, const Options& o, void* engine) {
+    Page front, back;
+    Record r;
+    if (!prepare(front_in, shared, front, r) || !prepare(back_in, shared, back, r)) return r;
+    r.file = front_in.name;
+    for (const std::string& note : front.notes) r.notes.push_back("front: " + note);
+    for (const std::string& note : back.notes) r.notes.push_back("back: " + note);
+    r.fields.key("back_file").string(back_in.name);
     int rc = 0;
-    DocProcInstance* proc = SV_CreateDocProcInstance(front_dib.get(), back_dib.get(), &rc);
+    DocProcInstance* proc = SV_CreateDocProcInstance(front.dib.get(), back.dib.get(), &rc);
     if (proc == nullptr) {
-        platform::free_module(engine);
-        return report_failure(o, "document", rc);
+        r.code = rc;
+        r.message = "document: " + sievra_status(rc);
+        return r;
     }
     const int document_rc = rc;
-    DocReadInstance* read = o.method < 0 ? SV_CreateDocReadInstance(proc, engine, nullptr, o.region, &rc)
-                                         : SV_CreateDocReadInstanceEx(proc, engine, nullptr, o.region, o.method, &rc);
+    float region[4] = {o.region[0], o.region[1], o.region[2], o.region[3]};
+    DocReadInstance* read = o.method < 0 ? SV_CreateDocReadInstance(proc, engine, nullptr, region, &rc)
+                                         : SV_CreateDocReadInstanceEx(proc, engine, nullptr, region, o.method, &rc);
     if (read == nullptr) {
         SV_CloseDocProcInstance(proc);
-        platform::free_module(engine);
-        return report_failure(o, "reading", rc);
+        r.code = rc;
+        r.message = "reading: " + sievra_status(rc);
+        return r;
     }
     const std::vector<std::string> front_lines = lines_of(SV_GetTextFront(read));
     const std::vector<std::string> back_lines = lines_of(SV_GetTextBack(read));
@@ -269,26 +114,81 @@ int run_perforation(int argc, char** argv) {
     SV_GetScore(read, &method, &score);
     SV_CloseDocReadInstance(read);
     SV_CloseDocProcInstance(proc);
-    platform::free_module(engine);
 
-    if (o.json) {
-        std::printf(
-            "{\"front_file\": %s, \"back_file\": %s, \"pattern\": %s, \"method\": %d, \"method_name\": %s, "
-            "\"front\": %s, \"back\": %s, \"authentic\": %s, \"score\": %.6f}\n",
-            json_string(o.front).c_str(), json_string(o.back).c_str(), document_rc == 0 ? "true" : "false", method,
-            json_string(method_name(method)).c_str(), json_lines(front_lines).c_str(), json_lines(back_lines).c_str(),
-            authentic ? "true" : "false", score);
-    } else {
-        if (document_rc == SV_NO_PATTERN) std::puts("pattern: not found (judged by front/back agreement)");
-        for (const std::string& line : front_lines) std::printf("front: %s\n", line.c_str());
-        if (front_lines.empty()) std::puts("front:");
-        for (const std::string& line : back_lines) std::printf("back:  %s\n", line.c_str());
-        if (back_lines.empty()) std::puts("back:");
-        std::printf("method: %d (%s)\n", method, method_name(method));
-        std::printf("score: %.3f\n", score);
-        std::printf("verdict: %s\n", authentic ? "authentic" : "not authentic");
+    r.code = 0;
+    r.outcome = authentic ? Outcome::found : Outcome::not_authentic;
+    r.message = std::string(authentic ? "authentic" : "not authentic") + " by " + method_words(method);
+    if (document_rc == SV_NO_PATTERN) {
+        r.lines.push_back("pattern: not found (judged by front/back agreement)");
+        r.notes.push_back("no reference pattern on the scans: judged by front/back agreement");
     }
-    return authentic ? 0 : 1;
+    for (const std::string& line : front_lines) r.lines.push_back("front: " + line);
+    if (front_lines.empty()) r.lines.push_back("front:");
+    for (const std::string& line : back_lines) r.lines.push_back("back:  " + line);
+    if (back_lines.empty()) r.lines.push_back("back:");
+    r.lines.push_back("method: " + std::to_string(method) + " (" + method_words(method) + ")");
+    char score_text[32];
+    std::snprintf(score_text, sizeof score_text, "%.3f", score);
+    r.lines.push_back(std::string("score: ") + score_text);
+    r.lines.push_back(std::string("verdict: ") + (authentic ? "authentic" : "not authentic"));
+    r.fields.key("pattern").boolean(document_rc == 0);
+    r.fields.key("method").number(static_cast<long long>(method));
+    r.fields.key("method_name").string(method_words(method));
+    r.fields.key("front").strings(front_lines);
+    r.fields.key("back").strings(back_lines);
+    r.fields.key("authentic").boolean(authentic != 0);
+    r.fields.key("score").number(static_cast<double>(score), 6);
+    return r;
+}
+
+}  // namespace
+
+const char* const kPerforationHelp =
+    "Straightens the front and back scans of each document (200 or 300 dpi;\n"
+    "others are resampled to 300 dpi), has the OCR engine read the perforated\n"
+    "field on both sides and judges it. Prints the texts, the method, the\n"
+    "score and the verdict. Inputs come in pairs: FRONT BACK [FRONT BACK ...].\n"
+    "\n"
+    "  --region x,y,w,h  the field on the front in millimetres: x from the left\n"
+    "                    edge, y from the bottom edge of the scan (required)\n"
+    "  --method N        0 holes of the glyph grid, 1 holes found by correlation,\n"
+    "                    2 front/back agreement (default: 0, or 2 when the scans\n"
+    "                    show no reference pattern)\n"
+    "  --ocr MODULE      the OCR engine library (default: libperfocr.so beside\n"
+    "                    this program or the scantk libraries)\n"
+    "  JSON keys: back_file, pattern, method, method_name, front, back,\n"
+    "  authentic, score.\n";
+
+int run_perforation(int argc, char** argv) {
+    ParsedOptions parsed;
+    Shared shared;
+    const int early = parse_command("perforation", argc, argv,
+                                    {{"--region", "x,y,w,h"}, {"--method", "N"}, {"--ocr", "MODULE"}}, parsed, shared);
+    if (early >= 0) return early;
+    Options o;
+    const auto region = parsed.value("--region");
+    if (!region) return usage_error("perforation", "--region x,y,w,h (millimetres) is required");
+    double v[4];
+    if (!parse_four(*region, false, v))
+        return usage_error("perforation", "--region needs x,y,w,h in millimetres, not '" + *region + "'");
+    for (int i = 0; i < 4; ++i) o.region[i] = static_cast<float>(v[i]);
+    if (auto m = parsed.value("--method"); m && !parse_int(*m, 0, 2, o.method))
+        return usage_error("perforation", "--method takes 0, 1 or 2, not '" + *m + "'");
+    if (shared.inputs.size() % 2 != 0)
+        return usage_error("perforation", "inputs come in pairs: FRONT BACK [FRONT BACK ...]");
+
+    std::string tried;
+    void* engine = load_engine(parsed.value("--ocr").value_or(""), tried);
+    if (engine == nullptr) {
+        std::fprintf(stderr, "scantk perforation: cannot load the OCR engine (tried %s); name one with --ocr\n",
+                     tried.c_str());
+        return kExitError;
+    }
+    const int code = run_batch("perforation", shared, shared.inputs.size() / 2, [&](std::size_t i) {
+        return validate(shared.inputs[2 * i], shared.inputs[2 * i + 1], shared, o, engine);
+    });
+    platform::free_module(engine);
+    return code;
 }
 
 }  // namespace scantk_cli

@@ -1,16 +1,19 @@
 // The subcommands of the scantk tool. Each takes the arguments after its
-// name and returns the process exit code.
+// name and returns the process exit code; its help text is beside it.
 #pragma once
 
 namespace scantk_cli {
 
 int run_pdf417(int argc, char** argv);
 int run_barcode(int argc, char** argv);
+int run_locate(int argc, char** argv);
 int run_binarize(int argc, char** argv);
 int run_perforation(int argc, char** argv);
-int run_locate(int argc, char** argv);
 
-// Prints "<command>: not available yet" and returns 2.
-int not_available(const char* command);
+extern const char* const kPdf417Help;
+extern const char* const kBarcodeHelp;
+extern const char* const kLocateHelp;
+extern const char* const kBinarizeHelp;
+extern const char* const kPerforationHelp;
 
 }  // namespace scantk_cli

@@ -1,24 +1,71 @@
-// Reading and writing page images for the tools and tests: BMP files of
-// 1, 4, 8, 24 and 32 bits, and PNG, JPEG and TIFF through OpenCV, all as
-// packed DIBs.
+// scantk image files: BMP, PNG, JPEG and TIFF pages read into packed DIBs
+// (the page format of the scantk libraries) with their resolution, and
+// packed DIBs written back to files.
+//
+// Link with -lscantk_imageio (pkg-config scantk-imageio, or the CMake
+// target scantk::imageio). Calls share no state and may run concurrently.
+//
+// Reading is strict: a truncated or damaged file is an error, never a page
+// with grey or missing rows, and a file whose pixel count exceeds the
+// caller's limit is refused from its header, before any pixel is
+// allocated.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "common/dib.h"
+#include "scantk_types.h"
 
 namespace imageio {
 
-using common::DibPtr;
+// Blocks handed out here come from calloc(); release them with free().
+// This header is installed on its own, so it names its owner here rather
+// than the in-tree common::DibPtr (same heap: release() moves a block
+// from one to the other).
+struct FreeDib {
+    void operator()(BITMAPINFOHEADER* dib) const { std::free(dib); }
+};
+using DibPtr = std::unique_ptr<BITMAPINFOHEADER, FreeDib>;
+
+// About 200 megapixels: an A4 page at 1200 dpi (140 Mpx) passes; a
+// decompression bomb claiming 30000 x 30000 pixels does not.
+constexpr std::uint64_t kDefaultMaxPixels = 200'000'000;
+
+enum class LoadStatus {
+    ok = 0,
+    cannot_read = 1,       // the file could not be opened or read
+    empty = 2,             // no bytes
+    unknown_format = 3,    // not BMP, PNG, JPEG or TIFF
+    damaged = 4,           // truncated or corrupt data, or a header that lies
+    too_many_pixels = 5,   // more pixels than LoadOptions::max_pixels
+    unsupported = 6,       // a valid file of a kind not read (e.g. compressed BMP)
+    no_memory = 7,
+};
+
+struct LoadOptions {
+    int fallback_dpi = 0;                         // resolution for files without one; 0 = 300 dpi
+    std::uint64_t max_pixels = kDefaultMaxPixels;  // width x height above this is refused
+};
 
 struct LoadedImage {
-    DibPtr dib;          // null on failure
-    std::string error;   // why it failed, empty on success
+    DibPtr dib;                               // null on failure
+    std::string error;                        // why it failed in words (no file name), empty on success
+    LoadStatus status = LoadStatus::ok;
+    bool resolution_recorded = false;         // the file gave a resolution (else the fallback was used)
     explicit operator bool() const { return dib != nullptr; }
 };
+
+// Colour pages become 24-bit, grey pages 8-bit; a 1- or 4-bit BMP keeps
+// its depth. Rows are bottom-up with a full grey colour table for 1, 4
+// and 8 bits; the resolution is in biXPelsPerMeter and biYPelsPerMeter.
+SCANTK_EXPORT LoadedImage load_image(const std::string& path, const LoadOptions& options);
+SCANTK_EXPORT LoadedImage load_image(const std::string& path, int fallback_dpi = 0);
+// The same from a file held in memory.
+SCANTK_EXPORT LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size, const LoadOptions& options);
 
 // Parses a BMP file held in memory (bottom-up or top-down rows, any of the
 // five depths, uncompressed); the result is always a bottom-up packed DIB
@@ -27,15 +74,29 @@ struct LoadedImage {
 // depth, colour palettes a 24-bit image. The resolution is the file's, or
 // `fallback_dpi` (0 = 300 dpi) when the file gives none. Every size and
 // offset is checked against `size` before anything is read.
-LoadedImage parse_bmp(const std::uint8_t* data, std::size_t size, int fallback_dpi = 0);
+SCANTK_EXPORT LoadedImage parse_bmp(const std::uint8_t* data, std::size_t size, int fallback_dpi = 0);
 
-// Loads a BMP, PNG, JPEG or TIFF file. The resolution comes from the file
-// where it has one, else `fallback_dpi` (0 = 300 dpi). Colour files become
-// 24-bit, grey files 8-bit (1-bit BMP stays 1-bit, 4-bit stays 4-bit).
-LoadedImage load_image(const std::string& path, int fallback_dpi = 0);
+// The file format a path names by its extension ("bmp", "png", "jpeg",
+// "tiff"), or "" for any other extension; "" extension means BMP.
+SCANTK_EXPORT std::string format_of_path(const std::string& path);
+// True for formats that lose detail (JPEG).
+SCANTK_EXPORT bool is_lossy_format(const std::string& format);
 
-// Writes a packed DIB as BMP (by write_bmp_file) or, for a .png/.tif/.jpg
-// path, through OpenCV. Returns an empty string on success, else the error.
-std::string save_image(const std::string& path, const BITMAPINFOHEADER* dib);
+// Encodes a packed DIB of 1, 4, 8, 24 or 32 bits as "bmp", "png", "jpeg"
+// or "tiff" with its resolution recorded; 1-bit pages stay 1-bit in BMP,
+// PNG and TIFF. Returns "" on success, else the error in words.
+SCANTK_EXPORT std::string encode_image(const BITMAPINFOHEADER* dib, const std::string& format, std::vector<std::uint8_t>& out);
+// Writes a packed DIB to a file in the format of its extension (BMP when
+// it has none). Returns "" on success, else the error.
+SCANTK_EXPORT std::string save_image(const std::string& path, const BITMAPINFOHEADER* dib);
+
+// A copy of the page at another resolution (dots per inch across and
+// down), smoothed when shrinking, interpolated when enlarging; 1- and
+// 4-bit pages become 8-bit grey. Null when the depth is not supported, a
+// resolution is below 1 or the result would exceed `max_pixels`.
+SCANTK_EXPORT DibPtr resample(const BITMAPINFOHEADER* dib, int x_dpi, int y_dpi, std::uint64_t max_pixels = kDefaultMaxPixels);
+
+// Dots per inch of a pixels-per-metre value, rounded (11811 -> 300).
+SCANTK_EXPORT int ppm_to_dpi(int ppm);
 
 }  // namespace imageio

@@ -1,0 +1,284 @@
+// The habits of the scantk command line: inputs (files, folders, standard
+// input), one record per input, JSON Lines, usage errors, damaged files,
+// the pixel limit, resampling, symbologies and regions, parallel jobs.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "imageio/image_file.h"
+#include "support/fixtures.h"
+#include "tool_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> read_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+void put_be32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+// Pages made once for the whole suite: labels from the fixtures' encoder,
+// and files damaged in the ways real files are.
+class CliHabits : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = fs::temp_directory_path() / ("scantk_habits_" + std::to_string(::getpid()));
+        fs::create_directories(dir_ / "folder" / "sub");
+        save("label.png", label({{fixtures::Linear::Code128, "SCANTK-42", -1}}, 300));
+        save("two.png", label({{fixtures::Linear::Ean13, "5901234123457", 13}, {fixtures::Linear::Code128, "MIX-2", 37}},
+                              300));
+        save("low150.png", label({{fixtures::Linear::Code128, "LOW-150", -1}}, 150));
+        save("blank.png", fixtures::blank_page(fixtures::PageSize::Label, 300));
+        save("label.jpg", label({{fixtures::Linear::Code128, "SCANTK-42", -1}}, 300));
+        save("label.tif", label({{fixtures::Linear::Code128, "SCANTK-42", -1}}, 300));
+        for (const char* name : {"label.png", "label.jpg", "label.tif"}) {
+            std::vector<std::uint8_t> bytes = read_bytes(dir_ / name);
+            bytes.resize(bytes.size() / 2);
+            write_bytes(dir_ / ("half_" + std::string(name)), bytes);
+        }
+        // A JPEG whose frame header claims twice the rows its data holds.
+        std::vector<std::uint8_t> jpeg = read_bytes(dir_ / "label.jpg");
+        for (std::size_t i = 2; i + 9 < jpeg.size(); ++i)
+            if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+                const int rows = jpeg[i + 5] << 8 | jpeg[i + 6];
+                jpeg[i + 5] = static_cast<std::uint8_t>((rows * 2) >> 8);
+                jpeg[i + 6] = static_cast<std::uint8_t>(rows * 2);
+                break;
+            }
+        write_bytes(dir_ / "lying.jpg", jpeg);
+        // A small PNG whose header claims 30000 x 30000 pixels.
+        std::vector<std::uint8_t> png = read_bytes(dir_ / "blank.png");
+        put_be32(png.data() + 16, 30000);
+        put_be32(png.data() + 20, 30000);
+        put_be32(png.data() + 29, crc32(png.data() + 12, 17));
+        write_bytes(dir_ / "bomb.png", png);
+        for (const char* name : {"label.png", "blank.png", "two.png"}) fs::copy_file(dir_ / name, dir_ / "folder" / name);
+        fs::copy_file(dir_ / "low150.png", dir_ / "folder" / "sub" / "low150.png");
+        write_bytes(dir_ / "folder" / "notes.txt", {'h', 'i'});
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+    struct Bar {
+        fixtures::Linear type;
+        const char* text;
+        double centre_y_mm;
+    };
+    static fixtures::GreyPage label(const std::vector<Bar>& bars, int dpi) {
+        fixtures::GreyPage page = fixtures::blank_page(fixtures::PageSize::Label, dpi);
+        for (const Bar& bar : bars) {
+            fixtures::Placement where;
+            where.module_px = dpi >= 300 ? 3 : 2;
+            where.row_height_px = dpi * 12 / 25;
+            where.centre_y_mm = bar.centre_y_mm;
+            fixtures::draw_symbol(page, fixtures::encode_linear(bar.type, bar.text), where);
+        }
+        fixtures::Degradation d;
+        d.noise_sigma = 3;
+        d.blur_sigma = 0.5;
+        fixtures::degrade(page, d);
+        return page;
+    }
+    static void save(const char* name, const fixtures::GreyPage& page) {
+        ASSERT_EQ(imageio::save_image((dir_ / name).string(), fixtures::to_dib(page, 8).get()), "") << name;
+    }
+    static std::string at(const char* name) { return "'" + (dir_ / name).string() + "'"; }
+    static std::string name(const char* file) { return (dir_ / file).string(); }
+
+    static fs::path dir_;
+};
+
+fs::path CliHabits::dir_;
+
+TEST_F(CliHabits, InvocationsGiveTheirExitCodeOutputAndMessage) {
+    const struct {
+        std::string arguments;
+        int exit_code;
+        std::string out;  // expected exactly, or "*" for anything
+        std::string in_err;
+    } cases[] = {
+        {"barcode " + at("label.png"), 0, "SCANTK-42\n", ""},
+        {"barcode - < " + at("label.png"), 0, "SCANTK-42\n", ""},
+        {"barcode --type=CODE128 " + at("label.png"), 0, "SCANTK-42\n", ""},
+        {"barcode --type Code128,ean13 --jobs=1 " + at("label.png"), 0, "SCANTK-42\n", ""},
+        {"barcode --type ean13 " + at("label.png"), 1, "", "no barcode found (-2)"},
+        {"barcode " + at("blank.png"), 1, "", "no barcode found (-2)"},
+        {"barcode " + at("low150.png"), 0, "LOW-150\n", "page at 150 dpi: resampled to 300 dpi"},
+        {"barcode " + at("two.png"), 0, "5901234123457\nMIX-2\n", ""},
+        {"barcode --type ean13 " + at("two.png"), 0, "5901234123457\n", ""},
+        {"pdf417 " + at("blank.png"), 1, "", "no PDF417 symbol found (-30)"},
+        // Usage errors.
+        {"barcode --type code128 --type ean13 " + at("label.png"), 2, "", "--type is given twice"},
+        {"barcode --type code128,code128 " + at("label.png"), 2, "", "twice"},
+        {"barcode --page --auto " + at("label.png"), 2, "", "--page and --auto cannot be used together"},
+        {"barcode --unit px " + at("label.png"), 2, "", "--unit goes with --region"},
+        {"pdf417 --hex --json " + at("label.png"), 2, "", "--json and --hex cannot be used together"},
+        {"pdf417 --json=yes " + at("label.png"), 2, "", "--json takes no value"},
+        {"locate --json", 2, "", "no input given"},
+        {"locate --dpi x " + at("label.png"), 2, "", "--dpi needs a whole number"},
+        {"barcode - - < " + at("label.png"), 2, "", "only once"},
+        {"binarize " + at("label.png") + " out.jpg", 2, "", "JPEG is lossy"},
+        {"binarize " + at("label.png") + " out.gif", 2, "", "cannot write"},
+        {"perforation --region 1,2,3,4 a.png", 2, "", "pairs"},
+        {"help barcode", 0, "*", ""},
+        {"help frobnicate", 2, "", "unknown command"},
+        // Damaged files and the pixel limit: errors, never a page.
+        {"barcode " + at("half_label.jpg"), 3, "", "damaged"},
+        {"locate " + at("half_label.png"), 3, "", "damaged"},
+        {"binarize " + at("half_label.tif") + " " + at("out.bmp"), 3, "", "damaged"},
+        {"binarize " + at("lying.jpg") + " " + at("out.bmp"), 3, "", "damaged"},
+        {"locate " + at("bomb.png"), 3, "", "--max-pixels"},
+        {"binarize " + at("bomb.png") + " " + at("out.png"), 3, "", "more than the limit"},
+        {"barcode --max-pixels 1000 " + at("label.png"), 3, "", "more than the limit"},
+        {"barcode " + at("folder/notes.txt"), 3, "", "not a BMP, PNG, JPEG or TIFF image"},
+        {"barcode " + at("nothing-here.png"), 3, "", "nothing-here.png: cannot open"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = scantk(c.arguments);
+        EXPECT_EQ(run.exit_code, c.exit_code) << c.arguments << "\n" << run.err;
+        if (c.out != "*") {
+            EXPECT_EQ(run.out, c.out) << c.arguments;
+        }
+        EXPECT_NE(run.err.find(c.in_err), std::string::npos) << c.arguments << ": " << run.err;
+    }
+}
+
+TEST_F(CliHabits, EveryInputHasItsRecordInInputOrder) {
+    const ToolRun run = scantk("barcode " + at("label.png") + " " + at("missing.png") + " " + at("blank.png"));
+    EXPECT_EQ(run.exit_code, 3);  // one input could not be read
+    EXPECT_EQ(run.out, name("label.png") + ": SCANTK-42\n" + name("missing.png") + ": \n" + name("blank.png") + ": \n");
+    EXPECT_NE(run.err.find(name("missing.png") + ": cannot open"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(name("missing.png") + ": " + name("missing.png")), std::string::npos) << run.err;
+
+    const ToolRun hex = scantk("pdf417 --hex " + at("blank.png") + " " + at("label.png"));
+    EXPECT_EQ(hex.exit_code, 1);
+    EXPECT_EQ(hex.out, name("blank.png") + ": \n" + name("label.png") + ": \n");
+}
+
+TEST_F(CliHabits, FoldersGiveTheirImageFilesInNameOrder) {
+    const ToolRun flat = scantk("barcode --jobs 1 " + at("folder"));
+    EXPECT_EQ(flat.exit_code, 1);  // the blank page has nothing
+    EXPECT_EQ(flat.out, name("folder/blank.png") + ": \n" + name("folder/label.png") + ": SCANTK-42\n" +
+                            name("folder/two.png") + ": 5901234123457\n" + name("folder/two.png") + ": MIX-2\n");
+    const ToolRun deep = scantk("barcode --recursive " + at("folder"));
+    EXPECT_NE(deep.out.find(name("folder/sub/low150.png") + ": LOW-150\n"), std::string::npos) << deep.out;
+    const ToolRun empty = scantk("barcode " + at("folder/sub") + "/..");  // the folder again, another spelling
+    EXPECT_EQ(empty.exit_code, 1);
+}
+
+TEST_F(CliHabits, JsonLinesHaveTheSameKeysInEveryCommand) {
+    const std::string pair = std::string("'") + SCANTK_SOURCE_DIR + "/samples/perforation_front.png' '" +
+                             SCANTK_SOURCE_DIR + "/samples/perforation_back.png'";
+    const struct {
+        std::string arguments;
+        std::vector<std::string> statuses;
+    } cases[] = {
+        {"barcode --json " + at("label.png") + " " + at("missing.png") + " " + at("blank.png") + " " +
+             at("half_label.jpg"),
+         {"\"ok\"", "\"error\"", "\"not_found\"", "\"error\""}},
+        {"pdf417 --json " + at("blank.png") + " " + at("bomb.png"), {"\"not_found\"", "\"error\""}},
+        {"locate --json " + at("label.png") + " " + at("blank.png"), {"\"ok\"", "\"not_found\""}},
+        {"binarize --json --output-dir " + at("") + " " + at("label.png") + " " + at("missing.png"),
+         {"\"ok\"", "\"error\""}},
+        {"perforation --json --region 12,16.51,22.5,5.5 " + pair, {"\"ok\""}},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = scantk(c.arguments);
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_EQ(lines.size(), c.statuses.size()) << c.arguments << "\n" << run.out;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const auto keys = parse_json_object(lines[i]);
+            ASSERT_FALSE(keys.empty()) << "not one JSON object: " << lines[i];
+            for (const char* key : {"file", "status", "code", "message", "notes"})
+                EXPECT_EQ(keys.count(key), 1u) << key << " in " << lines[i];
+            EXPECT_EQ(keys.at("status"), c.statuses[i]) << lines[i];
+            EXPECT_GT(keys.at("message").size(), 2u) << lines[i];
+        }
+        EXPECT_TRUE(run.err.empty()) << c.arguments << ": " << run.err;
+    }
+}
+
+TEST_F(CliHabits, LocatedRegionsFeedTheRegionOption) {
+    for (const char* unit : {"mm", "in", "px"}) {
+        const ToolRun located = scantk(std::string("locate --unit ") + unit + " " + at("two.png"));
+        ASSERT_EQ(located.exit_code, 0) << located.err;
+        std::string texts;
+        for (const std::string& region : lines_of(located.out)) {
+            const ToolRun read =
+                scantk("barcode --region " + region + " --unit=" + unit + " " + at("two.png"));
+            EXPECT_EQ(read.exit_code, 0) << unit << " " << region << ": " << read.err;
+            texts += read.out;
+        }
+        EXPECT_EQ(texts, "5901234123457\nMIX-2\n") << unit << ": " << located.out;
+    }
+}
+
+TEST_F(CliHabits, ParallelJobsGiveTheSameRecords) {
+    const std::string inputs = at("folder") + " " + at("label.png") + " " + at("missing.png") + " " + at("two.png") +
+                               " " + at("low150.png") + " " + at("half_label.png");
+    for (const char* command : {"barcode --json --recursive ", "locate --recursive ", "pdf417 --json "}) {
+        const ToolRun one = scantk(command + std::string("--jobs 1 ") + inputs);
+        const ToolRun four = scantk(command + std::string("--jobs 4 ") + inputs);
+        EXPECT_EQ(one.exit_code, 3) << command;
+        EXPECT_EQ(four.exit_code, one.exit_code) << command;
+        EXPECT_EQ(four.out, one.out) << command;
+        EXPECT_EQ(four.err, one.err) << command;
+        EXPECT_GE(lines_of(one.out).size(), 8u) << command;
+    }
+}
+
+// BitsPerSample of a little-endian TIFF's first image, or 0.
+int tiff_bits(const std::vector<std::uint8_t>& b) {
+    const auto u16 = [&](std::size_t at) { return at + 1 < b.size() ? b[at] | b[at + 1] << 8 : 0; };
+    const auto u32 = [&](std::size_t at) {
+        return at + 3 < b.size() ? static_cast<std::size_t>(u16(at) | u16(at + 2) << 16) : std::size_t{0};
+    };
+    if (b.size() < 8 || b[0] != 'I') return 0;
+    const std::size_t ifd = u32(4);
+    for (int i = 0; i < u16(ifd); ++i)
+        if (u16(ifd + 2 + 12 * static_cast<std::size_t>(i)) == 258) return u16(ifd + 2 + 12 * static_cast<std::size_t>(i) + 8);
+    return 0;
+}
+
+TEST_F(CliHabits, BinarizeWritesOneBitFilesOnly) {
+    const ToolRun png = scantk("binarize " + at("label.png") + " " + at("bw.png"));
+    ASSERT_EQ(png.exit_code, 0) << png.err;
+    EXPECT_EQ(read_bytes(dir_ / "bw.png").at(24), 1) << "PNG bit depth";
+    const ToolRun tif = scantk("binarize " + at("label.png") + " " + at("bw.tif"));
+    ASSERT_EQ(tif.exit_code, 0) << tif.err;
+    EXPECT_EQ(tiff_bits(read_bytes(dir_ / "bw.tif")), 1);
+    const ToolRun piped = scantk("binarize --format png - - < " + at("label.png") + " > " + at("piped.png"));
+    ASSERT_EQ(piped.exit_code, 0) << piped.err;
+    EXPECT_EQ(read_bytes(dir_ / "piped.png"), read_bytes(dir_ / "bw.png"));
+    for (const char* name : {"bw.png", "bw.tif"}) {
+        const imageio::LoadedImage page = imageio::load_image(CliHabits::name(name));
+        ASSERT_TRUE(page) << page.error;
+        EXPECT_EQ(page.dib->biXPelsPerMeter, 11811) << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// A decoded picture before it becomes a packed DIB: 8-bit samples, one
+// (grey) or three (blue, green, red) per pixel, rows top-first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "imageio/image_file.h"
+#include "resolution.h"
+
+namespace imageio {
+
+struct Raster {
+    int width = 0;
+    int height = 0;
+    int channels = 0;  // 1 or 3
+    std::vector<std::uint8_t> samples;
+    std::optional<Resolution> resolution;  // as the file records it
+};
+
+// What a decoder gives: a raster, or the failure.
+struct Decoded {
+    Raster raster;
+    LoadStatus status = LoadStatus::ok;
+    std::string error;
+};
+
+Decoded decode_png(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels);
+Decoded decode_jpeg(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels);
+Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels);
+
+// The failure for a picture of width x height over the limit, or nothing;
+// also refuses sizes that do not fit the samples buffer.
+std::optional<Decoded> refuse_size(std::uint64_t width, std::uint64_t height, int channels,
+                                   std::uint64_t max_pixels);
+
+Decoded decode_failure(LoadStatus status, std::string error);
+
+}  // namespace imageio

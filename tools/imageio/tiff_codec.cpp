@@ -1,0 +1,202 @@
+// TIFF files through libtiff, read from and written to memory. Errors of
+// the decoder (a strip cut short, bad compressed data) are damage; its
+// warnings (unknown tags and the like) are not.
+#include <cstring>
+
+#include <tiffio.h>
+
+#include "common/dib.h"
+#include "raster.h"
+#include "tiff_codec.h"
+
+namespace imageio {
+namespace {
+
+// A TIFF stream over a byte buffer: read-only over the caller's bytes, or
+// growing into `out` when writing.
+struct MemoryFile {
+    const std::uint8_t* data = nullptr;
+    std::vector<std::uint8_t>* out = nullptr;
+    std::uint64_t size = 0;
+    std::uint64_t at = 0;
+    std::string problem;
+};
+
+tmsize_t mem_read(thandle_t h, void* buf, tmsize_t n) {
+    auto* f = static_cast<MemoryFile*>(h);
+    if (n < 0) return -1;
+    const std::uint64_t left = f->at < f->size ? f->size - f->at : 0;
+    const auto count = static_cast<std::uint64_t>(n) < left ? static_cast<std::uint64_t>(n) : left;
+    const std::uint8_t* from = f->out ? f->out->data() : f->data;
+    if (count > 0) std::memcpy(buf, from + f->at, count);
+    f->at += count;
+    return static_cast<tmsize_t>(count);
+}
+
+tmsize_t mem_write(thandle_t h, void* buf, tmsize_t n) {
+    auto* f = static_cast<MemoryFile*>(h);
+    if (f->out == nullptr || n < 0) return -1;
+    const std::uint64_t end = f->at + static_cast<std::uint64_t>(n);
+    if (end > f->out->size()) f->out->resize(end);
+    std::memcpy(f->out->data() + f->at, buf, static_cast<std::size_t>(n));
+    f->at = end;
+    if (end > f->size) f->size = end;
+    return n;
+}
+
+toff_t mem_seek(thandle_t h, toff_t offset, int whence) {
+    auto* f = static_cast<MemoryFile*>(h);
+    std::uint64_t base = whence == SEEK_CUR ? f->at : whence == SEEK_END ? f->size : 0;
+    f->at = base + offset;
+    return f->at;
+}
+
+int mem_close(thandle_t) { return 0; }
+toff_t mem_size(thandle_t h) { return static_cast<MemoryFile*>(h)->size; }
+int mem_map(thandle_t, void**, toff_t*) { return 0; }
+void mem_unmap(thandle_t, void*, toff_t) {}
+
+int on_error(TIFF*, void* user, const char* module, const char* format, va_list args) {
+    auto* f = static_cast<MemoryFile*>(user);
+    if (f->problem.empty()) {
+        char text[256];
+        std::vsnprintf(text, sizeof text, format, args);
+        f->problem = std::string(module ? module : "TIFF") + ": " + text;
+    }
+    return 1;
+}
+
+int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct TiffHandle {
+    TIFF* tif = nullptr;
+    ~TiffHandle() {
+        if (tif != nullptr) TIFFClose(tif);
+    }
+};
+
+TIFF* open_memory(MemoryFile& f, const char* mode) {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (options == nullptr) return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(options, on_error, &f);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, on_warning, &f);
+    TIFF* tif = TIFFClientOpenExt("page", mode, &f, mem_read, mem_write, mem_seek, mem_close, mem_size, mem_map,
+                                  mem_unmap, options);
+    TIFFOpenOptionsFree(options);
+    return tif;
+}
+
+bool is_grey(TIFF* tif) {
+    std::uint16_t photometric = 0, samples = 1;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return samples == 1;
+    return samples <= 2 && (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE);
+}
+
+}  // namespace
+
+Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels) {
+    MemoryFile f;
+    f.data = data;
+    f.size = size;
+    TiffHandle h;
+    h.tif = open_memory(f, "rm");
+    if (h.tif == nullptr)
+        return decode_failure(LoadStatus::damaged, "damaged TIFF data: " + (f.problem.empty() ? "no image" : f.problem));
+    std::uint32_t width = 0, height = 0;
+    TIFFGetField(h.tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(h.tif, TIFFTAG_IMAGELENGTH, &height);
+    const bool grey = is_grey(h.tif);
+    if (auto refused = refuse_size(width, height, 4, max_pixels)) return std::move(*refused);
+    Decoded out;
+    Raster& raster = out.raster;
+    try {
+        std::vector<std::uint32_t> rgba(static_cast<std::size_t>(width) * height);
+        if (!TIFFReadRGBAImageOriented(h.tif, width, height, rgba.data(), ORIENTATION_TOPLEFT, 1) ||
+            !f.problem.empty())
+            return decode_failure(LoadStatus::damaged,
+                                  "damaged TIFF data: " + (f.problem.empty() ? "unreadable pixels" : f.problem));
+        raster.width = static_cast<int>(width);
+        raster.height = static_cast<int>(height);
+        raster.channels = grey ? 1 : 3;
+        raster.samples.resize(rgba.size() * static_cast<std::size_t>(raster.channels));
+        for (std::size_t i = 0; i < rgba.size(); ++i) {
+            const std::uint32_t p = rgba[i];
+            if (grey) {
+                raster.samples[i] = static_cast<std::uint8_t>(TIFFGetR(p));
+            } else {
+                raster.samples[3 * i] = static_cast<std::uint8_t>(TIFFGetB(p));
+                raster.samples[3 * i + 1] = static_cast<std::uint8_t>(TIFFGetG(p));
+                raster.samples[3 * i + 2] = static_cast<std::uint8_t>(TIFFGetR(p));
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return decode_failure(LoadStatus::no_memory, "out of memory for the pixels");
+    }
+    float x = 0, y = 0;
+    std::uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(h.tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (TIFFGetField(h.tif, TIFFTAG_XRESOLUTION, &x) && TIFFGetField(h.tif, TIFFTAG_YRESOLUTION, &y) && x > 0 &&
+        y > 0 && x < 1e5f && y < 1e5f && (unit == RESUNIT_INCH || unit == RESUNIT_CENTIMETER)) {
+        const double per_metre = unit == RESUNIT_INCH ? 1 / 0.0254 : 100.0;
+        raster.resolution = Resolution{static_cast<int>(x * per_metre + 0.5), static_cast<int>(y * per_metre + 0.5)};
+    }
+    return out;
+}
+
+std::string encode_tiff(const BITMAPINFOHEADER* dib, const Resolution& res, std::vector<std::uint8_t>& bytes) {
+    const int depth = dib->biBitCount;
+    const int width = dib->biWidth, height = dib->biHeight;
+    const bool bilevel = depth == 1;
+    const bool colour = depth >= 24;
+    bytes.clear();
+    MemoryFile f;
+    f.out = &bytes;
+    TiffHandle h;
+    h.tif = open_memory(f, "w");
+    if (h.tif == nullptr) return "cannot start a TIFF stream";
+    TIFFSetField(h.tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));
+    TIFFSetField(h.tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
+    TIFFSetField(h.tif, TIFFTAG_BITSPERSAMPLE, bilevel ? 1 : 8);
+    TIFFSetField(h.tif, TIFFTAG_SAMPLESPERPIXEL, colour ? 3 : 1);
+    TIFFSetField(h.tif, TIFFTAG_PHOTOMETRIC, colour ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(h.tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(h.tif, TIFFTAG_COMPRESSION, bilevel ? COMPRESSION_CCITTFAX4 : COMPRESSION_LZW);
+    TIFFSetField(h.tif, TIFFTAG_ROWSPERSTRIP, bilevel ? static_cast<std::uint32_t>(height) : 64u);
+    TIFFSetField(h.tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(h.tif, TIFFTAG_XRESOLUTION, static_cast<float>(res.x_ppm * 0.0254));
+    TIFFSetField(h.tif, TIFFTAG_YRESOLUTION, static_cast<float>(res.y_ppm * 0.0254));
+    const std::size_t stride = static_cast<std::size_t>(common::row_stride(depth, width));
+    const std::uint8_t* rows = common::pixel_rows(dib);
+    const std::size_t line_bytes =
+        bilevel ? (static_cast<std::size_t>(width) + 7) / 8 : static_cast<std::size_t>(width) * (colour ? 3 : 1);
+    std::vector<std::uint8_t> line(line_bytes);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = rows + static_cast<std::size_t>(height - 1 - y) * stride;
+        for (int x = 0; x < width; ++x) {
+            const auto ux = static_cast<std::size_t>(x);
+            if (bilevel) {
+                // Bit set = white in a min-is-black page, as in the DIB's kit table.
+                if (x % 8 == 0) line[ux / 8] = 0;
+                if (common::read_pixel(1, in, 0, x, 0)) line[ux / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            } else if (colour) {
+                const std::uint8_t* p = in + ux * static_cast<std::size_t>(depth / 8);
+                line[3 * ux] = p[2];
+                line[3 * ux + 1] = p[1];
+                line[3 * ux + 2] = p[0];
+            } else {
+                const int v = common::read_pixel(depth, in, 0, x, 0);
+                line[ux] = static_cast<std::uint8_t>(depth == 4 ? v * 17 : v);
+            }
+        }
+        if (TIFFWriteScanline(h.tif, line.data(), static_cast<std::uint32_t>(y), 0) < 0)
+            return "cannot encode the TIFF rows" + (f.problem.empty() ? std::string() : ": " + f.problem);
+    }
+    if (!TIFFWriteDirectory(h.tif)) return "cannot finish the TIFF file";
+    TIFFClose(h.tif);
+    h.tif = nullptr;
+    bytes.resize(f.size);
+    return {};
+}
+
+}  // namespace imageio

@@ -1,0 +1,103 @@
+#include "batch.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace scantk_cli {
+
+namespace {
+
+constexpr std::size_t kProgressFrom = 5;  // inputs before a progress bar is worth showing
+
+class Progress {
+public:
+    Progress(std::size_t total, bool shown) : total_(total), shown_(shown) {}
+    void clear() const {
+        if (shown_) std::fputs("\r\033[K", stderr);
+    }
+    void draw(std::size_t done) const {
+        if (!shown_) return;
+        constexpr int kWidth = 30;
+        const int filled = static_cast<int>(kWidth * done / total_);
+        std::fprintf(stderr, "\r[%.*s%*s] %zu/%zu", filled, "==============================", kWidth - filled, "",
+                     done, total_);
+        std::fflush(stderr);
+    }
+
+private:
+    std::size_t total_;
+    bool shown_;
+};
+
+}  // namespace
+
+int combined_exit_code(const std::vector<Outcome>& outcomes) {
+    int code = kExitFound;
+    for (Outcome o : outcomes) {
+        const int c = exit_code_of(o);
+        if (c == kExitError) return kExitError;
+        if (c == kExitNothing) code = kExitNothing;
+    }
+    return code;
+}
+
+int run_batch(const char* command, const Shared& shared, std::size_t count,
+              const std::function<Record(std::size_t index)>& work) {
+    const bool several = count > 1;
+    const Progress progress(count, count >= kProgressFrom && ::isatty(STDERR_FILENO));
+    std::vector<std::optional<Record>> records(count);
+    std::vector<Outcome> outcomes;
+    std::mutex lock;
+    std::condition_variable ready;
+    std::atomic<std::size_t> next{0};
+
+    const auto guarded = [&](std::size_t i) {
+        try {
+            return work(i);
+        } catch (const std::exception& e) {
+            return error_record(i < shared.inputs.size() ? shared.inputs[i].name : "", e.what());
+        }
+    };
+    const auto worker = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+            Record r = guarded(i);
+            std::lock_guard<std::mutex> guard(lock);
+            records[i] = std::move(r);
+            ready.notify_all();
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(shared.jobs < 1 ? 1 : shared.jobs), count);
+    std::vector<std::thread> pool;
+    if (threads > 1)
+        for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(worker);
+
+    // Print in input order, each record as soon as it and those before it
+    // are done; with one job the work runs here, one input at a time.
+    for (std::size_t i = 0; i < count; ++i) {
+        Record r;
+        if (pool.empty()) {
+            r = guarded(i);
+        } else {
+            std::unique_lock<std::mutex> guard(lock);
+            ready.wait(guard, [&] { return records[i].has_value(); });
+            r = std::move(*records[i]);
+            records[i].reset();
+        }
+        progress.clear();
+        print_record(command, r, shared.json, several);
+        std::fflush(stdout);
+        outcomes.push_back(r.outcome);
+        progress.draw(i + 1);
+    }
+    for (std::thread& t : pool) t.join();
+    progress.clear();
+    return combined_exit_code(outcomes);
+}
+
+}  // namespace scantk_cli

@@ -1,0 +1,24 @@
+// The commands of the scantk tool. A new command is one line here, a run
+// function and a help text in a file of its own.
+#include "command.h"
+#include "commands.h"
+
+namespace scantk_cli {
+
+const std::vector<Command>& command_table() {
+    static const std::vector<Command> table = {
+        {"pdf417", "pdf417 [--hex | --json] [OPTIONS] INPUT...", "decode the PDF417 symbol of licence backs",
+         kPdf417Help, kAllInputOptions, run_pdf417},
+        {"barcode", "barcode [--type T,...] [--region X,Y,W,H [--unit mm|in|px] | --page | --auto] [OPTIONS] INPUT...",
+         "decode EAN-13, ITF, Code 39 and Code 128 barcodes", kBarcodeHelp, kAllInputOptions, run_barcode},
+        {"locate", "locate [--type T] [--unit mm|in|px] [OPTIONS] INPUT...", "print the barcode regions of pages",
+         kLocateHelp, kAllInputOptions, run_locate},
+        {"binarize", "binarize [OPTIONS] IN OUT | binarize --output-dir DIR [--format F] [OPTIONS] INPUT...",
+         "turn pages into 1-bit black-and-white pages", kBinarizeHelp, kAllInputOptions, run_binarize},
+        {"perforation", "perforation --region x,y,w,h [--method N] [--ocr MODULE] [OPTIONS] FRONT BACK...",
+         "validate the micro-perforated text of documents", kPerforationHelp, kAllInputOptions, run_perforation},
+    };
+    return table;
+}
+
+}  // namespace scantk_cli

@@ -1,0 +1,31 @@
+// The inputs of a command: files, folders (their image files, in name
+// order, optionally with every subfolder) and "-" for standard input.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "imageio/image_file.h"
+
+namespace scantk_cli {
+
+struct Input {
+    std::string name;  // as shown to the user: the path, or "-" for standard input
+    std::string path;  // the file to read; empty for standard input
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;  // standard input, read once
+    std::string error;  // set when the input cannot even be listed (an empty folder)
+};
+
+// Expands the command-line inputs in order. Returns "" or a usage error
+// ("-" given twice).
+std::string expand_inputs(const std::vector<std::string>& arguments, bool recursive, std::vector<Input>& out);
+
+// Loads the page of an input.
+imageio::LoadedImage load_input(const Input& input, const imageio::LoadOptions& options);
+
+// "<path> is a folder" style messages keep the name out: the caller adds it.
+bool has_image_extension(const std::string& path);
+
+}  // namespace scantk_cli

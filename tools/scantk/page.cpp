@@ -1,0 +1,76 @@
+#include "page.h"
+
+#include <cmath>
+
+#include "common/dib.h"
+
+namespace scantk_cli {
+
+namespace {
+
+std::string load_message(const imageio::LoadedImage& loaded, const Shared& shared) {
+    using imageio::LoadStatus;
+    std::string m = loaded.error;
+    switch (loaded.status) {
+        case LoadStatus::too_many_pixels:
+            return m + " (--max-pixels " + std::to_string(shared.max_pixels) + "); raise --max-pixels to read it";
+        case LoadStatus::damaged: return m + ": the file is damaged or truncated";
+        default: return m;
+    }
+}
+
+bool accepted(int ppm, std::initializer_list<int> dpis) {
+    for (int dpi : dpis)
+        if (ppm == static_cast<int>(std::lround(dpi / 0.0254))) return true;
+    return false;
+}
+
+}  // namespace
+
+bool load_page(const Input& input, const Shared& shared, Page& page, Record& failure) {
+    if (!input.error.empty()) {
+        failure = error_record(input.name, input.error);
+        return false;
+    }
+    imageio::LoadOptions options;
+    options.fallback_dpi = shared.dpi;
+    options.max_pixels = shared.max_pixels;
+    imageio::LoadedImage loaded = load_input(input, options);
+    if (!loaded) {
+        failure = error_record(input.name, load_message(loaded, shared));
+        return false;
+    }
+    page.dib = std::move(loaded.dib);
+    page.resolution_recorded = loaded.resolution_recorded;
+    return true;
+}
+
+bool fit_resolution(Page& page, std::initializer_list<int> accepted_dpi, int target_dpi, const Shared& shared,
+                    std::string& error) {
+    const BITMAPINFOHEADER* dib = page.dib.get();
+    const int x = dib->biXPelsPerMeter, y = dib->biYPelsPerMeter;
+    if (x == y && accepted(x, accepted_dpi)) return true;
+    const int x_dpi = imageio::ppm_to_dpi(x), y_dpi = imageio::ppm_to_dpi(y);
+    const std::string was = x_dpi == y_dpi ? std::to_string(x_dpi) + " dpi"
+                                           : std::to_string(x_dpi) + " x " + std::to_string(y_dpi) + " dpi";
+    imageio::DibPtr resampled = imageio::resample(dib, target_dpi, target_dpi, shared.max_pixels);
+    if (!resampled) {
+        error = "page at " + was + " could not be resampled to " + std::to_string(target_dpi) +
+                " dpi (out of memory or over --max-pixels)";
+        return false;
+    }
+    page.dib = std::move(resampled);
+    page.notes.push_back("page at " + was + ": resampled to " + std::to_string(target_dpi) + " dpi");
+    return true;
+}
+
+bool keep_or_grey8(Page& page, std::initializer_list<int> accepted_depths) {
+    for (int depth : accepted_depths)
+        if (page.dib->biBitCount == depth) return true;
+    page.dib.reset(common::convert_to_grey8(page.dib.get()));
+    return page.dib != nullptr;
+}
+
+bool make_grey8(Page& page) { return keep_or_grey8(page, {8}); }
+
+}  // namespace scantk_cli

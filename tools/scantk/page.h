@@ -1,0 +1,38 @@
+// Loading an input's page with the shared options, and bringing it to a
+// resolution a library takes.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "imageio/image_file.h"
+#include "record.h"
+
+namespace scantk_cli {
+
+struct Page {
+    imageio::DibPtr dib;
+    bool resolution_recorded = false;
+    std::vector<std::string> notes;  // what was done to the page on the way
+};
+
+// Loads the page; false with `failure` filled in (outcome error, message
+// with the way out where there is one).
+bool load_page(const Input& input, const Shared& shared, Page& page, Record& failure);
+
+// Libraries that read only some resolutions: a page at another one (or
+// with unequal X and Y) is resampled to `target` dpi, and a note says so
+// ("page at 150 dpi: resampled to 300 dpi"). False when that fails.
+bool fit_resolution(Page& page, std::initializer_list<int> accepted_dpi, int target_dpi, const Shared& shared,
+                    std::string& error);
+
+// The page as 8-bit grey (1-bit pages and colour pages are converted);
+// false when out of memory.
+bool make_grey8(Page& page);
+
+// Depths `accepted` keep; others become 8-bit grey.
+bool keep_or_grey8(Page& page, std::initializer_list<int> accepted_depths);
+
+}  // namespace scantk_cli

@@ -1,0 +1,67 @@
+#include "record.h"
+
+#include <cstdio>
+
+namespace scantk_cli {
+
+int exit_code_of(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::found: return kExitFound;
+        case Outcome::not_found:
+        case Outcome::not_authentic: return kExitNothing;
+        case Outcome::error: break;
+    }
+    return kExitError;
+}
+
+const char* status_word(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::found: return "ok";
+        case Outcome::not_found: return "not_found";
+        case Outcome::not_authentic: return "not_authentic";
+        case Outcome::error: break;
+    }
+    return "error";
+}
+
+Record error_record(const std::string& file, const std::string& message) {
+    Record r;
+    r.file = file;
+    r.outcome = Outcome::error;
+    r.message = message;
+    return r;
+}
+
+void print_record(const char* command, const Record& record, bool json, bool several) {
+    if (json) {
+        JsonWriter w;
+        w.begin_object();
+        w.key("file").string(record.file);
+        w.key("status").string(status_word(record.outcome));
+        w.key("code");
+        if (record.code) w.number(static_cast<long long>(*record.code));
+        else w.null();
+        w.key("message").string(record.message);
+        w.key("notes").strings(record.notes);
+        std::string line = w.text();
+        if (!record.fields.text().empty()) line += ", " + record.fields.text();
+        std::printf("%s}\n", line.c_str());
+    } else {
+        // An input that gave nothing still has its line when there are several.
+        if (record.lines.empty() && several) std::printf("%s: \n", record.file.c_str());
+        for (const std::string& line : record.lines) {
+            if (several) std::printf("%s: ", record.file.c_str());
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            if (!record.raw || several) std::fputc('\n', stdout);
+        }
+    }
+    // In text mode the messages go to standard error, so that standard
+    // output holds only what was read; a JSON record carries its own.
+    if (json) return;
+    for (const std::string& note : record.notes)
+        std::fprintf(stderr, "scantk %s: %s: %s\n", command, record.file.c_str(), note.c_str());
+    if (record.outcome != Outcome::found)
+        std::fprintf(stderr, "scantk %s: %s: %s\n", command, record.file.c_str(), record.message.c_str());
+}
+
+}  // namespace scantk_cli
