@@ -1,9 +1,11 @@
-# Installs the four libraries, their public headers, a CMake package
-# (find_package(scantk) -> scantk::lattix ...) and pkg-config files.
+# Installs the libraries, their public headers, the image loader, the
+# command-line tool with its man page, a CMake package
+# (find_package(scantk [COMPONENTS ...]) -> scantk::lattix ...) and one
+# pkg-config file per library.
 include(CMakePackageConfigHelpers)
 
 get_property(scantk_libraries GLOBAL PROPERTY SCANTK_LIBRARIES)
-install(TARGETS ${scantk_libraries}
+install(TARGETS ${scantk_libraries} scantk_imageio_shared
         EXPORT scantkTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES
@@ -13,7 +15,12 @@ install(FILES
           stripelon/include/stripelon.h
           tonalis/include/tonalis.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/scantk)
+install(FILES tools/imageio/include/imageio/image_file.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/scantk/imageio)
 
+# The components find_package(scantk COMPONENTS ...) knows: every library
+# by its target name.
+set(SCANTK_COMPONENTS ${scantk_libraries} imageio)
 set(scantk_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/scantk)
 install(EXPORT scantkTargets NAMESPACE scantk:: DESTINATION ${scantk_cmake_dir})
 configure_package_config_file(cmake/scantkConfig.cmake.in
@@ -25,14 +32,22 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/scantkConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/scantkConfigVersion.cmake
         DESTINATION ${scantk_cmake_dir})
 
+# pkg-config: scantk-<library>; Libs carries an rpath to the installed
+# folder, so programs built with it run without LD_LIBRARY_PATH.
+function(scantk_pkg_config name library description)
+  set(SCANTK_PC_NAME ${name})
+  set(SCANTK_PC_LINK ${library})
+  set(SCANTK_PC_DESCRIPTION "${description}")
+  configure_file(cmake/scantk-lib.pc.in ${CMAKE_CURRENT_BINARY_DIR}/scantk-${name}.pc @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/scantk-${name}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endfunction()
 foreach(lib IN LISTS scantk_libraries)
-  set(SCANTK_PC_LIB ${lib})
-  configure_file(cmake/scantk-lib.pc.in ${CMAKE_CURRENT_BINARY_DIR}/scantk-${lib}.pc @ONLY)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/scantk-${lib}.pc
-          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  scantk_pkg_config(${lib} ${lib} "scantk ${lib} library")
 endforeach()
+scantk_pkg_config(imageio scantk_imageio "scantk image loader: BMP, PNG, JPEG and TIFF pages as packed DIBs")
 
 # The installed command-line tool finds the libraries beside it in any prefix.
 if(TARGET scantk)
   set_target_properties(scantk PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+  install(FILES doc/scantk.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
