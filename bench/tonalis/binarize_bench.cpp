@@ -37,8 +37,9 @@
 #include <opencv2/ximgproc.hpp>
 #endif
 
+#include "literal_chain.h"
+#include "page_image.h"
 #include "pipeline/dib_io.h"
-#include "pipeline/pipeline.h"
 #include "support/fixtures.h"
 #include "tonalis.h"
 
@@ -140,7 +141,7 @@ PageReport bench_page(int dpi, int runs, int threads) {
                                                 common::DibDeleter());
     // The grey image in the DIB's storage order, as the pipeline sees it.
     const tonalis::InputLayout layout = *tonalis::accept_input(dib.get());
-    const cv::Mat grey = tonalis::copy_grey_rows(dib.get(), layout);
+    const cv::Mat grey = tonalis::grey_rows(dib.get(), layout).clone();
 
     struct Operation {
         std::string name;
@@ -191,7 +192,7 @@ PageReport bench_page(int dpi, int runs, int threads) {
     }
 
     const bool identical =
-        cv::countNonZero(tonalis::binarize_page(grey) != tonalis::binarize_reference(grey)) == 0;
+        cv::countNonZero(tonalis::binarize_page_image(grey) != tonalis::binarize_reference(grey)) == 0;
     char title[200];
     std::snprintf(title, sizeof title, "A4 %d dpi (%d x %d), %s (%d): fused and literal outputs %s",
                   dpi, page.width, page.height, threads == 1 ? "one thread" : "default threads",

@@ -2,12 +2,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 
+#include "literal_chain.h"
 #include "pipeline/binarize_dib.h"
 #include "pipeline/pipeline.h"
 #include "test_pages.h"
@@ -65,13 +67,101 @@ TEST(DOvuridiInput, RefusesUnacceptableImagesAndLeavesTheOutputAlone) {
     EXPECT_EQ(DOvuridi(header_of(block), 0, 0.0, nullptr), TONALIS_BAD_IMAGE);
 }
 
-cv::Mat throws_opencv_error(const cv::Mat&) {
+// Every malformed layout a caller may hand over, each with its documented
+// result: refusals leave *output untouched, acceptances answer a 1-bit page
+// of the declared size whose rows lie inside the block (read here in full,
+// so ASan would name a short one).
+TEST(DOvuridiInput, MalformedInputTableGivesEachCaseItsDocumentedResult) {
+    struct Case {
+        std::string what;
+        void (*spoil)(BITMAPINFOHEADER&, std::uint32_t);
+        std::uint32_t value;
+        int code;
+    };
+    std::vector<Case> cases;
+    for (std::uint32_t depth = 0; depth <= 64; ++depth) {
+        cases.push_back({"depth " + std::to_string(depth),
+                         [](BITMAPINFOHEADER& h, std::uint32_t v) { h.biBitCount = static_cast<std::uint16_t>(v); },
+                         depth, depth == 8 ? 0 : TONALIS_BAD_IMAGE});
+    }
+    for (std::uint32_t compression : {1u, 2u, 3u, 4u, 5u, 0xffffffffu}) {
+        cases.push_back({"compression " + std::to_string(compression),
+                         [](BITMAPINFOHEADER& h, std::uint32_t v) { h.biCompression = v; },
+                         compression, TONALIS_BAD_IMAGE});
+    }
+    const auto width = [](BITMAPINFOHEADER& h, std::uint32_t v) { h.biWidth = static_cast<std::int32_t>(v); };
+    const auto height = [](BITMAPINFOHEADER& h, std::uint32_t v) { h.biHeight = static_cast<std::int32_t>(v); };
+    for (std::int32_t bad : {0, -1, -10, std::numeric_limits<std::int32_t>::min()}) {
+        cases.push_back({"width " + std::to_string(bad), width, static_cast<std::uint32_t>(bad), TONALIS_BAD_IMAGE});
+        cases.push_back({"height " + std::to_string(bad), height, static_cast<std::uint32_t>(bad), TONALIS_BAD_IMAGE});
+    }
+    const auto size_image = [](BITMAPINFOHEADER& h, std::uint32_t v) { h.biSizeImage = v; };
+    cases.push_back({"biSizeImage 0", size_image, 0, TONALIS_BAD_IMAGE});
+    cases.push_back({"biSizeImage one byte", size_image, 1, 0});
+    cases.push_back({"biSizeImage a row short", size_image, 12 * 11, 0});
+    cases.push_back({"biSizeImage one byte short", size_image, 12 * 12 - 1, 0});
+    cases.push_back({"biSizeImage a row long", size_image, 12 * 13, 0});
+    cases.push_back({"biSizeImage huge", size_image, 0xffffffffu, 0});
+    const auto resolution = [](BITMAPINFOHEADER& h, std::uint32_t v) {
+        h.biXPelsPerMeter = static_cast<std::int32_t>(v);
+        h.biYPelsPerMeter = 0;
+    };
+    for (std::int32_t ppm : {0, -1, 1, std::numeric_limits<std::int32_t>::max(),
+                             std::numeric_limits<std::int32_t>::min()}) {
+        cases.push_back({"resolution " + std::to_string(ppm), resolution, static_cast<std::uint32_t>(ppm), 0});
+    }
+    // Sizes beyond the pixel limit are refused before anything is allocated,
+    // however little the block holds.
+    cases.push_back({"46340 x 46340 in a small block", [](BITMAPINFOHEADER& h, std::uint32_t) {
+                         h.biWidth = h.biHeight = 46340;
+                     }, 0, TONALIS_BAD_IMAGE});
+    cases.push_back({"one pixel over the limit", [](BITMAPINFOHEADER& h, std::uint32_t) {
+                         h.biWidth = 1;
+                         h.biHeight = TONALIS_MAX_PIXELS + 1;
+                     }, 0, TONALIS_BAD_IMAGE});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // 10 x 12 pixels, rows of 12 bytes; the block ends where the rows do
+        // (or where a shorter biSizeImage says).
+        std::vector<std::uint8_t> block = grey_dib(tonalis_test::random_page(10, 12, 3), 7874);
+        BITMAPINFOHEADER& h = *header_of(block);
+        c.spoil(h, c.value);
+        if (h.biSizeImage != 0 && h.biSizeImage < 12 * 12) block.resize(1064 + h.biSizeImage);
+        const BITMAPINFOHEADER declared = h;
+        auto* sentinel = reinterpret_cast<BITMAPINFOHEADER*>(&block);
+        BITMAPINFOHEADER* out = sentinel;
+        ASSERT_EQ(DOvuridi(header_of(block), 0, 0.0, &out), c.code);
+        if (c.code != 0) {
+            EXPECT_EQ(out, sentinel);
+            continue;
+        }
+        ASSERT_NE(out, nullptr);
+        ASSERT_NE(out, sentinel);
+        EXPECT_EQ(out->biBitCount, 1);
+        EXPECT_EQ(out->biWidth, declared.biWidth);
+        EXPECT_EQ(out->biHeight, declared.biHeight);
+        EXPECT_EQ(out->biXPelsPerMeter, declared.biXPelsPerMeter);
+        EXPECT_EQ(out->biYPelsPerMeter, declared.biXPelsPerMeter);
+        EXPECT_EQ(out->biSizeImage, 12u * 4);
+        unsigned sum = 0;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(out);
+        for (std::size_t i = 0; i < 48 + out->biSizeImage; ++i) sum += bytes[i];
+        EXPECT_GT(sum, 0u);
+        std::free(out);
+    }
+}
+
+bool throws_opencv_error(const cv::Mat&, const tonalis::BitRows&) {
     CV_Error(cv::Error::StsNoMem, "no memory for a working image");
 }
-cv::Mat throws_bad_alloc(const cv::Mat&) { throw std::bad_alloc(); }
-cv::Mat throws_anything(const cv::Mat&) { throw 42; }
-cv::Mat decides_nothing(const cv::Mat&) { return {}; }
-cv::Mat decides_wrong_size(const cv::Mat& grey) { return cv::Mat(grey.rows + 1, grey.cols, CV_8UC1); }
+bool throws_bad_alloc(const cv::Mat&, const tonalis::BitRows&) { throw std::bad_alloc(); }
+bool throws_anything(const cv::Mat&, const tonalis::BitRows&) { throw 42; }
+bool decides_nothing(const cv::Mat&, const tonalis::BitRows&) { return false; }
+bool throws_half_way(const cv::Mat& grey, const tonalis::BitRows& out) {
+    for (int y = 0; y < grey.rows / 2; ++y) out.row(y)[0] = 0xff;
+    throw std::runtime_error("half way");
+}
 
 TEST(DOvuridiInput, FailuresInsideThePipelineBecomeCodesNotExceptions) {
     struct Case {
@@ -83,14 +173,16 @@ TEST(DOvuridiInput, FailuresInsideThePipelineBecomeCodesNotExceptions) {
         {"OpenCV error", throws_opencv_error, TONALIS_PROCESSING_FAILED},
         {"out of memory", throws_bad_alloc, TONALIS_PROCESSING_FAILED},
         {"anything else thrown", throws_anything, TONALIS_PROCESSING_FAILED},
+        {"thrown after writing half the rows", throws_half_way, TONALIS_PROCESSING_FAILED},
         {"empty decision", decides_nothing, TONALIS_BAD_IMAGE},
-        {"decision of another size", decides_wrong_size, TONALIS_BAD_IMAGE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::uint8_t> block = grey_dib(cv::Mat(8, 8, CV_8UC1, cv::Scalar(100)));
         auto* sentinel = reinterpret_cast<BITMAPINFOHEADER*>(&block);
         BITMAPINFOHEADER* out = sentinel;
+        // (The answer's block is released on every failure: ASan's leak
+        // check would name it.)
         EXPECT_EQ(tonalis::binarize_dib(header_of(block), &out, c.decide), c.code);
         EXPECT_EQ(out, sentinel);
     }

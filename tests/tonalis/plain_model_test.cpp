@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 
-#include "pipeline/fused_stages.h"
-#include "pipeline/stages.h"
+#include "literal_chain.h"
+#include "pass_images.h"
 #include "plain_model.h"
 #include "test_pages.h"
 #include "tonalis.h"
@@ -63,12 +63,10 @@ TEST(PlainModel, ExportAgreesBitForBitOrOnlyAtNamedRoundingTies) {
         const int w = page.grey.cols;
 
         // Stage by stage where the stages are exact.
-        const cv::Mat boosted = tonalis::boost_contrast(page.grey);
+        const cv::Mat boosted = tonalis_test::fast_boost(page.grey);
         ASSERT_EQ(cv::countNonZero(boosted != model.boosted), 0) << "contrast boost";
         tonalis::PaperTally tally;
-        const cv::Mat mask = tonalis::sauvola_mask_fused(boosted, tonalis::kWindow,
-                                                         tonalis::kSauvolaRange,
-                                                         tonalis::kSauvolaK, tally);
+        const cv::Mat mask = tonalis_test::fast_mask(boosted, tally);
         int mask_faults = 0;
         for (int i = 0; i < static_cast<int>(mask.total()); ++i) {
             if (mask.data[i] == model.mask.data[i]) continue;

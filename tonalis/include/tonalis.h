@@ -6,29 +6,36 @@
 
 #include "scantk_types.h"
 
-// Binarizes `input`: a packed DIB of 8 bits per pixel whose pixel rows
-// start 1064 bytes after the header (256-entry colour table), bottom-up,
-// each padded to a multiple of 4 bytes. A pixel's value is its grey level;
-// the colour table is not read. At most biSizeImage bytes of rows are read
-// (never more than height rows); pixels beyond biSizeImage read as level 0.
+// The largest page, in pixels, that one call takes (A3 at 1200 dpi is
+// 140 million). A call needs about 3.3 bytes of working memory a pixel.
+#define TONALIS_MAX_PIXELS 200000000
+
+// Binarizes `input`: an uncompressed packed DIB of 8 bits per pixel whose
+// pixel rows start 1064 bytes after the header (256-entry colour table),
+// bottom-up, each padded to a multiple of 4 bytes. A pixel's value is its
+// grey level; the colour table is not read. At most biSizeImage bytes of
+// rows are read (never more than height rows), so the block must hold the
+// header, the table and biSizeImage bytes (or all the rows, when
+// biSizeImage claims more); pixels beyond biSizeImage read as level 0.
 // The contrast is boosted, the background flattened and each pixel decided
 // against a local threshold.
 //
 // The int and double arguments are not used.
 //
 // On 0, *output holds a new 1-bit packed DIB of the input's size and
-// resolution (biXPelsPerMeter in both fields; colour 0 black, 1 white;
-// rows from byte 48 in the input's row order), or null when no memory was
-// left for it: test it. The block comes from calloc(), is zero-filled and
-// is 7000 bytes longer than the input's pixel rows (at least as long as
-// the 1-bit image): release it with free().
+// resolution (biXPelsPerMeter in both fields, whatever its value; colour 0
+// black, 1 white; rows from byte 48 in the input's row order), or null
+// when no memory was left for it: test it. The block comes from calloc(),
+// is zero-filled and is 7000 bytes longer than the input's pixel rows (at
+// least as long as the 1-bit image): release it with free().
 //
 // Returns
 //   0                          done (see above);
 //   TONALIS_BAD_IMAGE (-1)     null input or output pointer, no pixel rows
-//                              (biSizeImage 0), depth other than 8, width
-//                              or height below 1 (a negative height
-//                              included), or more than 2^31 - 1 pixels;
+//                              (biSizeImage 0), depth other than 8,
+//                              biCompression other than 0, width or height
+//                              below 1 (a negative height included), or
+//                              more than TONALIS_MAX_PIXELS pixels;
 //   TONALIS_PROCESSING_FAILED  the image pipeline failed (an OpenCV error
 //                    (-2)      or no memory for its working images).
 // On a negative result *output is left untouched.

@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "pipeline/dib_io.h"
+#include "tonalis.h"
 
 namespace tonalis {
 
@@ -13,12 +13,12 @@ std::size_t bilevel_stride(int width) {
 
 std::optional<InputLayout> accept_input(const BITMAPINFOHEADER* input) {
     if (input == nullptr) return std::nullopt;
-    if (input->biBitCount != 8 || input->biWidth < 1 || input->biHeight < 1) return std::nullopt;
-    if (input->biSizeImage == 0) return std::nullopt;
+    if (input->biBitCount != 8 || input->biCompression != 0) return std::nullopt;
+    if (input->biWidth < 1 || input->biHeight < 1 || input->biSizeImage == 0) return std::nullopt;
     const std::int64_t width = input->biWidth;
     const std::int64_t height = input->biHeight;
-    // Both are below 2^31, so the product fits; OpenCV counts pixels in int.
-    if (width * height > INT_MAX) return std::nullopt;
+    // Both are below 2^31, so the product fits.
+    if (width * height > TONALIS_MAX_PIXELS) return std::nullopt;
 
     InputLayout layout;
     layout.width = input->biWidth;
@@ -34,9 +34,13 @@ std::optional<InputLayout> accept_input(const BITMAPINFOHEADER* input) {
     return layout;
 }
 
-cv::Mat copy_grey_rows(const BITMAPINFOHEADER* input, const InputLayout& layout) {
-    cv::Mat grey = cv::Mat::zeros(layout.height, layout.width, CV_8UC1);
+cv::Mat grey_rows(const BITMAPINFOHEADER* input, const InputLayout& layout) {
     const auto* rows = reinterpret_cast<const std::uint8_t*>(input) + kGreyPixelOffset;
+    if (layout.copy_bytes == layout.stride * static_cast<std::size_t>(layout.height)) {
+        return cv::Mat(layout.height, layout.width, CV_8UC1, const_cast<std::uint8_t*>(rows),
+                       layout.stride);
+    }
+    cv::Mat grey = cv::Mat::zeros(layout.height, layout.width, CV_8UC1);
     for (int y = 0; y < layout.height; ++y) {
         const std::size_t start = static_cast<std::size_t>(y) * layout.stride;
         if (start >= layout.copy_bytes) break;

@@ -1,8 +1,7 @@
 #include "pipeline/binarize_dib.h"
 
-#include <new>
-
 #include "pipeline/dib_io.h"
+#include "platform/exception_guard.h"
 #include "platform/heap.h"
 #include "tonalis.h"
 
@@ -12,25 +11,18 @@ int binarize_dib(const BITMAPINFOHEADER* input, BITMAPINFOHEADER** output, Decis
     if (output == nullptr || decide == nullptr) return TONALIS_BAD_IMAGE;
     const std::optional<InputLayout> layout = accept_input(input);
     if (!layout) return TONALIS_BAD_IMAGE;
-    try {
-        const cv::Mat decision = decide(copy_grey_rows(input, *layout));
-        if (decision.empty() || decision.size() != cv::Size(layout->width, layout->height) ||
-            decision.type() != CV_8UC1) {
-            return TONALIS_BAD_IMAGE;
-        }
-        void* block = platform::global_alloc(layout->output_block);
-        if (block != nullptr) {
-            write_1bit_dib(decision, input->biXPelsPerMeter, block, layout->output_block);
-        }
-        *output = static_cast<BITMAPINFOHEADER*>(block);
-        return 0;
-    } catch (const cv::Exception&) {
-        return TONALIS_PROCESSING_FAILED;
-    } catch (const std::bad_alloc&) {
-        return TONALIS_PROCESSING_FAILED;
-    } catch (...) {
-        return TONALIS_PROCESSING_FAILED;
-    }
+    platform::GlobalBlock<void> block;
+    const int status = platform::guarded<int>(TONALIS_PROCESSING_FAILED, [&]() -> int {
+        const cv::Mat grey = grey_rows(input, *layout);
+        block.reset(platform::global_alloc(layout->output_block));
+        // No room for the answer: the documented null output.
+        if (!block) return 0;
+        const BitRows rows = write_1bit_header(*layout, input->biXPelsPerMeter, block.get());
+        return decide(grey, rows) ? 0 : TONALIS_BAD_IMAGE;
+    });
+    if (status != 0) return status;
+    *output = static_cast<BITMAPINFOHEADER*>(block.release());
+    return 0;
 }
 
 }  // namespace tonalis

@@ -5,17 +5,20 @@
 
 #include <opencv2/core.hpp>
 
+#include "pipeline/pipeline.h"
 #include "scantk_types.h"
 
 namespace tonalis {
 
-// Turns an 8-bit grey image into R (255 white, 0 black); may throw.
-using Decision = cv::Mat (*)(const cv::Mat& grey);
+// Writes the 1-bit rows of an 8-bit grey image; false when it decides
+// nothing (nothing written); may throw.
+using Decision = bool (*)(const cv::Mat& grey, const BitRows& out);
 
 // Checks the input, runs `decide` on its grey rows and hands back the
 // 1-bit packed DIB, with the results and codes documented for DOvuridi.
-// Nothing is thrown: OpenCV errors and allocation failures become
-// TONALIS_PROCESSING_FAILED, an empty decision TONALIS_BAD_IMAGE.
+// Nothing is thrown: whatever `decide` throws becomes
+// TONALIS_PROCESSING_FAILED, a decision of nothing TONALIS_BAD_IMAGE; on
+// either, the output block is released and *output left untouched.
 int binarize_dib(const BITMAPINFOHEADER* input, BITMAPINFOHEADER** output, Decision decide);
 
 }  // namespace tonalis

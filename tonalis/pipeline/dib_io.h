@@ -1,4 +1,4 @@
-// Between packed DIBs and the pipeline's matrices.
+// Between packed DIBs and the pipeline's images.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "pipeline/pipeline.h"
 #include "scantk_types.h"
 
 namespace tonalis {
@@ -29,22 +30,22 @@ inline constexpr std::size_t kBilevelPixelOffset = 40 + 2 * 4;
 inline constexpr std::size_t kOutputSlack = 7000;
 
 // The layout of an acceptable input, or nothing for a null header, a depth
-// other than 8, a width or height below 1, no pixel rows (biSizeImage 0)
-// or more pixels than the pipeline can count (2^31 - 1).
+// other than 8, compressed rows, a width or height below 1, no pixel rows
+// (biSizeImage 0) or more than TONALIS_MAX_PIXELS pixels.
 std::optional<InputLayout> accept_input(const BITMAPINFOHEADER* input);
 
-// The grey image of an accepted input: stored rows copied in storage
-// order; rows that biSizeImage does not cover stay 0.
-cv::Mat copy_grey_rows(const BITMAPINFOHEADER* input, const InputLayout& layout);
+// The grey image of an accepted input, rows in storage order: the stored
+// rows themselves when biSizeImage covers them all (no copy; the image
+// must not be written), else a copy in which what biSizeImage does not
+// cover is 0.
+cv::Mat grey_rows(const BITMAPINFOHEADER* input, const InputLayout& layout);
 
 // Bytes per 1-bit row: the width rounded up to a multiple of 32, over 8.
 std::size_t bilevel_stride(int width);
 
-// Writes the 1-bit packed DIB of `decision` (255 = white, bit 1) into a
-// zeroed block of `block_bytes`: header, black/white colour table, rows
-// from byte 48, leftmost pixel in the top bit. False (nothing written)
-// when the block is too small or the decision is not an 8-bit image.
-bool write_1bit_dib(const cv::Mat& decision, std::int32_t pels_per_metre, void* block,
-                    std::size_t block_bytes);
+// Writes the header and black/white colour table of the 1-bit packed DIB
+// into a zeroed block of layout.output_block bytes, and returns its rows
+// (from byte 48), still zero.
+BitRows write_1bit_header(const InputLayout& layout, std::int32_t pels_per_metre, void* block);
 
 }  // namespace tonalis

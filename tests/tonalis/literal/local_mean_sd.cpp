@@ -1,6 +1,6 @@
 #include <opencv2/imgproc.hpp>
 
-#include "pipeline/stages.h"
+#include "literal_chain.h"
 
 namespace tonalis {
 

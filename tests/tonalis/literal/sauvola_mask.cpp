@@ -1,4 +1,4 @@
-#include "pipeline/stages.h"
+#include "literal_chain.h"
 
 namespace tonalis {
 

@@ -1,5 +1,4 @@
-#include "pipeline/pipeline.h"
-#include "pipeline/stages.h"
+#include "literal_chain.h"
 
 namespace tonalis {
 

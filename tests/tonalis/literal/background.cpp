@@ -1,7 +1,7 @@
 #include <opencv2/imgproc.hpp>
 
+#include "literal_chain.h"
 #include "pipeline/background_rules.h"
-#include "pipeline/stages.h"
 
 namespace tonalis {
 

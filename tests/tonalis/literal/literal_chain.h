@@ -1,20 +1,14 @@
-// The stages of the grey-to-1-bit pipeline, each one OpenCV operation (or a
-// short chain of them) over the whole image, in the order DOvuridi runs
-// them. All images are one channel, the input's size, rows in the input's
-// storage order.
+// The literal chain of OpenCV operations that defines the binarization:
+// one whole-image operation per step, 64-bit float matrices, filter2D,
+// pow, GaussianBlur. Slow and memory hungry; the tests and the benchmark
+// check the library's passes against it.
 #pragma once
 
 #include <opencv2/core.hpp>
 
-namespace tonalis {
+#include "pipeline/parameters.h"
 
-// Parameters of the pipeline.
-inline constexpr int kDilationSize = 5;      // background by 5 x 5 maximum
-inline constexpr double kBoostWeight = 0.2;  // share of (maximum - grey) taken off
-inline constexpr int kWindow = 9;            // local statistics and blur window
-inline constexpr double kSauvolaRange = 128; // R: dynamic range of the deviation
-inline constexpr double kSauvolaK = 0.2;     // k
-inline constexpr double kBackgroundK = 0.5;  // k2: share of the ink contrast
+namespace tonalis {
 
 // S := S - round(0.2 * (max5x5(S) - S)), saturated: pixels darker than their
 // neighbourhood get darker. 8-bit in, 8-bit out.
@@ -37,5 +31,8 @@ cv::Mat sauvola_mask(const cv::Mat& grey, const LocalStats& stats, double range,
 // where grey is above the threshold, else 0. Empty when an input is empty.
 cv::Mat binarize_against_background(const cv::Mat& grey, const cv::Mat& mask, int window,
                                     double k2);
+
+// The whole chain: R (255 white, 0 black), or empty for an empty input.
+cv::Mat binarize_reference(const cv::Mat& grey);
 
 }  // namespace tonalis
