@@ -131,6 +131,7 @@ TEST_F(CliHabits, InvocationsGiveTheirExitCodeOutputAndMessage) {
         {"barcode " + at("two.png"), 0, "5901234123457\nMIX-2\n", ""},
         {"barcode --type ean13 " + at("two.png"), 0, "5901234123457\n", ""},
         {"pdf417 " + at("blank.png"), 1, "", "no PDF417 symbol found (-30)"},
+        {"pdf417 --strict --hex " + at("blank.png"), 1, "", "no PDF417 symbol found (-30)"},
         // Usage errors.
         {"barcode --type code128 --type ean13 " + at("label.png"), 2, "", "--type is given twice"},
         {"barcode --type code128,code128 " + at("label.png"), 2, "", "twice"},

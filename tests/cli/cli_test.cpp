@@ -64,6 +64,9 @@ TEST(Cli, Pdf417DecodesTheBundledLicenceBack) {
     const ToolRun raw = scantk("pdf417 " + sample("licence_back.png"));
     EXPECT_EQ(raw.exit_code, 0);
     EXPECT_EQ(raw.out.rfind("@\n\x1e\rANSI ", 0), 0u) << raw.out.substr(0, 40);
+    const ToolRun strict = scantk("pdf417 --strict " + sample("licence_back.png"));
+    EXPECT_EQ(strict.exit_code, 0) << strict.err;
+    EXPECT_EQ(strict.out, raw.out);
 }
 
 // The bundled label holds two Code 128 barcodes; both must read exactly,

@@ -1,6 +1,5 @@
 // scantk pdf417: decodes the PDF417 symbol of licence backs through the
 // Lattix library.
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,11 +17,7 @@ namespace {
 
 enum class Output { Raw, Hex };
 
-// Lattix keeps working tables in process-wide storage: its calls must not
-// overlap, so parallel jobs load pages in parallel and decode one at a time.
-std::mutex g_lattix_calls;
-
-Record decode(const Input& input, const Shared& shared, Output output) {
+Record decode(const Input& input, const Shared& shared, Output output, bool strict) {
     Page page;
     Record r;
     if (!load_page(input, shared, page, r)) return r;
@@ -33,11 +28,8 @@ Record decode(const Input& input, const Shared& shared, Output output) {
     std::vector<char> text(2700);
     short length = 0;
     short corrected = -1;
-    int status;
-    {
-        std::lock_guard<std::mutex> one_at_a_time(g_lattix_calls);
-        status = ReadPDF417DriverLicense(page.dib.get(), text.data(), &length, &corrected);
-    }
+    const int status = strict ? lattix_read_licence_strict(page.dib.get(), text.data(), &length, &corrected)
+                              : lattix_read_licence(page.dib.get(), text.data(), &length, &corrected);
     const int bytes = status == 0 ? length : 0;
     r.code = status;
     if (status == 0) {
@@ -70,17 +62,20 @@ const char* const kPdf417Help =
     "with --json (corrected codewords, byte length, the bytes in hex and as\n"
     "text). An input that gave nothing still has its record: an empty line.\n"
     "\n"
-    "  --hex            the bytes in hexadecimal, one line per input\n";
+    "  --hex            the bytes in hexadecimal, one line per input\n"
+    "  --strict         no second chance when no candidate region reads (the\n"
+    "                   library's first attempt only)\n";
 
 int run_pdf417(int argc, char** argv) {
     ParsedOptions parsed;
     Shared shared;
-    const int early = parse_command("pdf417", argc, argv, {{"--hex", nullptr}}, parsed, shared);
+    const int early = parse_command("pdf417", argc, argv, {{"--hex", nullptr}, {"--strict", nullptr}}, parsed, shared);
     if (early >= 0) return early;
     if (shared.json && parsed.has("--hex")) return usage_error("pdf417", "--json and --hex cannot be used together");
     const Output output = parsed.has("--hex") ? Output::Hex : Output::Raw;
+    const bool strict = parsed.has("--strict");
     return run_batch("pdf417", shared, shared.inputs.size(),
-                     [&](std::size_t i) { return decode(shared.inputs[i], shared, output); });
+                     [&](std::size_t i) { return decode(shared.inputs[i], shared, output, strict); });
 }
 
 }  // namespace scantk_cli

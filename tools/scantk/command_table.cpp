@@ -7,7 +7,7 @@ namespace scantk_cli {
 
 const std::vector<Command>& command_table() {
     static const std::vector<Command> table = {
-        {"pdf417", "pdf417 [--hex | --json] [OPTIONS] INPUT...", "decode the PDF417 symbol of licence backs",
+        {"pdf417", "pdf417 [--hex | --json] [--strict] [OPTIONS] INPUT...", "decode the PDF417 symbol of licence backs",
          kPdf417Help, kAllInputOptions, run_pdf417},
         {"barcode", "barcode [--type T,...] [--region X,Y,W,H [--unit mm|in|px] | --page | --auto] [OPTIONS] INPUT...",
          "decode EAN-13, ITF, Code 39 and Code 128 barcodes", kBarcodeHelp, kAllInputOptions, run_barcode},
