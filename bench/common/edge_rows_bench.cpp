@@ -1,0 +1,372 @@
+// Three ways to write the locator's edge-map row kernels, timed on the same
+// pages in the same run, so that one of them can be the way every row
+// kernel is written:
+//
+//   sse2        the library's kernels (raw SSE2 intrinsics);
+//   universal   the same steps with OpenCV's universal intrinsics
+//               (cv::v_uint8x16 and kin), as the binarizer writes its rows;
+//   restrict    plain loops over __restrict pointers, one loop per
+//               response, left to the compiler's vectoriser.
+//
+// Every form is checked against the scalar reference on each page before it
+// is timed; a form that differs stops the program. The counters give the
+// microseconds of one sweep over the page (response, thinning and counting
+// of every interior row) and "over_sse2", the time relative to the
+// library's kernels.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <opencv2/core/hal/intrin.hpp>
+
+#include "common/grey_conversion.h"
+#include "common/locator_edge_rows.h"
+#include "support/fixtures.h"
+
+namespace {
+
+namespace rows = common::edge_rows;
+using rows::LevelTally;
+using rows::Response;
+
+// ---- plain loops over __restrict pointers ----------------------------------
+namespace plain {
+
+void edge_values(Response response, const std::uint8_t* __restrict below,
+                 const std::uint8_t* __restrict row, const std::uint8_t* __restrict above,
+                 std::int32_t cols, std::uint8_t top, std::uint8_t* __restrict values) {
+    const int t = top;
+    if (response == Response::kFallingStep) {
+        for (std::int32_t x = 1; x < cols - 1; ++x) {
+            const int fall = std::max(0, row[x] - row[x + 1]);
+            values[x] = static_cast<std::uint8_t>(std::max(0, t - fall));
+        }
+        return;
+    }
+    if (response == Response::kBothSignsKernel) {
+        for (std::int32_t x = 1; x < cols - 1; ++x) {
+            const int sum = (below[x + 1] - below[x - 1]) + 2 * (row[x + 1] - row[x - 1]) +
+                            (above[x + 1] - above[x - 1]);
+            values[x] = static_cast<std::uint8_t>(255 - (std::abs(sum) >> 2));
+        }
+        return;
+    }
+    for (std::int32_t x = 1; x < cols - 1; ++x) {
+        const int sum = (below[x + 1] - below[x - 1]) + 2 * (row[x + 1] - row[x - 1]) +
+                        (above[x + 1] - above[x - 1]);
+        const int fall = (std::max(0, -sum) + 2) >> 2;
+        values[x] = static_cast<std::uint8_t>(std::max(0, t - fall));
+    }
+}
+
+void thin(const std::uint8_t* __restrict values, std::int32_t cols, std::uint8_t top,
+          std::uint8_t* __restrict out) {
+    for (std::int32_t x = 1; x < cols - 1; ++x) {
+        const std::uint8_t value = values[x];
+        const std::uint8_t stronger = std::min(values[x - 1], values[x + 1]);
+        out[x] = stronger < value ? top : value;
+    }
+}
+
+// The window of the seven values below top in byte counters, 16 lanes, as
+// the vector form does; a block with a pixel outside the window has those
+// pixels added one by one.
+void count_levels(const std::uint8_t* __restrict row, std::int32_t cols, std::uint8_t top,
+                  LevelTally& tally) {
+    const auto base = static_cast<std::uint8_t>(top - 7);
+    std::int32_t x = 0;
+    while (x + 16 <= cols) {
+        const std::int32_t blocks = std::min<std::int32_t>(255, (cols - x) / 16);
+        std::uint8_t counters[7][16] = {};
+        for (std::int32_t b = 0; b < blocks; ++b) {
+            const std::uint8_t* __restrict block = row + x + 16 * b;
+            std::uint8_t offset[16];
+            std::uint8_t outside = 0;
+            for (int i = 0; i < 16; ++i) {
+                offset[i] = static_cast<std::uint8_t>(block[i] - base);
+                outside |= offset[i] > 7 ? 1 : 0;
+            }
+            for (int k = 0; k < 7; ++k)
+                for (int i = 0; i < 16; ++i) counters[k][i] += offset[i] == k ? 1 : 0;
+            if (outside != 0)
+                for (int i = 0; i < 16; ++i)
+                    if (offset[i] > 7) ++tally.lanes[static_cast<std::size_t>(i & 3)][block[i]];
+        }
+        for (int k = 0; k < 7; ++k) {
+            unsigned sum = 0;
+            for (int i = 0; i < 16; ++i) sum += counters[k][i];
+            tally.lanes[0][static_cast<std::uint8_t>(base + k)] += sum;
+        }
+        x += 16 * blocks;
+    }
+    for (; x < cols; ++x)
+        if (row[x] != top) ++tally.lanes[static_cast<std::size_t>(x & 3)][row[x]];
+}
+
+}  // namespace plain
+
+// ---- OpenCV universal intrinsics --------------------------------------------
+namespace universal {
+
+#if CV_SIMD128
+using cv::v_int16x8;
+using cv::v_uint16x8;
+using cv::v_uint8x16;
+
+void column_sums(const std::uint8_t* below, const std::uint8_t* row, const std::uint8_t* above,
+                 std::int32_t cols, std::int16_t* sums) {
+    std::int32_t x = 0;
+    for (; x + 16 <= cols; x += 16) {
+        v_uint16x8 b0, b1, r0, r1, a0, a1;
+        cv::v_expand(cv::v_load(below + x), b0, b1);
+        cv::v_expand(cv::v_load(row + x), r0, r1);
+        cv::v_expand(cv::v_load(above + x), a0, a1);
+        cv::v_store(sums + x, cv::v_reinterpret_as_s16(b0 + a0 + cv::v_shl<1>(r0)));
+        cv::v_store(sums + x + 8, cv::v_reinterpret_as_s16(b1 + a1 + cv::v_shl<1>(r1)));
+    }
+    for (; x < cols; ++x) sums[x] = static_cast<std::int16_t>(below[x] + 2 * row[x] + above[x]);
+}
+
+inline v_uint8x16 edge_block(Response response, const std::int16_t* sums, const std::uint8_t* row,
+                             std::int32_t x, v_uint8x16 top) {
+    if (response == Response::kFallingStep)
+        return top - (cv::v_load(row + x) - cv::v_load(row + x + 1));
+    const v_int16x8 low = cv::v_load(sums + x + 1) - cv::v_load(sums + x - 1);
+    const v_int16x8 high = cv::v_load(sums + x + 9) - cv::v_load(sums + x + 7);
+    if (response == Response::kBothSignsKernel)
+        return cv::v_setall_u8(255) -
+               cv::v_pack(cv::v_shr<2>(cv::v_abs(low)), cv::v_shr<2>(cv::v_abs(high)));
+    const v_int16x8 zero = cv::v_setzero_s16(), two = cv::v_setall_s16(2);
+    const v_int16x8 fall_low = cv::v_shr<2>(cv::v_max(zero - low, zero) + two);
+    const v_int16x8 fall_high = cv::v_shr<2>(cv::v_max(zero - high, zero) + two);
+    return top - cv::v_pack_u(fall_low, fall_high);
+}
+
+void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row,
+                 const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::int16_t* room,
+                 std::uint8_t* values) {
+    const std::int32_t end = cols - 1;
+    if (end - 1 < 16)
+        return rows::scalar::edge_values(response, below, row, above, cols, top, values);
+    if (response != Response::kFallingStep) {
+        const std::int32_t whole = cols / 16 * 16;
+        column_sums(below, row, above, whole, room);
+        if (whole < cols)
+            column_sums(below + cols - 16, row + cols - 16, above + cols - 16, 16,
+                        room + cols - 16);
+    }
+    const v_uint8x16 t = cv::v_setall_u8(top);
+    std::int32_t x = 1;
+    for (; x + 16 <= end; x += 16) cv::v_store(values + x, edge_block(response, room, row, x, t));
+    if (x < end) cv::v_store(values + end - 16, edge_block(response, room, row, end - 16, t));
+}
+
+inline v_uint8x16 thin_block(const std::uint8_t* values, std::int32_t x, v_uint8x16 top) {
+    const v_uint8x16 value = cv::v_load(values + x);
+    const v_uint8x16 stronger = cv::v_min(cv::v_load(values + x - 1), cv::v_load(values + x + 1));
+    return cv::v_select(stronger < value, top, value);
+}
+
+void thin(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out) {
+    const std::int32_t end = cols - 1;
+    if (end - 1 < 16) return rows::scalar::thin(values, cols, top, out);
+    const v_uint8x16 t = cv::v_setall_u8(top);
+    std::int32_t x = 1;
+    for (; x + 16 <= end; x += 16) cv::v_store(out + x, thin_block(values, x, t));
+    if (x < end) cv::v_store(out + end - 16, thin_block(values, end - 16, t));
+}
+
+void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, LevelTally& tally) {
+    const v_uint8x16 base = cv::v_setall_u8(static_cast<std::uint8_t>(top - 7));
+    const v_uint8x16 seven = cv::v_setall_u8(7);
+    std::int32_t x = 0;
+    while (x + 16 <= cols) {
+        const std::int32_t blocks = std::min<std::int32_t>(255, (cols - x) / 16);
+        v_uint8x16 counters[7];
+        for (auto& c : counters) c = cv::v_setzero_u8();
+        std::uint16_t others[255];
+        for (std::int32_t b = 0; b < blocks; ++b) {
+            const v_uint8x16 offset = cv::v_sub_wrap(cv::v_load(row + x + 16 * b), base);
+            for (int k = 0; k < 7; ++k)
+                counters[k] = cv::v_sub_wrap(
+                    counters[k], cv::v_reinterpret_as_u8(
+                                     offset == cv::v_setall_u8(static_cast<std::uint8_t>(k))));
+            others[b] = static_cast<std::uint16_t>(cv::v_signmask(offset > seven));
+        }
+        for (int k = 0; k < 7; ++k)
+            tally.lanes[0][static_cast<std::uint8_t>(top - 7 + k)] += cv::v_reduce_sum(counters[k]);
+        for (std::int32_t b = 0; b < blocks; ++b)
+            for (int m = others[b]; m != 0; m &= m - 1) {
+                const int i = __builtin_ctz(static_cast<unsigned>(m));
+                ++tally.lanes[static_cast<std::size_t>(i & 3)][row[x + 16 * b + i]];
+            }
+        x += 16 * blocks;
+    }
+    for (; x < cols; ++x)
+        if (row[x] != top) ++tally.lanes[static_cast<std::size_t>(x & 3)][row[x]];
+}
+#endif
+
+}  // namespace universal
+
+enum class Form { Scalar, Sse2, Universal, Restrict };
+
+// Which kernels a sweep runs: all three in turn on each row, or one alone
+// (thinning and counting then read rows that the sweep before left).
+enum class Part { All, Response, Thinning, Counting };
+
+// One sweep over the interior rows with a form; the thinned map goes to
+// `map`, the counts to `tally`.
+void sweep(Form form, Part part, const common::GreyImage& image, Response response,
+           std::uint8_t top, std::vector<std::uint8_t>& values_map, std::vector<std::uint8_t>& map,
+           LevelTally& tally) {
+    const auto width = static_cast<std::size_t>(image.cols);
+    std::vector<std::int16_t> room(width);
+    const bool edge = part == Part::All || part == Part::Response;
+    const bool thin = part == Part::All || part == Part::Thinning;
+    const bool count = part == Part::All || part == Part::Counting;
+    for (int y = 1; y < image.rows - 1; ++y) {
+        const std::uint8_t* row = image.pixels + static_cast<std::size_t>(y) * width;
+        std::uint8_t* values = values_map.data() + static_cast<std::size_t>(y) * width;
+        std::uint8_t* out = map.data() + static_cast<std::size_t>(y) * width;
+        const std::uint8_t* below = row - width;
+        const std::uint8_t* above = row + width;
+        const int cols = image.cols;
+        switch (form) {
+            case Form::Scalar:
+                if (edge) rows::scalar::edge_values(response, below, row, above, cols, top, values);
+                if (thin) rows::scalar::thin(values, cols, top, out);
+                if (count) rows::scalar::count_levels(out, cols, top, tally);
+                break;
+            case Form::Sse2:
+                if (edge)
+                    rows::fast::edge_values(response, below, row, above, cols, top, room.data(),
+                                            values);
+                if (thin) rows::fast::thin(values, cols, top, out);
+                if (count) rows::fast::count_levels(out, cols, top, tally);
+                break;
+            case Form::Universal:
+#if CV_SIMD128
+                if (edge)
+                    universal::edge_values(response, below, row, above, cols, top, room.data(),
+                                           values);
+                if (thin) universal::thin(values, cols, top, out);
+                if (count) universal::count_levels(out, cols, top, tally);
+#endif
+                break;
+            case Form::Restrict:
+                if (edge) plain::edge_values(response, below, row, above, cols, top, values);
+                if (thin) plain::thin(values, cols, top, out);
+                if (count) plain::count_levels(out, cols, top, tally);
+                break;
+        }
+    }
+}
+
+std::vector<std::uint64_t> totals(const LevelTally& tally) {
+    std::vector<std::uint64_t> t(256);
+    for (int v = 0; v < 256; ++v) t[static_cast<std::size_t>(v)] = tally.total(v);
+    return t;
+}
+
+// Stops the program when a form's map or counts differ from the scalar
+// reference on this page.
+void check_form(Form form, const char* name, const common::GreyImage& image, Response response,
+                std::uint8_t top) {
+    const std::size_t pixels = static_cast<std::size_t>(image.rows) * image.cols;
+    std::vector<std::uint8_t> want(pixels, top), got(pixels, top), want_values(pixels, top),
+        got_values(pixels, top);
+    LevelTally want_tally, got_tally;
+    sweep(Form::Scalar, Part::All, image, response, top, want_values, want, want_tally);
+    sweep(form, Part::All, image, response, top, got_values, got, got_tally);
+    if (want_values != got_values || want != got || totals(want_tally) != totals(got_tally)) {
+        std::fprintf(stderr, "the %s kernels differ from the scalar reference\n", name);
+        std::exit(1);
+    }
+}
+
+enum class Content { Pdf417, Barcode };
+
+common::GreyImagePtr make_page(fixtures::PageSize size, Content content) {
+    auto page = fixtures::blank_page(size, 300);
+    const auto symbol = content == Content::Pdf417
+                            ? fixtures::encode_pdf417({fixtures::licence_data(400, 3), 3, 10})
+                            : fixtures::encode_linear(fixtures::Linear::Code128, "SCANTK-000123");
+    fixtures::draw_symbol(page, symbol, {.module_px = 3, .centre_y_mm = -1.0});
+    fixtures::degrade(page, {.seed = 2, .noise_sigma = 4, .blur_sigma = 0.6});
+    const fixtures::DibPtr dib = fixtures::to_dib(page, 8);
+    return common::GreyImagePtr(common::new_grey_image_of(dib.get(), common::kPageValues));
+}
+
+double seconds(Form form, Part part, const common::GreyImage& image, Response response,
+               std::uint8_t top, std::vector<std::uint8_t>& values,
+               std::vector<std::uint8_t>& map) {
+    LevelTally tally;
+    const auto start = std::chrono::steady_clock::now();
+    sweep(form, part, image, response, top, values, map, tally);
+    benchmark::DoNotOptimize(tally);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void kernels(benchmark::State& state, fixtures::PageSize size, Content content, Response response,
+             Part part) {
+    const auto image = make_page(size, content);
+    const std::uint8_t top = 255;
+    check_form(Form::Sse2, "SSE2", *image, response, top);
+#if CV_SIMD128
+    check_form(Form::Universal, "universal-intrinsic", *image, response, top);
+#endif
+    check_form(Form::Restrict, "plain __restrict", *image, response, top);
+    const std::size_t pixels = static_cast<std::size_t>(image->rows) * image->cols;
+    std::vector<std::uint8_t> values(pixels, top), map(pixels, top);
+    // The rows that thinning and counting alone read.
+    LevelTally unused;
+    sweep(Form::Scalar, Part::All, *image, response, top, values, map, unused);
+    double sse2 = 0, universal = 0, plain = 0, scalar = 0;
+    for (auto _ : state) {
+        sse2 += seconds(Form::Sse2, part, *image, response, top, values, map);
+        universal += seconds(Form::Universal, part, *image, response, top, values, map);
+        plain += seconds(Form::Restrict, part, *image, response, top, values, map);
+        scalar += seconds(Form::Scalar, part, *image, response, top, values, map);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["sse2_us"] = sse2 / n * 1e6;
+    state.counters["universal_us"] = universal / n * 1e6;
+    state.counters["restrict_us"] = plain / n * 1e6;
+    state.counters["scalar_us"] = scalar / n * 1e6;
+    state.counters["universal_over_sse2"] = universal / sse2;
+    state.counters["restrict_over_sse2"] = plain / sse2;
+    state.counters["scalar_over_sse2"] = scalar / sse2;
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(kernels, label_falling_all, fixtures::PageSize::Label, Content::Barcode,
+                  Response::kFallingKernel, Part::All)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(kernels, card_both_signs_all, fixtures::PageSize::Card, Content::Pdf417,
+                  Response::kBothSignsKernel, Part::All)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(kernels, label_step_all, fixtures::PageSize::Label, Content::Barcode,
+                  Response::kFallingStep, Part::All)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(kernels, card_both_signs_response, fixtures::PageSize::Card, Content::Pdf417,
+                  Response::kBothSignsKernel, Part::Response)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(kernels, label_falling_response, fixtures::PageSize::Label, Content::Barcode,
+                  Response::kFallingKernel, Part::Response)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(kernels, card_thinning, fixtures::PageSize::Card, Content::Pdf417,
+                  Response::kBothSignsKernel, Part::Thinning)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(kernels, card_counting, fixtures::PageSize::Card, Content::Pdf417,
+                  Response::kBothSignsKernel, Part::Counting)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
