@@ -15,9 +15,14 @@ int box_count(const CharBox* boxes) {
     return n;
 }
 
-void set_verdict(DocReadInstance& read, int passed, int total) {
+// Front/back agreement of one or two characters is no evidence: an engine
+// that reads a stray character on each side of a blank or noisy field
+// would make it authentic. Agreement needs this many characters.
+constexpr int kMinMatchedCharacters = 3;
+
+void set_verdict(DocReadInstance& read, int passed, int total, int min_passed) {
     read.text.score = total > 0 ? static_cast<float>(passed) / static_cast<float>(total) : 0.0f;
-    read.authentic = read.text.score >= read.criteria.scoreThreshold ? 1 : 0;
+    read.authentic = read.text.score >= read.criteria.scoreThreshold && passed >= min_passed ? 1 : 0;
 }
 
 }  // namespace
@@ -40,7 +45,7 @@ int judge_by_holes(const DocProcInstance& proc, DocReadInstance& read, int metho
         t.results[k].passed = static_cast<std::uint8_t>(verdict);
         passed += verdict;
     }
-    set_verdict(read, passed, n);
+    set_verdict(read, passed, n, 0);
     return 0;
 }
 
@@ -81,7 +86,7 @@ void judge_by_matching(const DocProcInstance& proc, DocReadInstance& read) {
         result.nearestIndex = nearest;
         passed += result.passed;
     }
-    set_verdict(read, passed, n_judged);
+    set_verdict(read, passed, n_judged, kMinMatchedCharacters);
 }
 
 }  // namespace sievra

@@ -11,7 +11,8 @@ int judge_by_holes(const DocProcInstance& proc, DocReadInstance& read, int metho
 
 // Method 2: the characters of the side with more boxes against their
 // mirrored partners on the other side. Fills criteria, results, score and
-// authentic; never fails.
+// authentic (score at the threshold and at least three characters
+// passed); never fails.
 void judge_by_matching(const DocProcInstance& proc, DocReadInstance& read);
 
 }  // namespace sievra

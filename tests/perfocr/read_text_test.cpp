@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/dib.h"
+#include "garbage_pages.h"
 #include "output_form.h"
 #include "perfocr.h"
 #include "support/perforated_document.h"
@@ -194,6 +196,53 @@ TEST(Garbage, NoisePageReadsAsUnreadableCharactersAtMost) {
     }
 }
 
+// Nothing perforated, nothing read: no character at all, not even '!'.
+TEST(Garbage, PagesWithoutPerforationReadNoCharacter) {
+    for (const garbage::Kind kind : garbage::kAllKinds)
+        for (const int dpi : {200, 300}) {
+            SCOPED_TRACE(testing::Message() << kind << " at " << dpi << " dpi");
+            const fixtures::GreyPage page = garbage::make_page(kind, dpi, 5);
+            const auto dib = fixtures::to_dib(page, 8);
+            const int whole[4] = {0, 0, page.width, page.height};
+            const int strip[4] = {0, page.height / 2, 500, 1};  // a one-row strip of it
+            for (const int* region : {whole, strip})
+                for (int side = 0; side < 2; ++side) {
+                    const Reading r = read(dib.get(), region, side);
+                    EXPECT_EQ(r.result, 0);
+                    EXPECT_EQ(r.text, ">");
+                    EXPECT_TRUE(r.boxes.empty());
+                }
+        }
+}
+
+// A field the straightener left turned (or a page it never saw) reads
+// along its own lines, on both sides.
+TEST(TurnedFields, ReadWithoutStraightening) {
+    for (const double skew : {0.84, -0.84, 2.5, -5.0, 7.5})
+        for (const int dpi : {200, 300}) {
+            SCOPED_TRACE(testing::Message() << skew << " degrees at " << dpi << " dpi");
+            fixtures::PerforatedCardSpec spec;
+            spec.dpi = dpi;
+            spec.lines = {"TZ9J71CQ7Q", "L898902C3"};
+            spec.skew_deg = skew;
+            spec.back_skew_deg = -skew;
+            spec.seed = 31;
+            const fixtures::PerforatedCard card = fixtures::make_perforated_card(spec);
+            for (int side = 0; side < 2; ++side) {
+                const fixtures::ScannedSide& scanned = side ? card.back : card.front;
+                const auto dib = fixtures::to_dib(scanned.page, 8);
+                int region[4];
+                region_pixels(card, side == 1, region);
+                // Room for the turn: the field's corners move by up to 3 mm.
+                const int room = static_cast<int>(std::lround(3 * dpi / 25.4));
+                const int wide[4] = {region[0] - room, region[1] - room, region[2] + 2 * room, region[3] + 2 * room};
+                const Reading r = read(dib.get(), wide, side);
+                EXPECT_EQ(r.text, ">TZ9J71CQ7Q_L898902C3");
+                EXPECT_EQ(r.result, 19);
+            }
+        }
+}
+
 TEST(BadArguments, GiveNegativeResultsAndLeaveTheOutputs) {
     fixtures::GreyPage page = fixtures::blank_page(fixtures::PageSize::Card, 200, 215);
     auto dib = fixtures::to_dib(page, 8);
@@ -207,6 +256,20 @@ TEST(BadArguments, GiveNegativeResultsAndLeaveTheOutputs) {
     short_header.biSize = 12;
     BITMAPINFOHEADER huge = *dib;
     huge.biWidth = 1 << 30;
+    BITMAPINFOHEADER compressed = *dib;
+    compressed.biCompression = 1;
+    BITMAPINFOHEADER bit_fields = *dib;
+    bit_fields.biBitCount = 32;
+    bit_fields.biCompression = 3;
+    // Header-only copies: a refused image must not be read at all.
+    BITMAPINFOHEADER short_rows = *dib;
+    short_rows.biSizeImage = static_cast<std::uint32_t>(common::row_stride(8, page.width) * page.height - 1);
+    BITMAPINFOHEADER one_byte = *dib;
+    one_byte.biSizeImage = 1;
+    BITMAPINFOHEADER large = *dib;
+    large.biWidth = 4097;
+    large.biHeight = 4096;
+    large.biSizeImage = 0;
     PerfocrReadOptions options{};
     char text[256];
     PerfocrCharBox boxes[PERFOCR_MAX_BOXES];
@@ -232,6 +295,11 @@ TEST(BadArguments, GiveNegativeResultsAndLeaveTheOutputs) {
         {"top-down image", &top_down, 0, 0, 10, 10, &options, 254, text, boxes, PERFOCR_E_IMAGE},
         {"short header", &short_header, 0, 0, 10, 10, &options, 254, text, boxes, PERFOCR_E_IMAGE},
         {"huge image", &huge, 0, 0, 10, 10, &options, 254, text, boxes, PERFOCR_E_IMAGE},
+        {"run-length compressed", &compressed, 0, 0, 10, 10, &options, 254, text, boxes, PERFOCR_E_IMAGE},
+        {"32-bit bit fields", &bit_fields, 0, 0, 10, 10, &options, 254, text, boxes, PERFOCR_E_IMAGE},
+        {"biSizeImage a byte short of the rows", &short_rows, 0, 0, 10, 10, &options, 254, text, boxes, PERFOCR_E_IMAGE},
+        {"biSizeImage a single byte", &one_byte, 0, 0, 10, 10, &options, 254, text, boxes, PERFOCR_E_IMAGE},
+        {"region beyond the pixel limit", &large, 0, 0, 4097, 4096, &options, 254, text, boxes, PERFOCR_E_TOO_LARGE},
         {"zero width region", dib.get(), 0, 0, 0, 10, &options, 254, text, boxes, PERFOCR_E_REGION},
         {"negative height", dib.get(), 0, 0, 10, -3, &options, 254, text, boxes, PERFOCR_E_REGION},
         {"right of the image", dib.get(), page.width, 0, 10, 10, &options, 254, text, boxes, PERFOCR_E_REGION},

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "garbage_pages.h"
 #include "imageio/image_file.h"
 #include "sievra.h"
 #include "support/perforated_document.h"
@@ -86,12 +87,47 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"genuine_300dpi_4bit", 300, 4, fixtures::Perforation::Genuine, true, 0, true},
                       PairCase{"genuine_200dpi_24bit", 200, 24, fixtures::Perforation::Genuine, true, 0, true},
                       PairCase{"genuine_turned_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 4, true},
+                      PairCase{"genuine_turned_0_84_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 0.84, true},
+                      PairCase{"genuine_turned_0_84_200dpi", 200, 8, fixtures::Perforation::Genuine, true, 0.84, true},
+                      PairCase{"genuine_turned_back_2_5_200dpi", 200, 8, fixtures::Perforation::Genuine, true, -2.5, true},
+                      PairCase{"genuine_turned_9_5_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 9.5, true},
                       PairCase{"genuine_blurred_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 0, true, 0.6},
                       PairCase{"printed_dots_300dpi", 300, 8, fixtures::Perforation::PrintedDots, true, 0, false},
                       PairCase{"printed_dots_200dpi_4bit", 200, 4, fixtures::Perforation::PrintedDots, true, 0, false},
                       PairCase{"missing_holes_300dpi", 300, 8, fixtures::Perforation::MissingHoles, true, 0, false},
                       PairCase{"no_pattern_300dpi", 300, 8, fixtures::Perforation::Genuine, false, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Pairs of pages without perforation, front and back independent, are
+// never authentic, whatever the method, the resolution or the region.
+TEST(GarbagePairs, AreNeverAuthentic) {
+    EngineModule engine;
+    ASSERT_NE(engine.handle, nullptr) << dlerror();
+    for (const garbage::Kind kind : garbage::kAllKinds)
+        for (const int dpi : {200, 300}) {
+            SCOPED_TRACE(testing::Message() << kind << " at " << dpi << " dpi");
+            const auto front = fixtures::to_dib(garbage::make_page(kind, dpi, 101), 8);
+            const auto back = fixtures::to_dib(garbage::make_page(kind, dpi, 202), 8);
+            int rc = 1;
+            DocProcInstance* proc = SV_CreateDocProcInstance(front.get(), back.get(), &rc);
+            ASSERT_NE(proc, nullptr) << "rc " << rc;
+            float whole[4] = {0, 0, 85.6f, 54};
+            float field[4] = {10, 8, 50, 12};
+            for (float* region : {whole, field})
+                for (int method = -1; method < 3; ++method) {
+                    DocReadInstance* reading =
+                        method < 0 ? SV_CreateDocReadInstance(proc, engine.handle, nullptr, region, &rc)
+                                   : SV_CreateDocReadInstanceEx(proc, engine.handle, nullptr, region, method, &rc);
+                    ASSERT_NE(reading, nullptr) << "rc " << rc;
+                    unsigned char authentic = 2;
+                    EXPECT_EQ(SV_IsAuthenticText(reading, &authentic), 0);
+                    EXPECT_EQ(authentic, 0) << "method " << method;
+                    EXPECT_STREQ(SV_GetTextFront(reading), "") << "method " << method;
+                    SV_CloseDocReadInstance(reading);
+                }
+            SV_CloseDocProcInstance(proc);
+        }
+}
 
 }  // namespace
 

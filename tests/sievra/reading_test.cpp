@@ -337,6 +337,9 @@ struct MatchCase {
     int side;
     float score;
     std::vector<int> nearest;
+    // Authentic needs the score threshold and at least three characters
+    // agreeing: one or two agreeing characters are no evidence.
+    int authentic = 0;
 };
 
 TEST(CharsMatching, PairsEachCharacterWithItsMirroredPartner) {
@@ -354,6 +357,10 @@ TEST(CharsMatching, PairsEachCharacterWithItsMirroredPartner) {
         {"ties go to the first in list order", {b(10, 15, 20, 'A'), b(100, 105, 90, 'C')}, {b(184, 189, 17, 'B'), b(184, 189, 23, 'A')}, 0, 0.0f, {0, 1}},
         {"empty reference list", {b(10, 15, 20, 'A')}, {}, 0, 0.0f, {-1}},
         {"empty judged list", {}, {}, 0, 0.0f, {}},
+        {"three agreeing characters", {b(10, 15, 20, 'A'), b(20, 25, 20, 'B'), b(30, 35, 20, 'C')},
+         {b(184, 189, 20, 'A'), b(174, 179, 20, 'B'), b(164, 169, 20, 'C')}, 0, 1.0f, {0, 1, 2}, 1},
+        {"three of five agreeing", {b(10, 15, 20, 'A'), b(20, 25, 20, 'B'), b(30, 35, 20, 'C'), b(40, 45, 20, 'D'), b(50, 55, 20, 'E')},
+         {b(184, 189, 20, 'A'), b(174, 179, 20, 'B'), b(164, 169, 20, 'C'), b(154, 159, 20, 'X'), b(144, 149, 20, 'Y')}, 0, 0.6f, {0, 1, 2, 3, 4}, 1},
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,7 +377,7 @@ TEST(CharsMatching, PairsEachCharacterWithItsMirroredPartner) {
         EXPECT_EQ(read->criteria.side, c.side);
         EXPECT_EQ(read->criteria.method, 2);
         EXPECT_FLOAT_EQ(read->text.score, c.score);
-        EXPECT_EQ(read->authentic, c.score >= 0.5f ? 1 : 0);
+        EXPECT_EQ(read->authentic, c.authentic);
         for (std::size_t k = 0; k < c.nearest.size(); ++k) EXPECT_EQ(read->text.results[k].nearestIndex, c.nearest[k]) << k;
         if (!c.nearest.empty() && c.nearest[0] == -1) {
             EXPECT_FLOAT_EQ(read->text.results[0].distance, (kW - 1) * 1000.0f / 7874.0f);

@@ -14,7 +14,16 @@
  * (lines that do not fit are cut at the gaps between holes). A character
  * with up to half of its glyph's holes missing or extra is still read, so
  * that a card with too few holes reads as its text and is judged by its
- * holes. It writes
+ * holes; it needs at least half of its glyph's holes, and two or more.
+ *
+ * Only perforation is read: holes whose distance to their neighbours is the
+ * perforation pitch of the page's resolution (0.5 mm, within a fifth),
+ * lying on the lattice of that pitch along each line. Noise, print and
+ * patterns of another pitch read as no character at all (result 0), and so
+ * does a region with more than PERFOCR_MAX_HOLES hole-sized spots. A field
+ * turned by up to PERFOCR_MAX_TURN_DEG degrees (a page the straightener
+ * left turned) is read along its own lines; its boxes are then the upright
+ * rectangles around the turned glyph grids. It writes
  *
  *   - the text: a leading '>' (a marker the caller drops), then the lines
  *     from top to bottom separated by '_', NUL-terminated within `capacity`
@@ -50,11 +59,23 @@ extern "C" {
 #define PERFOCR_MAX_BOXES 256
 #define PERFOCR_END_OF_BOXES 0xFF
 
+/* Most pixels one call reads (the region cut to the image): 4096 x 4096.
+ * Larger regions are refused with PERFOCR_E_TOO_LARGE, so that a call never
+ * allocates more than a few bytes per pixel of this bound. */
+#define PERFOCR_MAX_REGION_PIXELS (1 << 24)
+/* Most hole-sized spots a region may show and still be read. */
+#define PERFOCR_MAX_HOLES 16384
+/* Largest turn of a field that is read along its lines. */
+#define PERFOCR_MAX_TURN_DEG 10
+
 /* Result codes of DECODE_ReadText. */
 #define PERFOCR_E_ARGUMENT -1  /* a null pointer or a text capacity below 2 */
 #define PERFOCR_E_REGION -2    /* the region lies outside the image or is empty */
-#define PERFOCR_E_IMAGE -3     /* the image has an unusable header */
+#define PERFOCR_E_IMAGE -3     /* the image has an unusable header, compressed
+                                  rows or a biSizeImage short of its rows */
 #define PERFOCR_E_MEMORY -4    /* out of memory */
+#define PERFOCR_E_TOO_LARGE -5 /* the region has more than PERFOCR_MAX_REGION_PIXELS pixels */
+#define PERFOCR_E_INTERNAL -6  /* an unexpected failure inside the engine */
 
 #pragma pack(push, 1)
 /* One character box, 20 bytes. */
@@ -72,8 +93,9 @@ typedef struct PerfocrReadOptions {
 
 /* Reads the region (x, y, width, height in pixels, y counted in storage
  * order from the bottom row; cut to the image) of a packed DIB of 1, 4, 8,
- * 24 or 32 bits, bottom-up, at most 32768 pixels a side, whose block holds
- * the full colour table and every row. side: 0 front, 1 back. `text` has
+ * 24 or 32 bits, uncompressed, bottom-up, at most 32768 pixels a side,
+ * whose block holds the full colour table and every row (biSizeImage 0 or
+ * at least the rows' size). side: 0 front, 1 back. `text` has
  * room for `capacity` bytes, `boxes` for PERFOCR_MAX_BOXES entries. */
 SCANTK_EXPORT int32_t DECODE_ReadText(const BITMAPINFOHEADER *dib, int32_t x, int32_t y, int32_t width,
                                       int32_t height, int32_t side, const PerfocrReadOptions *options,

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <new>
 
+#include "field_turn.h"
 #include "glyph_reader.h"
 #include "hole_finder.h"
 #include "output_form.h"
@@ -9,6 +10,18 @@
 #include "region_raster.h"
 
 namespace {
+
+static_assert(perfocr::kMaxRegionPixels == PERFOCR_MAX_REGION_PIXELS);
+static_assert(perfocr::kMaxHoles == PERFOCR_MAX_HOLES);
+static_assert(perfocr::kMaxTurnDeg == PERFOCR_MAX_TURN_DEG);
+
+std::int32_t region_code(perfocr::RegionError error) {
+    switch (error) {
+        case perfocr::RegionError::Image: return PERFOCR_E_IMAGE;
+        case perfocr::RegionError::TooLarge: return PERFOCR_E_TOO_LARGE;
+        default: return PERFOCR_E_REGION;
+    }
+}
 
 // The two mode switches: the only state of the engine.
 std::atomic<int> g_capture_mode{0};
@@ -19,11 +32,16 @@ std::int32_t read_text(const BITMAPINFOHEADER* dib, std::int32_t x, std::int32_t
                        PerfocrCharBox* boxes) {
     perfocr::RegionError error = perfocr::RegionError::None;
     const auto region = perfocr::cut_region(dib, x, y, width, height, error);
-    if (!region) return error == perfocr::RegionError::Image ? PERFOCR_E_IMAGE : PERFOCR_E_REGION;
+    if (!region) return region_code(error);
     const bool mirrored = side != 0;
     const std::vector<perfocr::HoleCentre> holes = perfocr::find_holes(*region);
-    const double pitch = perfocr::hole_pitch(holes, region->pixels_per_mm);
-    const auto lines = perfocr::read_characters(holes, pitch, mirrored);
+    std::vector<std::vector<perfocr::ReadChar>> lines;
+    // Characters only where the holes show the perforation's pitch.
+    if (holes.size() <= perfocr::kMaxHoles) {
+        const double pitch = perfocr::hole_pitch(holes, region->pixels_per_mm);
+        if (perfocr::is_perforation_pitch(pitch, region->pixels_per_mm))
+            lines = perfocr::read_characters(holes, pitch, mirrored);
+    }
     perfocr::OutputFrame frame;
     frame.image_width = region->image_width;
     frame.image_height = region->image_height;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "field_turn.h"
 #include "glyph_table_data.h"
 
 namespace perfocr {
@@ -14,25 +15,46 @@ struct Cell {
     int col = 0, row = 0; // cell on the line's grid
 };
 
-// Cost of glyph g placed with the grid's cell (0, 0) on glyph cell (ox, oy):
-// glyph holes not seen plus holes seen where the glyph has none.
-int placement_cost(const sievra_glyphs::GlyphDefinition& g, const std::vector<unsigned char>& cells, int width,
-                   int height, int ox, int oy) {
-    int cost = 0;
+// Glyph g placed with the grid's cell (0, 0) on glyph cell (ox, oy): glyph
+// holes not seen, and holes seen where the glyph has none.
+struct Placement {
+    int missing = 0;
+    int extra = 0;
+};
+Placement place_glyph(const sievra_glyphs::GlyphDefinition& g, const std::vector<unsigned char>& cells, int width,
+                      int height, int ox, int oy) {
+    Placement p;
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c) {
             const int gr = r + oy, gc = c + ox;
             const bool want = gr < g.height && gc < g.width && g.pattern[gr * g.width + gc] == '1';
-            cost += want != (cells[static_cast<std::size_t>(r) * width + c] != 0);
+            const bool seen = cells[static_cast<std::size_t>(r) * width + c] != 0;
+            p.missing += want && !seen;
+            p.extra += seen && !want;
         }
     // Glyph cells outside the grid are holes not seen.
     for (int gr = 0; gr < g.height; ++gr)
         for (int gc = 0; gc < g.width; ++gc) {
             const int r = gr - oy, c = gc - ox;
             if (r >= 0 && c >= 0 && r < height && c < width) continue;
-            cost += g.pattern[gr * g.width + gc] == '1';
+            p.missing += g.pattern[gr * g.width + gc] == '1';
         }
-    return cost;
+    return p;
+}
+
+// A character is made of at least two holes of its glyph: one spot alone
+// is no perforated character.
+constexpr int kMinAgreeingHoles = 2;
+
+// Holes further than this share of the pitch from their line's lattice are
+// not perforation; a line needs kMinOnLattice of its holes on it.
+constexpr double kLatticeSlack = 0.3;
+constexpr double kMinOnLattice = 0.8;
+
+bool cluster_fits_glyph(const std::vector<Cell>& members, int first_col, int first_row) {
+    for (const Cell& m : members)
+        if (m.col - first_col >= kGlyphColumns || m.row - first_row >= kSlotRows) return false;
+    return true;
 }
 
 // The character of the holes `members` of a line: grid cells relative to
@@ -145,6 +167,15 @@ std::vector<ReadChar> read_line(std::vector<Cell> line, double pitch) {
         line[i].row = rows[i];
         slots_fit = slots_fit && cols[i] % kSlotColumns < kGlyphColumns && rows[i] < kSlotRows;
     }
+    // Perforation lies on one lattice along the whole line; scattered spots
+    // (noise, dirt) that happen to form a line do not.
+    std::size_t on_lattice = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const double dx = xs[i] - (fx.first + cols[i] * fx.pitch);
+        const double dy = ys[i] - (fy.first + rows[i] * fy.pitch);
+        on_lattice += std::abs(dx) <= kLatticeSlack * fx.pitch && std::abs(dy) <= kLatticeSlack * fy.pitch;
+    }
+    if (static_cast<double>(on_lattice) < kMinOnLattice * static_cast<double>(line.size())) return {};
     // Continuous position of grid cell (0, 0)'s corner.
     const double origin_x = fx.first - 0.5 * fx.pitch;
     const double origin_y = fy.first - 0.5 * fy.pitch;
@@ -168,11 +199,31 @@ std::vector<ReadChar> read_line(std::vector<Cell> line, double pitch) {
             first_col = members[0].col / kSlotColumns * kSlotColumns;
             first_row = 0;
         }
-        chars.push_back(
-            read_cells(members, first_col, first_row, origin_x, origin_y, fx.pitch, fy.pitch, slots_fit));
+        // A run of holes wider or higher than any glyph is no character,
+        // not even an unreadable one.
+        if (cluster_fits_glyph(members, first_col, first_row))
+            chars.push_back(
+                read_cells(members, first_col, first_row, origin_x, origin_y, fx.pitch, fy.pitch, slots_fit));
         i = j;
     }
     return chars;
+}
+
+// The upright box of a character read in the frame of its turned line: the
+// rectangle around its four corners turned back.
+void restore_box(const Turn& turn, ReadChar& ch) {
+    const double xs[2] = {ch.x0, ch.x1}, ys[2] = {ch.y0, ch.y1};
+    bool first = true;
+    for (double x : xs)
+        for (double y : ys) {
+            double px = x, py = y;
+            turn.restore(px, py);
+            ch.x0 = first ? px : std::min(ch.x0, px);
+            ch.x1 = first ? px : std::max(ch.x1, px);
+            ch.y0 = first ? py : std::min(ch.y0, py);
+            ch.y1 = first ? py : std::max(ch.y1, py);
+            first = false;
+        }
 }
 
 }  // namespace
@@ -191,7 +242,9 @@ GlyphMatch match_glyph(const std::vector<unsigned char>& cells, int width, int h
         const int max_oy = anchored ? 0 : g.height - height;
         for (int oy = 0; oy <= max_oy; ++oy)
             for (int ox = 0; ox <= max_ox; ++ox) {
-                const int cost = placement_cost(g, cells, width, height, ox, oy);
+                const Placement p = place_glyph(g, cells, width, height, ox, oy);
+                if (ones - p.missing < kMinAgreeingHoles) continue;
+                const int cost = p.missing + p.extra;
                 const int slack = std::abs(g.width - width) + std::abs(g.height - height);
                 if (cost < best_cost || (cost == best_cost && slack < best_slack)) {
                     best_cost = cost;
@@ -211,9 +264,23 @@ std::vector<std::vector<ReadChar>> read_characters(const std::vector<HoleCentre>
     if (holes.empty() || pitch <= 0) return lines;
     // On the back the card is seen from behind: read it with the columns
     // turned round, so that glyphs and reading order are those of the front.
+    std::vector<HoleCentre> seen = holes;
+    if (mirrored)
+        for (HoleCentre& h : seen) h.x = -h.x;
+    // A turned field is read in the frame of its own lines.
+    Turn turn;
+    turn.angle = field_turn(seen, pitch);
+    for (const HoleCentre& h : seen) {
+        turn.pivot_x += h.x / static_cast<double>(seen.size());
+        turn.pivot_y += h.y / static_cast<double>(seen.size());
+    }
     std::vector<Cell> cells;
-    cells.reserve(holes.size());
-    for (const HoleCentre& h : holes) cells.push_back(Cell{mirrored ? -h.x : h.x, h.y, 0, 0});
+    cells.reserve(seen.size());
+    for (const HoleCentre& h : seen) {
+        Cell cell{h.x, h.y, 0, 0};
+        if (turn.angle != 0) turn.upright(cell.x, cell.y);
+        cells.push_back(cell);
+    }
     std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.y < b.y; });
     // Lines end where the rows leave a gap of more than one and a half cells.
     std::size_t start = 0;
@@ -223,6 +290,8 @@ std::vector<std::vector<ReadChar>> read_characters(const std::vector<HoleCentre>
             read_line(std::vector<Cell>(cells.begin() + static_cast<std::ptrdiff_t>(start),
                                         cells.begin() + static_cast<std::ptrdiff_t>(i)),
                       pitch);
+        if (turn.angle != 0)
+            for (ReadChar& ch : line) restore_box(turn, ch);
         if (mirrored)
             for (ReadChar& ch : line) {
                 const double x0 = -ch.x1;

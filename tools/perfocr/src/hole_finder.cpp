@@ -9,6 +9,11 @@
 namespace perfocr {
 namespace {
 
+// A hole is about a third of a millimetre across; a spot wider than this is
+// print, a photo edge, or two holes run together by blur (whose centre lies
+// between two cells and would throw the lattice off).
+constexpr double kMaxHoleExtentMm = 0.6;
+
 // The card's own level: the 75th percentile of the region (holes and print
 // are the minority of the field).
 int card_level(const RegionRaster& region) {
@@ -31,7 +36,7 @@ std::vector<HoleCentre> find_holes(const RegionRaster& region) {
     const int card = card_level(region);
     const int threshold = card * 60 / 100;  // a hole pixel is well below the card
     if (threshold < 8) return holes;
-    const double max_extent = 1.0 * region.pixels_per_mm;
+    const double max_extent = kMaxHoleExtentMm * region.pixels_per_mm;
     std::vector<std::uint8_t> seen(region.grey.size(), 0);
     std::vector<int> stack;
     for (int y0 = 0; y0 < h; ++y0) {
@@ -40,6 +45,7 @@ std::vector<HoleCentre> find_holes(const RegionRaster& region) {
             if (seen[start] || region.grey[start] >= threshold) continue;
             // Flood the 4-connected dark spot, weighting by darkness.
             double sw = 0, sx = 0, sy = 0;
+            int area = 0;
             int min_x = x0, max_x = x0, min_y = y0, max_y = y0;
             seen[start] = 1;
             stack.assign(1, static_cast<int>(start));
@@ -49,6 +55,7 @@ std::vector<HoleCentre> find_holes(const RegionRaster& region) {
                 const int x = i % w, y = i / w;
                 const double weight = threshold - region.grey[static_cast<std::size_t>(i)];
                 sw += weight;
+                ++area;
                 sx += weight * (x + 0.5);
                 sy += weight * (y + 0.5);
                 min_x = std::min(min_x, x);
@@ -65,10 +72,17 @@ std::vector<HoleCentre> find_holes(const RegionRaster& region) {
                 }
             }
             if (max_x - min_x + 1 > max_extent || max_y - min_y + 1 > max_extent || sw <= 0) continue;
-            holes.push_back(HoleCentre{region.left + sx / sw, region.top + sy / sw});
+            if (holes.size() > kMaxHoles) return holes;
+            holes.push_back(HoleCentre{region.left + sx / sw, region.top + sy / sw, area,
+                                       std::max(max_x - min_x, max_y - min_y) + 1});
         }
     }
     return holes;
+}
+
+bool is_perforation_pitch(double pitch, double pixels_per_mm) {
+    const double nominal = kPerforationPitchMm * pixels_per_mm;
+    return pitch >= 0.8 * nominal && pitch <= 1.2 * nominal;
 }
 
 double hole_pitch(const std::vector<HoleCentre>& holes, double pixels_per_mm) {

@@ -16,11 +16,15 @@ std::optional<RegionRaster> cut_region(const BITMAPINFOHEADER* dib, std::int32_t
                                        std::int32_t width, std::int32_t height, RegionError& error) {
     error = RegionError::Image;
     if (dib->biSize < sizeof(BITMAPINFOHEADER)) return std::nullopt;
+    if (dib->biCompression != 0) return std::nullopt;  // run lengths or bit fields, not pixel rows
     const int depth = dib->biBitCount;
     const std::int64_t w = dib->biWidth;
     const std::int64_t h = dib->biHeight;
     if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return std::nullopt;
     if (!common::dib_block_bytes(depth, w, h)) return std::nullopt;
+    // A filled-in biSizeImage smaller than the rows says the block ends
+    // before them.
+    if (dib->biSizeImage != 0 && dib->biSizeImage < common::row_stride(depth, w) * h) return std::nullopt;
     error = RegionError::Region;
     if (width < 1 || height < 1) return std::nullopt;
     // Clip in 64 bits so that no sum can overflow.
@@ -29,6 +33,8 @@ std::optional<RegionRaster> cut_region(const BITMAPINFOHEADER* dib, std::int32_t
     const std::int64_t x1 = std::min<std::int64_t>(static_cast<std::int64_t>(x) + width, w);
     const std::int64_t y1 = std::min<std::int64_t>(static_cast<std::int64_t>(y) + height, h);
     if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    error = RegionError::TooLarge;
+    if ((x1 - x0) * (y1 - y0) > kMaxRegionPixels) return std::nullopt;
     error = RegionError::None;
 
     RegionRaster r;

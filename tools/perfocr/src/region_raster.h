@@ -22,10 +22,15 @@ struct RegionRaster {
     std::uint8_t at(int x, int y) const { return grey[static_cast<std::size_t>(y) * width + x]; }
 };
 
-enum class RegionError { None, Image, Region };
+enum class RegionError { None, Image, Region, TooLarge };
+
+// Most pixels read in one call (PERFOCR_MAX_REGION_PIXELS).
+inline constexpr std::int64_t kMaxRegionPixels = std::int64_t{1} << 24;
 
 // Cuts out x, y, width, height (y from the bottom row, storage order),
-// clipped to the image. `error` says why nothing came back.
+// clipped to the image. `error` says why nothing came back: an unusable
+// header (also compressed rows, or a biSizeImage short of the rows), an
+// empty region, or one of more than kMaxRegionPixels pixels.
 std::optional<RegionRaster> cut_region(const BITMAPINFOHEADER* dib, std::int32_t x, std::int32_t y,
                                        std::int32_t width, std::int32_t height, RegionError& error);
 
