@@ -159,6 +159,7 @@ class PerforationResult:
 
 
 def _dpi_arg(dpi: Optional[int]) -> int:
+    """The dpi argument as the compiled module takes it (0 = not given)."""
     if dpi is None:
         return 0
     if isinstance(dpi, bool) or not isinstance(dpi, (int, float)) or dpi != dpi:
@@ -170,6 +171,7 @@ def _dpi_arg(dpi: Optional[int]) -> int:
 
 
 def _pil_page(image: Any, dpi: int) -> Any:
+    """The page of a PIL image: grey modes as grey, the others as RGB; the image's dpi first."""
     import numpy as np
 
     file_dpi = image.info.get("dpi")
@@ -211,6 +213,7 @@ def _page(image: Image, dpi: Optional[int] = None, channel_order: str = "bgr") -
 
 
 def _licence(raw: Dict[str, Any]) -> Licence:
+    """The Licence of the compiled module's dict."""
     return Licence(
         is_aamva=raw["is_aamva"],
         raw=raw["raw"],
@@ -255,6 +258,7 @@ def read_pdf417(image: Image, dpi: Optional[int] = None, strict: bool = False,
 
 
 def _area(region: Any, unit: str) -> Any:
+    """The BarcodeArea of read_barcodes' region and unit arguments."""
     area = _scantk.BarcodeArea()
     if unit not in ("mm", "in"):
         raise ValueError(f'unit must be "mm" or "in", not {unit!r}')
@@ -275,6 +279,7 @@ def _area(region: Any, unit: str) -> Any:
 
 
 def _types(types: Union[str, Sequence[str]]) -> List[int]:
+    """The reader's symbology codes of read_barcodes' types argument."""
     names = [types] if isinstance(types, str) else list(types)
     if names == ["any"]:
         names = ["ean13", "itf", "code39", "code128"]

@@ -47,5 +47,11 @@ def barcode_pages(manifest, pages_dir):
 
 
 @pytest.fixture(scope="session")
+def card_pages(manifest, pages_dir):
+    return [dict(m, front=pages_dir / m["file"], back=pages_dir / m["back"])
+            for m in manifest if m["kind"] == "perforation"]
+
+
+@pytest.fixture(scope="session")
 def ocr_module():
     return str(_env_path("SCANTK_OCR_MODULE"))

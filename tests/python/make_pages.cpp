@@ -1,5 +1,6 @@
-// Writes the pages the Python tests read: licence backs and barcode labels
-// made with the test fixtures (libzint symbols, seeded scan degradations),
+// Writes the pages the Python tests read: licence backs, barcode labels and
+// perforated card pairs made with the test fixtures (libzint symbols,
+// seeded scan degradations),
 // as PNG files with their resolution, and a manifest (manifest.jsonl) of
 // what each page holds.
 //
@@ -10,6 +11,7 @@
 
 #include "imageio/image_file.h"
 #include "support/fixtures.h"
+#include "support/perforated_document.h"
 
 namespace {
 
@@ -95,6 +97,36 @@ int main(int argc, char** argv) {
         ok = save(dir, name, page, 8) && ok;
         std::fprintf(manifest, "{\"file\": \"%s\", \"kind\": \"barcode\", \"dpi\": %d, \"type\": \"%s\", \"text\": \"%s\"}\n",
                      name, l.dpi, l.type_name, l.text);
+    }
+    // Perforated cards, front and back: genuine at both resolutions, and a
+    // forgery with printed dots.
+    struct Card {
+        int dpi;
+        const char* text;
+        fixtures::Perforation holes;
+        bool authentic;
+    };
+    const Card cards[] = {{300, "PY2026", fixtures::Perforation::Genuine, true},
+                          {200, "K7X41", fixtures::Perforation::Genuine, true},
+                          {300, "PY2026", fixtures::Perforation::PrintedDots, false}};
+    n = 0;
+    for (const Card& c : cards) {
+        fixtures::PerforatedCardSpec spec;
+        spec.dpi = c.dpi;
+        spec.lines = {c.text};
+        spec.holes = c.holes;
+        spec.seed = 300 + n;
+        const fixtures::PerforatedCard card = fixtures::make_perforated_card(spec);
+        char front[32], back[32];
+        std::snprintf(front, sizeof front, "card_%02d_front.png", n);
+        std::snprintf(back, sizeof back, "card_%02d_back.png", n++);
+        ok = save(dir, front, card.front.page, 8) && ok;
+        ok = save(dir, back, card.back.page, 8) && ok;
+        std::fprintf(manifest,
+                     "{\"file\": \"%s\", \"back\": \"%s\", \"kind\": \"perforation\", \"dpi\": %d, \"text\": \"%s\", "
+                     "\"authentic\": %s, \"region_mm\": [%.3f, %.3f, %.3f, %.3f]}\n",
+                     front, back, c.dpi, c.text, c.authentic ? "true" : "false", card.region_mm[0],
+                     card.region_mm[1], card.region_mm[2], card.region_mm[3]);
     }
     std::fclose(manifest);
     return ok ? 0 : 1;

@@ -38,6 +38,22 @@ def test_sample_card_perforation_is_authentic(samples, ocr_module, method, expec
     assert result.document_status == 0
 
 
+def test_generated_cards_genuine_and_forged(card_pages, ocr_module):
+    for card in card_pages:
+        result = scantk.check_perforation(card["front"], card["back"], card["region_mm"], ocr_module=ocr_module)
+        assert result.authentic == card["authentic"], card["file"]
+        if card["authentic"]:
+            assert result.texts == (card["text"], card["text"])
+            assert result.score == 1.0
+        else:
+            assert result.score < 0.5
+        # The same pair as arrays of the page's resolution.
+        with Image.open(card["front"]) as f, Image.open(card["back"]) as b:
+            again = scantk.check_perforation(np.asarray(f), np.asarray(b), card["region_mm"], dpi=card["dpi"],
+                                             ocr_module=ocr_module)
+        assert again == result
+
+
 def test_perforation_errors(samples, ocr_module):
     front, back = samples / "perforation_front.png", samples / "perforation_back.png"
     with pytest.raises(scantk.ScantkError) as error:
