@@ -11,7 +11,9 @@
 // heap per page pixel. Targets: at least 95 % read, no wrong text, time
 // ratio at most 1.0, give-up within 2x zxing-cpp, peak under 24 B/pixel.
 //
-//   bench_read_rate_bench [pages per class]    (default 10)
+//   bench_read_rate_bench [pages per class] [-v [seed]]
+//     default 10 pages per class; -v lists the pages not read, and with a
+//     seed reads only that page.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -155,6 +157,8 @@ void print_row(const char* name, const Tally& t) {
 
 int main(int argc, char** argv) {
     const int per_class = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const bool verbose = argc > 2 && std::string(argv[2]) == "-v";
+    const std::uint32_t only = argc > 3 ? static_cast<std::uint32_t>(std::atol(argv[3])) : 0;
     std::printf("%-18s %5s %6s %6s %6s %6s %8s", "class", "pages", "read", "strict", "zxing", "wrong", "ms");
 #ifdef SCANTK_BENCH_HAS_ZXING
     std::printf(" %8s", "zxing ms");
@@ -172,6 +176,7 @@ int main(int argc, char** argv) {
             LicenceScan s = ordinary(rng, i, seed);
             c.vary(s, rng, i);
             fit_columns(s);
+            if (only != 0 && seed != only) continue;
             const fixtures::ScannedLicence scan = fixtures::scan_licence(s);
             if (!scan.dib) {
                 std::printf("  %s page %d not made: %s\n", c.name, i, scan.error.c_str());
@@ -184,6 +189,12 @@ int main(int argc, char** argv) {
             t.strict += strict.read;
             t.wrong += ours.wrong + strict.wrong;
             t.ms.push_back(ours.ms);
+            if (verbose && !ours.read)
+                std::printf("  not read: %d dpi, %.2f px/module, %d-bit, turned %.2f + %d x 90, blur %.2f, noise %.1f, "
+                            "ink %d on %d, light %.2f, jpeg %d, %d columns, seed %u\n",
+                            s.dpi, fixtures::module_px(s.module_mm, s.dpi), s.depth, s.rotate_deg, s.quarter_turns,
+                            s.blur_sigma, s.noise_sigma, s.ink, s.paper, s.uneven_light, s.jpeg_quality,
+                            s.data_columns, s.seed);
             if (i == 0 || !ours.read) {
                 const double pixels = static_cast<double>(scan.page.width) * scan.page.height;
                 const long long peak = bench::peak_heap_bytes([&] { run_lattix(scan.dib.get(), scan.data, false); });

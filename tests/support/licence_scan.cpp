@@ -45,12 +45,22 @@ void draw_covered(GreyPage& page, const ModuleMatrix& symbol, double m, double l
     }
 }
 
-void turn(GreyPage& page, double degrees, std::uint8_t paper) {
-    cv::Mat m(page.height, page.width, CV_8UC1, page.pixels.data());
-    const cv::Mat src = m.clone();
-    const cv::Point2f centre(page.width / 2.0f, page.height / 2.0f);
-    cv::warpAffine(src, m, cv::getRotationMatrix2D(centre, degrees, 1.0), src.size(), cv::INTER_LINEAR,
-                   cv::BORDER_CONSTANT, cv::Scalar(paper));
+// The card turned on the scanner glass: the scanned area grows to hold the
+// whole turned card, on the white of the scanner lid.
+void turn(GreyPage& page, double degrees) {
+    const double a = degrees * 3.14159265358979323846 / 180;
+    const double c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+    const int width = static_cast<int>(std::ceil(page.width * c + page.height * s));
+    const int height = static_cast<int>(std::ceil(page.width * s + page.height * c));
+    const cv::Mat src(page.height, page.width, CV_8UC1, page.pixels.data());
+    cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(page.width / 2.0f, page.height / 2.0f), degrees, 1.0);
+    m.at<double>(0, 2) += (width - page.width) / 2.0;
+    m.at<double>(1, 2) += (height - page.height) / 2.0;
+    cv::Mat out;
+    cv::warpAffine(src, out, m, cv::Size(width, height), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(250));
+    page.width = width;
+    page.height = height;
+    page.pixels.assign(out.data, out.data + out.total());
 }
 
 void quarter_turns(GreyPage& page, int turns) {
@@ -91,7 +101,7 @@ ScannedLicence scan_licence(const LicenceScan& how) {
     d.uneven_light = how.uneven_light;
     d.noise_sigma = how.noise_sigma;
     d.jpeg_quality = how.jpeg_quality;
-    if (how.rotate_deg != 0) turn(page, how.rotate_deg, how.paper);
+    if (how.rotate_deg != 0) turn(page, how.rotate_deg);
     quarter_turns(page, how.quarter_turns);
     degrade(page, d);
     out.dib = to_dib(page, how.depth);
