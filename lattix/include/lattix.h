@@ -37,11 +37,17 @@
 // any attempt.
 //
 // When none of the candidate regions reads, a second chance follows before
-// the call returns: the regions (found again on a smoothed or rescaled page
-// when there were none) are turned upright and resampled to a module size
-// the reader handles well, and read again. It only ever changes the result
-// of a page the first attempt could not read; a page that the first attempt
-// reads gives the same text, length, corrections and result either way.
+// the call returns: the regions (found again on a lightly smoothed page,
+// or on the page turned by 90 degrees for a card scanned portrait, when
+// there were none) are turned upright by the symbol's measured angle,
+// resampled to about 3.5 pixels per module and read again, plain, then
+// sharpened, then with stretched contrast. It only ever changes the result
+// of a page the first attempt could not read: a page that the first
+// attempt reads gives the same text, length, corrections and result
+// either way, and when the second chance reads nothing either, the result
+// and corrected are the first attempt's. Its resampled cut-outs are held
+// to at most twice the page's pixels and 16 Mi pixels, so that it never
+// holds much more memory than the page itself.
 // lattix_read_licence_strict is the same call without it.
 // A C++ name by design (the scanner application imports it so); C programs
 // use lattix_read_licence below, and the header compiles as C.

@@ -86,6 +86,7 @@ TEST_P(DecodesExactly, ToTheEncodedBytes) {
     const auto rendered = lattix_test::render_licence_page(c.page);
     ASSERT_TRUE(rendered.dib) << rendered.error;
     const auto r = lattix_test::run_export(rendered.dib.get());
+    lattix_test::expect_first_attempt_unchanged(rendered.dib.get(), r);
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.text_length, static_cast<short>(rendered.data.size()));
     EXPECT_EQ(r.text, rendered.data);
@@ -101,6 +102,7 @@ TEST(DecodesExactly, AScratchAcrossTheSymbolIsCorrected) {
     const auto rendered = lattix_test::render_licence_page(p);
     ASSERT_TRUE(rendered.dib) << rendered.error;
     const auto r = lattix_test::run_export(rendered.dib.get());
+    lattix_test::expect_first_attempt_unchanged(rendered.dib.get(), r);
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.text, rendered.data);
     EXPECT_GT(r.corrected, 0);
@@ -110,6 +112,7 @@ TEST(DecodesExactly, TheBundledSample) {
     const auto loaded = imageio::load_image(std::string(SCANTK_SOURCE_DIR) + "/samples/licence_back.png");
     ASSERT_TRUE(loaded) << loaded.error;
     const auto r = lattix_test::run_export(loaded.dib.get());
+    lattix_test::expect_first_attempt_unchanged(loaded.dib.get(), r);
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.text, fixtures::licence_data(260, 2026));
 }
@@ -120,12 +123,14 @@ struct EmptyPageCase {
     int dpi;
     std::uint8_t paper;
     bool linear_barcode;  // a Code 128 symbol, which is no PDF417
+    double noise = 0;     // sensor noise sigma
 };
 
 const EmptyPageCase kEmptyPages[] = {
     {"white_8bit", 8, 300, 255, false},   {"grey_24bit", 24, 300, 128, false},
     {"black_4bit", 4, 200, 0, false},     {"code128_8bit", 8, 300, 255, true},
     {"code128_24bit_200dpi", 24, 200, 240, true},
+    {"noise_8bit", 8, 200, 128, false, 60},
 };
 
 class PagesWithoutSymbol : public ::testing::TestWithParam<EmptyPageCase> {};
@@ -133,6 +138,11 @@ class PagesWithoutSymbol : public ::testing::TestWithParam<EmptyPageCase> {};
 TEST_P(PagesWithoutSymbol, FailAndLeaveTheTextAlone) {
     const EmptyPageCase& c = GetParam();
     fixtures::GreyPage p = fixtures::blank_page(PageSize::Card, c.dpi, c.paper);
+    if (c.noise > 0) {
+        fixtures::Degradation d;
+        d.noise_sigma = c.noise;
+        fixtures::degrade(p, d);
+    }
     if (c.linear_barcode) {
         fixtures::Placement where;
         where.module_px = 3;
@@ -146,6 +156,8 @@ TEST_P(PagesWithoutSymbol, FailAndLeaveTheTextAlone) {
     EXPECT_LT(r.status, 0);
     EXPECT_TRUE(r.text_untouched);
     EXPECT_EQ(r.text_length, -123);
+    // A failed second chance leaves no trace: the strict call's outputs.
+    EXPECT_TRUE(lattix_test::same_outputs(lattix_test::run_export(dib.get(), lattix_test::Entry::Strict), r));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PagesWithoutSymbol, ::testing::ValuesIn(kEmptyPages),

@@ -48,17 +48,26 @@ RenderedPage render_licence_page(const LicencePage& how) {
     return out;
 }
 
-ExportResult run_export(BITMAPINFOHEADER* dib) {
+ExportResult run_export(BITMAPINFOHEADER* dib, Entry entry) {
     ExportResult r;
     std::vector<char> text(2700, '\x5a');
     short length = r.text_length;
     short corrected = r.corrected;
-    r.status = ReadPDF417DriverLicense(dib, text.data(), &length, &corrected);
+    switch (entry) {
+        case Entry::Decorated: r.status = ReadPDF417DriverLicense(dib, text.data(), &length, &corrected); break;
+        case Entry::Plain: r.status = lattix_read_licence(dib, text.data(), &length, &corrected); break;
+        case Entry::Strict: r.status = lattix_read_licence_strict(dib, text.data(), &length, &corrected); break;
+    }
     r.text_length = length;
     r.corrected = corrected;
     r.text_untouched = std::all_of(text.begin(), text.end(), [](char c) { return c == '\x5a'; });
     if (length > 0 && length <= 2700) r.text.assign(text.data(), static_cast<std::size_t>(length));
     return r;
+}
+
+bool same_outputs(const ExportResult& a, const ExportResult& b) {
+    return a.status == b.status && a.text == b.text && a.text_length == b.text_length && a.corrected == b.corrected &&
+           a.text_untouched == b.text_untouched;
 }
 
 }  // namespace lattix_test

@@ -2,6 +2,8 @@
 // a page, degraded like a scan, delivered as a packed DIB.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 
@@ -41,6 +43,22 @@ struct ExportResult {
     short corrected = -123;    // -123 = untouched
     bool text_untouched = true;
 };
-ExportResult run_export(BITMAPINFOHEADER* dib);
+// Which export reads the page: the decorated one, or the plain C entries
+// (the same call, and the call without the second chance).
+enum class Entry { Decorated, Plain, Strict };
+ExportResult run_export(BITMAPINFOHEADER* dib, Entry entry = Entry::Decorated);
+
+// Every output the same: status, text, length, corrections, untouched text.
+bool same_outputs(const ExportResult& a, const ExportResult& b);
+
+// A page the first attempt reads gives the same outputs with the second
+// chance as without it, and the plain entry those of the decorated one.
+inline void expect_first_attempt_unchanged(BITMAPINFOHEADER* dib, const ExportResult& decorated) {
+    const ExportResult strict = run_export(dib, Entry::Strict);
+    if (strict.status == 0) {
+        EXPECT_TRUE(same_outputs(strict, decorated)) << "the second chance changed a read";
+    }
+    EXPECT_TRUE(same_outputs(run_export(dib, Entry::Plain), decorated));
+}
 
 }  // namespace lattix_test

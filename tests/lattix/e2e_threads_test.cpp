@@ -35,11 +35,6 @@ std::vector<LicencePage> pages() {
     return out;
 }
 
-bool same(const lattix_test::ExportResult& a, const lattix_test::ExportResult& b) {
-    return a.status == b.status && a.text == b.text && a.text_length == b.text_length &&
-           a.corrected == b.corrected && a.text_untouched == b.text_untouched;
-}
-
 TEST(Threads, EightThreadsGetTheSingleThreadedResults) {
     std::vector<lattix_test::RenderedPage> rendered;
     for (const LicencePage& p : pages()) {
@@ -60,7 +55,8 @@ TEST(Threads, EightThreadsGetTheSingleThreadedResults) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < kRounds; ++round) {
                 const std::size_t k = static_cast<std::size_t>(t + round) % rendered.size();
-                if (!same(lattix_test::run_export(rendered[k].dib.get()), expected[k])) ++mismatches[t];
+                if (!lattix_test::same_outputs(lattix_test::run_export(rendered[k].dib.get()), expected[k]))
+                    ++mismatches[t];
             }
         });
     for (auto& th : threads) th.join();

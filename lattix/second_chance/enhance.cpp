@@ -1,0 +1,62 @@
+#include "second_chance/enhance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace lattix {
+
+std::array<int, 2> grey_percentiles(const common::GreyImage& image, double low, double high) {
+    std::array<std::size_t, 256> histogram{};
+    const std::size_t n = static_cast<std::size_t>(image.rows) * static_cast<std::size_t>(image.cols);
+    for (std::size_t i = 0; i < n; ++i) ++histogram[image.pixels[i]];
+    std::array<int, 2> out{0, 255};
+    std::size_t seen = 0;
+    bool low_set = false;
+    for (int v = 0; v < 256; ++v) {
+        seen += histogram[static_cast<std::size_t>(v)];
+        if (!low_set && static_cast<double>(seen) >= low * static_cast<double>(n)) {
+            out[0] = v;
+            low_set = true;
+        }
+        if (static_cast<double>(seen) >= high * static_cast<double>(n)) {
+            out[1] = v;
+            break;
+        }
+    }
+    return out;
+}
+
+double margin_threshold(const common::GreyImage& image) {
+    const std::array<int, 2> p = grey_percentiles(image, 0.1, 0.9);
+    return p[1] - 0.3 * (p[1] - p[0]);
+}
+
+void unsharp_mask(common::GreyImage& image, double amount) {
+    const int rows = image.rows, cols = image.cols;
+    if (rows < 3 || cols < 3) return;
+    const std::vector<std::uint8_t> src(image.pixels, image.pixels + static_cast<std::size_t>(rows) * cols);
+    for (int y = 1; y + 1 < rows; ++y)
+        for (int x = 1; x + 1 < cols; ++x) {
+            int sum = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) sum += src[static_cast<std::size_t>(y + dy) * cols + (x + dx)];
+            const double v = src[static_cast<std::size_t>(y) * cols + x];
+            const double sharpened = v + amount * (v - sum / 9.0);
+            image.pixels[static_cast<std::size_t>(y) * cols + x] =
+                static_cast<std::uint8_t>(std::clamp(std::lround(sharpened), 0L, 255L));
+        }
+}
+
+void stretch_contrast(common::GreyImage& image) {
+    const std::array<int, 2> p = grey_percentiles(image, 0.02, 0.98);
+    if (p[1] <= p[0]) return;
+    std::array<std::uint8_t, 256> map{};
+    for (int v = 0; v < 256; ++v)
+        map[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(
+            std::clamp(std::lround(255.0 * (v - p[0]) / (p[1] - p[0])), 0L, 255L));
+    const std::size_t n = static_cast<std::size_t>(image.rows) * static_cast<std::size_t>(image.cols);
+    for (std::size_t i = 0; i < n; ++i) image.pixels[i] = map[image.pixels[i]];
+}
+
+}  // namespace lattix

@@ -1,0 +1,66 @@
+#include "second_chance/page_variants.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace lattix {
+
+common::GreyImagePtr smoothed_page(const common::GreyImage& page) {
+    const int rows = page.rows, cols = page.cols;
+    common::GreyImagePtr out(common::new_grey_image(page.levels, rows, cols));
+    if (!out) return nullptr;
+    out->maxval = page.maxval;
+    // Horizontal pass into the result, then the vertical pass row by row
+    // with three rows of the horizontal pass kept.
+    std::vector<int> above(static_cast<std::size_t>(cols)), here(static_cast<std::size_t>(cols)),
+        below(static_cast<std::size_t>(cols));
+    auto horizontal = [&](int y, std::vector<int>& line) {
+        const std::uint8_t* src = page.pixels + static_cast<std::size_t>(std::clamp(y, 0, rows - 1)) * cols;
+        for (int x = 0; x < cols; ++x)
+            line[static_cast<std::size_t>(x)] =
+                src[std::max(x - 1, 0)] + 4 * src[x] + src[std::min(x + 1, cols - 1)];
+    };
+    horizontal(-1, above);
+    horizontal(0, here);
+    for (int y = 0; y < rows; ++y) {
+        horizontal(y + 1, below);
+        std::uint8_t* dst = out->pixels + static_cast<std::size_t>(y) * cols;
+        for (std::size_t x = 0; x < static_cast<std::size_t>(cols); ++x)
+            dst[x] = static_cast<std::uint8_t>((above[x] + 4 * here[x] + below[x] + 18) / 36);
+        std::swap(above, here);
+        std::swap(here, below);
+    }
+    return out;
+}
+
+common::GreyImagePtr transposed_page(const common::GreyImage& page) {
+    common::GreyImagePtr out(common::new_grey_image(page.levels, page.cols, page.rows));
+    if (!out) return nullptr;
+    out->maxval = page.maxval;
+    for (int y = 0; y < page.rows; ++y)
+        for (int x = 0; x < page.cols; ++x)
+            out->pixels[static_cast<std::size_t>(x) * page.rows + y] =
+                page.pixels[static_cast<std::size_t>(y) * page.cols + x];
+    return out;
+}
+
+std::size_t strong_edge_count(const common::GreyImage& page, int step) {
+    std::size_t count = 0;
+    const std::size_t w = static_cast<std::size_t>(page.cols);
+    for (int y = 1; y + 1 < page.rows; y += 2) {
+        const std::uint8_t* row = page.pixels + static_cast<std::size_t>(y) * w;
+        for (std::size_t x = 1; x + 1 < w; ++x) {
+            const int gx = std::abs(static_cast<int>(row[x + 1]) - static_cast<int>(row[x - 1]));
+            const int gy = std::abs(static_cast<int>(row[x + w]) - static_cast<int>(row[x - w]));
+            count += (gx >= step || gy >= step) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+common::CandidateRectangle transposed_back(const common::CandidateRectangle& r) {
+    return {r.y0, r.x0, r.y1, r.x1};
+}
+
+}  // namespace lattix

@@ -1,0 +1,201 @@
+#include "second_chance/second_chance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "decode/candidate_loop.h"
+#include "lattix.h"
+#include "second_chance/enhance.h"
+#include "second_chance/page_variants.h"
+#include "second_chance/resample.h"
+#include "second_chance/symbol_measure.h"
+
+namespace lattix {
+
+namespace {
+
+constexpr double kTargetModulePx = 3.5;
+constexpr double kMaxScale = 4.0;
+// Structure-tensor coherence of PDF417 lies about 0.4 to 0.6 (bar edges
+// against row edges, three to one); a linear barcode gives over 0.9.
+constexpr double kMaxCoherence = 0.8;
+constexpr double kMinCoherence = 0.1;
+
+// A page with fewer than this many pixels of a grey step of 32 or more
+// holds no symbol: even the smallest has thousands.
+constexpr int kPrintStep = 32;
+constexpr std::size_t kMinPrintPixels = 200;
+
+using Rectangles = std::vector<common::CandidateRectangle>;
+
+Rectangles locate(const common::GreyImage& page, int resolution) {
+    common::CandidateRectangle found[common::kMaxLocatorCandidates];
+    const int n = common::locate_candidates(common::pdf417_locator_parameters(resolution), page, found,
+                                            common::kMaxLocatorCandidates);
+    return Rectangles(found, found + std::max(n, 0));
+}
+
+// Candidates for a page the locator found nothing on.
+Rectangles relocate(const common::GreyImage& page, int resolution) {
+    if (strong_edge_count(page, kPrintStep) < kMinPrintPixels) return {};
+    if (const common::GreyImagePtr smooth = smoothed_page(page)) {
+        Rectangles r = locate(*smooth, resolution);
+        if (!r.empty()) return r;
+    }
+    if (const common::GreyImagePtr turned = transposed_page(page)) {
+        Rectangles r = locate(*turned, resolution);
+        for (auto& rect : r) rect = transposed_back(rect);
+        return r;
+    }
+    return {};
+}
+
+// The rectangle with a margin of a tenth of its size and 8 pixels on
+// every side, inside the page.
+common::CandidateRectangle widened(const common::CandidateRectangle& r, const common::GreyImage& page) {
+    const int mx = (r.x1 - r.x0 + 1) / 10 + 8, my = (r.y1 - r.y0 + 1) / 10 + 8;
+    return {std::max(r.x0 - mx, 0), std::max(r.y0 - my, 0), std::min(r.x1 + mx, page.cols - 1),
+            std::min(r.y1 + my, page.rows - 1)};
+}
+
+// The frame that turns the region upright (bar normals along the rows) at
+// scale 1, its bounding box in the turned frame widened by `grow_cols` and
+// `grow_rows` of its size on each side: room for the parts of a turned
+// symbol that the locator's rectangle cut off. No side exceeds `limit`
+// (the page's diagonal: nothing of the page lies farther).
+SampleFrame search_frame(const common::CandidateRectangle& r, double angle, double grow_cols, double grow_rows,
+                         double limit) {
+    const double w = r.x1 - r.x0 + 1.0, h = r.y1 - r.y0 + 1.0;
+    const double c = std::fabs(std::cos(angle)), s = std::fabs(std::sin(angle));
+    const double cols = w * c + h * s, rows = w * s + h * c;
+    SampleFrame f;
+    f.centre_x = (r.x0 + r.x1 + 1) / 2.0;
+    f.centre_y = (r.y0 + r.y1 + 1) / 2.0;
+    f.angle = angle;
+    f.cols = static_cast<int>(std::lround(std::min(cols * (1 + 2 * grow_cols), limit)));
+    f.rows = static_cast<int>(std::lround(std::min(rows * (1 + 2 * grow_rows), limit)));
+    return f;
+}
+
+// The part of frame `f` that `e` covers (in f's pixels), with a light
+// margin of a tenth of its size and 10 pixels each side, turned by a
+// further `residual` radians, at `scale`.
+SampleFrame extent_frame(const SampleFrame& f, const SymbolExtent& e, double residual, double scale) {
+    const double du = (e.col0 + e.col1 + 1) / 2.0 - f.cols / 2.0;
+    const double dv = (e.row0 + e.row1 + 1) / 2.0 - f.rows / 2.0;
+    const double c = std::cos(f.angle) / f.scale, s = std::sin(f.angle) / f.scale;
+    SampleFrame out;
+    out.centre_x = f.centre_x + c * du - s * dv;
+    out.centre_y = f.centre_y + s * du + c * dv;
+    out.angle = f.angle + residual;
+    out.scale = scale;
+    const double cols = (e.col1 - e.col0 + 1) / f.scale, rows = (e.row1 - e.row0 + 1) / f.scale;
+    out.cols = static_cast<int>(std::lround((cols * 1.2 + 20) * scale));
+    out.rows = static_cast<int>(std::lround((rows * 1.2 + 20) * scale));
+    return out;
+}
+
+SampleFrame rescaled(SampleFrame f, double scale) {
+    f.cols = static_cast<int>(std::lround(f.cols / f.scale * scale));
+    f.rows = static_cast<int>(std::lround(f.rows / f.scale * scale));
+    f.scale = scale;
+    return f;
+}
+
+class Attempts {
+public:
+    Attempts(const common::GreyImage& page, const SecondChanceLimits& limits, char* text, short* textLength,
+             short* corrected)
+        : page_(page), limits_(limits), text_(text), length_(textLength), corrected_(corrected) {
+        const double pixels = static_cast<double>(page.rows) * page.cols;
+        budget_ = std::min(static_cast<double>(limits.max_cut_out_pixels), limits.max_cut_out_share * pixels);
+    }
+
+    // Reads one candidate; 0 when it decoded, else the last status.
+    int candidate(const common::CandidateRectangle& rect) {
+        const common::CandidateRectangle region = widened(rect, page_);
+        const EdgeDirection direction = edge_direction(page_, region);
+        // A single direction is a linear barcode, none is noise or print.
+        if (direction.coherence > kMaxCoherence || direction.coherence < kMinCoherence) return LATTIX_NO_START;
+
+        // The whole symbol, upright, at the page's scale.
+        const double diagonal = std::hypot(page_.cols, page_.rows);
+        SampleFrame search = search_frame(region, direction.angle, 0.6, 0.3, diagonal);
+        if (!fits(search)) return LATTIX_NO_MEMORY;
+        common::GreyImagePtr wide = resample_cubic(page_, search);
+        if (!wide) return LATTIX_NO_MEMORY;
+        SymbolExtent extent = symbol_extent(*wide);
+        // A symbol running off the search frame: search again around what
+        // was found, twice as wide.
+        for (int grow = 0; grow < 2 && extent.found() && (extent.col0 == 0 || extent.col1 == search.cols - 1); ++grow) {
+            SampleFrame wider = extent_frame(search, extent, 0, 1.0);
+            wider.cols = static_cast<int>(std::min(wider.cols * 2.0, diagonal));
+            wider.rows = search.rows;
+            if (!fits(wider)) break;
+            common::GreyImagePtr again = resample_cubic(page_, wider);
+            if (!again) return LATTIX_NO_MEMORY;
+            search = wider;
+            wide = std::move(again);
+            extent = symbol_extent(*wide);
+        }
+        if (!extent.found()) return LATTIX_NO_START;
+        const double residual = residual_turn(*wide, extent, 0.05, 0.0025);
+        SampleFrame frame = extent_frame(search, extent, residual, 1.0);
+        if (!fits(frame)) return LATTIX_NO_MEMORY;
+        const common::GreyImagePtr native = resample_cubic(page_, frame);
+        if (!native) return LATTIX_NO_MEMORY;
+        const double module = module_width(*native);
+        if (module <= 0) return LATTIX_NO_START;
+
+        double scale = std::clamp(kTargetModulePx / module, 1.0, kMaxScale);
+        while (!fits(rescaled(frame, scale)) && scale > 1.0) scale = std::max(1.0, scale * 0.8);
+        frame = rescaled(frame, scale);
+        const common::GreyImagePtr cut = scale == 1.0 ? nullptr : resample_cubic(page_, frame);
+        common::GreyImage& normalised = cut ? *cut : *native;
+        int status = read(normalised);
+        if (status == 0) return 0;
+        unsharp_mask(normalised, 1.0);
+        status = read(normalised);
+        if (status == 0) return 0;
+        stretch_contrast(normalised);
+        return read(normalised);
+    }
+
+private:
+    bool fits(const SampleFrame& f) const {
+        return f.rows > 0 && f.cols > 0 && static_cast<double>(f.rows) * f.cols <= budget_;
+    }
+
+    int read(const common::GreyImage& cut) {
+        return read_cut_out(cut, margin_threshold(cut), work_, text_, length_, corrected_);
+    }
+
+    const common::GreyImage& page_;
+    const SecondChanceLimits& limits_;
+    char* text_;
+    short* length_;
+    short* corrected_;
+    double budget_ = 0;
+    ReadingBuffers work_;
+};
+
+}  // namespace
+
+int read_second_chance(const common::GreyImage& page, int resolution, const common::CandidateRectangle* rectangles,
+                       int found, char* text, short* textLength, short* corrected, const SecondChanceLimits& limits) {
+    Rectangles candidates(rectangles, rectangles + std::max(found, 0));
+    if (candidates.empty()) candidates = relocate(page, resolution);
+    if (candidates.empty()) return LATTIX_NO_CANDIDATE;
+    const auto attempts = std::make_unique<Attempts>(page, limits, text, textLength, corrected);
+    int status = LATTIX_NO_CANDIDATE;
+    const int n = std::min(static_cast<int>(candidates.size()), limits.max_candidates);
+    for (int k = 0; k < n; ++k) {
+        status = attempts->candidate(candidates[static_cast<std::size_t>(k)]);
+        if (status == 0) return 0;
+    }
+    return status;
+}
+
+}  // namespace lattix

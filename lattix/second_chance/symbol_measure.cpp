@@ -1,0 +1,168 @@
+#include "second_chance/symbol_measure.h"
+
+#include "second_chance/enhance.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace lattix {
+
+EdgeDirection edge_direction(const common::GreyImage& page, const common::CandidateRectangle& r) {
+    EdgeDirection out;
+    const int x0 = std::max(r.x0, 1), x1 = std::min(r.x1, page.cols - 2);
+    const int y0 = std::max(r.y0, 1), y1 = std::min(r.y1, page.rows - 2);
+    if (x0 > x1 || y0 > y1) return out;
+    double jxx = 0, jyy = 0, jxy = 0;
+    const std::size_t w = static_cast<std::size_t>(page.cols);
+    for (int y = y0; y <= y1; ++y) {
+        const std::uint8_t* row = page.pixels + static_cast<std::size_t>(y) * w;
+        for (int x = x0; x <= x1; ++x) {
+            // Sobel: plain central differences lean a turned sharp edge's
+            // direction towards the diagonal by a degree or more.
+            const std::uint8_t* up = row + w;
+            const std::uint8_t* down = row - w;
+            const double gx = (up[x + 1] + 2.0 * row[x + 1] + down[x + 1]) - (up[x - 1] + 2.0 * row[x - 1] + down[x - 1]);
+            const double gy = (up[x - 1] + 2.0 * up[x] + up[x + 1]) - (down[x - 1] + 2.0 * down[x] + down[x + 1]);
+            jxx += gx * gx;
+            jyy += gy * gy;
+            jxy += gx * gy;
+        }
+    }
+    const double total = jxx + jyy;
+    if (total <= 0) return out;
+    out.angle = 0.5 * std::atan2(2 * jxy, jxx - jyy);
+    out.coherence = std::hypot(jxx - jyy, 2 * jxy) / total;
+    out.energy = total / ((x1 - x0 + 1.0) * (y1 - y0 + 1.0));
+    return out;
+}
+
+double module_width(const common::GreyImage& upright) {
+    if (upright.rows < 9 || upright.cols < 40) return 0;
+    const std::array<int, 2> p = grey_percentiles(upright, 0.1, 0.9);
+    if (p[1] - p[0] < 16) return 0;
+    const double prominence = 0.12 * (p[1] - p[0]);
+    std::vector<double> widths;
+    std::vector<double> line(static_cast<std::size_t>(upright.cols));
+    const std::size_t w = static_cast<std::size_t>(upright.cols);
+    for (int y = 1; y + 1 < upright.rows; y += 3) {
+        const std::uint8_t* a = upright.pixels + static_cast<std::size_t>(y - 1) * w;
+        for (std::size_t x = 0; x < w; ++x) line[x] = (a[x] + a[x + w] + a[x + 2 * w]) / 3.0;
+        // Zig-zag: a turning point counts once the line has come back from
+        // it by the prominence.
+        bool rising = true;
+        double extreme = line[0];
+        int turns = 0;
+        double first = -1, last = -1;
+        std::size_t extreme_at = 0;
+        for (std::size_t x = 1; x < w; ++x) {
+            const double v = line[x];
+            if (rising ? v > extreme : v < extreme) {
+                extreme = v;
+                extreme_at = x;
+            } else if (std::fabs(v - extreme) >= prominence) {
+                ++turns;
+                if (first < 0) first = static_cast<double>(extreme_at);
+                last = static_cast<double>(extreme_at);
+                rising = !rising;
+                extreme = v;
+                extreme_at = x;
+            }
+        }
+        // A symbol row has at least its start and stop patterns and one
+        // codeword column with its two row indicators: 8 + 9 + 3 x 8.
+        if (turns >= 40) widths.push_back((last - first) / (turns - 1) * 8.0 / 17.0);
+    }
+    if (widths.size() < 10) return 0;
+    std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
+    return widths[widths.size() / 2];
+}
+
+namespace {
+
+// The run of `profile` (smoothed over 2 r + 1 entries) around its maximum
+// that stays above a third of its 80th percentile. The percentile rather
+// than the maximum: the start and stop patterns, whose edges line up over
+// every row, are far stronger than the codewords between them.
+std::array<int, 2> strong_run(const std::vector<double>& profile, int r) {
+    const int n = static_cast<int>(profile.size());
+    std::vector<double> smooth(profile.size(), 0.0);
+    double sum = 0;
+    for (int i = 0; i < std::min(r, n); ++i) sum += profile[static_cast<std::size_t>(i)];
+    for (int i = 0; i < n; ++i) {
+        if (i + r < n) sum += profile[static_cast<std::size_t>(i + r)];
+        if (i - r - 1 >= 0) sum -= profile[static_cast<std::size_t>(i - r - 1)];
+        smooth[static_cast<std::size_t>(i)] = sum;
+    }
+    const auto peak = std::max_element(smooth.begin(), smooth.end());
+    if (peak == smooth.end() || *peak <= 0) return {0, -1};
+    std::vector<double> sorted = smooth;
+    const auto at = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() * 4 / 5);
+    std::nth_element(sorted.begin(), at, sorted.end());
+    const double floor = *at / 3;
+    int a = static_cast<int>(peak - smooth.begin()), b = a;
+    while (a > 0 && smooth[static_cast<std::size_t>(a - 1)] >= floor) --a;
+    while (b + 1 < n && smooth[static_cast<std::size_t>(b + 1)] >= floor) ++b;
+    return {a, b};
+}
+
+}  // namespace
+
+SymbolExtent symbol_extent(const common::GreyImage& upright) {
+    SymbolExtent out;
+    const int rows = upright.rows, cols = upright.cols;
+    if (rows < 3 || cols < 3) return out;
+    std::vector<double> by_col(static_cast<std::size_t>(cols), 0.0), by_row(static_cast<std::size_t>(rows), 0.0);
+    for (int y = 0; y < rows; ++y) {
+        const std::uint8_t* row = upright.pixels + static_cast<std::size_t>(y) * cols;
+        double total = 0;
+        for (int x = 1; x + 1 < cols; ++x) {
+            const double g = std::abs(static_cast<int>(row[x + 1]) - static_cast<int>(row[x - 1]));
+            by_col[static_cast<std::size_t>(x)] += g;
+            total += g;
+        }
+        by_row[static_cast<std::size_t>(y)] = total;
+    }
+    const std::array<int, 2> c = strong_run(by_col, 8);
+    const std::array<int, 2> r = strong_run(by_row, 2);
+    out.col0 = c[0];
+    out.col1 = c[1];
+    out.row0 = r[0];
+    out.row1 = r[1];
+    return out;
+}
+
+double residual_turn(const common::GreyImage& upright, const SymbolExtent& e, double range, double step) {
+    if (!e.found() || step <= 0) return 0;
+    const int c0 = std::max(e.col0, 1), c1 = std::min(e.col1, upright.cols - 2);
+    const int r0 = std::max(e.row0, 0), r1 = std::min(e.row1, upright.rows - 1);
+    if (c0 > c1 || r0 > r1) return 0;
+    const int width = c1 - c0 + 1;
+    const double mid = (r0 + r1) / 2.0;
+    const int reach = static_cast<int>(std::ceil(std::tan(range) * (r1 - r0 + 1) / 2)) + 1;
+    std::vector<double> profile(static_cast<std::size_t>(width + 2 * reach));
+    double best = -1, best_turn = 0;
+    for (double turn = -range; turn <= range + step / 2; turn += step) {
+        std::fill(profile.begin(), profile.end(), 0.0);
+        const double slope = std::tan(turn);
+        for (int y = r0; y <= r1; ++y) {
+            const std::uint8_t* row = upright.pixels + static_cast<std::size_t>(y) * upright.cols;
+            // Rows y up the cut-out: a frame turned too little leaves the
+            // bars leaning, their x growing by slope per row.
+            const int shift = static_cast<int>(std::lround((y - mid) * slope)) + reach;
+            for (int x = c0; x <= c1; ++x)
+                profile[static_cast<std::size_t>(x - c0 + shift)] +=
+                    std::abs(static_cast<int>(row[x + 1]) - static_cast<int>(row[x - 1]));
+        }
+        double sharpness = 0;
+        for (double v : profile) sharpness += v * v;
+        if (sharpness > best) {
+            best = sharpness;
+            best_turn = turn;
+        }
+    }
+    return best_turn;
+}
+
+}  // namespace lattix
