@@ -2,12 +2,7 @@
 // layout every library takes; files go through the project's loader.
 #include "page.h"
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -19,30 +14,23 @@ namespace scantk_py {
 
 namespace {
 
-// The loader is asked for this resolution when the caller gave none; a
-// page coming back with it recorded no resolution of its own (no scan is
-// made at 1 dpi).
-constexpr int kNoResolutionDpi = 1;
-
 int checked_dpi(int dpi) {
     if (dpi < 1 || dpi > 100000) throw py::value_error("dpi must be between 1 and 100000, not " + std::to_string(dpi));
     return dpi;
 }
 
 Page with_resolution(imageio::LoadedImage loaded, const std::string& what, int dpi) {
-    if (!loaded) throw py::value_error(loaded.error);
-    if (dpi == 0 && loaded.dib->biYPelsPerMeter == pels_per_metre(kNoResolutionDpi))
+    if (!loaded) throw py::value_error(what + ": " + loaded.error);
+    if (dpi == 0 && !loaded.resolution_recorded)
         throw py::value_error(what + " records no resolution: give dpi=, e.g. dpi=300");
     return Page{std::move(loaded.dib)};
 }
 
-// A temporary file removed when the holder goes out of scope.
-struct TempFile {
-    std::string path;
-    ~TempFile() {
-        if (!path.empty()) std::remove(path.c_str());
-    }
-};
+imageio::LoadOptions load_options(int dpi) {
+    imageio::LoadOptions options;
+    options.fallback_dpi = dpi;  // 0 only when the caller gave none; the page is then refused above
+    return options;
+}
 
 }  // namespace
 
@@ -93,7 +81,7 @@ Page page_from_file(const std::string& path, int dpi) {
     imageio::LoadedImage loaded;
     {
         py::gil_scoped_release unlocked;
-        loaded = imageio::load_image(path, dpi != 0 ? dpi : kNoResolutionDpi);
+        loaded = imageio::load_image(path, load_options(dpi));
     }
     return with_resolution(std::move(loaded), path, dpi);
 }
@@ -101,31 +89,13 @@ Page page_from_file(const std::string& path, int dpi) {
 Page page_from_bytes(const py::bytes& data, int dpi) {
     if (dpi != 0) checked_dpi(dpi);
     const std::string_view bytes = py::cast<std::string_view>(data);
-    if (bytes.empty()) throw py::value_error("the image bytes are empty");
-    // The loader reads files; the bytes become one for the time of the call.
-    TempFile temp;
-    temp.path = (std::filesystem::temp_directory_path() / "scantk-page-XXXXXX").string();
-    const int fd = ::mkstemp(temp.path.data());
-    if (fd < 0) {
-        temp.path.clear();
-        throw std::runtime_error("cannot make a temporary file for the image bytes");
-    }
     imageio::LoadedImage loaded;
     {
         py::gil_scoped_release unlocked;
-        std::size_t written = 0;
-        while (written < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-            if (n <= 0) break;
-            written += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-        if (written == bytes.size()) loaded = imageio::load_image(temp.path, dpi != 0 ? dpi : kNoResolutionDpi);
-        else loaded.error = "cannot write the image bytes to a temporary file";
+        loaded = imageio::load_image_memory(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                            load_options(dpi));
     }
-    for (std::size_t at; (at = loaded.error.find(temp.path)) != std::string::npos;)
-        loaded.error.replace(at, temp.path.size(), "the image bytes");
-    return with_resolution(std::move(loaded), "the image", dpi);
+    return with_resolution(std::move(loaded), "the image bytes", dpi);
 }
 
 py::array_t<std::uint8_t> page_pixels(const Page& page) {

@@ -3,9 +3,6 @@
 #include <cmath>
 #include <new>
 
-#include <opencv2/imgproc.hpp>
-
-#include "common/dib.h"
 #include "page.h"
 
 namespace scantk_py {
@@ -39,30 +36,11 @@ Resampled barcode_resolution(const BITMAPINFOHEADER* page) {
     Resampled out;
     if (page->biXPelsPerMeter == page->biYPelsPerMeter && readable(page->biYPelsPerMeter)) return out;
     if (page->biXPelsPerMeter < 1 || page->biYPelsPerMeter < 1) return out;  // the reader refuses it and says so
-    imageio::DibPtr grey;
-    if (page->biBitCount != 8 && page->biBitCount != 24) {
-        grey.reset(common::convert_to_grey8(page));
-        if (!grey) throw std::bad_alloc();
-        page = grey.get();
-    }
     out.dpi = target_dpi(page->biYPelsPerMeter);
-    const int ppm = pels_per_metre(out.dpi);
-    const double fx = static_cast<double>(ppm) / page->biXPelsPerMeter;
-    const double fy = static_cast<double>(ppm) / page->biYPelsPerMeter;
-    const int width = std::max(1, static_cast<int>(std::lround(page->biWidth * fx)));
-    const int height = std::max(1, static_cast<int>(std::lround(page->biHeight * fy)));
-    const int depth = page->biBitCount;
-    // Rows are resampled in storage order; the scaling is the same either way up.
-    const cv::Mat source(page->biHeight, page->biWidth, depth == 8 ? CV_8UC1 : CV_8UC3,
-                         const_cast<std::uint8_t*>(common::pixel_rows(page)),
-                         static_cast<std::size_t>(common::row_stride(depth, page->biWidth)));
-    out.dib.reset(common::new_dib(width, height, depth, ppm, ppm));
+    out.dib = imageio::resample(page, out.dpi, out.dpi);
     if (!out.dib) throw std::bad_alloc();
-    cv::Mat target(height, width, source.type(), common::pixel_rows(out.dib.get()),
-                   static_cast<std::size_t>(common::row_stride(depth, width)));
-    cv::resize(source, target, target.size(), 0, 0, fx < 1 && fy < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
-    out.x_scale = static_cast<double>(page->biWidth) / width;
-    out.y_scale = static_cast<double>(page->biHeight) / height;
+    out.x_scale = static_cast<double>(page->biWidth) / out.dib->biWidth;
+    out.y_scale = static_cast<double>(page->biHeight) / out.dib->biHeight;
     return out;
 }
 
