@@ -34,6 +34,13 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/scantkConfig.cmake
 
 # pkg-config: scantk-<library>; Libs carries an rpath to the installed
 # folder, so programs built with it run without LD_LIBRARY_PATH.
+# The .pc file finds the prefix from its own folder, LIBDIR/pkgconfig, so
+# the installed tree can move (LIBDIR is lib/x86_64-linux-gnu under /usr).
+string(REGEX MATCHALL "[^/]+" scantk_pc_depth "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+set(SCANTK_PC_TO_PREFIX "")
+foreach(part IN LISTS scantk_pc_depth)
+  string(APPEND SCANTK_PC_TO_PREFIX "/..")
+endforeach()
 function(scantk_pkg_config name library description)
   set(SCANTK_PC_NAME ${name})
   set(SCANTK_PC_LINK ${library})

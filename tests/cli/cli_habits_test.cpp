@@ -283,3 +283,43 @@ TEST_F(CliHabits, BinarizeWritesOneBitFilesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of a colour (B, G, R) in a picture the tool drew.
+long count_colour(const std::string& file, int b, int g, int r) {
+    const imageio::LoadedImage picture = imageio::load_image(file);
+    if (!picture || picture.dib->biBitCount != 24) return -1;
+    const std::uint8_t* rows = reinterpret_cast<const std::uint8_t*>(picture.dib.get() + 1);
+    const long stride = (picture.dib->biWidth * 3L + 3) / 4 * 4;
+    long n = 0;
+    for (long y = 0; y < picture.dib->biHeight; ++y)
+        for (long x = 0; x < picture.dib->biWidth; ++x) {
+            const std::uint8_t* p = rows + y * stride + 3 * x;
+            n += p[0] == b && p[1] == g && p[2] == r;
+        }
+    return n;
+}
+
+TEST_F(CliHabits, AnnotateDrawsWhatWasFoundAndWhatWasNot) {
+    const std::string read = name("read.png"), missed = name("missed.png");
+    const ToolRun found = scantk("barcode --annotate " + at("read.png") + " " + at("two.png"));
+    ASSERT_EQ(found.exit_code, 0) << found.err;
+    EXPECT_NE(found.err.find("picture written to " + read), std::string::npos) << found.err;
+    EXPECT_GT(count_colour(read, 0, 170, 0), 500);  // green boxes of the symbols read
+    const ToolRun nothing = scantk("barcode --type itf --annotate " + at("missed.png") + " " + at("two.png"));
+    EXPECT_EQ(nothing.exit_code, 1);
+    EXPECT_GT(count_colour(missed, 0, 0, 230), 500);  // red boxes of the regions that did not read
+    EXPECT_EQ(count_colour(missed, 0, 170, 0), 0);
+
+    fs::create_directories(dir_ / "pictures");
+    const ToolRun several = scantk("locate --annotate " + at("pictures") + " " + at("two.png") + " " + at("label.png"));
+    EXPECT_EQ(several.exit_code, 0) << several.err;
+    EXPECT_TRUE(fs::exists(dir_ / "pictures" / "two.png"));
+    EXPECT_TRUE(fs::exists(dir_ / "pictures" / "label.png"));
+    const ToolRun unwritable = scantk("locate --annotate /nonexistent/dir/x.png " + at("two.png"));
+    EXPECT_EQ(unwritable.exit_code, 3);
+    EXPECT_NE(unwritable.err.find("the picture was not written"), std::string::npos) << unwritable.err;
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "annotate.h"
 #include "barcode_types.h"
 #include "batch.h"
 #include "command.h"
@@ -119,6 +120,32 @@ Reading read_page(BITMAPINFOHEADER* page, const Options& o) {
     return out;
 }
 
+bool overlaps(const BarRegion& a, const BarRegion& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The symbols read, and the places looked at that gave none.
+std::vector<Mark> marks_of(BITMAPINFOHEADER* page, const Options& o, const Reading& reading) {
+    std::vector<Mark> marks;
+    for (const Symbol& s : reading.symbols) marks.push_back({s.region, std::string(type_name(s.type)) + ": " + s.text, Mark::found});
+    std::vector<BarRegion> looked;
+    if (o.where == Where::Region) {
+        looked.push_back(o.unit == Unit::px ? BarRegion{o.region[0], o.region[1], o.region[2], o.region[3]}
+                                            : region_pixels(page, o.unit, o.region));
+    } else if (o.where == Where::Page) {
+        looked.push_back({0, 0, std::min(page->biWidth, 2048), std::min(page->biHeight, 256)});
+    } else if (BarRegion* regions = STP_LocalizeRegionEx(page, o.types.size() == 1 ? o.types[0] : -1)) {
+        for (const BarRegion* r = regions; r->width != 0 && r->height != 0; ++r) looked.push_back(*r);
+        STP_FreeRegion(regions);
+    }
+    for (const BarRegion& r : looked) {
+        const bool read = std::any_of(reading.symbols.begin(), reading.symbols.end(),
+                                      [&](const Symbol& s) { return overlaps(s.region, r); });
+        if (!read && r.width > 0 && r.height > 0) marks.push_back({r, "not read", Mark::failed});
+    }
+    return marks;
+}
+
 Record decode(const Input& input, const Shared& shared, const Options& o) {
     Page page;
     Record r;
@@ -153,6 +180,7 @@ Record decode(const Input& input, const Shared& shared, const Options& o) {
         r.fields.end_object();
     }
     r.fields.end_array();
+    if (!shared.annotate.empty()) annotate(shared, input, page.dib.get(), marks_of(page.dib.get(), o, reading), r);
     return r;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "annotate.h"
 #include "barcode_types.h"
 #include "batch.h"
 #include "command.h"
@@ -40,10 +41,12 @@ Record locate(const Input& input, const Shared& shared, int type, Unit unit) {
                               : std::to_string(found.size()) + " region" + (found.size() == 1 ? "" : "s") + " found";
     r.fields.key("unit").string(unit_name(unit));
     r.fields.key("regions").begin_array();
+    std::vector<Mark> marks;
     for (const BarRegion& b : found) {
         int v[4];
         region_in_unit(page.dib.get(), b, unit, v);
         r.lines.push_back(region_text(v));
+        marks.push_back({b, std::to_string(marks.size() + 1) + ": " + region_text(v) + " " + unit_name(unit), Mark::region});
         r.fields.begin_object();
         r.fields.key("region").string(region_text(v));
         r.fields.key("x").number(static_cast<long long>(b.x));
@@ -53,6 +56,7 @@ Record locate(const Input& input, const Shared& shared, int type, Unit unit) {
         r.fields.end_object();
     }
     r.fields.end_array();
+    annotate(shared, input, page.dib.get(), marks, r);
     return r;
 }
 

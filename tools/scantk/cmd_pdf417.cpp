@@ -1,9 +1,14 @@
 // scantk pdf417: decodes the PDF417 symbol of licence backs through the
 // Lattix library.
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "annotate.h"
 #include "batch.h"
+#include "common/grey_conversion.h"
+#include "common/locator.h"
+#include "regions.h"
 #include "command.h"
 #include "commands.h"
 #include "lattix.h"
@@ -16,6 +21,38 @@ namespace scantk_cli {
 namespace {
 
 enum class Output { Raw, Hex };
+
+// The places the reader looks at (its locator with its own parameters),
+// each read again on its own to show which one holds the symbol.
+std::vector<Mark> candidate_marks(const BITMAPINFOHEADER* page, const std::string& decoded, bool read) {
+    std::vector<Mark> marks;
+    const common::GreyImagePtr grey(common::new_grey_image_of(page, common::kGrey8Step16));
+    if (!grey) return marks;
+    common::CandidateRectangle found[common::kMaxLocatorCandidates];
+    const int n = common::locate_candidates(common::pdf417_locator_parameters(page->biYPelsPerMeter), *grey, found,
+                                            common::kMaxLocatorCandidates);
+    for (int k = 0; k < n; ++k) {
+        const common::CandidateRectangle& c = found[k];
+        const BarRegion box{c.x0, c.y0, c.x1 - c.x0 + 1, c.y1 - c.y0 + 1};
+        bool holds = false;
+        if (read) {
+            // A margin of a quarter of the box keeps the quiet zone.
+            const int mx = box.width / 4, my = box.height / 4;
+            const int x0 = std::max(0, box.x - mx), y0 = std::max(0, box.y - my);
+            const BarRegion wide{x0, y0, std::min(page->biWidth, box.x + box.width + mx) - x0,
+                                 std::min(page->biHeight, box.y + box.height + my) - y0};
+            if (imageio::DibPtr cut = cut_out(page, wide)) {
+                std::vector<char> text(2700);
+                short length = 0, corrected = -1;
+                holds = lattix_read_licence_strict(cut.get(), text.data(), &length, &corrected) == 0 &&
+                        std::string(text.data(), static_cast<std::size_t>(length)) == decoded;
+            }
+        }
+        marks.push_back({box, holds ? decoded : "candidate " + std::to_string(k + 1) + ": not read",
+                         holds ? Mark::found : Mark::failed});
+    }
+    return marks;
+}
 
 Record decode(const Input& input, const Shared& shared, Output output, bool strict) {
     Page page;
@@ -49,6 +86,10 @@ Record decode(const Input& input, const Shared& shared, Output output, bool stri
     r.fields.key("length").number(static_cast<long long>(bytes));
     r.fields.key("hex").string(hex_bytes(text.data(), bytes));
     r.fields.key("text").string(std::string(text.data(), static_cast<std::size_t>(bytes)));
+    if (!shared.annotate.empty())
+        annotate(shared, input, page.dib.get(),
+                 candidate_marks(page.dib.get(), std::string(text.data(), static_cast<std::size_t>(bytes)), status == 0),
+                 r);
     return r;
 }
 

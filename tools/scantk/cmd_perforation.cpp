@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "annotate.h"
 #include "batch.h"
 #include "command.h"
 #include "commands.h"
@@ -138,6 +139,15 @@ Record validate(const Input& front_in, const Input& back_in, const Shared& share
     r.fields.key("back").strings(back_lines);
     r.fields.key("authentic").boolean(authentic != 0);
     r.fields.key("score").number(static_cast<double>(score), 6);
+    if (!shared.annotate.empty()) {
+        // The field on the front: millimetres from the left and bottom edges.
+        const double ppmm_x = front.dib->biXPelsPerMeter / 1000.0, ppmm_y = front.dib->biYPelsPerMeter / 1000.0;
+        const BarRegion box{static_cast<int>(o.region[0] * ppmm_x), static_cast<int>(o.region[1] * ppmm_y),
+                            static_cast<int>(o.region[2] * ppmm_x), static_cast<int>(o.region[3] * ppmm_y)};
+        const std::string text = front_lines.empty() ? std::string() : ": " + front_lines[0];
+        annotate(shared, front_in, front.dib.get(),
+                 {{box, (authentic ? "authentic" : "not authentic") + text, authentic ? Mark::found : Mark::failed}}, r);
+    }
     return r;
 }
 
@@ -165,6 +175,7 @@ int run_perforation(int argc, char** argv) {
     const int early = parse_command("perforation", argc, argv,
                                     {{"--region", "x,y,w,h"}, {"--method", "N"}, {"--ocr", "MODULE"}}, parsed, shared);
     if (early >= 0) return early;
+    shared.inputs_per_record = 2;
     Options o;
     const auto region = parsed.value("--region");
     if (!region) return usage_error("perforation", "--region x,y,w,h (millimetres) is required");

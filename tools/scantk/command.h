@@ -58,6 +58,7 @@ struct Shared {
     bool recursive = false;
     std::string annotate;  // "" = no picture
     std::vector<Input> inputs;
+    std::size_t inputs_per_record = 1;  // 2 for the front and back of a document
 };
 
 

@@ -8,15 +8,17 @@ namespace scantk_cli {
 const std::vector<Command>& command_table() {
     static const std::vector<Command> table = {
         {"pdf417", "pdf417 [--hex | --json] [--strict] [OPTIONS] INPUT...", "decode the PDF417 symbol of licence backs",
-         kPdf417Help, kAllInputOptions, run_pdf417},
+         kPdf417Help, kAllInputOptions | kAnnotate, run_pdf417},
         {"barcode", "barcode [--type T,...] [--region X,Y,W,H [--unit mm|in|px] | --page | --auto] [OPTIONS] INPUT...",
-         "decode EAN-13, ITF, Code 39 and Code 128 barcodes", kBarcodeHelp, kAllInputOptions, run_barcode},
+         "decode EAN-13, ITF, Code 39 and Code 128 barcodes", kBarcodeHelp, kAllInputOptions | kAnnotate,
+         run_barcode},
         {"locate", "locate [--type T] [--unit mm|in|px] [OPTIONS] INPUT...", "print the barcode regions of pages",
-         kLocateHelp, kAllInputOptions, run_locate},
+         kLocateHelp, kAllInputOptions | kAnnotate, run_locate},
         {"binarize", "binarize [OPTIONS] IN OUT | binarize --output-dir DIR [--format F] [OPTIONS] INPUT...",
          "turn pages into 1-bit black-and-white pages", kBinarizeHelp, kAllInputOptions, run_binarize},
         {"perforation", "perforation --region x,y,w,h [--method N] [--ocr MODULE] [OPTIONS] FRONT BACK...",
-         "validate the micro-perforated text of documents", kPerforationHelp, kAllInputOptions, run_perforation},
+         "validate the micro-perforated text of documents", kPerforationHelp, kAllInputOptions | kAnnotate,
+         run_perforation},
     };
     return table;
 }
