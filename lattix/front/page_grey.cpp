@@ -35,6 +35,9 @@ BITMAPINFOHEADER* new_grey8_like(const BITMAPINFOHEADER* page) {
 int check_page_header(const BITMAPINFOHEADER& header) {
     const int depth = header.biBitCount;
     if (depth != 4 && depth != 8 && depth != 24) return LATTIX_BAD_DEPTH;
+    // Compressed rows (run-length, bit fields, JPEG, PNG) are no pixels to
+    // read as they stand: the pixel format is wrong, not its size.
+    if (header.biCompression != 0) return LATTIX_BAD_DEPTH;
     const std::int64_t width = header.biWidth;
     const std::int64_t height = header.biHeight;
     if (width < 1 || height < 1) return LATTIX_BAD_SIZE;

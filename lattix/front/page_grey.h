@@ -11,7 +11,8 @@
 
 namespace lattix {
 
-// Checks the header of an input page: depth 4, 8 or 24; width and height at
+// Checks the header of an input page: depth 4, 8 or 24, uncompressed
+// (biCompression 0); width and height at
 // least 1 (top-down pages with a negative height are refused); the rows, at
 // their stride, must fit a 32-bit size and the page must have fewer than
 // 2^31 pixels; a biSizeImage that is filled in must cover height x stride.

@@ -98,7 +98,8 @@ enum {
     LATTIX_NO_CANDIDATE = -30,
     // image, text, textLength or corrected is null.
     LATTIX_BAD_ARGUMENT = -31,
-    // biBitCount is not 4, 8 or 24.
+    // biBitCount is not 4, 8 or 24, or biCompression is not 0 (BI_RGB):
+    // run-length, bit-field or embedded JPEG/PNG rows are refused.
     LATTIX_BAD_DEPTH = -32,
     // Width or height below 1 (top-down pages with a negative height
     // included), rows or a page that do not fit 32-bit sizes (2^31 pixels
