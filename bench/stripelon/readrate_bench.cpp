@@ -13,8 +13,11 @@
 // `runs` runs of one call; the figure printed is the median over labels.
 //
 //   bench_stripelon_readrate_bench [labels] [runs] [seed] [-v] [-dump N]
+//                                  [-only ean13|itf|code39|code128] [-sharp] [-angle A]
 //       (default 320 labels, 3 runs, seed 1; -v lists every miss and wrong
-//       text; -dump N writes label N as label_N.pgm and stops)
+//       text; -dump N writes label N as label_N.pgm and stops; -only,
+//       -sharp and -angle keep only labels of one symbology, only sharp
+//       ones, and turns of at most A degrees)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -152,12 +155,22 @@ int main(int argc, char** argv) {
     std::uint32_t seed = 1;
     bool verbose = false;
     int dump = -1;
+    int only = -1;
+    bool sharp_only = false;
+    double max_angle = 5.0;
     std::vector<int> numbers;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-v") == 0) {
             verbose = true;
         } else if (std::strcmp(argv[i], "-dump") == 0 && i + 1 < argc) {
             dump = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "-only") == 0 && i + 1 < argc) {
+            const std::string name = argv[++i];
+            only = name == "ean13" ? 0 : name == "itf" ? 1 : name == "code39" ? 2 : name == "code128" ? 3 : -1;
+        } else if (std::strcmp(argv[i], "-sharp") == 0) {
+            sharp_only = true;
+        } else if (std::strcmp(argv[i], "-angle") == 0 && i + 1 < argc) {
+            max_angle = std::atof(argv[++i]);
         } else
             numbers.push_back(std::atoi(argv[i]));
     }
@@ -166,7 +179,7 @@ int main(int argc, char** argv) {
     if (numbers.size() > 2) seed = static_cast<std::uint32_t>(numbers[2]);
 
     if (dump >= 0) {
-        const fixtures::Label label = fixtures::render_label(fixtures::label_spec(seed, dump));
+        const fixtures::Label label = fixtures::render_label(fixtures::label_spec(seed, dump, max_angle));
         const std::string name = "label_" + std::to_string(dump) + ".pgm";
         std::FILE* f = std::fopen(name.c_str(), "wb");
         if (f == nullptr) return 2;
@@ -187,8 +200,13 @@ int main(int argc, char** argv) {
     const std::size_t nr = readers.size();
     // Groups: symbology x dpi x kind, and the whole set last.
     std::vector<std::vector<Tally>> groups(17, std::vector<Tally>(nr));
-    for (int i = 0; i < labels; ++i) {
-        const fixtures::Label label = fixtures::render_label(fixtures::label_spec(seed, i));
+    for (int i = 0, taken = 0; taken < labels; ++i) {
+        const fixtures::LabelSpec spec = fixtures::label_spec(seed, i, max_angle);
+        if ((only >= 0 && static_cast<int>(spec.type) != only) ||
+            (sharp_only && spec.kind != fixtures::LabelKind::Sharp))
+            continue;
+        ++taken;
+        const fixtures::Label label = fixtures::render_label(spec);
         const auto& s = label.spec;
         const int g = static_cast<int>(s.type) * 4 + (s.dpi == 200 ? 0 : 2) +
                       (s.kind == fixtures::LabelKind::Sharp ? 0 : 1);

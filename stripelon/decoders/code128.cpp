@@ -41,6 +41,13 @@ constexpr float kFinalBarModules = 2.0f;
 // a row that lost or gained an element puts six elements of other
 // characters together, at least two modules off.
 constexpr float kWidthTolerance = 1.5f;
+// How far an element may lie from its value's module width, in modules,
+// after the bars' common spread is taken out. Sharp labels of 1 to 1.5
+// pixels per module turned by a fraction of a degree misread characters
+// as neighbouring values whose measures still pass; with 0.6 none of
+// 600 such labels gave a wrong text and none read less (rows of 1-pixel
+// modules need about 0.45, pixel rounding alone).
+constexpr float kElementFit = 0.6f;
 
 enum class CodeSet { A, B, C };
 
@@ -51,6 +58,22 @@ int measure_modules(int t, float unit) {
     for (int e = 2; e <= 7; ++e)
         if (ft < (static_cast<float>(e) + 0.5f) * unit) return e;
     return 0;
+}
+
+// Whether the six widths lie near the value's own module widths once the
+// bars are widened or narrowed alike (ink spread and the threshold move
+// every bar edge the same way): a character misread as another value has
+// some element a module away from where the other value puts it.
+bool elements_fit(const int* s, int value, float unit) {
+    const std::uint8_t* w = kCode128Widths[value];
+    float bar_excess = 0.0f;
+    for (int i = 0; i < 6; i += 2) bar_excess += static_cast<float>(s[i]) - static_cast<float>(w[i]) * unit;
+    const float spread = bar_excess / 3.0f;
+    for (int i = 0; i < 6; ++i) {
+        const float r = static_cast<float>(s[i]) - static_cast<float>(w[i]) * unit - (i % 2 == 0 ? spread : -spread);
+        if (r > kElementFit * unit || -r > kElementFit * unit) return false;
+    }
+    return true;
 }
 
 // The value of the character at edge `first`, or kCode128NoSymbol.
@@ -72,6 +95,7 @@ int read_character(const EdgeTable& edges, int row, int first) {
     const float u = static_cast<float>(code128_bar_modules(value));
     const float t = static_cast<float>(s[0] + s[2] + s[4]);
     if (!((u - 1.75f) * unit < t && t < (u + 1.75f) * unit)) return kCode128NoSymbol;
+    if (!elements_fit(s, value, unit)) return kCode128NoSymbol;
     return value;
 }
 
