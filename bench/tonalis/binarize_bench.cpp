@@ -3,15 +3,18 @@
 // threads.
 //
 // For every page and thread setting: the median time of DOvuridi (the
-// export, including the row copy and the 1-bit packing), of the literal
-// chain of OpenCV operations it is checked against, and, in the same run,
-// of OpenCV's adaptive mean threshold (block 9), of Sauvola from the
-// ximgproc module (block 9, k 0.2, R 128; when the module is installed)
-// and of a plain copy of the page as the floor; the peak memory one call
-// adds (resident set); the ratios of each time to Sauvola's and to the
-// copy's. Target: DOvuridi on the 300 dpi page on one thread at most the
-// time of Sauvola (ratio <= 1.0), with output identical to the literal
-// chain (checked here too).
+// export, including the 1-bit packing), of the literal chain of OpenCV
+// operations it is checked against, and, in the same run, of OpenCV's
+// adaptive mean threshold (block 9), of Sauvola from the ximgproc module
+// (block 9, k 0.2, R 128; when the module is installed) and of a plain copy
+// of the page as the floor; the peak memory one call adds (resident set),
+// also in bytes per pixel; the ratios of each time to Sauvola's, to the
+// adaptive threshold's and to the copy's. Then DOvuridi's speed-up on the
+// default threads and that speed-up per thread.
+//
+// Targets: DOvuridi on one thread at most 0.5 x Sauvola's time on both
+// pages (aim: 3 x the adaptive threshold's), at most 4 bytes a pixel, and
+// output identical to the literal chain (checked here too).
 //
 // The operations take turns run after run, so that the machine's load
 // weighs on all of them alike; each figure is the median of its runs.
@@ -113,12 +116,15 @@ struct Row {
     double peak_mb = 0;
 };
 
-void print_rows(const std::vector<Row>& rows, double sauvola_ms, double copy_ms) {
-    std::printf("  %-34s %10s %10s %12s %10s\n", "operation", "median ms", "peak MB", "/ Sauvola", "/ copy");
+void print_rows(const std::vector<Row>& rows, double pixels, double sauvola_ms, double adaptive_ms,
+                double copy_ms) {
+    std::printf("  %-34s %10s %8s %8s %10s %10s %8s\n", "operation", "median ms", "peak MB",
+                "B/pixel", "/ Sauvola", "/ adaptive", "/ copy");
     for (const Row& r : rows) {
-        std::printf("  %-34s %10.2f %10.1f ", r.name.c_str(), r.ms, r.peak_mb);
-        if (sauvola_ms > 0) std::printf("%12.3f ", r.ms / sauvola_ms); else std::printf("%12s ", "-");
-        std::printf("%10.1f\n", r.ms / copy_ms);
+        std::printf("  %-34s %10.2f %8.1f %8.2f ", r.name.c_str(), r.ms, r.peak_mb,
+                    r.peak_mb * 1024 * 1024 / pixels);
+        if (sauvola_ms > 0) std::printf("%10.3f ", r.ms / sauvola_ms); else std::printf("%10s ", "-");
+        std::printf("%10.2f %8.1f\n", r.ms / adaptive_ms, r.ms / copy_ms);
     }
 }
 
@@ -126,7 +132,10 @@ struct PageReport {
     std::string title;
     std::vector<Row> rows;
     double sauvola_ms = 0;
+    double adaptive_ms = 1;
     double copy_ms = 1;
+    double pixels = 1;
+    int dpi = 0;
     std::vector<std::function<void()>> bodies;  // for the memory pass
     int threads = 1;
 };
@@ -183,18 +192,21 @@ PageReport bench_page(int dpi, int runs, int threads) {
         }
     }
     PageReport report;
-    report.threads = threads;
+    report.threads = cv::getNumThreads();
+    report.dpi = dpi;
+    report.pixels = static_cast<double>(page.width) * page.height;
     for (Operation& op : ops) {
         report.rows.push_back({op.name, median(op.times), 0});
         report.bodies.push_back(op.body);
         if (op.name.rfind("ximgproc", 0) == 0) report.sauvola_ms = report.rows.back().ms;
         if (op.name.rfind("copy", 0) == 0) report.copy_ms = report.rows.back().ms;
+        if (op.name.rfind("adaptive", 0) == 0) report.adaptive_ms = report.rows.back().ms;
     }
 
     const bool identical =
         cv::countNonZero(tonalis::binarize_page_image(grey) != tonalis::binarize_reference(grey)) == 0;
     char title[200];
-    std::snprintf(title, sizeof title, "A4 %d dpi (%d x %d), %s (%d): fused and literal outputs %s",
+    std::snprintf(title, sizeof title, "A4 %d dpi (%d x %d), %s (%d): DOvuridi and literal outputs %s",
                   dpi, page.width, page.height, threads == 1 ? "one thread" : "default threads",
                   cv::getNumThreads(), identical ? "identical" : "DIFFER");
     report.title = title;
@@ -224,10 +236,19 @@ int main(int argc, char** argv) {
     }
     for (const PageReport& report : reports) {
         std::printf("%s\n", report.title.c_str());
-        print_rows(report.rows, report.sauvola_ms, report.copy_ms);
+        print_rows(report.rows, report.pixels, report.sauvola_ms, report.adaptive_ms, report.copy_ms);
 #ifndef TONALIS_BENCH_HAS_XIMGPROC
         std::printf("  (ximgproc not installed: no Sauvola baseline)\n");
 #endif
+    }
+    // Reports come in pairs: one thread, then the default threads.
+    for (std::size_t i = 0; i + 1 < reports.size(); i += 2) {
+        const double one = reports[i].rows.front().ms;
+        const double many = reports[i + 1].rows.front().ms;
+        const int threads = reports[i + 1].threads;
+        std::printf("DOvuridi at %d dpi: %.2f ms on one thread, %.2f ms on %d threads: "
+                    "speed-up %.2f, %.2f per thread\n",
+                    reports[i].dpi, one, many, threads, one / many, one / many / threads);
     }
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "scantk_types.h"
 
 // The largest page, in pixels, that one call takes (A3 at 1200 dpi is
-// 140 million). A call needs about 3.3 bytes of working memory a pixel.
+// 140 million). A call needs about 3 bytes of working memory a pixel.
 #define TONALIS_MAX_PIXELS 200000000
 
 // Binarizes `input`: an uncompressed packed DIB of 8 bits per pixel whose

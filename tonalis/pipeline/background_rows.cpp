@@ -10,6 +10,7 @@
 #include "pipeline/exact_background.h"
 #include "pipeline/parameters.h"
 #include "pipeline/passes.h"
+#include "pipeline/row_kernel.h"
 
 namespace tonalis {
 namespace {
@@ -17,9 +18,35 @@ namespace {
 constexpr int kRadius = kWindow / 2;
 
 // The error of the single-precision surface: the kernel weights rounded to
-// float, and some twenty roundings of 2^-24 relative on values below 256,
-// stay below 3e-4 of a grey level; kMargin keeps well clear of it.
+// float and some twenty-two roundings of 2^-24 relative on values below 256
+// stay below 3.5e-4 of a grey level (the double surface is within 1e-12 of
+// the literal one); kMargin keeps well clear of it.
 constexpr float kMargin = 1e-3f;
+
+// The nine estimate rows blurred down the columns; symmetric taps added
+// first, in integers.
+TONALIS_ROW_KERNEL
+void blur_columns(const std::uint8_t* const* rows, const float* w, int width, float* out) {
+    const float w0 = w[4], w1 = w[3], w2 = w[2], w3 = w[1], w4 = w[0];
+    for (int x = 0; x < width; ++x) {
+        const int p1 = rows[3][x] + rows[5][x];
+        const int p2 = rows[2][x] + rows[6][x];
+        const int p3 = rows[1][x] + rows[7][x];
+        const int p4 = rows[0][x] + rows[8][x];
+        out[x] = w0 * rows[4][x] + w1 * p1 + w2 * p2 + w3 * p3 + w4 * p4;
+    }
+}
+
+// A row padded by 4 values on each side blurred along it.
+TONALIS_ROW_KERNEL
+void blur_row(const float* column, const float* w, int width, float* out) {
+    const float w0 = w[4], w1 = w[3], w2 = w[2], w3 = w[1], w4 = w[0];
+    for (int x = 0; x < width; ++x) {
+        const float* c = column + x;
+        out[x] = w0 * c[0] + w1 * (c[-1] + c[1]) + w2 * (c[-2] + c[2]) + w3 * (c[-3] + c[3]) +
+                 w4 * (c[-4] + c[4]);
+    }
+}
 
 // The fast surface of one row: the estimate blurred down the columns, then
 // along the row, in single precision, symmetric taps added first.
@@ -51,14 +78,7 @@ public:
         if (taps_y_ == 1) {
             for (int x = 0; x < width_; ++x) column[x] = rows[0][x];
         } else {
-            const float w0 = wy_[4], w1 = wy_[3], w2 = wy_[2], w3 = wy_[1], w4 = wy_[0];
-            for (int x = 0; x < width_; ++x) {
-                const int p1 = rows[3][x] + rows[5][x];
-                const int p2 = rows[2][x] + rows[6][x];
-                const int p3 = rows[1][x] + rows[7][x];
-                const int p4 = rows[0][x] + rows[8][x];
-                column[x] = w0 * rows[4][x] + w1 * p1 + w2 * p2 + w3 * p3 + w4 * p4;
-            }
+            blur_columns(rows, wy_, width_, column);
         }
         if (taps_x_ == 1) {
             std::copy(column, column + width_, out);
@@ -68,12 +88,7 @@ public:
             column[-kRadius + i] = column[left_[static_cast<std::size_t>(i)]];
             column[width_ + kRadius - 1 - i] = column[right_[static_cast<std::size_t>(i)]];
         }
-        const float w0 = wx_[4], w1 = wx_[3], w2 = wx_[2], w3 = wx_[1], w4 = wx_[0];
-        for (int x = 0; x < width_; ++x) {
-            const float* c = column + x;
-            out[x] = w0 * c[0] + w1 * (c[-1] + c[1]) + w2 * (c[-2] + c[2]) + w3 * (c[-3] + c[3]) +
-                     w4 * (c[-4] + c[4]);
-        }
+        blur_row(column, wx_, width_, out);
     }
 
 private:
@@ -103,6 +118,56 @@ void expand_ink(const std::uint8_t* bits, int width, std::uint8_t* ink) {
         const std::uint64_t e = ~byte_mask(bits[x >> 3]);
         std::memcpy(ink + x, &e, 8);
     }
+}
+
+// The surface to 1/256 of a level.
+TONALIS_ROW_KERNEL
+void store_surface(const float* values, int width, std::uint16_t* stored) {
+    for (int x = 0; x < width; ++x) {
+        stored[x] = static_cast<std::uint16_t>(std::clamp(values[x] * 256.f + 0.5f, 0.f, 65535.f));
+    }
+}
+
+// The summed contrast max(round(B) - S, 0) of the ink pixels of `count`
+// pixels (count <= 2^16, so 32 bits hold it); unsure[x] marks the ink
+// pixels whose fast surface lies too near a half to round, and `undecided`
+// is set when there is one.
+TONALIS_ROW_KERNEL
+std::int32_t ink_contrast(const float* values, const std::uint8_t* grey, const std::uint8_t* ink,
+                          int count, std::uint8_t* unsure, int& undecided) {
+    std::int32_t sum = 0;
+    int any = 0;
+    for (int x = 0; x < count; ++x) {
+        const float lifted = values[x] + 0.5f;
+        const int level = static_cast<int>(lifted);  // the surface is never negative
+        const float fraction = lifted - static_cast<float>(level);
+        const int near = (fraction < kMargin) | (fraction > 1 - kMargin);
+        const int is_ink = ink[x] & 1;
+        sum += is_ink * std::max(level - static_cast<int>(grey[x]), 0);
+        unsure[x] = static_cast<std::uint8_t>(is_ink & near);
+        any |= is_ink & near;
+    }
+    undecided |= any;
+    return sum;
+}
+
+// The answer's flags from the stored surface: 1 white, 0 black; unsure[x]
+// marks the pixels the stored surface leaves undecided. Returns whether
+// there is one.
+TONALIS_ROW_KERNEL
+int decide_fast(const std::uint16_t* stored, const std::uint8_t* grey, int width, float scale,
+                float margin, std::uint8_t* flags, std::uint8_t* unsure) {
+    int undecided = 0;
+    for (int x = 0; x < width; ++x) {
+        const float distance = stored[x] * scale - (static_cast<float>(grey[x]) - 0.5f);
+        const int lit = grey[x] != 0;
+        const int below = distance < -margin;
+        const int near = std::abs(distance) <= margin;
+        flags[x] = static_cast<std::uint8_t>(lit & below);
+        unsure[x] = static_cast<std::uint8_t>(lit & near);
+        undecided |= lit & near;
+    }
+    return undecided;
 }
 
 // Calls mark(x) for every x < width with flags[x] != 0, skipping eight
@@ -136,9 +201,7 @@ std::int64_t background_rows(ExactBackground& exact, int first, int end, std::ui
         blur.row(y, values.data());
         const std::uint8_t* grey = exact.boosted().ptr<std::uint8_t>(y);
         std::uint16_t* stored = surface + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x) {
-            stored[x] = static_cast<std::uint16_t>(std::clamp(values[x] * 256.f + 0.5f, 0.f, 65535.f));
-        }
+        store_surface(values.data(), width, stored);
         // The ink pixels' contrast, branch-free so that the compiler
         // vectorizes it; pixels whose surface lies too near a half for the
         // fast value to round are settled afterwards.
@@ -147,19 +210,9 @@ std::int64_t background_rows(ExactBackground& exact, int first, int end, std::ui
         int undecided = 0;
         // 32-bit sums over pieces of 2^16 pixels cannot overflow.
         for (int piece = 0; piece < width; piece += 1 << 16) {
-            const int piece_end = std::min(width, piece + (1 << 16));
-            std::int32_t piece_contrast = 0;
-            for (int x = piece; x < piece_end; ++x) {
-                const float lifted = values[x] + 0.5f;
-                const int level = static_cast<int>(lifted);  // the surface is never negative
-                const float fraction = lifted - static_cast<float>(level);
-                const int near = (fraction < kMargin) | (fraction > 1 - kMargin);
-                const int is_ink = ink[x] & 1;
-                piece_contrast += is_ink * std::max(level - static_cast<int>(grey[x]), 0);
-                unsure[x] = static_cast<std::uint8_t>(is_ink & near);
-                undecided |= is_ink & near;
-            }
-            row_contrast += piece_contrast;
+            const int count = std::min(width - piece, 1 << 16);
+            row_contrast += ink_contrast(values.data() + piece, grey + piece, ink.data() + piece,
+                                         count, unsure.data() + piece, undecided);
         }
         if (undecided) {
             for_each_marked(unsure.data(), width, [&](int x) {
@@ -177,7 +230,7 @@ void decide_rows(ExactBackground& exact, const std::uint16_t* surface, double fa
                  int end, const BitRows& out) {
     const int width = exact.boosted().cols;
     // The stored surface is within 1/512 of the fast one, which is within
-    // 3e-4 of the exact one; the factor scales both errors.
+    // 3.5e-4 of the exact one; the factor scales both errors.
     const float margin = static_cast<float>(4e-3 * std::max(1.0, std::abs(factor)));
     const float scale = static_cast<float>(factor / 256);
     std::vector<std::uint8_t> flags(static_cast<std::size_t>(width));
@@ -185,18 +238,8 @@ void decide_rows(ExactBackground& exact, const std::uint16_t* surface, double fa
     for (int y = first; y < end; ++y) {
         const std::uint8_t* grey = exact.boosted().ptr<std::uint8_t>(y);
         const std::uint16_t* stored = surface + static_cast<std::size_t>(y) * width;
-        // Branch-free, so that the compiler vectorizes it; the pixels that
-        // the fast surface leaves undecided are settled afterwards.
-        int undecided = 0;
-        for (int x = 0; x < width; ++x) {
-            const float distance = stored[x] * scale - (static_cast<float>(grey[x]) - 0.5f);
-            const int lit = grey[x] != 0;
-            const int below = distance < -margin;
-            const int near = std::abs(distance) <= margin;
-            flags[x] = static_cast<std::uint8_t>(lit & below);
-            unsure[x] = static_cast<std::uint8_t>(lit & near);
-            undecided |= lit & near;
-        }
+        const int undecided =
+            decide_fast(stored, grey, width, scale, margin, flags.data(), unsure.data());
         if (undecided) {
             for_each_marked(unsure.data(), width, [&](int x) { flags[x] = exact.white(x, y, factor); });
         }

@@ -31,13 +31,11 @@ constexpr std::array<std::uint64_t, 256> make_byte_masks() {
     return table;
 }
 
-constexpr std::array<std::uint64_t, 256> kByteMasks = make_byte_masks();
-
 }  // namespace
 
-std::uint8_t reverse_bits(unsigned byte) { return kReversed[byte & 0xffu]; }
+const std::array<std::uint64_t, 256> kByteMasks = make_byte_masks();
 
-std::uint64_t byte_mask(std::uint8_t packed) { return kByteMasks[packed]; }
+std::uint8_t reverse_bits(unsigned byte) { return kReversed[byte & 0xffu]; }
 
 void pack_flags(const std::uint8_t* flags, int width, std::uint8_t* out) {
     int x = 0;

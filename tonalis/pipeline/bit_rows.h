@@ -1,6 +1,7 @@
 // Byte flags to packed bits and back, for the mask and the answer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace tonalis {
@@ -14,6 +15,7 @@ std::uint8_t reverse_bits(unsigned byte);
 
 // The eight pixels of a packed byte as a word of byte masks: byte i (in
 // memory order, pixel 8k + i) is 0xff where the pixel's bit is 1.
-std::uint64_t byte_mask(std::uint8_t packed);
+extern const std::array<std::uint64_t, 256> kByteMasks;
+inline std::uint64_t byte_mask(std::uint8_t packed) { return kByteMasks[packed]; }
 
 }  // namespace tonalis

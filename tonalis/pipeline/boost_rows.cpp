@@ -27,11 +27,14 @@ void boost_rows(const cv::Mat& grey, cv::Mat& boosted, int first, int end) {
         std::uint8_t* out = boosted.ptr<std::uint8_t>(y);
         for (int x = 0; x < width; ++x) {
             const std::uint8_t* m = column_max + x - 2;
-            const unsigned top = std::max(std::max(std::max(m[0], m[1]), std::max(m[3], m[4])), m[2]);
-            const unsigned grey_level = r2[x];
+            const std::uint16_t top =
+                std::max(std::max(std::max(m[0], m[1]), std::max(m[3], m[4])), m[2]);
+            const std::uint16_t grey_level = r2[x];
             // 0.2 * (top - grey) never lies on a half, so rounding it is
-            // (d + 2) / 5, here as a product (exact for d + 2 < 1024).
-            const unsigned lift = ((top - grey_level + 2) * 205) >> 10;
+            // (d + 2) / 5, here as a product (exact for d + 2 < 1024; in 16
+            // bits, since 257 * 205 < 2^16).
+            const std::uint16_t lift =
+                static_cast<std::uint16_t>(static_cast<std::uint16_t>((top - grey_level + 2) * 205) >> 10);
             out[x] = static_cast<std::uint8_t>(grey_level > lift ? grey_level - lift : 0);
         }
     }

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include <opencv2/core/hal/intrin.hpp>
+#include <opencv2/core.hpp>
 
 #include "pipeline/bit_rows.h"
 #include "pipeline/parameters.h"
 #include "pipeline/passes.h"
+#include "pipeline/row_kernel.h"
 
 namespace tonalis {
 namespace {
@@ -27,6 +28,28 @@ int exact_threshold(std::int32_t sum, std::int32_t squares) {
     const double deviation = std::sqrt(spread) / n;
     return cv::saturate_cast<std::uint8_t>(mean * (deviation * (kSauvolaK / kSauvolaRange) +
                                                    (1 - kSauvolaK)));
+}
+
+// Moves column sums of values and squares down one row.
+TONALIS_ROW_KERNEL
+void slide_columns(const std::uint8_t* leaving, const std::uint8_t* entering, int width,
+                   std::int32_t* sum, std::int32_t* squares) {
+    for (int x = 0; x < width; ++x) {
+        const std::int32_t out = leaving[x];
+        const std::int32_t in = entering[x];
+        sum[x] += in - out;
+        squares[x] += in * in - out * out;
+    }
+}
+
+// Sums of 9 consecutive columns (of a row padded by 4 on each side) as sums
+// of pairs, fours and eights: four additions a pixel instead of eight.
+TONALIS_ROW_KERNEL
+void window_of_columns(const std::int32_t* columns, int width, std::int32_t* out,
+                       std::int32_t* pairs, std::int32_t* fours) {
+    for (int x = 0; x < width + 7; ++x) pairs[x] = columns[x] + columns[x + 1];
+    for (int x = 0; x < width + 5; ++x) fours[x] = pairs[x] + pairs[x + 2];
+    for (int x = 0; x < width; ++x) out[x] = fours[x] + fours[x + 4] + columns[x + 8];
 }
 
 // Column sums of the values and of their squares over the 9 rows of the
@@ -56,33 +79,27 @@ public:
 
     // From the window of row y - 1 to that of row y.
     void advance(int y) {
-        const std::uint8_t* leaving = row(y - 1 - kRadius);
-        const std::uint8_t* entering = row(y + kRadius);
-        std::int32_t* sum = sum_.data() + kRadius;
-        std::int32_t* squares = squares_.data() + kRadius;
-        for (int x = 0; x < image_.cols; ++x) {
-            const std::int32_t out = leaving[x];
-            const std::int32_t in = entering[x];
-            sum[x] += in - out;
-            squares[x] += in * in - out * out;
-        }
+        slide_columns(row(y - 1 - kRadius), row(y + kRadius), image_.cols, sum_.data() + kRadius,
+                      squares_.data() + kRadius);
         replicate_edges();
     }
 
-    // Window sums of every pixel of the row.
-    void window_sums(std::int32_t* sums, std::int32_t* squares) const {
-        const std::int32_t* cs = sum_.data();
-        const std::int32_t* cq = squares_.data();
-        for (int x = 0; x < image_.cols; ++x) {
-            std::int32_t s = 0, q = 0;
-            for (int i = 0; i < kWindow; ++i) {
-                s += cs[x + i];
-                q += cq[x + i];
-            }
-            sums[x] = s;
-            squares[x] = q;
-        }
+    // Window sums of every pixel of the row, as sums of pairs, fours and
+    // eights of columns (four additions a pixel instead of eight). `pairs`
+    // and `fours` are scratch rows of the padded width.
+    void window_sums(std::int32_t* sums, std::int32_t* squares, std::int32_t* pairs,
+                     std::int32_t* fours) const {
+        horizontal(sum_.data(), sums, pairs, fours);
+        horizontal(squares_.data(), squares, pairs, fours);
     }
+
+private:
+    void horizontal(const std::int32_t* columns, std::int32_t* out, std::int32_t* pairs,
+                    std::int32_t* fours) const {
+        window_of_columns(columns, image_.cols, out, pairs, fours);
+    }
+
+public:
 
 private:
     const std::uint8_t* row(int y) const {
@@ -103,64 +120,56 @@ private:
     std::vector<std::int32_t> squares_;
 };
 
-// Paper flags of pixels [x, end) by the double formula.
-void exact_flags(const std::int32_t* sums, const std::int32_t* squares, const std::uint8_t* grey,
-                 int x, int end, std::uint8_t* flags) {
-    for (; x < end; ++x) flags[x] = grey[x] > exact_threshold(sums[x], squares[x]);
-}
-
-// The fast form, sixteen pixels at a time in single precision: the
-// threshold is s * ((1 - k) / n + sqrt(n q - s^2) * k / (R n^2)), with the
-// integer n q - s^2 exact. Its error stays below 1e-4 of a grey level (about
-// six roundings of 2^-24 relative on values below 256); a pixel is paper
-// when the threshold lies more than kMargin below grey - 1/2 (then the
-// double threshold rounds below the grey level), ink when it lies more than
-// kMargin above it. A block with any pixel in between is decided by the
-// double formula.
+// The fast form in single precision: the threshold is
+// s * ((1 - k) / n + sqrt(n q - s^2) * k / (R n^2)), with the integer
+// n q - s^2 exact. Its error stays below 1e-4 of a grey level (about six
+// roundings of 2^-24 relative on values below 256); a pixel is paper when
+// the threshold lies more than kMargin below grey - 1/2 (then the double
+// threshold rounds below the grey level), ink when it lies more than
+// kMargin above it, and unsure[x] marks it in between. Returns whether
+// there is an unsure pixel.
 constexpr float kMargin = 5e-4f;
 
-void row_flags(const std::int32_t* sums, const std::int32_t* squares, const std::uint8_t* grey,
-               int width, std::uint8_t* flags) {
-    int x = 0;
-#if CV_SIMD128
-    const cv::v_int32x4 cells = cv::v_setall_s32(kCells);
-    const cv::v_float32x4 base = cv::v_setall_f32(static_cast<float>((1 - kSauvolaK) / kCells));
-    const cv::v_float32x4 slope =
-        cv::v_setall_f32(static_cast<float>(kSauvolaK / (kSauvolaRange * kCells * kCells)));
-    const cv::v_float32x4 low = cv::v_setall_f32(0.5f + kMargin);
-    const cv::v_float32x4 high = cv::v_setall_f32(0.5f - kMargin);
-    for (; x + 16 <= width; x += 16) {
-        cv::v_uint16x8 grey_low, grey_high;
-        cv::v_expand(cv::v_load(grey + x), grey_low, grey_high);
-        cv::v_uint32x4 levels[4];
-        cv::v_expand(grey_low, levels[0], levels[1]);
-        cv::v_expand(grey_high, levels[2], levels[3]);
-        cv::v_int32x4 paper[4], unsure[4];
-        for (int i = 0; i < 4; ++i) {
-            const cv::v_int32x4 s = cv::v_load(sums + x + 4 * i);
-            const cv::v_int32x4 q = cv::v_load(squares + x + 4 * i);
-            const cv::v_int32x4 spread = q * cells - s * s;
-            const cv::v_float32x4 t =
-                cv::v_cvt_f32(s) * cv::v_muladd(cv::v_sqrt(cv::v_cvt_f32(spread)), slope, base);
-            const cv::v_float32x4 g = cv::v_cvt_f32(cv::v_reinterpret_as_s32(levels[i]));
-            const cv::v_float32x4 is_paper = t < g - low;
-            const cv::v_float32x4 is_ink = t > g - high;
-            paper[i] = cv::v_reinterpret_as_s32(is_paper);
-            unsure[i] = cv::v_reinterpret_as_s32(~(is_paper | is_ink));
-        }
-        const cv::v_int16x8 u0 = cv::v_pack(unsure[0], unsure[1]);
-        const cv::v_int16x8 u1 = cv::v_pack(unsure[2], unsure[3]);
-        if (cv::v_check_any(cv::v_pack(u0, u1))) {
-            exact_flags(sums, squares, grey, x, x + 16, flags);
-            continue;
-        }
-        const cv::v_int16x8 p0 = cv::v_pack(paper[0], paper[1]);
-        const cv::v_int16x8 p1 = cv::v_pack(paper[2], paper[3]);
-        // Flags 0 or 1.
-        cv::v_store(flags + x, cv::v_reinterpret_as_u8(cv::v_pack(p0, p1)) & cv::v_setall_u8(1));
+TONALIS_ROW_KERNEL
+int fast_flags(const std::int32_t* sums, const std::int32_t* squares, const std::uint8_t* grey,
+               int width, std::uint8_t* flags, std::uint8_t* unsure) {
+    const float base = static_cast<float>((1 - kSauvolaK) / kCells);
+    const float slope = static_cast<float>(kSauvolaK / (kSauvolaRange * kCells * kCells));
+    int undecided = 0;
+    for (int x = 0; x < width; ++x) {
+        const std::int32_t spread = squares[x] * kCells - sums[x] * sums[x];
+        const float t = static_cast<float>(sums[x]) *
+                        (std::sqrt(static_cast<float>(spread)) * slope + base);
+        const float half = static_cast<float>(grey[x]) - 0.5f;
+        const int paper = t < half - kMargin;
+        const int ink = t > half + kMargin;
+        flags[x] = static_cast<std::uint8_t>(paper);
+        unsure[x] = static_cast<std::uint8_t>(1 - (paper | ink));
+        undecided |= 1 - (paper | ink);
     }
-#endif
-    exact_flags(sums, squares, grey, x, width, flags);
+    return undecided;
+}
+
+void row_flags(const std::int32_t* sums, const std::int32_t* squares, const std::uint8_t* grey,
+               int width, std::uint8_t* flags, std::uint8_t* unsure) {
+    if (!fast_flags(sums, squares, grey, width, flags, unsure)) return;
+    for (int x = 0; x < width; ++x) {
+        if (unsure[x]) flags[x] = grey[x] > exact_threshold(sums[x], squares[x]);
+    }
+}
+
+// Grey sum and count of the paper pixels among `count` (at most 2^16, so
+// that 32 bits hold the sum).
+TONALIS_ROW_KERNEL
+void paper_totals(const std::uint8_t* grey, const std::uint8_t* flags, int count,
+                  std::uint32_t& grey_sum, std::uint32_t& paper) {
+    std::uint32_t sum = 0, n = 0;
+    for (int x = 0; x < count; ++x) {
+        sum += grey[x] & static_cast<std::uint8_t>(-flags[x]);
+        n += flags[x];
+    }
+    grey_sum = sum;
+    paper = n;
 }
 
 }  // namespace
@@ -170,7 +179,8 @@ PaperTally mask_rows(const cv::Mat& boosted, int first, int end, const BitRows& 
     ColumnSums columns(boosted);
     std::vector<std::int32_t> sums(static_cast<std::size_t>(width));
     std::vector<std::int32_t> squares(sums.size());
-    std::vector<std::uint8_t> flags(sums.size());
+    std::vector<std::uint8_t> flags(sums.size()), unsure(sums.size());
+    std::vector<std::int32_t> pairs(sums.size() + kWindow), fours(pairs.size());
     PaperTally tally;
     for (int y = first; y < end; ++y) {
         if (y == first) {
@@ -178,19 +188,14 @@ PaperTally mask_rows(const cv::Mat& boosted, int first, int end, const BitRows& 
         } else {
             columns.advance(y);
         }
-        columns.window_sums(sums.data(), squares.data());
+        columns.window_sums(sums.data(), squares.data(), pairs.data(), fours.data());
         const std::uint8_t* grey = boosted.ptr<std::uint8_t>(y);
-        row_flags(sums.data(), squares.data(), grey, width, flags.data());
-        // 32-bit totals over pieces of 2^16 pixels (no overflow), so that
-        // the compiler vectorizes the sums.
+        row_flags(sums.data(), squares.data(), grey, width, flags.data(), unsure.data());
+        // 32-bit totals over pieces of 2^16 pixels cannot overflow.
         for (int piece = 0; piece < width; piece += 1 << 16) {
-            const int piece_end = std::min(width, piece + (1 << 16));
-            std::uint32_t grey_sum = 0;
-            std::uint32_t count = 0;
-            for (int x = piece; x < piece_end; ++x) {
-                grey_sum += grey[x] & static_cast<std::uint8_t>(-flags[x]);
-                count += flags[x];
-            }
+            std::uint32_t grey_sum = 0, count = 0;
+            paper_totals(grey + piece, flags.data() + piece, std::min(width - piece, 1 << 16),
+                         grey_sum, count);
             tally.grey_sum += grey_sum;
             tally.count += count;
         }
