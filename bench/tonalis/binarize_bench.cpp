@@ -95,7 +95,8 @@ fixtures::GreyPage text_page(int dpi) {
         for (int x = dpi / 2; x < page.width - 2 * dpi;) {
             const std::string w = words[word++ % 6];
             int baseline = 0;
-            const cv::Size size = cv::getTextSize(w, cv::FONT_HERSHEY_SIMPLEX, scale, thickness, &baseline);
+            const cv::Size size =
+                cv::getTextSize(w, cv::FONT_HERSHEY_SIMPLEX, scale, thickness, &baseline);
             cv::putText(view, w, cv::Point(x, y), cv::FONT_HERSHEY_SIMPLEX, scale, cv::Scalar(30),
                         thickness, cv::LINE_AA);
             x += size.width + size.height;
@@ -123,7 +124,8 @@ void print_rows(const std::vector<Row>& rows, double pixels, double sauvola_ms, 
     for (const Row& r : rows) {
         std::printf("  %-34s %10.2f %8.1f %8.2f ", r.name.c_str(), r.ms, r.peak_mb,
                     r.peak_mb * 1024 * 1024 / pixels);
-        if (sauvola_ms > 0) std::printf("%10.3f ", r.ms / sauvola_ms); else std::printf("%10s ", "-");
+        if (sauvola_ms > 0) std::printf("%10.3f ", r.ms / sauvola_ms);
+        else std::printf("%10s ", "-");
         std::printf("%10.2f %8.1f\n", r.ms / adaptive_ms, r.ms / copy_ms);
     }
 }
@@ -160,29 +162,43 @@ PageReport bench_page(int dpi, int runs, int threads) {
     };
     // The bodies own what they use: they are run again after this returns.
     std::vector<Operation> ops;
-    ops.push_back({"DOvuridi", runs, [dib] {
+    ops.push_back({"DOvuridi",
+                   runs,
+                   [dib] {
                        BITMAPINFOHEADER* out = nullptr;
                        if (DOvuridi(dib.get(), 0, 0.0, &out) != 0) std::abort();
                        std::free(out);
-                   }, {}});
-    ops.push_back({"literal OpenCV chain", std::min(runs, 3),
-                   [grey] { (void)tonalis::binarize_reference(grey); }, {}});
-    ops.push_back({"adaptiveThreshold mean, block 9", runs, [grey] {
+                   },
+                   {}});
+    ops.push_back({"literal OpenCV chain",
+                   std::min(runs, 3),
+                   [grey] { (void)tonalis::binarize_reference(grey); },
+                   {}});
+    ops.push_back({"adaptiveThreshold mean, block 9",
+                   runs,
+                   [grey] {
                        cv::Mat out;
                        cv::adaptiveThreshold(grey, out, 255, cv::ADAPTIVE_THRESH_MEAN_C,
                                              cv::THRESH_BINARY, 9, 0);
-                   }, {}});
+                   },
+                   {}});
 #ifdef TONALIS_BENCH_HAS_XIMGPROC
-    ops.push_back({"ximgproc Sauvola, block 9", runs, [grey] {
+    ops.push_back({"ximgproc Sauvola, block 9",
+                   runs,
+                   [grey] {
                        cv::Mat out;
                        cv::ximgproc::niBlackThreshold(grey, out, 255, cv::THRESH_BINARY, 9, 0.2,
                                                       cv::ximgproc::BINARIZATION_SAUVOLA, 128);
-                   }, {}});
+                   },
+                   {}});
 #endif
-    ops.push_back({"copy of the page", runs, [grey] {
+    ops.push_back({"copy of the page",
+                   runs,
+                   [grey] {
                        cv::Mat out;
                        grey.copyTo(out);
-                   }, {}});
+                   },
+                   {}});
     // Warm-up, then the operations in turn, run after run, so that a
     // change in the machine's load falls on all of them alike.
     for (Operation& op : ops) op.body();
@@ -203,12 +219,13 @@ PageReport bench_page(int dpi, int runs, int threads) {
         if (op.name.rfind("adaptive", 0) == 0) report.adaptive_ms = report.rows.back().ms;
     }
 
-    const bool identical =
-        cv::countNonZero(tonalis::binarize_page_image(grey) != tonalis::binarize_reference(grey)) == 0;
+    const bool identical = cv::countNonZero(tonalis::binarize_page_image(grey) !=
+                                            tonalis::binarize_reference(grey)) == 0;
     char title[200];
-    std::snprintf(title, sizeof title, "A4 %d dpi (%d x %d), %s (%d): DOvuridi and literal outputs %s",
-                  dpi, page.width, page.height, threads == 1 ? "one thread" : "default threads",
-                  cv::getNumThreads(), identical ? "identical" : "DIFFER");
+    std::snprintf(title, sizeof title,
+                  "A4 %d dpi (%d x %d), %s (%d): DOvuridi and literal outputs %s", dpi, page.width,
+                  page.height, threads == 1 ? "one thread" : "default threads", cv::getNumThreads(),
+                  identical ? "identical" : "DIFFER");
     report.title = title;
     return report;
 }
@@ -236,7 +253,8 @@ int main(int argc, char** argv) {
     }
     for (const PageReport& report : reports) {
         std::printf("%s\n", report.title.c_str());
-        print_rows(report.rows, report.pixels, report.sauvola_ms, report.adaptive_ms, report.copy_ms);
+        print_rows(report.rows, report.pixels, report.sauvola_ms, report.adaptive_ms,
+                   report.copy_ms);
 #ifndef TONALIS_BENCH_HAS_XIMGPROC
         std::printf("  (ximgproc not installed: no Sauvola baseline)\n");
 #endif
@@ -246,9 +264,10 @@ int main(int argc, char** argv) {
         const double one = reports[i].rows.front().ms;
         const double many = reports[i + 1].rows.front().ms;
         const int threads = reports[i + 1].threads;
-        std::printf("DOvuridi at %d dpi: %.2f ms on one thread, %.2f ms on %d threads: "
-                    "speed-up %.2f, %.2f per thread\n",
-                    reports[i].dpi, one, many, threads, one / many, one / many / threads);
+        std::printf(
+            "DOvuridi at %d dpi: %.2f ms on one thread, %.2f ms on %d threads: "
+            "speed-up %.2f, %.2f per thread\n",
+            reports[i].dpi, one, many, threads, one / many, one / many / threads);
     }
     return 0;
 }

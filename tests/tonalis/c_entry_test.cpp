@@ -46,7 +46,8 @@ TEST(CEntry, GivesExactlyWhatDOvuridiGivesOnPagesAndRefusals) {
         tonalis_test::grey_dib(tonalis_test::random_page(33, 21, 4), 7874),
         tonalis_test::grey_dib(cv::Mat(9, 7, CV_8UC1, cv::Scalar(2))),
     };
-    std::vector<std::uint8_t> refused = tonalis_test::grey_dib(cv::Mat(4, 4, CV_8UC1, cv::Scalar(90)));
+    std::vector<std::uint8_t> refused =
+        tonalis_test::grey_dib(cv::Mat(4, 4, CV_8UC1, cv::Scalar(90)));
     tonalis_test::header_of(refused)->biBitCount = 24;
     blocks.push_back(refused);
 

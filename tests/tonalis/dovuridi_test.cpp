@@ -26,7 +26,8 @@ struct Output {
     ~Output() { std::free(dib); }
 };
 
-int binarize(std::vector<std::uint8_t>& block, Output& out, int any_int = 0, double any_double = 0) {
+int binarize(std::vector<std::uint8_t>& block, Output& out, int any_int = 0,
+             double any_double = 0) {
     return DOvuridi(header_of(block), any_int, any_double, &out.dib);
 }
 
@@ -47,7 +48,8 @@ TEST(DOvuridiInput, RefusesUnacceptableImagesAndLeavesTheOutputAlone) {
         {"no pixel rows", [](BITMAPINFOHEADER& h) { h.biSizeImage = 0; }},
         {"more pixels than an int counts",
          [](BITMAPINFOHEADER& h) { h.biWidth = h.biHeight = 50000; }},
-        {"widest and tallest", [](BITMAPINFOHEADER& h) {
+        {"widest and tallest",
+         [](BITMAPINFOHEADER& h) {
              h.biWidth = h.biHeight = std::numeric_limits<std::int32_t>::max();
          }},
     };
@@ -81,7 +83,9 @@ TEST(DOvuridiInput, MalformedInputTableGivesEachCaseItsDocumentedResult) {
     std::vector<Case> cases;
     for (std::uint32_t depth = 0; depth <= 64; ++depth) {
         cases.push_back({"depth " + std::to_string(depth),
-                         [](BITMAPINFOHEADER& h, std::uint32_t v) { h.biBitCount = static_cast<std::uint16_t>(v); },
+                         [](BITMAPINFOHEADER& h, std::uint32_t v) {
+                             h.biBitCount = static_cast<std::uint16_t>(v);
+                         },
                          depth, depth == 8 ? 0 : TONALIS_BAD_IMAGE});
     }
     for (std::uint32_t compression : {1u, 2u, 3u, 4u, 5u, 0xffffffffu}) {
@@ -89,11 +93,17 @@ TEST(DOvuridiInput, MalformedInputTableGivesEachCaseItsDocumentedResult) {
                          [](BITMAPINFOHEADER& h, std::uint32_t v) { h.biCompression = v; },
                          compression, TONALIS_BAD_IMAGE});
     }
-    const auto width = [](BITMAPINFOHEADER& h, std::uint32_t v) { h.biWidth = static_cast<std::int32_t>(v); };
-    const auto height = [](BITMAPINFOHEADER& h, std::uint32_t v) { h.biHeight = static_cast<std::int32_t>(v); };
+    const auto width = [](BITMAPINFOHEADER& h, std::uint32_t v) {
+        h.biWidth = static_cast<std::int32_t>(v);
+    };
+    const auto height = [](BITMAPINFOHEADER& h, std::uint32_t v) {
+        h.biHeight = static_cast<std::int32_t>(v);
+    };
     for (std::int32_t bad : {0, -1, -10, std::numeric_limits<std::int32_t>::min()}) {
-        cases.push_back({"width " + std::to_string(bad), width, static_cast<std::uint32_t>(bad), TONALIS_BAD_IMAGE});
-        cases.push_back({"height " + std::to_string(bad), height, static_cast<std::uint32_t>(bad), TONALIS_BAD_IMAGE});
+        cases.push_back({"width " + std::to_string(bad), width, static_cast<std::uint32_t>(bad),
+                         TONALIS_BAD_IMAGE});
+        cases.push_back({"height " + std::to_string(bad), height, static_cast<std::uint32_t>(bad),
+                         TONALIS_BAD_IMAGE});
     }
     const auto size_image = [](BITMAPINFOHEADER& h, std::uint32_t v) { h.biSizeImage = v; };
     cases.push_back({"biSizeImage 0", size_image, 0, TONALIS_BAD_IMAGE});
@@ -108,17 +118,20 @@ TEST(DOvuridiInput, MalformedInputTableGivesEachCaseItsDocumentedResult) {
     };
     for (std::int32_t ppm : {0, -1, 1, std::numeric_limits<std::int32_t>::max(),
                              std::numeric_limits<std::int32_t>::min()}) {
-        cases.push_back({"resolution " + std::to_string(ppm), resolution, static_cast<std::uint32_t>(ppm), 0});
+        cases.push_back(
+            {"resolution " + std::to_string(ppm), resolution, static_cast<std::uint32_t>(ppm), 0});
     }
     // Sizes beyond the pixel limit are refused before anything is allocated,
     // however little the block holds.
-    cases.push_back({"46340 x 46340 in a small block", [](BITMAPINFOHEADER& h, std::uint32_t) {
-                         h.biWidth = h.biHeight = 46340;
-                     }, 0, TONALIS_BAD_IMAGE});
-    cases.push_back({"one pixel over the limit", [](BITMAPINFOHEADER& h, std::uint32_t) {
+    cases.push_back({"46340 x 46340 in a small block",
+                     [](BITMAPINFOHEADER& h, std::uint32_t) { h.biWidth = h.biHeight = 46340; }, 0,
+                     TONALIS_BAD_IMAGE});
+    cases.push_back({"one pixel over the limit",
+                     [](BITMAPINFOHEADER& h, std::uint32_t) {
                          h.biWidth = 1;
                          h.biHeight = TONALIS_MAX_PIXELS + 1;
-                     }, 0, TONALIS_BAD_IMAGE});
+                     },
+                     0, TONALIS_BAD_IMAGE});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,7 +202,8 @@ TEST(DOvuridiInput, FailuresInsideThePipelineBecomeCodesNotExceptions) {
 }
 
 TEST(DOvuridiOutput, HeaderColourTableAndBlockAsDocumented) {
-    const cv::Mat page = tonalis_test::uneven_scan(tonalis_test::clean_text_page(203, 77, 200, 4), 4);
+    const cv::Mat page =
+        tonalis_test::uneven_scan(tonalis_test::clean_text_page(203, 77, 200, 4), 4);
     std::vector<std::uint8_t> block = grey_dib(page, 7874);
     const std::size_t input_rows = header_of(block)->biSizeImage;
     Output out;
@@ -238,13 +252,12 @@ struct UniformCase {
 };
 
 TEST(DOvuridiPages, UniformPagesOfLevelsOneAndTwoAreWhiteOthersBlack) {
-    const UniformCase cases[] = {{0, false}, {1, true}, {2, true}, {3, false}, {4, false},
-                                 {50, false}, {128, false}, {200, false}, {254, false},
-                                 {255, false}};
+    const UniformCase cases[] = {{0, false},   {1, true},   {2, true},    {3, false},
+                                 {4, false},   {50, false}, {128, false}, {200, false},
+                                 {254, false}, {255, false}};
     for (const UniformCase& c : cases) {
         SCOPED_TRACE(c.level);
-        std::vector<std::uint8_t> block =
-            grey_dib(cv::Mat(40, 37, CV_8UC1, cv::Scalar(c.level)));
+        std::vector<std::uint8_t> block = grey_dib(cv::Mat(40, 37, CV_8UC1, cv::Scalar(c.level)));
         Output out;
         ASSERT_EQ(binarize(block, out), 0);
         const cv::Mat pixels = unpack_1bit(out.dib);
@@ -271,13 +284,16 @@ TEST(DOvuridiPages, OneBlackDotStaysBlackOnWhitePaper) {
 }
 
 TEST(DOvuridiPages, TheIntAndDoubleArgumentsChangeNothing) {
-    const cv::Mat page = tonalis_test::uneven_scan(tonalis_test::clean_text_page(150, 90, 300, 9), 9);
+    const cv::Mat page =
+        tonalis_test::uneven_scan(tonalis_test::clean_text_page(150, 90, 300, 9), 9);
     std::vector<std::uint8_t> block = grey_dib(page);
     Output first;
     ASSERT_EQ(binarize(block, first), 0);
     const std::size_t bytes = 48 + first.dib->biSizeImage;
     const std::pair<int, double> arguments[] = {
-        {1, 1.0}, {-7, -3.5}, {std::numeric_limits<int>::max(), 1e300},
+        {1, 1.0},
+        {-7, -3.5},
+        {std::numeric_limits<int>::max(), 1e300},
         {std::numeric_limits<int>::min(), std::numeric_limits<double>::quiet_NaN()},
         {42, std::numeric_limits<double>::infinity()}};
     for (const auto& [i, d] : arguments) {
@@ -303,7 +319,8 @@ TEST(DOvuridiPages, RowsOfAnyWidthPackLeftmostPixelHighPaddingZero) {
                 std::uint8_t expected = 0;
                 for (int bit = 0; bit < 8; ++bit) {
                     const int x = static_cast<int>(b) * 8 + bit;
-                    if (x < width && decision.at<std::uint8_t>(y, x) == 255) expected |= 0x80 >> bit;
+                    if (x < width && decision.at<std::uint8_t>(y, x) == 255)
+                        expected |= 0x80 >> bit;
                 }
                 ASSERT_EQ(rows[y * stride + b], expected) << "row " << y << " byte " << b;
             }

@@ -38,7 +38,8 @@ PlainResult plain_binarize(const cv::Mat& grey) {
             for (int dy = -2; dy <= 2; ++dy) {
                 for (int dx = -2; dx <= 2; ++dx) {
                     const int xx = x + dx, yy = y + dy;
-                    if (xx >= 0 && xx < w && yy >= 0 && yy < h) top = std::max<int>(top, at(src, xx, yy));
+                    if (xx >= 0 && xx < w && yy >= 0 && yy < h)
+                        top = std::max<int>(top, at(src, xx, yy));
                 }
             }
             const int s = at(src, x, y);
@@ -97,7 +98,8 @@ PlainResult plain_binarize(const cv::Mat& grey) {
             double b = 0;
             for (int j = 0; j < 9; ++j) {
                 for (int i = 0; i < 9; ++i) {
-                    b += kernel[j] * kernel[i] * estimate(reflect101(x + i - 4, w), reflect101(y + j - 4, h));
+                    b += kernel[j] * kernel[i] *
+                         estimate(reflect101(x + i - 4, w), reflect101(y + j - 4, h));
                 }
             }
             out.background[y * w + x] = b;
@@ -112,8 +114,7 @@ PlainResult plain_binarize(const cv::Mat& grey) {
     // Final threshold against the background.
     out.decision = cv::Mat(h, w, CV_8UC1);
     out.final_value.assign(static_cast<std::size_t>(w) * h, 0.0);
-    const double factor =
-        out.paper_mean > 0 ? 1.0 - out.ink_contrast * 0.5 / out.paper_mean : 0.0;
+    const double factor = out.paper_mean > 0 ? 1.0 - out.ink_contrast * 0.5 / out.paper_mean : 0.0;
     for (int i = 0; i < w * h; ++i) {
         out.final_value[i] = out.background[i] * factor;
         out.decision.data[i] = S.data[i] > round_to_byte(out.final_value[i]) ? 255 : 0;

@@ -11,14 +11,14 @@
 namespace tonalis_test {
 
 struct PlainResult {
-    cv::Mat boosted;                 // S after the contrast boost (8-bit)
-    std::vector<double> mask_value;  // unrounded Sauvola threshold per pixel
-    cv::Mat mask;                    // 255 paper, 0 ink
-    int paper_mean = 0;              // G
-    std::vector<double> background;  // blurred background surface
-    int ink_contrast = 0;            // D2
-    std::vector<double> final_value; // unrounded final threshold (0 when G is 0)
-    cv::Mat decision;                // 255 white, 0 black
+    cv::Mat boosted;                  // S after the contrast boost (8-bit)
+    std::vector<double> mask_value;   // unrounded Sauvola threshold per pixel
+    cv::Mat mask;                     // 255 paper, 0 ink
+    int paper_mean = 0;               // G
+    std::vector<double> background;   // blurred background surface
+    int ink_contrast = 0;             // D2
+    std::vector<double> final_value;  // unrounded final threshold (0 when G is 0)
+    cv::Mat decision;                 // 255 white, 0 black
 };
 
 PlainResult plain_binarize(const cv::Mat& grey);

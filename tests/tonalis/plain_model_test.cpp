@@ -52,7 +52,8 @@ TEST(PlainModel, ExportAgreesBitForBitOrOnlyAtNamedRoundingTies) {
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
         const int dpi = seed == 2 ? 200 : 300;
         const cv::Mat clean = tonalis_test::clean_text_page(320, 240, dpi, seed);
-        pages.push_back({"text page #" + std::to_string(seed), tonalis_test::uneven_scan(clean, seed)});
+        pages.push_back(
+            {"text page #" + std::to_string(seed), tonalis_test::uneven_scan(clean, seed)});
     }
     pages.push_back({"clean text", tonalis_test::clean_text_page(300, 200, 300, 7)});
 
@@ -72,11 +73,11 @@ TEST(PlainModel, ExportAgreesBitForBitOrOnlyAtNamedRoundingTies) {
             if (mask.data[i] == model.mask.data[i]) continue;
             if (near_tie(model.mask_value[i])) {
                 ++ties_seen;
-                std::printf("  %s: mask pixel (%d,%d) differs at a rounding tie of the "
-                            "threshold %.12f (grey %d); the rest of the page follows "
-                            "another mask\n",
-                            page.name.c_str(), i % w, i / w, model.mask_value[i],
-                            int(boosted.data[i]));
+                std::printf(
+                    "  %s: mask pixel (%d,%d) differs at a rounding tie of the "
+                    "threshold %.12f (grey %d); the rest of the page follows "
+                    "another mask\n",
+                    page.name.c_str(), i % w, i / w, model.mask_value[i], int(boosted.data[i]));
             } else {
                 ++mask_faults;
             }
@@ -92,17 +93,18 @@ TEST(PlainModel, ExportAgreesBitForBitOrOnlyAtNamedRoundingTies) {
             if (decision.data[i] == model.decision.data[i]) continue;
             if (near_tie(model.final_value[i])) {
                 ++ties_seen;
-                std::printf("  %s: pixel (%d,%d) differs at a rounding tie of the final "
-                            "threshold %.12f (grey %d)\n",
-                            page.name.c_str(), i % w, i / w, model.final_value[i],
-                            int(model.boosted.data[i]));
+                std::printf(
+                    "  %s: pixel (%d,%d) differs at a rounding tie of the final "
+                    "threshold %.12f (grey %d)\n",
+                    page.name.c_str(), i % w, i / w, model.final_value[i],
+                    int(model.boosted.data[i]));
             } else {
                 ++faults;
                 if (faults <= 5) {
                     ADD_FAILURE() << "pixel (" << i % w << "," << i / w << "): grey "
                                   << int(model.boosted.data[i]) << ", model threshold "
-                                  << model.final_value[i] << ", G " << model.paper_mean
-                                  << ", D2 " << model.ink_contrast;
+                                  << model.final_value[i] << ", G " << model.paper_mean << ", D2 "
+                                  << model.ink_contrast;
                 }
             }
         }

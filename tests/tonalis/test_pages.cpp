@@ -10,8 +10,8 @@
 
 namespace tonalis_test {
 
-std::vector<std::uint8_t> grey_dib(const cv::Mat& grey, int pels_per_metre,
-                                   long long size_image, std::size_t extra) {
+std::vector<std::uint8_t> grey_dib(const cv::Mat& grey, int pels_per_metre, long long size_image,
+                                   std::size_t extra) {
     const std::size_t stride = (static_cast<std::size_t>(grey.cols) + 3) / 4 * 4;
     const std::size_t rows = stride * static_cast<std::size_t>(grey.rows);
     std::vector<std::uint8_t> block(1064 + rows + extra, 0);
@@ -55,9 +55,9 @@ cv::Mat unpack_1bit(const BITMAPINFOHEADER* dib) {
 cv::Mat clean_text_page(int width, int height, int dpi, std::uint32_t seed) {
     cv::Mat page(height, width, CV_8UC1, cv::Scalar(255));
     std::mt19937 random(seed);
-    const char* words[] = {"licence", "DRIVER", "Class B", "expires", "2031-04-17", "NAME",
-                           "address", "Street 12", "height", "EYES BRN", "restrictions",
-                           "endorsement", "ISSUED", "donor", "0123456789"};
+    const char* words[] = {"licence",      "DRIVER",      "Class B",   "expires", "2031-04-17",
+                           "NAME",         "address",     "Street 12", "height",  "EYES BRN",
+                           "restrictions", "endorsement", "ISSUED",    "donor",   "0123456789"};
     // About 10-point type: a cap height of 0.1 inch.
     const double scale = dpi / 300.0 * 1.1;
     const int thickness = std::max(1, dpi / 100);

@@ -53,21 +53,22 @@ TEST(TextPages, UnevenLightAndAStainGiveBlackTextOnWhite) {
         SCOPED_TRACE(c.dpi);
         const cv::Mat clean = tonalis_test::clean_text_page(c.width, c.height, c.dpi, c.seed);
         const cv::Mat scan = tonalis_test::uneven_scan(clean, c.seed);
-        std::vector<std::uint8_t> block =
-            tonalis_test::grey_dib(scan, c.dpi == 300 ? 11811 : 7874);
+        std::vector<std::uint8_t> block = tonalis_test::grey_dib(scan, c.dpi == 300 ? 11811 : 7874);
         BITMAPINFOHEADER* out = nullptr;
         ASSERT_EQ(DOvuridi(tonalis_test::header_of(block), 0, 0.0, &out), 0);
         ASSERT_NE(out, nullptr);
         const cv::Mat decision = tonalis_test::unpack_1bit(out);
         std::free(out);
         const Quality q = measure(clean, decision);
-        std::printf("  %d dpi, %dx%d: ink recovered %.2f %%, paper kept white %.2f %% "
-                    "(rims included: %.2f %%, %.2f %%)\n",
-                    c.dpi, c.width, c.height, 100 * q.ink_recovered, 100 * q.paper_white,
-                    100 * q.all_ink, 100 * q.all_paper);
+        std::printf(
+            "  %d dpi, %dx%d: ink recovered %.2f %%, paper kept white %.2f %% "
+            "(rims included: %.2f %%, %.2f %%)\n",
+            c.dpi, c.width, c.height, 100 * q.ink_recovered, 100 * q.paper_white, 100 * q.all_ink,
+            100 * q.all_paper);
         if (const char* dump = std::getenv("TONALIS_TEST_DUMP")) {
             cv::imwrite(std::string(dump) + "/scan_" + std::to_string(c.dpi) + ".png", scan);
-            cv::imwrite(std::string(dump) + "/binarized_" + std::to_string(c.dpi) + ".png", decision);
+            cv::imwrite(std::string(dump) + "/binarized_" + std::to_string(c.dpi) + ".png",
+                        decision);
         }
         EXPECT_GT(q.ink_recovered, 0.95);
         EXPECT_GT(q.paper_white, 0.99);

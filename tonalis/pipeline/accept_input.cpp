@@ -29,8 +29,8 @@ std::optional<InputLayout> accept_input(const BITMAPINFOHEADER* input) {
     layout.output_rows = bilevel_stride(layout.width) * static_cast<std::size_t>(height);
     // The input's pixel size plus the slack, never less than the 1-bit
     // image needs (nor more than the input's rows could claim).
-    layout.output_block = std::max(layout.copy_bytes + kOutputSlack,
-                                   kBilevelPixelOffset + layout.output_rows);
+    layout.output_block =
+        std::max(layout.copy_bytes + kOutputSlack, kBilevelPixelOffset + layout.output_rows);
     return layout;
 }
 
@@ -44,8 +44,8 @@ cv::Mat grey_rows(const BITMAPINFOHEADER* input, const InputLayout& layout) {
     for (int y = 0; y < layout.height; ++y) {
         const std::size_t start = static_cast<std::size_t>(y) * layout.stride;
         if (start >= layout.copy_bytes) break;
-        const std::size_t bytes =
-            std::min<std::size_t>(static_cast<std::size_t>(layout.width), layout.copy_bytes - start);
+        const std::size_t bytes = std::min<std::size_t>(static_cast<std::size_t>(layout.width),
+                                                        layout.copy_bytes - start);
         std::memcpy(grey.ptr<std::uint8_t>(y), rows + start, bytes);
     }
     return grey;

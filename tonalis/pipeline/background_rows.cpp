@@ -53,8 +53,11 @@ void blur_row(const float* column, const float* w, int width, float* out) {
 class FastBlur {
 public:
     explicit FastBlur(const ExactBackground& exact)
-        : exact_(exact), width_(exact.boosted().cols), height_(exact.boosted().rows),
-          taps_x_(exact.kernels().width_taps), taps_y_(exact.kernels().height_taps),
+        : exact_(exact),
+          width_(exact.boosted().cols),
+          height_(exact.boosted().rows),
+          taps_x_(exact.kernels().width_taps),
+          taps_y_(exact.kernels().height_taps),
           estimate_(static_cast<std::size_t>(kWindow) * width_),
           column_(static_cast<std::size_t>(width_) + 2 * kRadius) {
         for (int i = 0; i < kWindow; ++i) {
@@ -241,7 +244,8 @@ void decide_rows(ExactBackground& exact, const std::uint16_t* surface, double fa
         const int undecided =
             decide_fast(stored, grey, width, scale, margin, flags.data(), unsure.data());
         if (undecided) {
-            for_each_marked(unsure.data(), width, [&](int x) { flags[x] = exact.white(x, y, factor); });
+            for_each_marked(unsure.data(), width,
+                            [&](int x) { flags[x] = exact.white(x, y, factor); });
         }
         pack_flags(flags.data(), width, out.row(y));
     }

@@ -41,8 +41,8 @@ bool binarize_page(const cv::Mat& grey, const BitRows& out) {
         paper_counts[static_cast<std::size_t>(strip)] = t.count;
     });
     const std::int64_t paper_count = total(paper_counts);
-    const std::uint8_t paper_mean = truncated_mean(static_cast<double>(total(paper_sums)),
-                                                   static_cast<double>(paper_count));
+    const std::uint8_t paper_mean =
+        truncated_mean(static_cast<double>(total(paper_sums)), static_cast<double>(paper_count));
 
     const BlurKernels kernels(grey.size());
     if (paper_mean == 0) {
@@ -69,8 +69,8 @@ bool binarize_page(const cv::Mat& grey, const BitRows& out) {
             background_rows(exact, first, end, surface.get());
     });
     const std::int64_t ink_count = static_cast<std::int64_t>(width) * height - paper_count;
-    const std::uint8_t ink_contrast = truncated_mean(static_cast<double>(total(contrasts)),
-                                                     static_cast<double>(ink_count));
+    const std::uint8_t ink_contrast =
+        truncated_mean(static_cast<double>(total(contrasts)), static_cast<double>(ink_count));
     const double factor = background_factor(paper_mean, ink_contrast, kBackgroundK);
     for_each_strip(height, [&](int first, int end, int) {
         ExactBackground exact(boosted, mask, paper_mean, kernels);

@@ -72,9 +72,10 @@ const double* ExactBackground::opencv_row(int y) {
         const int top = std::max(0, y - radius);
         const int bottom = std::min(boosted_.rows, y + radius + 1);
         estimate_rows_.create(bottom - top, boosted_.cols, CV_8UC1);
-        for (int r = top; r < bottom; ++r) estimate_row(r, estimate_rows_.ptr<std::uint8_t>(r - top));
-        cv::sepFilter2D(estimate_rows_.rowRange(y - top, y - top + 1), cached_, CV_64F, kernels_.x, kernels_.y, cv::Point(-1, -1), 0,
-                        cv::BORDER_REFLECT_101);
+        for (int r = top; r < bottom; ++r)
+            estimate_row(r, estimate_rows_.ptr<std::uint8_t>(r - top));
+        cv::sepFilter2D(estimate_rows_.rowRange(y - top, y - top + 1), cached_, CV_64F, kernels_.x,
+                        kernels_.y, cv::Point(-1, -1), 0, cv::BORDER_REFLECT_101);
         cached_row_ = y;
     }
     return cached_.ptr<double>(0);

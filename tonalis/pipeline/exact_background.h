@@ -58,7 +58,7 @@ private:
     const BlurKernels& kernels_;
     std::vector<int> column_index_;  // reflect-101, x + 4 for x in [-4, width + 4)
     int cached_row_ = -1;
-    cv::Mat cached_;                 // 64-bit row of OpenCV's surface
+    cv::Mat cached_;  // 64-bit row of OpenCV's surface
     cv::Mat estimate_rows_;
 };
 

@@ -26,8 +26,8 @@ int exact_threshold(std::int32_t sum, std::int32_t squares) {
     const double spread = n * squares - static_cast<double>(sum) * sum;
     const double mean = sum * cell;
     const double deviation = std::sqrt(spread) / n;
-    return cv::saturate_cast<std::uint8_t>(mean * (deviation * (kSauvolaK / kSauvolaRange) +
-                                                   (1 - kSauvolaK)));
+    return cv::saturate_cast<std::uint8_t>(
+        mean * (deviation * (kSauvolaK / kSauvolaRange) + (1 - kSauvolaK)));
 }
 
 // Moves column sums of values and squares down one row.
@@ -58,7 +58,8 @@ void window_of_columns(const std::int32_t* columns, int width, std::int32_t* out
 class ColumnSums {
 public:
     ColumnSums(const cv::Mat& image)
-        : image_(image), sum_(static_cast<std::size_t>(image.cols) + 2 * kRadius),
+        : image_(image),
+          sum_(static_cast<std::size_t>(image.cols) + 2 * kRadius),
           squares_(sum_.size()) {}
 
     void start(int y) {
@@ -100,7 +101,6 @@ private:
     }
 
 public:
-
 private:
     const std::uint8_t* row(int y) const {
         return image_.ptr<std::uint8_t>(std::clamp(y, 0, image_.rows - 1));
@@ -138,8 +138,8 @@ int fast_flags(const std::int32_t* sums, const std::int32_t* squares, const std:
     int undecided = 0;
     for (int x = 0; x < width; ++x) {
         const std::int32_t spread = squares[x] * kCells - sums[x] * sums[x];
-        const float t = static_cast<float>(sums[x]) *
-                        (std::sqrt(static_cast<float>(spread)) * slope + base);
+        const float t =
+            static_cast<float>(sums[x]) * (std::sqrt(static_cast<float>(spread)) * slope + base);
         const float half = static_cast<float>(grey[x]) - 0.5f;
         const int paper = t < half - kMargin;
         const int ink = t > half + kMargin;
