@@ -304,7 +304,7 @@ def read_barcodes(image: Image, types: Union[str, Sequence[str]] = "any", region
     the page to the region's right edge, y from the bottom edge.
 
     The reader reads pages of 100, 200 and 300 dpi; others (150, 600 dpi)
-    are resampled to the nearest it reads, with a ResampledWarning, and the
+    are resampled to 300 dpi, with a ResampledWarning, and the
     regions are given back in the pixels of the image passed.
     Returns an empty list when nothing is read.
     """

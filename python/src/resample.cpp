@@ -11,17 +11,13 @@ namespace {
 
 constexpr int kReadable[] = {100, 200, 300};
 
+// The resolution the tool resamples to as well.
+constexpr int kTargetDpi = 300;
+
 bool readable(int ppm) {
     for (int dpi : kReadable)
         if (ppm == pels_per_metre(dpi)) return true;
     return false;
-}
-
-int target_dpi(int ppm) {
-    const double dpi = ppm * 0.0254;
-    for (int d : kReadable)
-        if (d >= dpi - 0.5) return d;
-    return kReadable[2];
 }
 
 }  // namespace
@@ -36,7 +32,7 @@ Resampled barcode_resolution(const BITMAPINFOHEADER* page) {
     Resampled out;
     if (page->biXPelsPerMeter == page->biYPelsPerMeter && readable(page->biYPelsPerMeter)) return out;
     if (page->biXPelsPerMeter < 1 || page->biYPelsPerMeter < 1) return out;  // the reader refuses it and says so
-    out.dpi = target_dpi(page->biYPelsPerMeter);
+    out.dpi = kTargetDpi;
     out.dib = imageio::resample(page, out.dpi, out.dpi);
     if (!out.dib) throw std::bad_alloc();
     out.x_scale = static_cast<double>(page->biWidth) / out.dib->biWidth;

@@ -1,5 +1,6 @@
 // Pages at a resolution the barcode reader refuses (it reads 100, 200 and
-// 300 dpi only) are resampled to the nearest of those it can read.
+// 300 dpi only, equal across and down) are resampled to 300 dpi, as the
+// scantk tool does.
 #pragma once
 
 #include "imageio/image_file.h"
@@ -16,8 +17,7 @@ struct Resampled {
     BarRegion to_original(const BarRegion& r) const;
 };
 
-// The page at 100, 200 or 300 dpi: the lowest of them not below the
-// page's own vertical resolution, else 300.
+// The page as the reader takes it: unchanged (dib null), or at 300 dpi.
 Resampled barcode_resolution(const BITMAPINFOHEADER* page);
 
 }  // namespace scantk_py

@@ -38,7 +38,7 @@ def test_pages_the_reader_refuses_are_resampled_and_say_so(barcode_pages):
             found = scantk.read_barcodes(page["path"], types=page["type"])
         assert [b.text for b in found] == [page["text"]], page["file"]
         assert found[0].resampled_from == page["dpi"]
-        assert found[0].resampled_to == (200 if page["dpi"] == 150 else 300)
+        assert found[0].resampled_to == 300
         with Image.open(page["path"]) as image:
             width, height = image.size
         x, y, w, h = found[0].region  # in the pixels of the page given

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "aamva.h"
 #include "annotate.h"
 #include "batch.h"
 #include "common/grey_conversion.h"
@@ -12,6 +13,7 @@
 #include "command.h"
 #include "commands.h"
 #include "lattix.h"
+#include "licence_fields.h"
 #include "page.h"
 #include "status_text.h"
 #include "text_util.h"
@@ -20,7 +22,7 @@ namespace scantk_cli {
 
 namespace {
 
-enum class Output { Raw, Hex };
+enum class Output { Raw, Hex, Fields };
 
 // The places the reader looks at (its locator with its own parameters),
 // each read again on its own to show which one holds the symbol.
@@ -79,13 +81,18 @@ Record decode(const Input& input, const Shared& shared, Output output, bool stri
         if (status == LATTIX_NO_CANDIDATE && !page.resolution_recorded)
             r.message += "; the file records no resolution: give the scan's with --dpi";
     }
-    if (status == 0)
+    aamva::Licence licence;
+    if (status == 0) licence = aamva::parse(std::string_view(text.data(), static_cast<std::size_t>(bytes)));
+    if (status == 0 && output == Output::Fields)
+        r.lines = field_table(licence);
+    else if (status == 0)
         r.lines.push_back(output == Output::Hex ? hex_bytes(text.data(), bytes)
                                                 : std::string(text.data(), static_cast<std::size_t>(bytes)));
     r.fields.key("corrected").number(static_cast<long long>(status == 0 ? corrected : -1));
     r.fields.key("length").number(static_cast<long long>(bytes));
     r.fields.key("hex").string(hex_bytes(text.data(), bytes));
     r.fields.key("text").string(std::string(text.data(), static_cast<std::size_t>(bytes)));
+    if (status == 0) add_field_keys(licence, r.fields);
     if (!shared.annotate.empty())
         annotate(shared, input, page.dib.get(),
                  candidate_marks(page.dib.get(), std::string(text.data(), static_cast<std::size_t>(bytes)), status == 0),
@@ -101,19 +108,24 @@ const char* const kPdf417Help =
     "(after \"FILE: \" and followed by a newline when there are several inputs),\n"
     "one hexadecimal line per input with --hex, or one JSON object per input\n"
     "with --json (corrected codewords, byte length, the bytes in hex and as\n"
-    "text). An input that gave nothing still has its record: an empty line.\n"
+    "text, and for an AAMVA licence payload its fields and findings). An input\n"
+    "that gave nothing still has its record: an empty line.\n"
     "\n"
     "  --hex            the bytes in hexadecimal, one line per input\n"
+    "  --fields         the licence fields as a labelled table (name, dates,\n"
+    "                   address, ...) and the payload's findings\n"
     "  --strict         no second chance when no candidate region reads (the\n"
     "                   library's first attempt only)\n";
 
 int run_pdf417(int argc, char** argv) {
     ParsedOptions parsed;
     Shared shared;
-    const int early = parse_command("pdf417", argc, argv, {{"--hex", nullptr}, {"--strict", nullptr}}, parsed, shared);
+    const int early = parse_command("pdf417", argc, argv,
+                                    {{"--hex", nullptr, 1}, {"--fields", nullptr, 1}, {"--strict", nullptr}},
+                                    parsed, shared);
     if (early >= 0) return early;
     if (shared.json && parsed.has("--hex")) return usage_error("pdf417", "--json and --hex cannot be used together");
-    const Output output = parsed.has("--hex") ? Output::Hex : Output::Raw;
+    const Output output = parsed.has("--hex") ? Output::Hex : parsed.has("--fields") ? Output::Fields : Output::Raw;
     const bool strict = parsed.has("--strict");
     return run_batch("pdf417", shared, shared.inputs.size(),
                      [&](std::size_t i) { return decode(shared.inputs[i], shared, output, strict); });

@@ -7,8 +7,8 @@ namespace scantk_cli {
 
 const std::vector<Command>& command_table() {
     static const std::vector<Command> table = {
-        {"pdf417", "pdf417 [--hex | --json] [--strict] [OPTIONS] INPUT...", "decode the PDF417 symbol of licence backs",
-         kPdf417Help, kAllInputOptions | kAnnotate, run_pdf417},
+        {"pdf417", "pdf417 [--hex | --fields | --json] [--strict] [OPTIONS] INPUT...",
+         "decode the PDF417 symbol of licence backs", kPdf417Help, kAllInputOptions | kAnnotate, run_pdf417},
         {"barcode", "barcode [--type T,...] [--region X,Y,W,H [--unit mm|in|px] | --page | --auto] [OPTIONS] INPUT...",
          "decode EAN-13, ITF, Code 39 and Code 128 barcodes", kBarcodeHelp, kAllInputOptions | kAnnotate,
          run_barcode},
@@ -19,6 +19,8 @@ const std::vector<Command>& command_table() {
         {"perforation", "perforation --region x,y,w,h [--method N] [--ocr MODULE] [OPTIONS] FRONT BACK...",
          "validate the micro-perforated text of documents", kPerforationHelp, kAllInputOptions | kAnnotate,
          run_perforation},
+        {"aamva", "aamva [--hex] [--json] INPUT...", "parse licence payloads into their AAMVA DL/ID fields",
+         kAamvaHelp, kJson, run_aamva},
     };
     return table;
 }

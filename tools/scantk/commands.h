@@ -9,11 +9,13 @@ int run_barcode(int argc, char** argv);
 int run_locate(int argc, char** argv);
 int run_binarize(int argc, char** argv);
 int run_perforation(int argc, char** argv);
+int run_aamva(int argc, char** argv);
 
 extern const char* const kPdf417Help;
 extern const char* const kBarcodeHelp;
 extern const char* const kLocateHelp;
 extern const char* const kBinarizeHelp;
 extern const char* const kPerforationHelp;
+extern const char* const kAamvaHelp;
 
 }  // namespace scantk_cli

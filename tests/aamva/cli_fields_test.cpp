@@ -1,0 +1,86 @@
+// The licence fields through the scantk tool: `pdf417 --fields`, the
+// "fields" and "findings" of the JSON record, and `scantk aamva`.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "payloads.h"
+#include "tool_run.h"
+
+namespace {
+
+const std::string kSample = std::string(SCANTK_SOURCE_DIR) + "/samples/licence_back.png";
+
+std::string temp_file(const std::string& name, const std::string& bytes) {
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+TEST(ToolFields, Pdf417FieldsTableAndJsonKeys) {
+    const ToolRun table = scantk("pdf417 --fields '" + kSample + "'");
+    ASSERT_EQ(table.exit_code, 0) << table.err;
+    const auto lines = lines_of(table.out);
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(lines[0], "Family name             WILSON");
+    EXPECT_NE(table.out.find("\nDate of birth           1951-11-23\n"), std::string::npos);
+    EXPECT_NE(table.out.find("\nHeight                  64 in\n"), std::string::npos);
+    EXPECT_EQ(table.out.find("finding:"), std::string::npos);
+
+    const ToolRun json = scantk("pdf417 --json '" + kSample + "'");
+    ASSERT_EQ(json.exit_code, 0);
+    const auto record = parse_json_object(lines_of(json.out).at(0));
+    ASSERT_TRUE(record.count("fields"));
+    EXPECT_NE(record.at("fields").find("\"licence_number\": \"A74999074\""), std::string::npos);
+    EXPECT_NE(record.at("fields").find("\"height\": {\"value\": 64, \"unit\": \"in\"}"), std::string::npos);
+    EXPECT_EQ(record.at("findings"), "[]");
+    // The keys the record had before stay as they were.
+    EXPECT_EQ(record.at("length"), "260");
+
+    EXPECT_EQ(scantk("pdf417 --fields --hex '" + kSample + "'").exit_code, 2);
+}
+
+TEST(ToolFields, AamvaCommandOnBytesFilesAndStandardInput) {
+    const ToolRun piped = scantk("pdf417 '" + kSample + "' | " SCANTK_TOOL " aamva -");
+    ASSERT_EQ(piped.exit_code, 0) << piped.err;
+    EXPECT_EQ(lines_of(piped.out).at(0), "Family name             WILSON");
+
+    // A faulty payload: its findings are listed after the fields.
+    const std::string faulty = aamva_test::payload(9, "636000", {{"DL", {"DAQX1", "DBB13131990", "DZZ1"}}});
+    const ToolRun table = scantk("aamva '" + temp_file("faulty.txt", faulty) + "'");
+    EXPECT_EQ(table.exit_code, 0);
+    EXPECT_NE(table.out.find("\nLicence number          X1\n"), std::string::npos);
+    EXPECT_NE(table.out.find("finding: bad_date: DBB '13131990' is not a date"), std::string::npos);
+    EXPECT_NE(table.out.find("finding: unknown_element: DZZ"), std::string::npos);
+    EXPECT_NE(table.out.find("finding: missing_element: DCS"), std::string::npos);
+
+    const ToolRun json = scantk("aamva --json < '" + temp_file("faulty2.txt", faulty) + "' -");
+    const auto record = parse_json_object(lines_of(json.out).at(0));
+    EXPECT_EQ(record.at("aamva"), "true");
+    EXPECT_NE(record.at("header").find("\"version\": 9"), std::string::npos);
+    EXPECT_NE(record.at("subfiles").find("\"type\": \"DL\""), std::string::npos);
+    EXPECT_NE(record.at("findings").find("\"kind\": \"bad_date\""), std::string::npos);
+
+    const ToolRun hex = scantk("pdf417 --hex '" + kSample + "' | " SCANTK_TOOL " aamva --hex -");
+    EXPECT_EQ(hex.exit_code, 0);
+    EXPECT_EQ(hex.out, piped.out);
+}
+
+TEST(ToolFields, TextThatIsNotAamvaIsReportedWithItsBytes) {
+    const std::string path = temp_file("plain.txt", "HELLO WORLD");
+    const ToolRun table = scantk("aamva '" + path + "'");
+    EXPECT_EQ(table.exit_code, 1);
+    EXPECT_EQ(table.out, "");
+    EXPECT_NE(table.err.find("not an AAMVA DL/ID payload"), std::string::npos);
+    const ToolRun json = scantk("aamva --json '" + path + "'");
+    const auto record = parse_json_object(lines_of(json.out).at(0));
+    EXPECT_EQ(record.at("aamva"), "false");
+    EXPECT_EQ(record.at("text"), "\"HELLO WORLD\"");
+    EXPECT_EQ(record.at("status"), "\"not_found\"");
+    EXPECT_EQ(scantk("aamva --hex '" + path + "'").exit_code, 3);
+    EXPECT_EQ(scantk("aamva '/no/such/payload'").exit_code, 3);
+}
+
+}  // namespace

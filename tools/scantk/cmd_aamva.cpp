@@ -1,0 +1,105 @@
+// scantk aamva: parses licence payloads given as bytes (a file or standard
+// input), as `scantk pdf417` writes them.
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "aamva.h"
+#include "batch.h"
+#include "command.h"
+#include "commands.h"
+#include "licence_fields.h"
+#include "record.h"
+
+namespace scantk_cli {
+
+namespace {
+
+// A payload is at most 2700 bytes; anything far larger is not one.
+constexpr std::size_t kMaxPayloadBytes = 1 << 20;
+
+bool read_payload(const Input& input, std::string& out, std::string& error) {
+    if (input.bytes) {
+        out.assign(input.bytes->begin(), input.bytes->end());
+    } else {
+        std::ifstream file(input.path, std::ios::binary);
+        if (!file) {
+            error = "cannot open the file";
+            return false;
+        }
+        out.clear();
+        char buffer[4096];
+        while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+            out.append(buffer, static_cast<std::size_t>(file.gcount()));
+            if (out.size() > kMaxPayloadBytes) break;
+        }
+    }
+    if (out.size() > kMaxPayloadBytes) {
+        error = "more than 1 MiB: not a licence payload";
+        return false;
+    }
+    return true;
+}
+
+// Hexadecimal text (as `pdf417 --hex` writes it, white space ignored) to
+// bytes; false for any other character or an odd count of digits.
+bool from_hex(const std::string& text, std::string& out) {
+    out.clear();
+    int high = -1;
+    for (unsigned char c : text) {
+        if (std::isspace(c)) continue;
+        if (!std::isxdigit(c)) return false;
+        const int v = std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10;
+        if (high < 0) {
+            high = v;
+        } else {
+            out += static_cast<char>(high * 16 + v);
+            high = -1;
+        }
+    }
+    return high < 0;
+}
+
+Record parse_input(const Input& input, bool json, bool hex) {
+    std::string payload, error;
+    if (!input.error.empty()) return error_record(input.name, input.error);
+    if (!read_payload(input, payload, error)) return error_record(input.name, error);
+    if (hex) {
+        std::string bytes;
+        if (!from_hex(payload, bytes)) return error_record(input.name, "--hex: the input is not hexadecimal");
+        payload = std::move(bytes);
+    }
+    const aamva::Licence licence = aamva::parse(payload);
+    Record r;
+    r.file = input.name;
+    r.outcome = licence.is_aamva ? Outcome::found : Outcome::not_found;
+    r.message = licence.is_aamva ? std::to_string(licence.findings.size()) + " findings"
+                                 : "not an AAMVA DL/ID payload";
+    if (json) add_payload_keys(licence, r.fields);
+    else if (licence.is_aamva) r.lines = field_table(licence);
+    return r;
+}
+
+}  // namespace
+
+const char* const kAamvaHelp =
+    "Parses licence payloads: the bytes of a driving licence's PDF417 symbol (as\n"
+    "`scantk pdf417` writes them), from files or - for standard input. Prints the\n"
+    "holder's fields as a labelled table and the payload's problems as findings,\n"
+    "or with --json one object per input with the header, the subfiles and their\n"
+    "elements, the fields and the findings.\n"
+    "\n"
+    "  --hex            the input holds the bytes in hexadecimal (pdf417 --hex)\n";
+
+int run_aamva(int argc, char** argv) {
+    ParsedOptions parsed;
+    Shared shared;
+    const int early = parse_command("aamva", argc, argv, {{"--hex", nullptr}}, parsed, shared);
+    if (early >= 0) return early;
+    const bool hex = parsed.has("--hex");
+    return run_batch("aamva", shared, shared.inputs.size(),
+                     [&](std::size_t i) { return parse_input(shared.inputs[i], shared.json, hex); });
+}
+
+}  // namespace scantk_cli

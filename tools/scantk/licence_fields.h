@@ -1,0 +1,27 @@
+// The licence fields of a PDF417 payload as the tool shows them: a
+// labelled table (`pdf417 --fields`, `aamva`) and JSON keys.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "aamva.h"
+#include "json_writer.h"
+
+namespace scantk_cli {
+
+// "Family name             WILSON" lines, then one line per finding
+// ("finding: missing_element: DAY (Eye colour) is mandatory ..."); for a
+// payload that is not AAMVA, a single line saying so.
+std::vector<std::string> field_table(const aamva::Licence& licence);
+
+// "fields" (dates ISO 8601, height and weight as {"value", "unit"}) and
+// "findings" (kind, element, message); nothing for a payload that is not
+// AAMVA.
+void add_field_keys(const aamva::Licence& licence, JsonWriter& json);
+
+// "aamva" (true or false), "text" (the payload), "header" and "subfiles"
+// with their elements, then the keys of add_field_keys.
+void add_payload_keys(const aamva::Licence& licence, JsonWriter& json);
+
+}  // namespace scantk_cli
