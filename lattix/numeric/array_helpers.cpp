@@ -29,16 +29,6 @@ void longest_run(std::vector<T>& sorted, T& value, std::size_t& frequency) {
 
 }  // namespace
 
-ModeResult mode(std::span<const double> x) {
-    std::vector<double> sorted;
-    sorted.reserve(x.size());
-    for (double v : x)
-        if (!std::isnan(v)) sorted.push_back(v);
-    ModeResult result;
-    longest_run(sorted, result.value, result.frequency);
-    return result;
-}
-
 IntModeResult mode(std::span<const int> x) {
     std::vector<int> sorted(x.begin(), x.end());
     IntModeResult result;
@@ -89,43 +79,6 @@ int floored_mod(int x, int y) {
 
 void flip_left_right(Matrix& a) {
     flip_left_right(std::span<double>(a.cells), a.rows, a.cols);
-}
-
-Matrix rotate_quarter(const Matrix& a) {
-    Matrix b(a.cols, a.rows);
-    if (!rotate_quarter(std::span<const double>(a.cells), a.rows, a.cols, std::span<double>(b.cells)))
-        return Matrix{};
-    return b;
-}
-
-double sum(std::span<const double> x) {
-    double total = 0.0;
-    for (double v : x) total += v;
-    return total;
-}
-
-std::vector<double> row_sums(const Matrix& a) {
-    if (a.cols != 0 && a.cells.size() / a.cols < a.rows) return {};
-    std::vector<double> sums(a.rows, 0.0);
-    for (std::size_t r = 0; r < a.rows; ++r)
-        for (std::size_t c = 0; c < a.cols; ++c) sums[r] += a.at(r, c);
-    return sums;
-}
-
-std::size_t count_true(std::span<const double> x) {
-    return static_cast<std::size_t>(std::count_if(x.begin(), x.end(), [](double v) { return v != 0.0; }));
-}
-
-std::size_t count_true(std::span<const std::uint8_t> x) {
-    return static_cast<std::size_t>(std::count_if(x.begin(), x.end(), [](std::uint8_t v) { return v != 0; }));
-}
-
-double mean_of_bytes(const std::uint8_t* first, std::size_t count, std::ptrdiff_t step) {
-    if (first == nullptr || count == 0) return std::numeric_limits<double>::quiet_NaN();
-    double total = 0.0;
-    const std::uint8_t* p = first;
-    for (std::size_t i = 0; i < count; ++i, p += step) total += *p;
-    return total / static_cast<double>(count);
 }
 
 }  // namespace lattix

@@ -25,17 +25,10 @@ struct Matrix {
     double at(std::size_t r, std::size_t c) const { return cells[r * cols + c]; }
 };
 
-// The most frequent value of a vote and how often it occurs.
-struct ModeResult {
-    double value = 0.0;
-    std::size_t frequency = 0;
-};
-
-// Most frequent value of x. Of equally frequent values the smallest wins.
-// An empty vector gives value 0 with frequency 0. NaN entries are ignored
-// (they have no order and never equal anything).
-ModeResult mode(std::span<const double> x);
-// The same for whole numbers (indicator votes, codeword votes).
+// The most frequent of a vote of whole numbers (indicator votes, codeword
+// votes) and how often it occurs. Of equally frequent values the smallest
+// wins, so that ties resolve the same way on every reading; an empty vote
+// gives value 0 with frequency 0.
 struct IntModeResult {
     int value = 0;
     std::size_t frequency = 0;
@@ -91,18 +84,5 @@ bool rotate_quarter(std::span<const T> in, std::size_t m, std::size_t n, std::sp
         for (std::size_t j = 0; j < m; ++j) out[i * m + j] = in[j * n + (n - 1 - i)];
     return true;
 }
-Matrix rotate_quarter(const Matrix& a);
-
-// Plain sums used beside the helpers above.
-double sum(std::span<const double> x);
-// Sum of every row of a rows x cols row-major matrix (empty when the buffer
-// is too small).
-std::vector<double> row_sums(const Matrix& a);
-// Number of entries that are not 0 (the true entries of a logical vector).
-std::size_t count_true(std::span<const double> x);
-std::size_t count_true(std::span<const std::uint8_t> x);
-// Mean of 8-bit samples first[0], first[step], ..., count of them (a row
-// with step 1, a column with step = row stride). count 0 gives NaN.
-double mean_of_bytes(const std::uint8_t* first, std::size_t count, std::ptrdiff_t step = 1);
 
 }  // namespace lattix

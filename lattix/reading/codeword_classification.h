@@ -36,8 +36,6 @@ using ModuleCounts = std::array<int, kElementsPerCodeword>;
 // `limit` only gates the start: start >= limit, start < 1 or a start past
 // the end of the line give eight zeros.
 ElementWidths measure_runs(std::span<const std::uint8_t> line, int start, int limit, int first_colour);
-// The same on a scan line held as doubles (0.0 dark, anything else light).
-ElementWidths measure_runs(std::span<const double> line, int start, int limit, int first_colour);
 
 // Measured module width of a set of element widths: their sum / 17.
 double measured_module_width(const ElementWidths& widths);

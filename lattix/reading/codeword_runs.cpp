@@ -36,10 +36,6 @@ ElementWidths measure_runs(std::span<const std::uint8_t> line, int start, int li
     return measure(line, start, limit, first_colour);
 }
 
-ElementWidths measure_runs(std::span<const double> line, int start, int limit, int first_colour) {
-    return measure(line, start, limit, first_colour);
-}
-
 double measured_module_width(const ElementWidths& widths) {
     double total = 0.0;
     for (int w : widths) total += w;

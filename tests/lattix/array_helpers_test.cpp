@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "reference_helpers.h"
+
 #include <cmath>
 #include <vector>
 

@@ -2,6 +2,8 @@
 // lookup, case by case.
 #include <gtest/gtest.h>
 
+#include "reference_helpers.h"
+
 #include <cmath>
 #include <limits>
 #include <string>

@@ -1,6 +1,8 @@
 // Margin trimming and the two 3 x 3 filters.
 #include <gtest/gtest.h>
 
+#include "reference_helpers.h"
+
 #include <string>
 #include <vector>
 
