@@ -9,12 +9,14 @@
 #include "common/grey_image.h"
 #include "common/locator.h"
 #include "decode/decode_symbol.h"
+#include "lattix.h"
 
 namespace lattix {
 
 // Rounding floors tried on every candidate, in this order.
 inline constexpr double kRoundingFloors[2] = {0.05, 0.2};
-inline constexpr int kCorrectionFailed = -21;
+// Codewords read but not corrected; set by the loop, not by the driver.
+inline constexpr int kCorrectionFailed = LATTIX_CORRECTION_FAILED;
 
 // The fixed working storage of the readings of one call.
 struct ReadingBuffers {
@@ -51,9 +53,9 @@ struct FloorAttempt {
 // fails at 0.2 gives -21. Otherwise returns the status of the last attempt.
 int try_rounding_floors(const std::function<FloorAttempt(double floor)>& attempt);
 
-// The codeword matrix row by row into cw (unread -1 cells become 0, the
-// others are truncated); at most `count` and at most the matrix's cells.
-// Returns the number of codewords written.
+// The codeword matrix row by row into cw, at most `count` and at most the
+// matrix's cells; returns the number written. An unread cell (-1) enters
+// the correction as 0: one error like any other misread codeword.
 int flatten_codewords(const CodewordMatrix& matrix, double count, std::int32_t* cw);
 
 // Corrects cw[0..count-1] at the level read (build_gf_tables, then
@@ -72,10 +74,12 @@ bool correct_and_decode(std::int32_t* cw, int count, int level, std::uint8_t* bu
 // word when most cells went unread; its descriptor 0 is caught here.
 bool plausible_length_descriptor(std::int32_t descriptor, int count, int level);
 
-// Error correction of one reading: n = 2^(level + 1) - 2 check codewords
-// are used when n < 511 and count < 930; returns the corrector's result
-// (corrections made, or -1) with cw corrected in place, or -1 without a
-// call.
+// Error correction of one reading. The symbol carries 2^(level + 1) check
+// codewords; all but the last two correct, and those two then verify the
+// correction. A level of 9 or more, or 930 codewords or more, lies beyond
+// the corrector's capacity and counts as a failed correction. Returns the
+// corrector's result (corrections made, or -1) with cw corrected in place,
+// or -1 without a call.
 int correct_codewords(int* cw, int count, int level);
 
 }  // namespace lattix

@@ -6,17 +6,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "lattix.h"
 #include "numeric/array_helpers.h"
 
 namespace lattix {
 
-// Statuses of decode_symbol (the entry returns the last one it saw).
+// Statuses of decode_symbol. The entry hands the last one to its caller,
+// so they are the public codes themselves (see lattix.h for each).
 inline constexpr int kSymbolOk = 0;
-inline constexpr int kSymbolTrimmedAway = -1;   // nothing left after trimming, or too many unread
-inline constexpr int kSymbolNoStart = -5;       // no start pattern (or score not above 0.1)
-inline constexpr int kSymbolNoStop = -6;        // no stop pattern in the turned mirrored reading
-inline constexpr int kSymbolBadSizeUpright = -7;
-inline constexpr int kSymbolBadSizeMirrored = -8;
+inline constexpr int kSymbolTrimmedAway = LATTIX_TRIMMED_AWAY;
+inline constexpr int kSymbolNoStart = LATTIX_NO_START;
+inline constexpr int kSymbolNoStop = LATTIX_NO_STOP;
+inline constexpr int kSymbolBadSizeUpright = LATTIX_BAD_SIZE_UPRIGHT;
+inline constexpr int kSymbolBadSizeMirrored = LATTIX_BAD_SIZE_MIRRORED;
 
 inline constexpr int kMaxSymbolRows = 90;
 inline constexpr int kMaxSymbolColumns = 30;
@@ -40,8 +42,9 @@ struct SymbolDecode {
     double status = kSymbolOk;
 };
 
-// Row-indicator values and what follows from them: level floor(E / 3),
-// rows 3 (R - level) + E + 1, columns N + 1.
+// The symbol's size and error-correction level as its row indicators give
+// them: the three indicator values share the row count between them (the
+// error-row value carries the level and the row count modulo 3).
 struct SymbolSize {
     double level = 0;
     double rows = 0;
@@ -49,7 +52,8 @@ struct SymbolSize {
     double count = 0;
 };
 SymbolSize symbol_size(double row_group, double error_row, double column);
-// R, E, N all at least 0, and 0 < rows < scan lines, columns < line length.
+// A size the band can hold: every indicator read, and at least one scan
+// line per symbol row and one pixel per data column.
 bool symbol_size_valid(double row_group, double error_row, double column, const SymbolSize& size,
                        double scan_lines, double line_length);
 
@@ -57,8 +61,10 @@ bool symbol_size_valid(double row_group, double error_row, double column, const 
 // are 0 or more (the smallest on a tie), or -1 when there is none.
 double indicator_vote(const std::vector<int>& info);
 
-// The mirrored retry condition: (no pattern, or R, N or E below 0, or
-// 2^level - 1 < unread) and unread != 0.
+// Whether to read again from the stop pattern: the upright reading found no
+// start pattern, gave no indicator value, or left more codewords unread
+// than the correction can repair (half its check codewords, 2^level - 1);
+// but never when nothing is unread, since then there is nothing to gain.
 bool needs_mirrored_reading(int found, double row_group, double error_row, double column, double level,
                             double unread);
 
