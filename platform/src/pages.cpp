@@ -20,6 +20,8 @@ namespace platform {
 
 void* alloc_zeroed_pages(std::size_t bytes) { return global_alloc(bytes); }
 
+void* alloc_working_pages(std::size_t bytes) { return global_alloc(bytes); }
+
 void free_pages(void* block, std::size_t) { global_free(block); }
 
 #else
@@ -28,6 +30,15 @@ void* alloc_zeroed_pages(std::size_t bytes) {
     if (bytes == 0) bytes = 1;
     void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return block == MAP_FAILED ? nullptr : block;
+}
+
+void* alloc_working_pages(std::size_t bytes) {
+    void* block = alloc_zeroed_pages(bytes);
+#ifdef MADV_HUGEPAGE
+    // Only advice: without large pages the block works all the same.
+    if (block != nullptr) ::madvise(block, bytes == 0 ? 1 : bytes, MADV_HUGEPAGE);
+#endif
+    return block;
 }
 
 void free_pages(void* block, std::size_t bytes) {

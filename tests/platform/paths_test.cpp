@@ -90,6 +90,16 @@ TEST(Pages, BlocksAreZeroedEachTime) {
         std::memset(p, 0xAB, bytes);
         platform::free_pages(p, bytes);
     }
+    for (const std::size_t size : {bytes, std::size_t{9} << 20, std::size_t{0}}) {
+        auto* w = static_cast<unsigned char*>(platform::alloc_working_pages(size));
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w[0], 0);
+        if (size > 0) {
+            ASSERT_EQ(w[size - 1], 0);
+            std::memset(w, 0x5A, size);
+        }
+        platform::free_pages(w, size);
+    }
     platform::free_pages(nullptr, 16);
     void* one = platform::alloc_zeroed_pages(0);
     ASSERT_NE(one, nullptr);

@@ -1,4 +1,3 @@
-#include <memory>
 #include <vector>
 
 #include "pipeline/background_rules.h"
@@ -8,6 +7,7 @@
 #include "pipeline/passes.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/row_strips.h"
+#include "pipeline/working_plane.h"
 
 namespace tonalis {
 namespace {
@@ -28,12 +28,15 @@ bool binarize_page(const cv::Mat& grey, const BitRows& out) {
     const int height = grey.rows;
     const std::size_t strips = static_cast<std::size_t>(strip_count(height));
 
+    const std::size_t pixels = static_cast<std::size_t>(height) * width;
     // The one 8-bit working plane.
-    cv::Mat boosted(height, width, CV_8UC1);
+    const WorkingPlane<std::uint8_t> boosted_plane(pixels);
+    cv::Mat boosted(height, width, CV_8UC1, boosted_plane.data());
     for_each_strip(height, [&](int first, int end, int) { boost_rows(grey, boosted, first, end); });
 
-    std::vector<std::uint8_t> mask_bits(static_cast<std::size_t>(height) * ((width + 7) / 8));
-    const BitRows mask{mask_bits.data(), static_cast<std::size_t>((width + 7) / 8)};
+    const std::size_t mask_stride = (static_cast<std::size_t>(width) + 7) / 8;
+    const WorkingPlane<std::uint8_t> mask_bits(mask_stride * height);
+    const BitRows mask{mask_bits.data(), mask_stride};
     std::vector<std::int64_t> paper_sums(strips), paper_counts(strips);
     for_each_strip(height, [&](int first, int end, int strip) {
         const PaperTally t = mask_rows(boosted, first, end, mask);
@@ -60,13 +63,12 @@ bool binarize_page(const cv::Mat& grey, const BitRows& out) {
     }
 
     // The surface, kept to 1/256 of a level between the two uses.
-    std::unique_ptr<std::uint16_t[]> surface(
-        new std::uint16_t[static_cast<std::size_t>(height) * width]);
+    const WorkingPlane<std::uint16_t> surface(pixels);
     std::vector<std::int64_t> contrasts(strips);
     for_each_strip(height, [&](int first, int end, int strip) {
         ExactBackground exact(boosted, mask, paper_mean, kernels);
         contrasts[static_cast<std::size_t>(strip)] =
-            background_rows(exact, first, end, surface.get());
+            background_rows(exact, first, end, surface.data());
     });
     const std::int64_t ink_count = static_cast<std::int64_t>(width) * height - paper_count;
     const std::uint8_t ink_contrast =
@@ -74,7 +76,7 @@ bool binarize_page(const cv::Mat& grey, const BitRows& out) {
     const double factor = background_factor(paper_mean, ink_contrast, kBackgroundK);
     for_each_strip(height, [&](int first, int end, int) {
         ExactBackground exact(boosted, mask, paper_mean, kernels);
-        decide_rows(exact, surface.get(), factor, first, end, out);
+        decide_rows(exact, surface.data(), factor, first, end, out);
     });
     return true;
 }

@@ -15,8 +15,14 @@ namespace platform {
 // memory runs out.
 void* alloc_zeroed_pages(std::size_t bytes);
 
-// Gives back a block of alloc_zeroed_pages() of the same size; null is
-// accepted.
+// The same, for a working block that a call writes in full (an image
+// plane): the system is asked to back it with large pages where it offers
+// them, which saves most of the page faults and address-translation misses
+// of a fresh block of many megabytes. Given back with free_pages().
+void* alloc_working_pages(std::size_t bytes);
+
+// Gives back a block of alloc_zeroed_pages() or alloc_working_pages() of
+// the same size; null is accepted.
 void free_pages(void* block, std::size_t bytes);
 
 }  // namespace platform
