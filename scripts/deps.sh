@@ -4,7 +4,7 @@
 #   scripts/deps.sh --bench  also the reference decoders the benchmarks compare with
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libopencv-dev libzint-dev
+packages=(cmake ninja-build g++ pkg-config libopencv-dev libzint-dev libpng-dev libjpeg-dev libtiff-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           python3-dev python3-pybind11 python3-pytest python3-numpy python3-pil
           python3-dask python3-distributed)

@@ -2,6 +2,7 @@
 // gives a packed DIB whose every pixel can be read and converted.
 #include <cstdlib>
 
+#include "common/dib.h"
 #include "imageio/image_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -145,6 +145,10 @@ TEST_F(CliHabits, InvocationsGiveTheirExitCodeOutputAndMessage) {
         {"binarize " + at("label.png") + " out.jpg", 2, "", "JPEG is lossy"},
         {"binarize " + at("label.png") + " out.gif", 2, "", "cannot write"},
         {"perforation --region 1,2,3,4 a.png", 2, "", "pairs"},
+        {"perforation --region 12,16.51,22.5,5.5 --ocr /nonexistent/libocr.so " + at("label.png") + " " +
+             at("label.png"),
+         3, "", "cannot load the OCR engine"},
+        {"--help", 0, "*", ""},
         {"help barcode", 0, "*", ""},
         {"help frobnicate", 2, "", "unknown command"},
         // Damaged files and the pixel limit: errors, never a page.

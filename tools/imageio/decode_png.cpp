@@ -43,6 +43,7 @@ void on_warning(png_structp png, png_const_charp message) {
 struct PngReader {
     png_structp png = nullptr;
     png_infop info = nullptr;
+    std::vector<png_bytep> rows;  // kept out of the frame that a longjmp leaves
     ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
@@ -50,7 +51,6 @@ struct PngReader {
 // the jump point, so a longjmp leaks nothing.
 bool read_png(PngReader& r, Source& src, std::uint64_t max_pixels, Decoded& out) {
     Raster& raster = out.raster;
-    std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(r.png))) return false;
     png_set_read_fn(r.png, &src, read_bytes);
     png_set_crc_action(r.png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
@@ -78,9 +78,9 @@ bool read_png(PngReader& r, Source& src, std::uint64_t max_pixels, Decoded& out)
     raster.height = static_cast<int>(height);
     const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(raster.channels);
     raster.samples.resize(stride * height);
-    rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = raster.samples.data() + stride * y;
-    png_read_image(r.png, rows.data());
+    r.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) r.rows[y] = raster.samples.data() + stride * y;
+    png_read_image(r.png, r.rows.data());
     png_read_end(r.png, nullptr);
     png_uint_32 x_ppu = 0, y_ppu = 0;
     int unit = 0;
