@@ -1,5 +1,5 @@
 // Text pages scanned under uneven light with a stain come out as black text
-// on white paper, at 200 and 300 dpi.
+// on white paper, at 200 and 300 dpi, exactly as the literal chain has them.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +10,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "literal_chain.h"
 #include "test_pages.h"
 #include "tonalis.h"
 
@@ -59,6 +60,9 @@ TEST(TextPages, UnevenLightAndAStainGiveBlackTextOnWhite) {
         ASSERT_NE(out, nullptr);
         const cv::Mat decision = tonalis_test::unpack_1bit(out);
         std::free(out);
+        // The export's page is the literal chain's, bit for bit, at the
+        // real resolution and in strips on the default threads.
+        EXPECT_EQ(cv::countNonZero(decision != tonalis::binarize_reference(scan)), 0);
         const Quality q = measure(clean, decision);
         std::printf(
             "  %d dpi, %dx%d: ink recovered %.2f %%, paper kept white %.2f %% "
