@@ -141,12 +141,12 @@ Outcome run_zxing(const fixtures::GreyPage& page, const std::string& data) {
 
 struct Tally {
     int pages = 0, read = 0, strict = 0, zxing = 0, wrong = 0, zxing_wrong = 0;
-    std::vector<double> ms, zxing_ms;
+    std::vector<double> ms, strict_ms, zxing_ms;
 };
 
 void print_row(const char* name, const Tally& t) {
-    std::printf("%-18s %5d %6d %6d %6d %6d %8.1f", name, t.pages, t.read, t.strict, t.zxing, t.wrong,
-                bench::median(t.ms));
+    std::printf("%-18s %5d %6d %6d %6d %6d %8.1f %9.1f", name, t.pages, t.read, t.strict, t.zxing, t.wrong,
+                bench::median(t.ms), bench::median(t.strict_ms));
 #ifdef SCANTK_BENCH_HAS_ZXING
     std::printf(" %8.1f", bench::median(t.zxing_ms));
 #endif
@@ -159,7 +159,8 @@ int main(int argc, char** argv) {
     const int per_class = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const bool verbose = argc > 2 && std::string(argv[2]) == "-v";
     const std::uint32_t only = argc > 3 ? static_cast<std::uint32_t>(std::atol(argv[3])) : 0;
-    std::printf("%-18s %5s %6s %6s %6s %6s %8s", "class", "pages", "read", "strict", "zxing", "wrong", "ms");
+    std::printf("%-18s %5s %6s %6s %6s %6s %8s %9s", "class", "pages", "read", "strict", "zxing", "wrong", "ms",
+                "strict ms");
 #ifdef SCANTK_BENCH_HAS_ZXING
     std::printf(" %8s", "zxing ms");
 #endif
@@ -189,6 +190,7 @@ int main(int argc, char** argv) {
             t.strict += strict.read;
             t.wrong += ours.wrong + strict.wrong;
             t.ms.push_back(ours.ms);
+            t.strict_ms.push_back(strict.ms);
             if (verbose && !ours.read)
                 std::printf("  not read: %d dpi, %.2f px/module, %d-bit, turned %.2f + %d x 90, blur %.2f, noise %.1f, "
                             "ink %d on %d, light %.2f, jpeg %d, %d columns, seed %u\n",
@@ -216,6 +218,7 @@ int main(int argc, char** argv) {
         all.wrong += t.wrong;
         all.zxing_wrong += t.zxing_wrong;
         all.ms.insert(all.ms.end(), t.ms.begin(), t.ms.end());
+        all.strict_ms.insert(all.strict_ms.end(), t.strict_ms.begin(), t.strict_ms.end());
         all.zxing_ms.insert(all.zxing_ms.end(), t.zxing_ms.begin(), t.zxing_ms.end());
     }
     print_row("all", all);

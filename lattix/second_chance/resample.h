@@ -11,16 +11,19 @@ namespace lattix {
 
 // Where a cut-out takes its pixels from: its pixel (u, v) (column, row in
 // storage order) is the page point
-//   centre + R(angle) * ((u + 0.5 - cols / 2, v + 0.5 - rows / 2) / scale)
+//   centre + R(angle) * ((u + 0.5 - cols / 2) / scale, (v + 0.5 - rows / 2) / row_scale)
 // with R the counter-clockwise rotation in page coordinates (x right,
-// y up the page).
+// y up the page). The rows may be scaled less than the columns: the reader
+// needs pixels across the bars, and only enough scan lines along them.
 struct SampleFrame {
     double centre_x = 0;
     double centre_y = 0;
-    double angle = 0;  // radians
-    double scale = 1;  // cut-out pixels per page pixel
+    double angle = 0;      // radians
+    double scale = 1;      // cut-out pixels per page pixel across the bars
     int rows = 0;
     int cols = 0;
+    double row_scale = 0;  // the same along the bars; 0 = scale
+    double along() const { return row_scale > 0 ? row_scale : scale; }
 };
 
 // Keys' cubic convolution kernel (a = -0.5) at distance t: interpolates
@@ -31,5 +34,9 @@ double cubic_weight(double t);
 // the page take the nearest edge pixel), values rounded and clamped to
 // 0..255. nullptr for an empty frame or when memory runs out.
 common::GreyImagePtr resample_cubic(const common::GreyImage& page, const SampleFrame& frame);
+
+// The same by bilinear interpolation: a quarter of the work, for cut-outs
+// that are only measured, not read.
+common::GreyImagePtr resample_linear(const common::GreyImage& page, const SampleFrame& frame);
 
 }  // namespace lattix

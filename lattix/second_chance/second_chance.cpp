@@ -97,10 +97,12 @@ SampleFrame extent_frame(const SampleFrame& f, const SymbolExtent& e, double res
     return out;
 }
 
-SampleFrame rescaled(SampleFrame f, double scale) {
-    f.cols = static_cast<int>(std::lround(f.cols / f.scale * scale));
-    f.rows = static_cast<int>(std::lround(f.rows / f.scale * scale));
+// A frame of scale 1 at `scale` across the bars and `row_scale` along them.
+SampleFrame rescaled(SampleFrame f, double scale, double row_scale) {
+    f.cols = static_cast<int>(std::lround(f.cols * scale));
+    f.rows = static_cast<int>(std::lround(f.rows * row_scale));
     f.scale = scale;
+    f.row_scale = row_scale;
     return f;
 }
 
@@ -124,7 +126,7 @@ public:
         const double diagonal = std::hypot(page_.cols, page_.rows);
         SampleFrame search = search_frame(region, direction.angle, 0.6, 0.3, diagonal);
         if (!fits(search)) return LATTIX_NO_MEMORY;
-        common::GreyImagePtr wide = resample_cubic(page_, search);
+        common::GreyImagePtr wide = resample_linear(page_, search);
         if (!wide) return LATTIX_NO_MEMORY;
         SymbolExtent extent = symbol_extent(*wide);
         // A symbol running off the search frame: search again around what
@@ -134,7 +136,7 @@ public:
             wider.cols = static_cast<int>(std::min(wider.cols * 2.0, diagonal));
             wider.rows = search.rows;
             if (!fits(wider)) break;
-            common::GreyImagePtr again = resample_cubic(page_, wider);
+            common::GreyImagePtr again = resample_linear(page_, wider);
             if (!again) return LATTIX_NO_MEMORY;
             search = wider;
             wide = std::move(again);
@@ -144,14 +146,15 @@ public:
         const double residual = residual_turn(*wide, extent, 0.05, 0.0025);
         SampleFrame frame = extent_frame(search, extent, residual, 1.0);
         if (!fits(frame)) return LATTIX_NO_MEMORY;
-        const common::GreyImagePtr native = resample_cubic(page_, frame);
+        const common::GreyImagePtr native = resample_linear(page_, frame);
         if (!native) return LATTIX_NO_MEMORY;
         const double module = module_width(*native);
         if (module <= 0) return LATTIX_NO_START;
 
         double scale = std::clamp(kTargetModulePx / module, 1.0, kMaxScale);
-        while (!fits(rescaled(frame, scale)) && scale > 1.0) scale = std::max(1.0, scale * 0.8);
-        frame = rescaled(frame, scale);
+        auto along = [](double s) { return s; };
+        while (!fits(rescaled(frame, scale, along(scale))) && scale > 1.0) scale = std::max(1.0, scale * 0.8);
+        frame = rescaled(frame, scale, along(scale));
         const common::GreyImagePtr cut = scale == 1.0 ? nullptr : resample_cubic(page_, frame);
         common::GreyImage& normalised = cut ? *cut : *native;
         int status = read(normalised);
