@@ -53,6 +53,7 @@ protected:
         save("two.png", label({{fixtures::Linear::Ean13, "5901234123457", 13}, {fixtures::Linear::Code128, "MIX-2", 37}},
                               300));
         save("low150.png", label({{fixtures::Linear::Code128, "LOW-150", -1}}, 150));
+        save("high600.png", label({{fixtures::Linear::Ean13, "4006381333931", -1}}, 600));
         save("blank.png", fixtures::blank_page(fixtures::PageSize::Label, 300));
         save("label.jpg", label({{fixtures::Linear::Code128, "SCANTK-42", -1}}, 300));
         save("label.tif", label({{fixtures::Linear::Code128, "SCANTK-42", -1}}, 300));
@@ -92,7 +93,7 @@ protected:
         fixtures::GreyPage page = fixtures::blank_page(fixtures::PageSize::Label, dpi);
         for (const Bar& bar : bars) {
             fixtures::Placement where;
-            where.module_px = dpi >= 300 ? 3 : 2;
+            where.module_px = dpi >= 600 ? 6 : dpi >= 300 ? 3 : 2;
             where.row_height_px = dpi * 12 / 25;
             where.centre_y_mm = bar.centre_y_mm;
             fixtures::draw_symbol(page, fixtures::encode_linear(bar.type, bar.text), where);
@@ -128,6 +129,9 @@ TEST_F(CliHabits, InvocationsGiveTheirExitCodeOutputAndMessage) {
         {"barcode --type ean13 " + at("label.png"), 1, "", "no barcode found (-2)"},
         {"barcode " + at("blank.png"), 1, "", "no barcode found (-2)"},
         {"barcode " + at("low150.png"), 0, "LOW-150\n", "page at 150 dpi: resampled to 300 dpi"},
+        {"barcode " + at("high600.png"), 0, "4006381333931\n", "page at 600 dpi: resampled to 300 dpi"},
+        {"locate --json " + at("high600.png"), 0, "*", ""},
+        {"pdf417 --hex - < " + at("blank.png"), 1, "", "-: no PDF417 symbol found (-30)"},
         {"barcode " + at("two.png"), 0, "5901234123457\nMIX-2\n", ""},
         {"barcode --type ean13 " + at("two.png"), 0, "5901234123457\n", ""},
         {"pdf417 " + at("blank.png"), 1, "", "no PDF417 symbol found (-30)"},
