@@ -4,6 +4,7 @@
 // rest of the call, so a symbol damaged on different rows in different
 // places can still be assembled.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "decoders/decoders.h"
@@ -35,9 +36,16 @@ struct Ean13Memory {
 // A character read on this row at position 1..12 (digit + 10 x set).
 struct RowReadings {
     int character[13];
+    bool approximate[13];    // read as the nearest pattern, not an exact one
     bool fell_back = false;  // some position stood on an earlier row's digit
     RowReadings() {
         for (int& c : character) c = -1;
+        for (bool& a : approximate) a = false;
+    }
+    bool any_approximate() const {
+        for (bool a : approximate)
+            if (a) return true;
+        return false;
     }
 };
 
@@ -62,6 +70,19 @@ bool assembly_confirmed(const Ean13Memory& mem) {
     return true;
 }
 
+// A digit read as the nearest pattern counts only once another row of the
+// call has read the same character there, and no other character as often.
+bool approximations_confirmed(const RowReadings& row, const Ean13Memory& mem) {
+    for (int p = 1; p <= 12; ++p) {
+        if (!row.approximate[p]) continue;
+        const int votes = mem.reads[p][row.character[p]];
+        if (votes < 2) return false;
+        for (int c = 0; c < 20; ++c)
+            if (c != row.character[p] && mem.reads[p][c] >= votes) return false;
+    }
+    return true;
+}
+
 void record_readings(const RowReadings& row, Ean13Memory& mem) {
     for (int p = 1; p <= 12; ++p)
         if (row.character[p] >= 0) ++mem.reads[p][row.character[p]];
@@ -82,6 +103,80 @@ bool fail(const char* why) {
     return false;
 }
 
+// Whether the four widths from edge `first`, bars narrowed and spaces
+// widened by `spread`, lie within kElementFit modules of the digit's own
+// module widths, the module taken from the character's width. Every split
+// of seven modules into four elements is a digit of set A or B, so a width
+// rounded a module off reads as another digit: only the check digit would
+// stand between such a reading and a wrong number.
+constexpr float kElementFit = 0.6f;
+
+bool digit_fits(const EdgeTable& edges, int row, int first, bool bar_first, float spread, const int* modules) {
+    float total = 0.0f;
+    for (int i = 0; i < 4; ++i) total += static_cast<float>(edges.width(row, first + i));
+    const float unit = total / 7.0f;
+    if (!(unit > 0.0f)) return false;
+    for (int i = 0; i < 4; ++i) {
+        const bool bar = (i % 2 == 0) == bar_first;
+        const float w = static_cast<float>(edges.width(row, first + i)) + (bar ? -spread : spread);
+        const float r = w - static_cast<float>(modules[i]) * unit;
+        if (r > kElementFit * unit || -r > kElementFit * unit) return false;
+    }
+    return true;
+}
+
+// When the widths rounded to modules match no digit (modules of one or
+// two pixels, where every edge may fall a pixel off), the digit whose
+// pattern lies nearest to the four widths measured against the
+// character's own seven modules, with bars narrowed and spaces widened by
+// the spread the start guard shows. Taken only when clearly nearest:
+// within kNearest modules in all and kMargin nearer than any other digit
+// of either set.
+constexpr float kNearest = 1.2f;
+constexpr float kMargin = 0.6f;
+
+struct NearestDigit {
+    int digit = -1;
+    int set = 0;  // 0 = A (or C), 1 = B
+};
+
+NearestDigit nearest_digit(const EdgeTable& edges, int row, int first, bool bar_first, float spread,
+                           const PatternTable* const* sets, int set_count) {
+    float w[4];
+    float total = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        const bool bar = (i % 2 == 0) == bar_first;
+        w[i] = static_cast<float>(edges.width(row, first + i)) + (bar ? -spread : spread);
+        total += static_cast<float>(edges.width(row, first + i));
+    }
+    NearestDigit best;
+    if (!(total > 0.0f)) return best;
+    float best_distance = 1e9f;
+    float second = 1e9f;
+    for (int k = 0; k < set_count; ++k) {
+        for (int d = 0; d < 10; ++d) {
+            float distance = 0.0f;
+            for (int i = 0; i < 4; ++i) distance += std::fabs(w[i] * 7.0f / total - static_cast<float>(sets[k]->entries[d][i]));
+            if (distance < best_distance) {
+                second = best_distance;
+                best_distance = distance;
+                best = {d, k};
+            } else if (distance < second) {
+                second = distance;
+            }
+        }
+    }
+    if (best_distance > kNearest || second - best_distance < kMargin) return {};
+    if (!digit_fits(edges, row, first, bar_first, spread, sets[best.set]->entries[best.digit])) return {};
+    return best;
+}
+
+// Half the amount by which the start guard's bars are wider than its space.
+float guard_spread(const EdgeTable& edges, int row) {
+    const float bars = static_cast<float>(edges.width(row, 0) + edges.width(row, 2)) / 2.0f;
+    return (bars - static_cast<float>(edges.width(row, 1))) / 2.0f;
+}
+
 // Reads one row into the memory; true when the row gave a whole, checked
 // symbol.
 bool read_row(const EdgeTable& edges, int row, float module, Ean13Memory& mem, RowReadings& seen) {
@@ -96,6 +191,9 @@ bool read_row(const EdgeTable& edges, int row, float module, Ean13Memory& mem, R
     quantize(3, cursor);
     if (!all_ones(q, 3)) return fail(" *** NO START SYMBOL\n");
     diag::trace_printf("<START>");
+    const float spread = guard_spread(edges, row);
+    static const PatternTable* const kLeftSets[2] = {&kEan13SetA, &kEan13SetB};
+    static const PatternTable* const kRightSet[1] = {&kEan13SetC};
     cursor += 3;
     remaining -= 3;
 
@@ -104,10 +202,20 @@ bool read_row(const EdgeTable& edges, int row, float module, Ean13Memory& mem, R
         quantize(4, cursor);
         trace_counts(q);
         int digit = match_widths(kEan13SetA, q);
+        int set = 0;
+        if (digit < 0) {
+            digit = match_widths(kEan13SetB, q);
+            set = 1;
+        }
+        if (digit >= 0 && !digit_fits(edges, row, cursor, false, spread, (set == 0 ? kEan13SetA : kEan13SetB).entries[digit]))
+            digit = -1;
+        NearestDigit near;
         if (digit >= 0) {
-            mem.sets[p] = 0;
-        } else if ((digit = match_widths(kEan13SetB, q)) >= 0) {
-            mem.sets[p] = 1;
+            mem.sets[p] = set;
+        } else if ((near = nearest_digit(edges, row, cursor, false, spread, kLeftSets, 2)).digit >= 0) {
+            digit = near.digit;
+            mem.sets[p] = near.set;
+            seen.approximate[1 + p] = true;
         } else if (mem.digits[1 + p] < 0) {
             return fail(" *** INVALID CODE\n");
         } else {
@@ -133,7 +241,12 @@ bool read_row(const EdgeTable& edges, int row, float module, Ean13Memory& mem, R
         if (remaining < 4) return fail(" *** NO COLUMNS\n");
         quantize(4, cursor);
         trace_counts(q);
-        const int digit = match_widths(kEan13SetC, q);
+        int digit = match_widths(kEan13SetC, q);
+        if (digit >= 0 && !digit_fits(edges, row, cursor, true, spread, kEan13SetC.entries[digit])) digit = -1;
+        if (digit < 0) {
+            digit = nearest_digit(edges, row, cursor, true, spread, kRightSet, 1).digit;
+            seen.approximate[7 + p] = digit >= 0;
+        }
         if (digit >= 0) {
             mem.digits[7 + p] = digit;
             seen.character[7 + p] = digit;
@@ -184,10 +297,12 @@ bool read_row(const EdgeTable& edges, int row, float module, Ean13Memory& mem, R
     const int even = d[0] + d[2] + d[4] + d[6] + d[8] + d[10];
     if ((10 - (odd * 3 + even) % 10) % 10 != d[12]) return fail(" *** BAD CHECKSUM\n");
     if (!crosses_whole_symbol(edges, row, last_edge, module)) return fail(" *** NO QUIET ZONE\n");
-    if (seen.fell_back) {
+    if (seen.fell_back || seen.any_approximate()) {
         record_readings(seen, mem);
+        const RowReadings own = seen;
         seen = RowReadings();  // counted once
-        if (!assembly_confirmed(mem)) return fail(" *** NOT CONFIRMED\n");
+        if (!assembly_confirmed(mem) || !approximations_confirmed(own, mem))
+            return fail(" *** NOT CONFIRMED\n");
     }
     diag::trace_printf("\n");
     return true;
