@@ -110,27 +110,55 @@ class Attempts {
 public:
     Attempts(const common::GreyImage& page, const SecondChanceLimits& limits, char* text, short* textLength,
              short* corrected)
-        : page_(page), limits_(limits), text_(text), length_(textLength), corrected_(corrected) {
+        : page_(page), text_(text), length_(textLength), corrected_(corrected) {
         const double pixels = static_cast<double>(page.rows) * page.cols;
         budget_ = std::min(static_cast<double>(limits.max_cut_out_pixels), limits.max_cut_out_share * pixels);
     }
 
     // Reads one candidate; 0 when it decoded, else the last status.
     int candidate(const common::CandidateRectangle& rect) {
+        SampleFrame frame;
+        const int found = upright_symbol(rect, frame);
+        if (found != 0) return found;
+        const common::GreyImagePtr native = resample_linear(page_, frame);
+        if (!native) return LATTIX_NO_MEMORY;
+        const double module = module_width(*native);
+        if (module <= 0) return LATTIX_NO_START;
+
+        double scale = std::clamp(kTargetModulePx / module, 1.0, kMaxScale);
+        while (!fits(rescaled(frame, scale, scale)) && scale > 1.0) scale = std::max(1.0, scale * 0.8);
+        frame = rescaled(frame, scale, scale);
+        const common::GreyImagePtr cut = scale == 1.0 ? nullptr : resample_cubic(page_, frame);
+        common::GreyImage& normalised = cut ? *cut : *native;
+        // Plain first; then sharpened for blurred symbols, then stretched
+        // for faint ones (each on the one before).
+        int status = read(normalised);
+        if (status == 0) return 0;
+        unsharp_mask(normalised, 1.0);
+        status = read(normalised);
+        if (status == 0) return 0;
+        stretch_contrast(normalised);
+        return read(normalised);
+    }
+
+private:
+    // The frame at scale 1 that holds the candidate's whole symbol upright:
+    // its direction from the structure tensor, its extent from a generous
+    // upright search frame (grown while the symbol runs off it), the turn
+    // left over from the projection search. 0, or the status that ends the
+    // candidate.
+    int upright_symbol(const common::CandidateRectangle& rect, SampleFrame& frame) const {
         const common::CandidateRectangle region = widened(rect, page_);
         const EdgeDirection direction = edge_direction(page_, region);
         // A single direction is a linear barcode, none is noise or print.
         if (direction.coherence > kMaxCoherence || direction.coherence < kMinCoherence) return LATTIX_NO_START;
 
-        // The whole symbol, upright, at the page's scale.
         const double diagonal = std::hypot(page_.cols, page_.rows);
         SampleFrame search = search_frame(region, direction.angle, 0.6, 0.3, diagonal);
         if (!fits(search)) return LATTIX_NO_MEMORY;
         common::GreyImagePtr wide = resample_linear(page_, search);
         if (!wide) return LATTIX_NO_MEMORY;
         SymbolExtent extent = symbol_extent(*wide);
-        // A symbol running off the search frame: search again around what
-        // was found, twice as wide.
         for (int grow = 0; grow < 2 && extent.found() && (extent.col0 == 0 || extent.col1 == search.cols - 1); ++grow) {
             SampleFrame wider = extent_frame(search, extent, 0, 1.0);
             wider.cols = static_cast<int>(std::min(wider.cols * 2.0, diagonal));
@@ -143,30 +171,10 @@ public:
             extent = symbol_extent(*wide);
         }
         if (!extent.found()) return LATTIX_NO_START;
-        const double residual = residual_turn(*wide, extent, 0.05, 0.0025);
-        SampleFrame frame = extent_frame(search, extent, residual, 1.0);
-        if (!fits(frame)) return LATTIX_NO_MEMORY;
-        const common::GreyImagePtr native = resample_linear(page_, frame);
-        if (!native) return LATTIX_NO_MEMORY;
-        const double module = module_width(*native);
-        if (module <= 0) return LATTIX_NO_START;
-
-        double scale = std::clamp(kTargetModulePx / module, 1.0, kMaxScale);
-        auto along = [](double s) { return s; };
-        while (!fits(rescaled(frame, scale, along(scale))) && scale > 1.0) scale = std::max(1.0, scale * 0.8);
-        frame = rescaled(frame, scale, along(scale));
-        const common::GreyImagePtr cut = scale == 1.0 ? nullptr : resample_cubic(page_, frame);
-        common::GreyImage& normalised = cut ? *cut : *native;
-        int status = read(normalised);
-        if (status == 0) return 0;
-        unsharp_mask(normalised, 1.0);
-        status = read(normalised);
-        if (status == 0) return 0;
-        stretch_contrast(normalised);
-        return read(normalised);
+        frame = extent_frame(search, extent, residual_turn(*wide, extent, 0.05, 0.0025), 1.0);
+        return fits(frame) ? 0 : LATTIX_NO_MEMORY;
     }
 
-private:
     bool fits(const SampleFrame& f) const {
         return f.rows > 0 && f.cols > 0 && static_cast<double>(f.rows) * f.cols <= budget_;
     }
@@ -176,7 +184,6 @@ private:
     }
 
     const common::GreyImage& page_;
-    const SecondChanceLimits& limits_;
     char* text_;
     short* length_;
     short* corrected_;

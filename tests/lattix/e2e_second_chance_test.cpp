@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "e2e_pages.h"
+#include "front/page_grey.h"
+#include "second_chance/second_chance.h"
 #include "support/licence_scan.h"
 
 namespace {
@@ -87,5 +89,33 @@ TEST_P(SecondChance, ReadsTheEncodedBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Scans, SecondChance, ::testing::ValuesIn(kScans),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The work bound: with room for no more than a tenth of the page per
+// cut-out the stage reads nothing (and writes no text), where the default
+// room reads the same page.
+TEST(SecondChanceLimits, TheCutOutBoundIsKept) {
+    const fixtures::ScannedLicence s = fixtures::scan_licence(scan(200, 1.4, 0, 0, 2));
+    ASSERT_TRUE(s.dib) << s.error;
+    const common::GreyImagePtr grey = lattix::grey_page(s.dib.get());
+    ASSERT_TRUE(grey);
+    std::vector<char> text(2700, 'x');
+    short length = -5, corrected = -5;
+    lattix::SecondChanceLimits tight;
+    tight.max_cut_out_share = 0.1;
+    EXPECT_NE(lattix::read_second_chance(*grey, s.dib->biYPelsPerMeter, nullptr, 0, text.data(), &length,
+                                         &corrected, tight),
+              0);
+    EXPECT_EQ(length, -5);
+    EXPECT_EQ(text[0], 'x');
+    tight.max_cut_out_share = 2.0;
+    tight.max_cut_out_pixels = 1000;
+    EXPECT_NE(lattix::read_second_chance(*grey, s.dib->biYPelsPerMeter, nullptr, 0, text.data(), &length,
+                                         &corrected, tight),
+              0);
+    EXPECT_EQ(lattix::read_second_chance(*grey, s.dib->biYPelsPerMeter, nullptr, 0, text.data(), &length,
+                                         &corrected),
+              0);
+    EXPECT_EQ(std::string(text.data(), static_cast<std::size_t>(length)), s.data);
+}
 
 }  // namespace
