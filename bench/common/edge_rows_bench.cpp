@@ -6,7 +6,8 @@
 //   universal   the same steps with OpenCV's universal intrinsics
 //               (cv::v_uint8x16 and kin), as the binarizer writes its rows;
 //   restrict    plain loops over __restrict pointers, one loop per
-//               response, left to the compiler's vectoriser.
+//               response, left to the compiler's vectoriser, for the
+//               baseline target and (restrict_avx2) for AVX2.
 //
 // Every form is checked against the scalar reference on each page before it
 // is timed; a form that differs stops the program. The counters give the
@@ -36,80 +37,24 @@ using rows::LevelTally;
 using rows::Response;
 
 // ---- plain loops over __restrict pointers ----------------------------------
+#define PLAIN_KERNEL
 namespace plain {
-
-void edge_values(Response response, const std::uint8_t* __restrict below,
-                 const std::uint8_t* __restrict row, const std::uint8_t* __restrict above,
-                 std::int32_t cols, std::uint8_t top, std::uint8_t* __restrict values) {
-    const int t = top;
-    if (response == Response::kFallingStep) {
-        for (std::int32_t x = 1; x < cols - 1; ++x) {
-            const int fall = std::max(0, row[x] - row[x + 1]);
-            values[x] = static_cast<std::uint8_t>(std::max(0, t - fall));
-        }
-        return;
-    }
-    if (response == Response::kBothSignsKernel) {
-        for (std::int32_t x = 1; x < cols - 1; ++x) {
-            const int sum = (below[x + 1] - below[x - 1]) + 2 * (row[x + 1] - row[x - 1]) +
-                            (above[x + 1] - above[x - 1]);
-            values[x] = static_cast<std::uint8_t>(255 - (std::abs(sum) >> 2));
-        }
-        return;
-    }
-    for (std::int32_t x = 1; x < cols - 1; ++x) {
-        const int sum = (below[x + 1] - below[x - 1]) + 2 * (row[x + 1] - row[x - 1]) +
-                        (above[x + 1] - above[x - 1]);
-        const int fall = (std::max(0, -sum) + 2) >> 2;
-        values[x] = static_cast<std::uint8_t>(std::max(0, t - fall));
-    }
-}
-
-void thin(const std::uint8_t* __restrict values, std::int32_t cols, std::uint8_t top,
-          std::uint8_t* __restrict out) {
-    for (std::int32_t x = 1; x < cols - 1; ++x) {
-        const std::uint8_t value = values[x];
-        const std::uint8_t stronger = std::min(values[x - 1], values[x + 1]);
-        out[x] = stronger < value ? top : value;
-    }
-}
-
-// The window of the seven values below top in byte counters, 16 lanes, as
-// the vector form does; a block with a pixel outside the window has those
-// pixels added one by one.
-void count_levels(const std::uint8_t* __restrict row, std::int32_t cols, std::uint8_t top,
-                  LevelTally& tally) {
-    const auto base = static_cast<std::uint8_t>(top - 7);
-    std::int32_t x = 0;
-    while (x + 16 <= cols) {
-        const std::int32_t blocks = std::min<std::int32_t>(255, (cols - x) / 16);
-        std::uint8_t counters[7][16] = {};
-        for (std::int32_t b = 0; b < blocks; ++b) {
-            const std::uint8_t* __restrict block = row + x + 16 * b;
-            std::uint8_t offset[16];
-            std::uint8_t outside = 0;
-            for (int i = 0; i < 16; ++i) {
-                offset[i] = static_cast<std::uint8_t>(block[i] - base);
-                outside |= offset[i] > 7 ? 1 : 0;
-            }
-            for (int k = 0; k < 7; ++k)
-                for (int i = 0; i < 16; ++i) counters[k][i] += offset[i] == k ? 1 : 0;
-            if (outside != 0)
-                for (int i = 0; i < 16; ++i)
-                    if (offset[i] > 7) ++tally.lanes[static_cast<std::size_t>(i & 3)][block[i]];
-        }
-        for (int k = 0; k < 7; ++k) {
-            unsigned sum = 0;
-            for (int i = 0; i < 16; ++i) sum += counters[k][i];
-            tally.lanes[0][static_cast<std::uint8_t>(base + k)] += sum;
-        }
-        x += 16 * blocks;
-    }
-    for (; x < cols; ++x)
-        if (row[x] != top) ++tally.lanes[static_cast<std::size_t>(x & 3)][row[x]];
-}
-
+#include "edge_rows_plain.inc"
 }  // namespace plain
+#undef PLAIN_KERNEL
+
+// The same loops compiled for AVX2, run only where the processor has it
+// (as the binarizer's row kernels are cloned).
+#if defined(__x86_64__) && defined(__GNUC__)
+#define SCANTK_BENCH_AVX2 true
+#define PLAIN_KERNEL __attribute__((target("avx2")))
+namespace plain_avx2 {
+#include "edge_rows_plain.inc"
+}  // namespace plain_avx2
+#undef PLAIN_KERNEL
+#else
+#define SCANTK_BENCH_AVX2 false
+#endif
 
 // ---- OpenCV universal intrinsics --------------------------------------------
 namespace universal {
@@ -215,7 +160,7 @@ void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, 
 
 }  // namespace universal
 
-enum class Form { Scalar, Sse2, Universal, Restrict };
+enum class Form { Scalar, Sse2, Universal, Restrict, RestrictAvx2 };
 
 // Which kernels a sweep runs: all three in turn on each row, or one alone
 // (thinning and counting then read rows that the sweep before left).
@@ -264,6 +209,13 @@ void sweep(Form form, Part part, const common::GreyImage& image, Response respon
                 if (edge) plain::edge_values(response, below, row, above, cols, top, values);
                 if (thin) plain::thin(values, cols, top, out);
                 if (count) plain::count_levels(out, cols, top, tally);
+                break;
+            case Form::RestrictAvx2:
+#if defined(__x86_64__) && defined(__GNUC__)
+                if (edge) plain_avx2::edge_values(response, below, row, above, cols, top, values);
+                if (thin) plain_avx2::thin(values, cols, top, out);
+                if (count) plain_avx2::count_levels(out, cols, top, tally);
+#endif
                 break;
         }
     }
@@ -323,16 +275,20 @@ void kernels(benchmark::State& state, fixtures::PageSize size, Content content, 
     check_form(Form::Universal, "universal-intrinsic", *image, response, top);
 #endif
     check_form(Form::Restrict, "plain __restrict", *image, response, top);
+    const bool avx2 = SCANTK_BENCH_AVX2 && __builtin_cpu_supports("avx2");
+    if (avx2) check_form(Form::RestrictAvx2, "plain __restrict AVX2", *image, response, top);
     const std::size_t pixels = static_cast<std::size_t>(image->rows) * image->cols;
     std::vector<std::uint8_t> values(pixels, top), map(pixels, top);
     // The rows that thinning and counting alone read.
     LevelTally unused;
     sweep(Form::Scalar, Part::All, *image, response, top, values, map, unused);
-    double sse2 = 0, universal = 0, plain = 0, scalar = 0;
+    double sse2 = 0, universal = 0, plain = 0, plain_avx2 = 0, scalar = 0;
     for (auto _ : state) {
         sse2 += seconds(Form::Sse2, part, *image, response, top, values, map);
         universal += seconds(Form::Universal, part, *image, response, top, values, map);
         plain += seconds(Form::Restrict, part, *image, response, top, values, map);
+        if (avx2)
+            plain_avx2 += seconds(Form::RestrictAvx2, part, *image, response, top, values, map);
         scalar += seconds(Form::Scalar, part, *image, response, top, values, map);
     }
     const double n = static_cast<double>(state.iterations());
@@ -340,6 +296,7 @@ void kernels(benchmark::State& state, fixtures::PageSize size, Content content, 
     state.counters["universal_us"] = universal / n * 1e6;
     state.counters["restrict_us"] = plain / n * 1e6;
     state.counters["scalar_us"] = scalar / n * 1e6;
+    if (avx2) state.counters["restrict_avx2_over_sse2"] = plain_avx2 / sse2;
     state.counters["universal_over_sse2"] = universal / sse2;
     state.counters["restrict_over_sse2"] = plain / sse2;
     state.counters["scalar_over_sse2"] = scalar / sse2;

@@ -9,12 +9,12 @@
 // with SSE2 in 8- and 16-bit lanes where the compiler targets it and is the
 // scalar form elsewhere. Both give identical results for every input.
 //
-// Why SSE2 intrinsics: plain loops left to the compiler's vectoriser serve
-// the element-wise thinning as well as any intrinsics, but lose 1.2 to 2.9
-// times on the kernel sums and 5 times on the counting; OpenCV's universal
-// intrinsics, which the binarizer uses, run 4 to 27 % behind SSE2, and the
+// Why SSE2 intrinsics: plain loops left to the compiler's vectoriser, also
+// when compiled for AVX2, serve the element-wise thinning as well, but lose
+// 1.2 to 2.9 times on the kernel sums and 5 to 7 times on the counting;
+// OpenCV's universal intrinsics come within 4 to 27 % of SSE2, but the
 // libraries this is compiled into depend on nothing beyond the standard
-// library. bench_edge_rows_bench times the three forms.
+// library. bench_edge_rows_bench times the forms.
 #pragma once
 
 #include <array>
