@@ -26,19 +26,21 @@ bool binarize_page(const cv::Mat& grey, const BitRows& out) {
     if (grey.empty() || grey.type() != CV_8UC1 || out.data == nullptr) return false;
     const int width = grey.cols;
     const int height = grey.rows;
-    const std::size_t strips = static_cast<std::size_t>(strip_count(height));
+    const int strip_total = strip_count(height);
+    const std::size_t strips = static_cast<std::size_t>(strip_total);
 
     const std::size_t pixels = static_cast<std::size_t>(height) * width;
     // The one 8-bit working plane.
     const WorkingPlane<std::uint8_t> boosted_plane(pixels);
     cv::Mat boosted(height, width, CV_8UC1, boosted_plane.data());
-    for_each_strip(height, [&](int first, int end, int) { boost_rows(grey, boosted, first, end); });
+    for_each_strip(height, strip_total,
+                   [&](int first, int end, int) { boost_rows(grey, boosted, first, end); });
 
     const std::size_t mask_stride = (static_cast<std::size_t>(width) + 7) / 8;
     const WorkingPlane<std::uint8_t> mask_bits(mask_stride * height);
     const BitRows mask{mask_bits.data(), mask_stride};
     std::vector<std::int64_t> paper_sums(strips), paper_counts(strips);
-    for_each_strip(height, [&](int first, int end, int strip) {
+    for_each_strip(height, strip_total, [&](int first, int end, int strip) {
         const PaperTally t = mask_rows(boosted, first, end, mask);
         paper_sums[static_cast<std::size_t>(strip)] = t.grey_sum;
         paper_counts[static_cast<std::size_t>(strip)] = t.count;
@@ -50,8 +52,7 @@ bool binarize_page(const cv::Mat& grey, const BitRows& out) {
     const BlurKernels kernels(grey.size());
     if (paper_mean == 0) {
         // The threshold is 0 everywhere: white is every pixel above 0.
-        ExactBackground exact(boosted, mask, paper_mean, kernels);
-        for_each_strip(height, [&](int first, int end, int) {
+        for_each_strip(height, strip_total, [&](int first, int end, int) {
             std::vector<std::uint8_t> flags(static_cast<std::size_t>(width));
             for (int y = first; y < end; ++y) {
                 const std::uint8_t* g = boosted.ptr<std::uint8_t>(y);
@@ -65,7 +66,7 @@ bool binarize_page(const cv::Mat& grey, const BitRows& out) {
     // The surface, kept to 1/256 of a level between the two uses.
     const WorkingPlane<std::uint16_t> surface(pixels);
     std::vector<std::int64_t> contrasts(strips);
-    for_each_strip(height, [&](int first, int end, int strip) {
+    for_each_strip(height, strip_total, [&](int first, int end, int strip) {
         ExactBackground exact(boosted, mask, paper_mean, kernels);
         contrasts[static_cast<std::size_t>(strip)] =
             background_rows(exact, first, end, surface.data());
@@ -74,7 +75,7 @@ bool binarize_page(const cv::Mat& grey, const BitRows& out) {
     const std::uint8_t ink_contrast =
         truncated_mean(static_cast<double>(total(contrasts)), static_cast<double>(ink_count));
     const double factor = background_factor(paper_mean, ink_contrast, kBackgroundK);
-    for_each_strip(height, [&](int first, int end, int) {
+    for_each_strip(height, strip_total, [&](int first, int end, int) {
         ExactBackground exact(boosted, mask, paper_mean, kernels);
         decide_rows(exact, surface.data(), factor, first, end, out);
     });

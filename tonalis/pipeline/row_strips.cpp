@@ -15,9 +15,8 @@ int strip_count(int rows) {
     return std::max(1, std::min(threads * 4, rows / 32));
 }
 
-void for_each_strip(int rows, const std::function<void(int, int, int)>& job) {
-    const int strips = strip_count(rows);
-    if (strips == 0) return;
+void for_each_strip(int rows, int strips, const std::function<void(int, int, int)>& job) {
+    if (rows < 1 || strips < 1) return;
     auto run = [&](const cv::Range& range) {
         for (int i = range.start; i < range.end; ++i) {
             const int first = static_cast<int>(static_cast<long long>(rows) * i / strips);

@@ -6,9 +6,13 @@
 
 namespace tonalis {
 
-// Calls job(first_row, end_row, strip_index) for consecutive strips that
-// cover rows [0, rows); returns the number of strips (0 for no rows).
+// The number of strips for `rows` rows on OpenCV's current thread count (0
+// for no rows).
 int strip_count(int rows);
-void for_each_strip(int rows, const std::function<void(int, int, int)>& job);
+
+// Calls job(first_row, end_row, strip_index) for `strips` consecutive
+// strips that cover rows [0, rows). The count is the caller's, taken once,
+// so that strip indices stay below it even if the thread count changes.
+void for_each_strip(int rows, int strips, const std::function<void(int, int, int)>& job);
 
 }  // namespace tonalis
