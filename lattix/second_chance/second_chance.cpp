@@ -115,11 +115,17 @@ public:
         budget_ = std::min(static_cast<double>(limits.max_cut_out_pixels), limits.max_cut_out_share * pixels);
     }
 
-    // Reads one candidate; 0 when it decoded, else the last status.
+    // Reads one candidate; 0 when it decoded, else the last status. A
+    // candidate whose centre lies in a symbol already tried is a piece of
+    // it (the locator breaks a turned symbol into several) and is skipped.
     int candidate(const common::CandidateRectangle& rect) {
+        const double cx = (rect.x0 + rect.x1 + 1) / 2.0, cy = (rect.y0 + rect.y1 + 1) / 2.0;
+        for (const SampleFrame& f : tried_)
+            if (covers(f, cx, cy)) return LATTIX_NO_CANDIDATE;
         SampleFrame frame;
         const int found = upright_symbol(rect, frame);
         if (found != 0) return found;
+        tried_.push_back(frame);
         const common::GreyImagePtr native = resample_linear(page_, frame);
         if (!native) return LATTIX_NO_MEMORY;
         const double module = module_width(*native);
@@ -175,6 +181,13 @@ private:
         return fits(frame) ? 0 : LATTIX_NO_MEMORY;
     }
 
+    // Whether page point (x, y) lies inside the scale-1 frame f.
+    static bool covers(const SampleFrame& f, double x, double y) {
+        const double dx = x - f.centre_x, dy = y - f.centre_y;
+        const double c = std::cos(f.angle), s = std::sin(f.angle);
+        return std::fabs(c * dx + s * dy) <= f.cols / 2.0 && std::fabs(-s * dx + c * dy) <= f.rows / 2.0;
+    }
+
     bool fits(const SampleFrame& f) const {
         return f.rows > 0 && f.cols > 0 && static_cast<double>(f.rows) * f.cols <= budget_;
     }
@@ -188,6 +201,7 @@ private:
     short* length_;
     short* corrected_;
     double budget_ = 0;
+    std::vector<SampleFrame> tried_;  // at scale 1
     ReadingBuffers work_;
 };
 
@@ -200,10 +214,14 @@ int read_second_chance(const common::GreyImage& page, int resolution, const comm
     if (candidates.empty()) return LATTIX_NO_CANDIDATE;
     const auto attempts = std::make_unique<Attempts>(page, limits, text, textLength, corrected);
     int status = LATTIX_NO_CANDIDATE;
-    const int n = std::min(static_cast<int>(candidates.size()), limits.max_candidates);
-    for (int k = 0; k < n; ++k) {
-        status = attempts->candidate(candidates[static_cast<std::size_t>(k)]);
-        if (status == 0) return 0;
+    int tried = 0;
+    for (const common::CandidateRectangle& rect : candidates) {
+        if (tried == limits.max_candidates) break;
+        const int result = attempts->candidate(rect);
+        if (result == 0) return 0;
+        if (result == LATTIX_NO_CANDIDATE) continue;  // a piece of a symbol already tried
+        status = result;
+        ++tried;
     }
     return status;
 }

@@ -16,7 +16,7 @@ namespace lattix {
 
 // Bounds on the work of one second chance.
 struct SecondChanceLimits {
-    int max_candidates = 6;  // regions tried, in the locator's order
+    int max_candidates = 6;  // symbols tried, in the locator's order
     // Pixels of one normalised cut-out, as a multiple of the page's pixels
     // and in absolute terms. The reader holds about 8 bytes per cut-out
     // pixel at its peak; twice the page keeps a call under 24 bytes per
