@@ -25,8 +25,9 @@ imageio::LoadedImage parse(const std::vector<std::uint8_t>& b, int fallback_dpi 
 
 int pixel(const imageio::LoadedImage& image, int x, int y) {
     const auto* dib = image.dib.get();
-    return common::read_pixel(dib->biBitCount, common::pixel_rows(dib),
-                              static_cast<std::size_t>(common::row_stride(dib->biBitCount, dib->biWidth)), x, y);
+    return common::read_pixel(
+        dib->biBitCount, common::pixel_rows(dib),
+        static_cast<std::size_t>(common::row_stride(dib->biBitCount, dib->biWidth)), x, y);
 }
 
 TEST(BmpParse, ValidGreyFileKeepsPixelsAndResolution) {
@@ -50,7 +51,7 @@ TEST(BmpParse, TopDownRowsBecomeBottomUp) {
 
 TEST(BmpParse, MissingResolutionUsesTheFallback) {
     const auto b = make(3, 2, 8, grey_palette(256, 1), std::vector<std::uint8_t>(8), 0);
-    EXPECT_EQ(parse(b).dib->biXPelsPerMeter, 11811);      // 300 dpi by default
+    EXPECT_EQ(parse(b).dib->biXPelsPerMeter, 11811);  // 300 dpi by default
     EXPECT_EQ(parse(b, 200).dib->biYPelsPerMeter, 7874);
 }
 
@@ -136,7 +137,11 @@ TEST(BmpParse, MalformedFilesAreRefusedWithAMessage) {
         {"huge width", [](auto& b) { put32(b, kWidth, 0x7FFFFFFFu); }},
         {"huge height", [](auto& b) { put32(b, kHeight, 0x7FFFFFFFu); }},
         {"huge negative height", [](auto& b) { put32(b, kHeight, 0x80000001u); }},
-        {"size fits 32 bits but not the file", [](auto& b) { put32(b, kWidth, 40000); put32(b, kHeight, 40000); }},
+        {"size fits 32 bits but not the file",
+         [](auto& b) {
+             put32(b, kWidth, 40000);
+             put32(b, kHeight, 40000);
+         }},
         {"zero planes", [](auto& b) { put16(b, kPlanes, 0); }},
         {"16 bits", [](auto& b) { put16(b, kDepth, 16); }},
         {"0 bits", [](auto& b) { put16(b, kDepth, 0); }},

@@ -33,7 +33,8 @@ TEST(CodecFiles, LosslessFormatsKeepPixelsAndResolution) {
             EXPECT_EQ(loaded.dib->biBitCount, depth >= 24 ? 24 : 8) << ext << " " << depth;
             EXPECT_EQ(loaded.dib->biXPelsPerMeter, 7874) << ext;
             EXPECT_EQ(loaded.dib->biYPelsPerMeter, 7874) << ext;
-            EXPECT_EQ(fixtures::from_dib(loaded.dib.get()).pixels, fixtures::from_dib(dib.get()).pixels)
+            EXPECT_EQ(fixtures::from_dib(loaded.dib.get()).pixels,
+                      fixtures::from_dib(dib.get()).pixels)
                 << ext << " " << depth;
         }
 }
@@ -50,7 +51,8 @@ TEST(CodecFiles, JpegKeepsResolutionAndRoughPixels) {
     const auto back = fixtures::from_dib(loaded.dib.get());
     ASSERT_EQ(back.pixels.size(), page.pixels.size());
     long total = 0;
-    for (std::size_t i = 0; i < page.pixels.size(); ++i) total += std::abs(back.pixels[i] - page.pixels[i]);
+    for (std::size_t i = 0; i < page.pixels.size(); ++i)
+        total += std::abs(back.pixels[i] - page.pixels[i]);
     EXPECT_LT(static_cast<double>(total) / static_cast<double>(page.pixels.size()), 4.0);
 }
 
@@ -64,7 +66,7 @@ TEST(CodecFiles, FilesWithoutResolutionUseTheFallback) {
     EXPECT_EQ(loaded.dib->biBitCount, 8);
     EXPECT_EQ(loaded.dib->biXPelsPerMeter, 7874);
     const std::uint8_t* rows = common::pixel_rows(loaded.dib.get());
-    EXPECT_EQ(rows[0], 0);    // 16-bit samples scaled to 8 bits, bottom row first
+    EXPECT_EQ(rows[0], 0);  // 16-bit samples scaled to 8 bits, bottom row first
     EXPECT_EQ(rows[1], 255);
     EXPECT_EQ(imageio::load_image(file.str()).dib->biXPelsPerMeter, 11811);
 }
@@ -112,7 +114,8 @@ TEST(Resolution, HeadersWithBadOffsetsGiveNothing) {
     // JPEG segment length past the end.
     const std::uint8_t tiff[] = {'I', 'I', 42, 0, 0xFF, 0xFF, 0, 0};
     EXPECT_FALSE(imageio::tiff_resolution(tiff, sizeof tiff));
-    const std::uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0x7F, 0xFF, 0xFF, 0xFF, 'p', 'H', 'Y', 's'};
+    const std::uint8_t png[] = {0x89, 'P',  'N',  'G',  '\r', '\n', 0x1a, '\n',
+                                0x7F, 0xFF, 0xFF, 0xFF, 'p',  'H',  'Y',  's'};
     EXPECT_FALSE(imageio::png_resolution(png, sizeof png));
     const std::uint8_t jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0, 0xFF, 0xFF, 'J', 'F', 'I', 'F', 0};
     EXPECT_FALSE(imageio::jpeg_resolution(jpeg, sizeof jpeg));

@@ -22,8 +22,8 @@ TEST(ResolutionHeaders, ReadsEveryKindOfRecord) {
     const Case cases[] = {
         {"le.tif", imageio::tiff_resolution, 11811},
         {"be.tif", imageio::tiff_resolution, 11811},
-        {"jfif_exif.jpg", imageio::jpeg_resolution, 7874},  // JFIF density wins
-        {"exif_only.jpg", imageio::jpeg_resolution, 11811}, // JFIF without a unit: Exif
+        {"jfif_exif.jpg", imageio::jpeg_resolution, 7874},   // JFIF density wins
+        {"exif_only.jpg", imageio::jpeg_resolution, 11811},  // JFIF without a unit: Exif
         {"phys.png", imageio::png_resolution, 7874},
     };
     for (const auto& c : cases) {

@@ -19,8 +19,12 @@ public:
     }
 
     // The reads return false (leaving `out` alone) when out of bounds.
-    bool le16(std::uint64_t offset, std::uint32_t& out) const { return read(offset, 2, false, out); }
-    bool le32(std::uint64_t offset, std::uint32_t& out) const { return read(offset, 4, false, out); }
+    bool le16(std::uint64_t offset, std::uint32_t& out) const {
+        return read(offset, 2, false, out);
+    }
+    bool le32(std::uint64_t offset, std::uint32_t& out) const {
+        return read(offset, 4, false, out);
+    }
     bool be16(std::uint64_t offset, std::uint32_t& out) const { return read(offset, 2, true, out); }
     bool be32(std::uint64_t offset, std::uint32_t& out) const { return read(offset, 4, true, out); }
     bool u16(std::uint64_t offset, bool big_endian, std::uint32_t& out) const {

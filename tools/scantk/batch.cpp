@@ -25,8 +25,8 @@ public:
         if (!shown_) return;
         constexpr int kWidth = 30;
         const int filled = static_cast<int>(kWidth * done / total_);
-        std::fprintf(stderr, "\r[%.*s%*s] %zu/%zu", filled, "==============================", kWidth - filled, "",
-                     done, total_);
+        std::fprintf(stderr, "\r[%.*s%*s] %zu/%zu", filled,
+                     "==============================", kWidth - filled, "", done, total_);
         std::fflush(stderr);
     }
 
@@ -72,7 +72,8 @@ int run_batch(const char* command, const Shared& shared, std::size_t count,
             ready.notify_all();
         }
     };
-    const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(shared.jobs < 1 ? 1 : shared.jobs), count);
+    const std::size_t threads =
+        std::min<std::size_t>(static_cast<std::size_t>(shared.jobs < 1 ? 1 : shared.jobs), count);
     std::vector<std::thread> pool;
     if (threads > 1)
         for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(worker);

@@ -23,7 +23,8 @@ Record locate(const Input& input, const Shared& shared, int type, Unit unit) {
     if (!load_page(input, shared, page, r)) return r;
     r.file = input.name;
     std::string error;
-    if (!fit_resolution(page, {100, 200, 300}, 300, shared, error)) return error_record(input.name, error);
+    if (!fit_resolution(page, {100, 200, 300}, 300, shared, error))
+        return error_record(input.name, error);
     r.notes = page.notes;
     BarRegion* regions = STP_LocalizeRegionEx(page.dib.get(), type);
     if (regions == nullptr) {
@@ -38,7 +39,8 @@ Record locate(const Input& input, const Shared& shared, int type, Unit unit) {
     r.code = 0;
     r.outcome = found.empty() ? Outcome::not_found : Outcome::found;
     r.message = found.empty() ? "no barcode region found"
-                              : std::to_string(found.size()) + " region" + (found.size() == 1 ? "" : "s") + " found";
+                              : std::to_string(found.size()) + " region" +
+                                    (found.size() == 1 ? "" : "s") + " found";
     r.fields.key("unit").string(unit_name(unit));
     r.fields.key("regions").begin_array();
     std::vector<Mark> marks;
@@ -46,7 +48,9 @@ Record locate(const Input& input, const Shared& shared, int type, Unit unit) {
         int v[4];
         region_in_unit(page.dib.get(), b, unit, v);
         r.lines.push_back(region_text(v));
-        marks.push_back({b, std::to_string(marks.size() + 1) + ": " + region_text(v) + " " + unit_name(unit), Mark::region});
+        marks.push_back(
+            {b, std::to_string(marks.size() + 1) + ": " + region_text(v) + " " + unit_name(unit),
+             Mark::region});
         r.fields.begin_object();
         r.fields.key("region").string(region_text(v));
         r.fields.key("x").number(static_cast<long long>(b.x));
@@ -79,7 +83,8 @@ const char* const kLocateHelp =
 int run_locate(int argc, char** argv) {
     ParsedOptions parsed;
     Shared shared;
-    const int early = parse_command("locate", argc, argv, {{"--type", "T"}, {"--unit", "UNIT"}}, parsed, shared);
+    const int early =
+        parse_command("locate", argc, argv, {{"--type", "T"}, {"--unit", "UNIT"}}, parsed, shared);
     if (early >= 0) return early;
     int type = -1;
     if (auto t = parsed.value("--type")) {

@@ -16,10 +16,10 @@ namespace scantk_cli {
 
 // Process exit codes, the same for every command.
 enum ExitCode {
-    kExitFound = 0,      // something found (or authentic, or written)
-    kExitNothing = 1,    // nothing found (or not authentic)
-    kExitUsage = 2,      // bad command line
-    kExitError = 3,      // an input could not be read, or another error
+    kExitFound = 0,    // something found (or authentic, or written)
+    kExitNothing = 1,  // nothing found (or not authentic)
+    kExitUsage = 2,    // bad command line
+    kExitError = 3,    // an input could not be read, or another error
 };
 
 enum SharedOption : unsigned {
@@ -34,9 +34,9 @@ enum SharedOption : unsigned {
 
 struct Command {
     const char* name;
-    const char* synopsis;  // "pdf417 [OPTIONS] FILE..."
-    const char* summary;   // one line for the list of commands
-    const char* help;      // what the command does and its own options
+    const char* synopsis;     // "pdf417 [OPTIONS] FILE..."
+    const char* summary;      // one line for the list of commands
+    const char* help;         // what the command does and its own options
     unsigned shared_options;  // the SharedOption bits it takes
     int (*run)(int argc, char** argv);
 };
@@ -61,15 +61,15 @@ struct Shared {
     std::size_t inputs_per_record = 1;  // 2 for the front and back of a document
 };
 
-
 // Parses a command's arguments: its own specs plus the shared options it
 // takes, then the inputs (files, folders, "-"). Returns -1 to go
 // on, or the exit code to end with (0 after --help, 2 after a usage error,
 // which it has printed).
 // `before_inputs` may take arguments off parsed.inputs that are not
 // inputs (an output file) before the rest are expanded.
-int parse_command(const char* name, int argc, char** argv, std::vector<OptionSpec> specs, ParsedOptions& parsed,
-                  Shared& shared, const std::function<void(ParsedOptions&)>& before_inputs = {});
+int parse_command(const char* name, int argc, char** argv, std::vector<OptionSpec> specs,
+                  ParsedOptions& parsed, Shared& shared,
+                  const std::function<void(ParsedOptions&)>& before_inputs = {});
 
 // The help lines of the shared options in `mask`.
 void print_shared_options(unsigned mask, std::FILE* out);

@@ -13,7 +13,8 @@ std::string load_message(const imageio::LoadedImage& loaded, const Shared& share
     std::string m = loaded.error;
     switch (loaded.status) {
         case LoadStatus::too_many_pixels:
-            return m + " (--max-pixels " + std::to_string(shared.max_pixels) + "); raise --max-pixels to read it";
+            return m + " (--max-pixels " + std::to_string(shared.max_pixels) +
+                   "); raise --max-pixels to read it";
         case LoadStatus::damaged: return m + ": the file is damaged or truncated";
         default: return m;
     }
@@ -45,14 +46,15 @@ bool load_page(const Input& input, const Shared& shared, Page& page, Record& fai
     return true;
 }
 
-bool fit_resolution(Page& page, std::initializer_list<int> accepted_dpi, int target_dpi, const Shared& shared,
-                    std::string& error) {
+bool fit_resolution(Page& page, std::initializer_list<int> accepted_dpi, int target_dpi,
+                    const Shared& shared, std::string& error) {
     const BITMAPINFOHEADER* dib = page.dib.get();
     const int x = dib->biXPelsPerMeter, y = dib->biYPelsPerMeter;
     if (x == y && accepted(x, accepted_dpi)) return true;
     const int x_dpi = imageio::ppm_to_dpi(x), y_dpi = imageio::ppm_to_dpi(y);
-    const std::string was = x_dpi == y_dpi ? std::to_string(x_dpi) + " dpi"
-                                           : std::to_string(x_dpi) + " x " + std::to_string(y_dpi) + " dpi";
+    const std::string was = x_dpi == y_dpi
+                                ? std::to_string(x_dpi) + " dpi"
+                                : std::to_string(x_dpi) + " x " + std::to_string(y_dpi) + " dpi";
     imageio::DibPtr resampled = imageio::resample(dib, target_dpi, target_dpi, shared.max_pixels);
     if (!resampled) {
         error = "page at " + was + " could not be resampled to " + std::to_string(target_dpi) +
@@ -60,7 +62,8 @@ bool fit_resolution(Page& page, std::initializer_list<int> accepted_dpi, int tar
         return false;
     }
     page.dib = std::move(resampled);
-    page.notes.push_back("page at " + was + ": resampled to " + std::to_string(target_dpi) + " dpi");
+    page.notes.push_back("page at " + was + ": resampled to " + std::to_string(target_dpi) +
+                         " dpi");
     return true;
 }
 

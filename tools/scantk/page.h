@@ -25,8 +25,8 @@ bool load_page(const Input& input, const Shared& shared, Page& page, Record& fai
 // Libraries that read only some resolutions: a page at another one (or
 // with unequal X and Y) is resampled to `target` dpi, and a note says so
 // ("page at 150 dpi: resampled to 300 dpi"). False when that fails.
-bool fit_resolution(Page& page, std::initializer_list<int> accepted_dpi, int target_dpi, const Shared& shared,
-                    std::string& error);
+bool fit_resolution(Page& page, std::initializer_list<int> accepted_dpi, int target_dpi,
+                    const Shared& shared, std::string& error);
 
 // The page as 8-bit grey (1-bit pages and colour pages are converted);
 // false when out of memory.

@@ -13,21 +13,21 @@
 namespace scantk_cli {
 
 enum class Outcome {
-    found,        // exit 0: "ok"
-    not_found,    // exit 1: "not_found"
+    found,          // exit 0: "ok"
+    not_found,      // exit 1: "not_found"
     not_authentic,  // exit 1: "not_authentic"
-    error,        // exit 3: "error"
+    error,          // exit 3: "error"
 };
 
 struct Record {
-    std::string file;             // the input's name
+    std::string file;  // the input's name
     Outcome outcome = Outcome::error;
-    std::optional<int> code;      // the library's status, when a library was called
-    std::string message;          // what happened, in words
+    std::optional<int> code;         // the library's status, when a library was called
+    std::string message;             // what happened, in words
     std::vector<std::string> notes;  // what the tool did on the way ("resampled to 300 dpi")
     std::vector<std::string> lines;  // standard output in text mode
-    bool raw = false;             // lines[0] holds raw bytes: no newline after it for a single input
-    JsonWriter fields;            // the command's own JSON keys, after the shared ones
+    bool raw = false;   // lines[0] holds raw bytes: no newline after it for a single input
+    JsonWriter fields;  // the command's own JSON keys, after the shared ones
 };
 
 int exit_code_of(Outcome outcome);

@@ -32,7 +32,9 @@ bool parse_unit(const std::string& text, Unit& unit) {
     return true;
 }
 
-const char* unit_name(Unit unit) { return unit == Unit::mm ? "mm" : unit == Unit::in ? "in" : "px"; }
+const char* unit_name(Unit unit) {
+    return unit == Unit::mm ? "mm" : unit == Unit::in ? "in" : "px";
+}
 
 bool parse_region(const std::string& text, int (&region)[4]) {
     double v[4];
@@ -59,7 +61,8 @@ BarRegion region_pixels(const BITMAPINFOHEADER* page, Unit unit, const int (&reg
     return {W - xo - w, yo, w, h};
 }
 
-void region_in_unit(const BITMAPINFOHEADER* page, const BarRegion& found, Unit unit, int (&out)[4]) {
+void region_in_unit(const BITMAPINFOHEADER* page, const BarRegion& found, Unit unit,
+                    int (&out)[4]) {
     if (unit == Unit::px) {
         out[0] = found.x, out[1] = found.y, out[2] = found.width, out[3] = found.height;
         return;
@@ -84,7 +87,8 @@ void region_in_unit(const BITMAPINFOHEADER* page, const BarRegion& found, Unit u
 }
 
 std::string region_text(const int (&r)[4]) {
-    return std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," + std::to_string(r[3]);
+    return std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," +
+           std::to_string(r[3]);
 }
 
 imageio::DibPtr cut_out(const BITMAPINFOHEADER* page, const BarRegion& r) {
@@ -108,7 +112,8 @@ imageio::DibPtr cut_out(const BITMAPINFOHEADER* page, const BarRegion& r) {
     std::uint8_t* to = common::pixel_rows(out.get());
     for (int y = 0; y < r.height; ++y)
         std::memcpy(to + static_cast<std::size_t>(y) * out_stride,
-                    from + static_cast<std::size_t>(r.y + y) * in_stride + static_cast<std::size_t>(r.x) * pixel,
+                    from + static_cast<std::size_t>(r.y + y) * in_stride +
+                        static_cast<std::size_t>(r.x) * pixel,
                     static_cast<std::size_t>(r.width) * pixel);
     return out;
 }

@@ -22,7 +22,8 @@ const char* lattix_meaning(int status) {
         case LATTIX_BAD_SIZE_UPRIGHT:
         case LATTIX_BAD_SIZE_MIRRORED: return "the row indicators gave no valid symbol size";
         case LATTIX_CORRECTION_FAILED:
-            return "codewords read, but error correction failed: the symbol is damaged, blurred or too small";
+            return "codewords read, but error correction failed: the symbol is damaged, blurred or "
+                   "too small";
         case LATTIX_NO_CANDIDATE: return "no PDF417 symbol found";
         case LATTIX_BAD_ARGUMENT: return "bad argument";
         case LATTIX_BAD_DEPTH: return "page depth not read (4, 8 or 24 bits)";
@@ -56,7 +57,8 @@ const char* sievra_meaning(int status) {
         case SV_OK: return "read";
         case SV_NULL_INSTANCE: return "no document";
         case SV_BAD_IMAGES:
-            return "the two scans are not a usable pair (4, 8, 24 or 32 bits, 200 or 300 dpi, alike)";
+            return "the two scans are not a usable pair (4, 8, 24 or 32 bits, 200 or 300 dpi, "
+                   "alike)";
         case SV_EMPTY_REGION: return "the region is empty on at least one side: check --region";
         case SV_FAILURE: return "internal failure (memory, lock or straightener missing)";
         case SV_NO_PATTERN: return "no reference pattern on the scans";

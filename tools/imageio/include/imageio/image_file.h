@@ -37,25 +37,25 @@ constexpr std::uint64_t kDefaultMaxPixels = 200'000'000;
 
 enum class LoadStatus {
     ok = 0,
-    cannot_read = 1,       // the file could not be opened or read
-    empty = 2,             // no bytes
-    unknown_format = 3,    // not BMP, PNG, JPEG or TIFF
-    damaged = 4,           // truncated or corrupt data, or a header that lies
-    too_many_pixels = 5,   // more pixels than LoadOptions::max_pixels
-    unsupported = 6,       // a valid file of a kind not read (e.g. compressed BMP)
+    cannot_read = 1,      // the file could not be opened or read
+    empty = 2,            // no bytes
+    unknown_format = 3,   // not BMP, PNG, JPEG or TIFF
+    damaged = 4,          // truncated or corrupt data, or a header that lies
+    too_many_pixels = 5,  // more pixels than LoadOptions::max_pixels
+    unsupported = 6,      // a valid file of a kind not read (e.g. compressed BMP)
     no_memory = 7,
 };
 
 struct LoadOptions {
-    int fallback_dpi = 0;                         // resolution for files without one; 0 = 300 dpi
+    int fallback_dpi = 0;                          // resolution for files without one; 0 = 300 dpi
     std::uint64_t max_pixels = kDefaultMaxPixels;  // width x height above this is refused
 };
 
 struct LoadedImage {
-    DibPtr dib;                               // null on failure
-    std::string error;                        // why it failed in words (no file name), empty on success
+    DibPtr dib;         // null on failure
+    std::string error;  // why it failed in words (no file name), empty on success
     LoadStatus status = LoadStatus::ok;
-    bool resolution_recorded = false;         // the file gave a resolution (else the fallback was used)
+    bool resolution_recorded = false;  // the file gave a resolution (else the fallback was used)
     explicit operator bool() const { return dib != nullptr; }
 };
 
@@ -65,7 +65,8 @@ struct LoadedImage {
 SCANTK_EXPORT LoadedImage load_image(const std::string& path, const LoadOptions& options);
 SCANTK_EXPORT LoadedImage load_image(const std::string& path, int fallback_dpi = 0);
 // The same from a file held in memory.
-SCANTK_EXPORT LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size, const LoadOptions& options);
+SCANTK_EXPORT LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size,
+                                            const LoadOptions& options);
 
 // Parses a BMP file held in memory (bottom-up or top-down rows, any of the
 // five depths, uncompressed); the result is always a bottom-up packed DIB
@@ -74,7 +75,8 @@ SCANTK_EXPORT LoadedImage load_image_memory(const std::uint8_t* data, std::size_
 // depth, colour palettes a 24-bit image. The resolution is the file's, or
 // `fallback_dpi` (0 = 300 dpi) when the file gives none. Every size and
 // offset is checked against `size` before anything is read.
-SCANTK_EXPORT LoadedImage parse_bmp(const std::uint8_t* data, std::size_t size, int fallback_dpi = 0);
+SCANTK_EXPORT LoadedImage parse_bmp(const std::uint8_t* data, std::size_t size,
+                                    int fallback_dpi = 0);
 
 // The file format a path names by its extension ("bmp", "png", "jpeg",
 // "tiff"), or "" for any other extension; "" extension means BMP.
@@ -85,7 +87,8 @@ SCANTK_EXPORT bool is_lossy_format(const std::string& format);
 // Encodes a packed DIB of 1, 4, 8, 24 or 32 bits as "bmp", "png", "jpeg"
 // or "tiff" with its resolution recorded; 1-bit pages stay 1-bit in BMP,
 // PNG and TIFF. Returns "" on success, else the error in words.
-SCANTK_EXPORT std::string encode_image(const BITMAPINFOHEADER* dib, const std::string& format, std::vector<std::uint8_t>& out);
+SCANTK_EXPORT std::string encode_image(const BITMAPINFOHEADER* dib, const std::string& format,
+                                       std::vector<std::uint8_t>& out);
 // Writes a packed DIB to a file in the format of its extension (BMP when
 // it has none). Returns "" on success, else the error.
 SCANTK_EXPORT std::string save_image(const std::string& path, const BITMAPINFOHEADER* dib);
@@ -94,7 +97,8 @@ SCANTK_EXPORT std::string save_image(const std::string& path, const BITMAPINFOHE
 // down), smoothed when shrinking, interpolated when enlarging; 1- and
 // 4-bit pages become 8-bit grey. Null when the depth is not supported, a
 // resolution is below 1 or the result would exceed `max_pixels`.
-SCANTK_EXPORT DibPtr resample(const BITMAPINFOHEADER* dib, int x_dpi, int y_dpi, std::uint64_t max_pixels = kDefaultMaxPixels);
+SCANTK_EXPORT DibPtr resample(const BITMAPINFOHEADER* dib, int x_dpi, int y_dpi,
+                              std::uint64_t max_pixels = kDefaultMaxPixels);
 
 // Dots per inch of a pixels-per-metre value, rounded (11811 -> 300).
 SCANTK_EXPORT int ppm_to_dpi(int ppm);
