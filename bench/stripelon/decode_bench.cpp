@@ -12,7 +12,8 @@
 // (set to the same symbology; zxing-cpp asked for at most one symbol) and
 // the ratios ours / theirs. Every reader's text is checked.
 // Target: the median over the label images is at most ZBar's and at most
-// twice zxing-cpp's.
+// zxing-cpp's (bench_stripelon_readrate_bench measures the same over a
+// seeded set of turned, sharp and degraded labels, with read rates).
 //
 //   bench_stripelon_decode_bench [runs]    (default 21 runs per image)
 #include <algorithm>
@@ -231,7 +232,7 @@ int main(int argc, char** argv) {
     std::printf(", ZBar %.2f ms (ratio %.2f, target at most 1.0)", median_of(label_zbar), ours / median_of(label_zbar));
 #endif
 #ifdef SCANTK_BENCH_HAS_ZXING
-    std::printf(", zxing-cpp %.2f ms (ratio %.2f, target at most 2.0)", median_of(label_zxing),
+    std::printf(", zxing-cpp %.2f ms (ratio %.2f, target at most 1.0)", median_of(label_zxing),
                 ours / median_of(label_zxing));
 #endif
     std::printf("\n");
