@@ -16,9 +16,9 @@ std::optional<Decoded> refuse_size(std::uint64_t width, std::uint64_t height, in
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     // 2^31 - 1 bounds each side so that int arithmetic downstream is safe.
     if (width > 0x7FFFFFFFu || height > 0x7FFFFFFFu || width > max_pixels / height)
-        return decode_failure(LoadStatus::too_many_pixels, "the image claims " + size +
-                                                               " pixels, more than the limit of " +
-                                                               std::to_string(max_pixels) + "");
+        return decode_failure(LoadStatus::too_many_pixels,
+                              "the image claims " + size + " pixels, more than the limit of " +
+                                  std::to_string(max_pixels) + " pixels");
     if (width * height > (std::uint64_t{1} << 40) / static_cast<std::uint64_t>(channels))
         return decode_failure(LoadStatus::too_many_pixels,
                               "the image of " + size + " pixels is too large");

@@ -8,13 +8,11 @@ namespace scantk_cli {
 
 namespace {
 
-std::string load_message(const imageio::LoadedImage& loaded, const Shared& shared) {
+std::string load_message(const imageio::LoadedImage& loaded) {
     using imageio::LoadStatus;
     std::string m = loaded.error;
     switch (loaded.status) {
-        case LoadStatus::too_many_pixels:
-            return m + " (--max-pixels " + std::to_string(shared.max_pixels) +
-                   "); raise --max-pixels to read it";
+        case LoadStatus::too_many_pixels: return m + "; raise --max-pixels to read it";
         case LoadStatus::damaged: return m + ": the file is damaged or truncated";
         default: return m;
     }
@@ -38,7 +36,7 @@ bool load_page(const Input& input, const Shared& shared, Page& page, Record& fai
     options.max_pixels = shared.max_pixels;
     imageio::LoadedImage loaded = load_input(input, options);
     if (!loaded) {
-        failure = error_record(input.name, load_message(loaded, shared));
+        failure = error_record(input.name, load_message(loaded));
         return false;
     }
     page.dib = std::move(loaded.dib);
