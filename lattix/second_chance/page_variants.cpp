@@ -50,9 +50,11 @@ std::size_t strong_edge_count(const common::GreyImage& page, int step) {
     const std::size_t w = static_cast<std::size_t>(page.cols);
     for (int y = 1; y + 1 < page.rows; y += 2) {
         const std::uint8_t* row = page.pixels + static_cast<std::size_t>(y) * w;
+        const std::uint8_t* above = row + w;
+        const std::uint8_t* below = row - w;
         for (std::size_t x = 1; x + 1 < w; ++x) {
             const int gx = std::abs(static_cast<int>(row[x + 1]) - static_cast<int>(row[x - 1]));
-            const int gy = std::abs(static_cast<int>(row[x + w]) - static_cast<int>(row[x - w]));
+            const int gy = std::abs(static_cast<int>(above[x]) - static_cast<int>(below[x]));
             count += (gx >= step || gy >= step) ? 1 : 0;
         }
     }
