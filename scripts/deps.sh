@@ -8,6 +8,9 @@ packages=(cmake ninja-build g++ pkg-config libopencv-dev libzint-dev libpng-dev 
           libgtest-dev libgmock-dev libbenchmark-dev
           python3-dev python3-pybind11 python3-pytest python3-numpy python3-pil
           python3-dask python3-distributed)
+# The fuzz targets (clang with libFuzzer) and the ThreadSanitizer run (gcc's
+# libtsan) of scripts/test.sh.
+packages+=(clang libclang-rt-14-dev libtsan2)
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libzxing-dev libzbar-dev libopencv-contrib-dev)
 fi
