@@ -1,9 +1,12 @@
 // The SV_ exports: argument checks and hand-over to the stages.
 #include "sievra.h"
 
+#include <utility>
+
 #include "core/instances.h"
 #include "core/library_state.h"
 #include "document/create_document.h"
+#include "platform/exception_guard.h"
 #include "platform/paths.h"
 #include "reading/create_reading.h"
 #include "trace/dumps.h"
@@ -13,6 +16,15 @@ namespace {
 // Where a caller passed no rc.
 int* rc_or_scratch(int* rc, int& scratch) { return rc != nullptr ? rc : &scratch; }
 
+// Runs a creation call; whatever it throws becomes no instance and rc -4.
+template <typename Instance, typename Body>
+Instance* create_guarded(int& rc, Body&& body) {
+    return platform::guarded_with(std::forward<Body>(body), [&](platform::Failure) -> Instance* {
+        rc = SV_FAILURE;
+        return nullptr;
+    });
+}
+
 int set_tracing(bool on) {
     sievra::LibraryState& s = sievra::library();
     if (!s.loaded) return SV_FAILURE;
@@ -20,9 +32,9 @@ int set_tracing(bool on) {
     if (!on) {
         s.tracing = false;
     } else if (!s.tracing &&
-               platform::file_attributes(s.traceFolder) != platform::kInvalidFileAttributes) {
+               platform::file_attributes(s.trace_folder) != platform::kInvalidFileAttributes) {
         s.tracing = true;
-        s.procCounter = 0;
+        s.proc_counter = 0;
     }
     return platform::release_semaphore(s.lock) ? SV_OK : SV_FAILURE;
 }
@@ -39,14 +51,15 @@ int SV_DisableTracing(void) { return set_tracing(false); }
 
 DocProcInstance* SV_CreateDocProcInstance(BITMAPINFOHEADER* front, BITMAPINFOHEADER* back, int* rc) {
     int scratch = 0;
-    return sievra::create_document(front, back, *rc_or_scratch(rc, scratch));
+    int& code = *rc_or_scratch(rc, scratch);
+    return create_guarded<DocProcInstance>(code, [&] { return sievra::create_document(front, back, code); });
 }
 
 void SV_CloseDocProcInstance(DocProcInstance* proc) { sievra::free_proc_instance(proc); }
 
-BITMAPINFOHEADER* SV_GetDocFront(DocProcInstance* proc) { return proc != nullptr ? proc->frontImage : nullptr; }
+BITMAPINFOHEADER* SV_GetDocFront(DocProcInstance* proc) { return proc != nullptr ? proc->front_image : nullptr; }
 
-BITMAPINFOHEADER* SV_GetDocBack(DocProcInstance* proc) { return proc != nullptr ? proc->backImage : nullptr; }
+BITMAPINFOHEADER* SV_GetDocBack(DocProcInstance* proc) { return proc != nullptr ? proc->back_image : nullptr; }
 
 DocReadInstance* SV_CreateDocReadInstance(DocProcInstance* proc, HMODULE ocr, HANDLE event, float* region,
                                           int* rc) {
@@ -56,23 +69,26 @@ DocReadInstance* SV_CreateDocReadInstance(DocProcInstance* proc, HMODULE ocr, HA
         code = SV_NULL_INSTANCE;
         return nullptr;
     }
-    return sievra::create_reading(proc, ocr, event, region, proc->defaultMethod, code);
+    return create_guarded<DocReadInstance>(
+        code, [&] { return sievra::create_reading(proc, ocr, event, region, proc->default_method, code); });
 }
 
 DocReadInstance* SV_CreateDocReadInstanceEx(DocProcInstance* proc, HMODULE ocr, HANDLE event, float* region,
                                             int method, int* rc) {
     int scratch = 0;
-    return sievra::create_reading(proc, ocr, event, region, method, *rc_or_scratch(rc, scratch));
+    int& code = *rc_or_scratch(rc, scratch);
+    return create_guarded<DocReadInstance>(
+        code, [&] { return sievra::create_reading(proc, ocr, event, region, method, code); });
 }
 
 void SV_CloseDocReadInstance(DocReadInstance* read) { sievra::free_read_instance(read); }
 
 char* SV_GetTextFront(DocReadInstance* read) {
-    return read != nullptr && read->textMode ? read->text.frontText : nullptr;
+    return read != nullptr && read->text_mode ? read->text.front_text : nullptr;
 }
 
 char* SV_GetTextBack(DocReadInstance* read) {
-    return read != nullptr && read->textMode ? read->text.backText : nullptr;
+    return read != nullptr && read->text_mode ? read->text.back_text : nullptr;
 }
 
 int SV_IsAuthenticText(DocReadInstance* read, unsigned char* authentic) {
@@ -86,13 +102,14 @@ int SV_IsAuthenticText(DocReadInstance* read, unsigned char* authentic) {
 
 int SV_IsAuthenticRgn(DocProcInstance* proc, float* region, unsigned char* authentic) {
     unsigned char verdict = 0;
-    const int code = sievra::judge_region(proc, region, verdict);
+    const int code = platform::guarded<int>(SV_FAILURE, [&] { return sievra::judge_region(proc, region, verdict); });
+    if (code != SV_OK) verdict = 0;
     if (authentic != nullptr) *authentic = verdict;
     return code;
 }
 
 int SV_GetScore(DocReadInstance* read, int* method, float* score) {
-    if (read == nullptr || read->textMode == 0) return SV_NULL_INSTANCE;
+    if (read == nullptr || read->text_mode == 0) return SV_NULL_INSTANCE;
     if (method != nullptr) *method = read->criteria.method;
     if (score != nullptr) *score = read->text.score;
     return SV_OK;

@@ -17,17 +17,17 @@ void free_read_instance(DocReadInstance* read) { platform::free_pages(read, size
 void free_proc_instance(DocProcInstance* proc) {
     if (proc == nullptr) return;
     platform::close_semaphore(proc->lock);
-    common::free_dib(proc->frontImage);
-    common::free_dib(proc->backImage);
-    free_working_image(proc->frontWork);
-    free_working_image(proc->backWork);
+    common::free_dib(proc->front_image);
+    common::free_dib(proc->back_image);
+    free_working_image(proc->front_work);
+    free_working_image(proc->back_work);
     platform::global_free(proc);
 }
 
 bool take_read_number(DocProcInstance& proc, std::int32_t& number) {
     if (!platform::wait_semaphore(proc.lock)) return false;
-    number = proc.readCounter;
-    if (proc.readCounter < INT32_MAX) ++proc.readCounter;
+    number = proc.read_counter;
+    if (proc.read_counter < INT32_MAX) ++proc.read_counter;
     return platform::release_semaphore(proc.lock);
 }
 

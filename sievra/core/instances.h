@@ -11,25 +11,25 @@
 #include "scantk_types.h"
 
 // One prepared document: straightened sides, their frames and the bands of
-// the reference pattern. Only readCounter changes after creation.
+// the reference pattern. Only read_counter changes after creation.
 struct DocProcInstance {
     std::int32_t mode;           // 0 = 200 dpi, 1 = 300 dpi
-    std::int32_t bitCount;       // biBitCount of the input front
-    std::int32_t patternSide;    // 0 front, 1 back
-    std::int32_t defaultMethod;  // 0, or 2 without a pattern
-    std::uint8_t patternPresent;
-    std::int32_t procNumber;
-    std::int32_t readCounter;
-    platform::Semaphore* lock;   // guards readCounter
-    const sievra::WorkingImage* holeTemplate;  // shared library data
-    const sievra::GlyphTemplate* glyphTable;   // shared library data
+    std::int32_t bit_count;       // biBitCount of the input front
+    std::int32_t pattern_side;    // 0 front, 1 back
+    std::int32_t default_method;  // 0, or 2 without a pattern
+    std::uint8_t pattern_present;
+    std::int32_t proc_number;
+    std::int32_t read_counter;
+    platform::Semaphore* lock;   // guards read_counter
+    const sievra::WorkingImage* hole_template;  // shared library data
+    const sievra::GlyphTemplate* glyph_table;   // shared library data
     sievra::PatternRecord pattern;
-    BITMAPINFOHEADER* frontImage;  // straightened, owned
-    BITMAPINFOHEADER* backImage;
-    sievra::WorkingImage* frontWork;
-    sievra::WorkingImage* backWork;
-    sievra::SystemFrame frontSystem;
-    sievra::SystemFrame backSystem;
+    BITMAPINFOHEADER* front_image;  // straightened, owned
+    BITMAPINFOHEADER* back_image;
+    sievra::WorkingImage* front_work;
+    sievra::WorkingImage* back_work;
+    sievra::SystemFrame front_system;
+    sievra::SystemFrame back_system;
 };
 
 namespace sievra {
@@ -37,30 +37,30 @@ namespace sievra {
 // What a reading with text keeps.
 struct TextReading {
     float score;
-    PixelRegion frontRegion;
-    PixelRegion backRegion;
-    char frontText[kTextBytes];
-    char backText[kTextBytes];
-    CharBox frontBoxes[kMaxBoxes];
-    CharBox backBoxes[kMaxBoxes];
+    PixelRegion front_region;
+    PixelRegion back_region;
+    char front_text[kTextBytes];
+    char back_text[kTextBytes];
+    CharBox front_boxes[kMaxBoxes];
+    CharBox back_boxes[kMaxBoxes];
     CharResult results[kMaxBoxes];
 };
 
 // What the judgement of a bare region keeps.
 struct RegionReading {
     PixelRegion region;
-    HoleSet regionResult;
+    HoleSet region_result;
 };
 
 }  // namespace sievra
 
 // One reading of a document; complete when returned, never changed after.
 struct DocReadInstance {
-    std::int32_t readNumber;
-    std::int32_t procNumber;
+    std::int32_t read_number;
+    std::int32_t proc_number;
     sievra::Criteria criteria;
     std::uint8_t authentic;
-    std::uint8_t textMode;  // 1 text reading, 0 bare region
+    std::uint8_t text_mode;  // 1 text reading, 0 bare region
     union {
         sievra::TextReading text;
         sievra::RegionReading area;

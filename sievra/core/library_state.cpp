@@ -34,17 +34,17 @@ bool bind_straightener(Straightener& out) {
 void release_all(LibraryState& s) {
     if (s.straightener.module != nullptr) platform::free_module(s.straightener.module);
     s.straightener = Straightener{};
-    free_glyph_table(s.glyphTable);
-    s.glyphTable = nullptr;
-    for (WorkingImage*& t : s.holeTemplates) {
+    free_glyph_table(s.glyph_table);
+    s.glyph_table = nullptr;
+    for (WorkingImage*& t : s.hole_templates) {
         free_working_image(t);
         t = nullptr;
     }
-    s.traceFolder[0] = '\0';
+    s.trace_folder[0] = '\0';
     platform::close_semaphore(s.lock);
     s.lock = nullptr;
     s.tracing = false;
-    s.procCounter = 0;
+    s.proc_counter = 0;
 }
 
 }  // namespace
@@ -66,17 +66,17 @@ bool load_library() {
         return false;
     }
     const std::string folder = *host + "Images_Sievra";
-    if (folder.size() >= sizeof s.traceFolder) {
+    if (folder.size() >= sizeof s.trace_folder) {
         release_all(s);
         return false;
     }
-    std::memcpy(s.traceFolder, folder.c_str(), folder.size() + 1);
+    std::memcpy(s.trace_folder, folder.c_str(), folder.size() + 1);
     s.tracing = false;
-    s.procCounter = 0;
-    s.holeTemplates[0] = build_hole_template(0);
-    s.holeTemplates[1] = build_hole_template(1);
-    s.glyphTable = build_glyph_table();
-    if (s.holeTemplates[0] == nullptr || s.holeTemplates[1] == nullptr || s.glyphTable == nullptr ||
+    s.proc_counter = 0;
+    s.hole_templates[0] = build_hole_template(0);
+    s.hole_templates[1] = build_hole_template(1);
+    s.glyph_table = build_glyph_table();
+    if (s.hole_templates[0] == nullptr || s.hole_templates[1] == nullptr || s.glyph_table == nullptr ||
         !bind_straightener(s.straightener)) {
         release_all(s);
         return false;
@@ -100,8 +100,8 @@ bool read_tracing(bool& tracing) {
 bool take_proc_number(std::int32_t& number) {
     LibraryState& s = g_state;
     if (!platform::wait_semaphore(s.lock)) return false;
-    number = s.procCounter;
-    if (s.procCounter < INT32_MAX) ++s.procCounter;
+    number = s.proc_counter;
+    if (s.proc_counter < INT32_MAX) ++s.proc_counter;
     return platform::release_semaphore(s.lock);
 }
 

@@ -31,14 +31,14 @@ struct Straightener {
 
 struct LibraryState {
     bool loaded;
-    platform::Semaphore* lock;  // guards tracing and procCounter
+    platform::Semaphore* lock;  // guards tracing and proc_counter
     bool tracing;
-    std::int32_t procCounter;
+    std::int32_t proc_counter;
     // Host executable folder + "Images_Sievra". A plain array keeps the state
     // trivially destructible, so unloading never meets a destroyed member.
-    char traceFolder[platform::kMaxPathBytes];
-    WorkingImage* holeTemplates[2];
-    GlyphTemplate* glyphTable;
+    char trace_folder[platform::kMaxPathBytes];
+    WorkingImage* hole_templates[2];
+    GlyphTemplate* glyph_table;
     Straightener straightener;
 };
 

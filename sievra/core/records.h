@@ -19,8 +19,11 @@ inline constexpr int kTextBytes = 256;   // text field per side
 inline constexpr int kTextCapacity = 254;  // what the OCR engine may write
 inline constexpr int kMaxBoxes = 256;    // box entries per side, end marker included
 inline constexpr int kMaxHoles = 2048;   // holes per character or region
+// Candidate limits of the hole search: a character's, and a region's,
+// which may fill the whole capacity of its hole set.
 inline constexpr int kCharHoleLimit = 256;
-inline constexpr int kRegionHoleLimit = 2048;
+inline constexpr int kRegionHoleLimit = kMaxHoles;
+static_assert(kCharHoleLimit <= kMaxHoles, "a character's holes fit its hole set");
 inline constexpr std::uint8_t kEndMarker = 0xFF;
 inline constexpr std::uint8_t kUnreadable = '!';
 
@@ -32,9 +35,9 @@ struct Band {
 // Bands of the reference pattern, rows of the input scan in storage order.
 struct PatternRecord {
     std::int32_t threshold;
-    std::int32_t lightCount;
+    std::int32_t light_count;
     Band light[kMaxBands];
-    std::int32_t darkCount;
+    std::int32_t dark_count;
     Band dark[kMaxBands];
 };
 
@@ -48,24 +51,24 @@ struct SystemFrame {
     Vec2 u1;
     Vec2 u2;
     Vec2 o;
-    std::uint8_t originFlag;
+    std::uint8_t origin_flag;
 };
 
 // Parameters of the method that judges a reading.
 struct Criteria {
     std::int32_t mode;
-    std::int32_t bitCount;
+    std::int32_t bit_count;
     std::int32_t side;
     std::int32_t method;
-    float scoreThreshold;
-    float darkRatio;
-    float minHoleShare;
-    std::int32_t minContrast;
-    float scaleTolerance;
-    float minCorrelation;
-    float maxMeanDiff;
-    float maxSdDiff;
-    float maxDistanceMm;
+    float score_threshold;
+    float dark_ratio;
+    float min_hole_share;
+    std::int32_t min_contrast;
+    float scale_tolerance;
+    float min_correlation;
+    float max_mean_diff;
+    float max_sd_diff;
+    float max_distance_mm;
 };
 
 // One character box as the OCR engine reports it (converted in place).
@@ -81,10 +84,10 @@ static_assert(sizeof(CharBox) == 20, "the OCR engine writes 20-byte boxes");
 static_assert(offsetof(CharBox, code) == 16, "CharBox layout");
 
 struct HoleCandidate {
-    float meanImage;
-    float sdImage;
-    float meanTemplate;
-    float sdTemplate;
+    float mean_image;
+    float sd_image;
+    float mean_template;
+    float sd_template;
     std::int32_t x0;
     std::int32_t x1;
     std::int32_t y0;
@@ -101,8 +104,8 @@ struct HoleRecord {
 
 struct HoleSet {
     std::int32_t count;
-    std::int32_t lightAverage;
-    std::int32_t darkAverage;
+    std::int32_t light_average;
+    std::int32_t dark_average;
     HoleRecord holes[kMaxHoles];
     HoleCandidate candidates[kMaxHoles];
 };
@@ -111,7 +114,7 @@ struct CharResult {
     std::uint8_t passed;
     HoleSet holes;
     float distance;
-    std::int32_t nearestIndex;
+    std::int32_t nearest_index;
 };
 
 // Options block handed to the engine's text reading, 28 bytes.

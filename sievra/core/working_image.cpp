@@ -25,7 +25,7 @@ void fill_grey_table(WorkingImage& image, int bit_count) {
     const int step = bit_count == 1 ? 255 : bit_count == 4 ? 17 : 1;
     for (int n = 0; n < entries; ++n) {
         const auto v = static_cast<std::uint8_t>(n * step);
-        std::uint8_t* entry = image.colourTable + 4 * n;
+        std::uint8_t* entry = image.colour_table + 4 * n;
         entry[0] = entry[1] = entry[2] = v;
         entry[3] = 0;
     }
@@ -134,7 +134,7 @@ std::uint8_t max_level_of(int bit_count) {
 
 void WorkingImage::write_grey(int x, int y, int value) {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return;
-    const auto v = static_cast<std::uint8_t>(std::clamp(value, 0, static_cast<int>(maxLevel)));
+    const auto v = static_cast<std::uint8_t>(std::clamp(value, 0, static_cast<int>(max_level)));
     std::uint8_t* p = pixels + (static_cast<std::int64_t>(y) * width() + x) * 3;
     p[0] = p[1] = p[2] = v;
 }
@@ -164,7 +164,7 @@ WorkingImage* new_working_image(int width, int height, int bit_count, int resolu
     h.biSizeImage = static_cast<std::uint32_t>(common::row_stride(bit_count, width) * height);
     h.biXPelsPerMeter = resolution;
     h.biYPelsPerMeter = resolution;
-    image->maxLevel = max_level_of(bit_count);
+    image->max_level = max_level_of(bit_count);
     fill_grey_table(*image, bit_count);
     return image;
 }
@@ -182,8 +182,8 @@ WorkingImage* make_working_image(const BITMAPINFOHEADER* dib) {
     if (image == nullptr) return nullptr;
     image->header = *dib;
     image->header.biHeight = height;
-    std::memcpy(image->colourTable, dib + 1, common::colour_table_bytes(depth));
-    image->maxLevel = max_level_of(depth);
+    std::memcpy(image->colour_table, dib + 1, common::colour_table_bytes(depth));
+    image->max_level = max_level_of(depth);
     const auto stride = static_cast<std::size_t>(common::row_stride(depth, width));
     switch (depth) {
         case 1: copy_rows<1>(rows, stride, width, height, image->pixels); break;
@@ -205,8 +205,8 @@ WorkingImage* cut_out(const WorkingImage& source, int x0, int x1, int y0, int y1
                                             source.header.biBitCount, source.header.biXPelsPerMeter);
     if (image == nullptr) return nullptr;
     image->header.biYPelsPerMeter = source.header.biYPelsPerMeter;
-    std::memcpy(image->colourTable, source.colourTable, sizeof image->colourTable);
-    image->maxLevel = source.maxLevel;
+    std::memcpy(image->colour_table, source.colour_table, sizeof image->colour_table);
+    image->max_level = source.max_level;
     // Copy the overlap with the source row by row; the rest stays 0.
     const int sx0 = std::max(x0, 0);
     const int sx1 = std::min(x1, source.width() - 1);

@@ -11,9 +11,9 @@ namespace sievra {
 
 struct WorkingImage {
     BITMAPINFOHEADER header;        // biHeight made positive
-    std::uint8_t colourTable[1024];  // 8, 64 or 1024 bytes used by depth
+    std::uint8_t colour_table[1024];  // 8, 64 or 1024 bytes used by depth
     std::uint8_t* pixels;           // width x height x 3 bytes, (x + y*width)*3
-    std::uint8_t maxLevel;          // 1, 15 or 255
+    std::uint8_t max_level;          // 1, 15 or 255
 
     int width() const { return header.biWidth; }
     int height() const { return header.biHeight; }
@@ -24,13 +24,13 @@ struct WorkingImage {
         const std::uint8_t* p = pixels + (static_cast<std::int64_t>(y) * width() + x) * 3;
         return (p[0] + p[1] + p[2]) / 3;
     }
-    // Stores a grey level clamped to [0, maxLevel] in all three bytes.
+    // Stores a grey level clamped to [0, max_level] in all three bytes.
     void write_grey(int x, int y, int value);
     // Stores red, green, blue (their mean for palette depths).
     void write_colour(int x, int y, int red, int green, int blue);
 };
 
-// The depth's maxLevel: 1 for 1-bit, 15 for 4-bit, 255 otherwise.
+// The depth's max_level: 1 for 1-bit, 15 for 4-bit, 255 otherwise.
 std::uint8_t max_level_of(int bit_count);
 
 // A zero-filled image with the grey colour table of the depth, or nullptr

@@ -28,7 +28,7 @@ void split_bands(const std::int32_t* strip_sums, int rows, std::int32_t threshol
         const bool light = strip_sums[y] >= bar;
         int end = y;
         while (end + 1 < rows && (strip_sums[end + 1] >= bar) == light) ++end;
-        std::int32_t& count = light ? record.lightCount : record.darkCount;
+        std::int32_t& count = light ? record.light_count : record.dark_count;
         Band* bands = light ? record.light : record.dark;
         if (count < kMaxBands) bands[count++] = Band{y, end};
         y = end + 1;
@@ -40,16 +40,16 @@ BandLimits band_limits(int resolution) {
 }
 
 bool bands_accepted(const PatternRecord& record, int resolution) {
-    if (record.darkCount < 3 || record.lightCount < 1) return false;
+    if (record.dark_count < 3 || record.light_count < 1) return false;
     const BandLimits limits = band_limits(resolution);
     const auto bad = [&](const Band& b) {
         const std::int64_t length = static_cast<std::int64_t>(b.last) - b.first + 1;
         return length < limits.shortest || length > limits.longest;
     };
     int bad_count = 0;
-    for (int i = 1; i < record.darkCount - 1; ++i) bad_count += bad(record.dark[i]);
-    for (int i = 0; i < record.lightCount; ++i) bad_count += bad(record.light[i]);
-    const int judged = record.darkCount - 2 + record.lightCount;
+    for (int i = 1; i < record.dark_count - 1; ++i) bad_count += bad(record.dark[i]);
+    for (int i = 0; i < record.light_count; ++i) bad_count += bad(record.light[i]);
+    const int judged = record.dark_count - 2 + record.light_count;
     return static_cast<double>(bad_count) / judged <= 0.3;
 }
 

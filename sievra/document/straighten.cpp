@@ -6,6 +6,7 @@
 
 #include "common/dib.h"
 #include "core/rounding.h"
+#include "sievra.h"
 
 namespace sievra {
 namespace {
@@ -29,7 +30,7 @@ void fill_skew_params(SkewParams& params, int x_resolution, int y_resolution, vo
 SystemFrame frame_from(const SkewParams& params) {
     SystemFrame frame{};
     if (params.origin_selector == 1) {
-        frame.originFlag = 1;
+        frame.origin_flag = 1;
         frame.o = {static_cast<float>(params.origin2_x), static_cast<float>(params.origin2_y)};
     } else {
         frame.o = {static_cast<float>(params.origin1_x), static_cast<float>(params.origin1_y)};
@@ -42,12 +43,12 @@ SystemFrame frame_from(const SkewParams& params) {
 int straighten_side(const Straightener& straightener, const BITMAPINFOHEADER* input,
                     BITMAPINFOHEADER*& output, SystemFrame& frame) {
     output = nullptr;
-    if (straightener.straighten == nullptr || straightener.release == nullptr) return -6;
+    if (straightener.straighten == nullptr || straightener.release == nullptr) return SV_NO_STRAIGHTENED_IMAGE;
     DibPtr grey8;
     const BITMAPINFOHEADER* source = input;
     if (input->biBitCount != 8) {
         grey8.reset(common::convert_to_grey8(input));
-        if (!grey8) return -4;
+        if (!grey8) return SV_FAILURE;
         source = grey8.get();
     }
     std::uint8_t work[kWorkBytes] = {};
@@ -55,7 +56,7 @@ int straighten_side(const Straightener& straightener, const BITMAPINFOHEADER* in
     fill_skew_params(params, input->biXPelsPerMeter, input->biYPelsPerMeter, work);
     std::uint8_t* rows = straightener.straighten(common::pixel_rows(source), source->biWidth,
                                                  source->biHeight, 0, &params);
-    if (rows == nullptr) return -6;
+    if (rows == nullptr) return SV_NO_STRAIGHTENED_IMAGE;
     // The straightener says how large its image is but not how large its
     // buffer is: only an image no larger than the one it was given is
     // taken, so that the copy below cannot run past the buffer of a
@@ -64,7 +65,7 @@ int straighten_side(const Straightener& straightener, const BITMAPINFOHEADER* in
     const int height = params.height;
     if (width < 1 || height < 1 || width > source->biWidth || height > source->biHeight) {
         straightener.release(rows);
-        return -6;
+        return SV_NO_STRAIGHTENED_IMAGE;
     }
     DibPtr straight(common::new_dib(width, height, 8, input->biXPelsPerMeter, input->biYPelsPerMeter));
     if (straight) {
@@ -74,14 +75,14 @@ int straighten_side(const Straightener& straightener, const BITMAPINFOHEADER* in
     grey8.reset();
     if (straight && input->biBitCount == 4) straight.reset(common::convert_to_grey4(straight.get()));
     straightener.release(rows);
-    if (!straight) return -4;
+    if (!straight) return SV_FAILURE;
     frame = frame_from(params);
     output = straight.release();
-    return 0;
+    return SV_OK;
 }
 
 std::int32_t input_row(const SystemFrame& frame, int width, int x, int y) {
-    const int xp = frame.originFlag == 1 ? width - 1 - x : x;
+    const int xp = frame.origin_flag == 1 ? width - 1 - x : x;
     // Single-precision terms as the frame holds them.
     return round_half_away(frame.u1.y * static_cast<float>(xp) + frame.u2.y * static_cast<float>(y) + frame.o.y);
 }

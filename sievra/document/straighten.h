@@ -12,7 +12,7 @@ namespace sievra {
 void fill_skew_params(SkewParams& params, int x_resolution, int y_resolution, void* work);
 
 // The side's frame from the straightener's outputs: the second origin with
-// originFlag 1 when the selector is 1, else the first; u1, u2 from the
+// origin_flag 1 when the selector is 1, else the first; u1, u2 from the
 // two angles.
 SystemFrame frame_from(const SkewParams& params);
 

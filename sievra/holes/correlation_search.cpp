@@ -70,10 +70,10 @@ bool correlate(const WorkingImage& cut, const WorkingImage& hole, CorrelationGri
             const double mean_c = sum_c / n;
             const double var_c = sum_cc / n - mean_c * mean_c;
             HoleCandidate& cell = grid.at(x, y);
-            cell.meanImage = static_cast<float>(mean_c);
-            cell.meanTemplate = static_cast<float>(mean_t);
-            cell.sdImage = static_cast<float>(std::sqrt(std::max(0.0, var_c)));
-            cell.sdTemplate = static_cast<float>(std::sqrt(std::max(0.0, var_t)));
+            cell.mean_image = static_cast<float>(mean_c);
+            cell.mean_template = static_cast<float>(mean_t);
+            cell.sd_image = static_cast<float>(std::sqrt(std::max(0.0, var_c)));
+            cell.sd_template = static_cast<float>(std::sqrt(std::max(0.0, var_t)));
             // Integer sums make a flat window's variance exactly 0.
             const bool flat_c = sum_cc * static_cast<std::int64_t>(n) == sum_c * sum_c;
             if (!flat_c && !flat_t) {
@@ -113,8 +113,8 @@ int accept_candidates(const CorrelationGrid& grid, float min_correlation, float 
     for (const HoleCandidate& cell : grid.cells) {
         if (n >= limit) break;
         if (!(cell.correlation >= min_correlation)) continue;
-        if (!(std::fabs(cell.meanImage / lc - cell.meanTemplate / lt) <= max_mean_diff)) continue;
-        if (!(std::fabs(cell.sdImage / lc - cell.sdTemplate / lt) <= max_sd_diff)) continue;
+        if (!(std::fabs(cell.mean_image / lc - cell.mean_template / lt) <= max_mean_diff)) continue;
+        if (!(std::fabs(cell.sd_image / lc - cell.sd_template / lt) <= max_sd_diff)) continue;
         out[n++] = cell;
     }
     return n;
@@ -148,8 +148,8 @@ int correlation_candidates(const WorkingImage& cut, const WorkingImage& hole, co
     CorrelationGrid grid;
     if (!correlate(cut, hole, grid)) return 0;
     suppress_non_peaks(grid);
-    const int n = accept_candidates(grid, criteria.minCorrelation, criteria.maxMeanDiff,
-                                    criteria.maxSdDiff, cut.maxLevel, hole.maxLevel,
+    const int n = accept_candidates(grid, criteria.min_correlation, criteria.max_mean_diff,
+                                    criteria.max_sd_diff, cut.max_level, hole.max_level,
                                     std::clamp(limit, 0, kMaxHoles), out);
     return merge_neighbours(out, n);
 }

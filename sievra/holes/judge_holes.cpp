@@ -7,6 +7,7 @@
 #include "document/straighten.h"
 #include "holes/correlation_search.h"
 #include "holes/grid_layout.h"
+#include "sievra.h"
 
 namespace sievra {
 
@@ -17,7 +18,7 @@ std::int32_t required_holes(std::int32_t glyph_holes, float share) {
 }
 
 DarkestPixel darkest_pixel(const WorkingImage& cut, const HoleCandidate& c) {
-    DarkestPixel best{cut.maxLevel, c.x0, c.y0};
+    DarkestPixel best{cut.max_level, c.x0, c.y0};
     for (int y = c.y0; y <= c.y1; ++y)
         for (int x = c.x0; x <= c.x1; ++x) {
             const int v = cut.read(x, y);
@@ -39,15 +40,15 @@ Contrast hole_contrast(const HoleRecord* holes, int count, std::int32_t min_cont
         }
     }
     Contrast result{};
-    result.lightAverage = light_n > 0 ? static_cast<std::int32_t>(light_sum / light_n) : -1;
-    result.darkAverage = dark_n > 0 ? static_cast<std::int32_t>(dark_sum / dark_n) : -1;
-    result.passed = result.lightAverage >= 0 && result.darkAverage >= 0 &&
-                    result.lightAverage - result.darkAverage >= min_contrast;
+    result.light_average = light_n > 0 ? static_cast<std::int32_t>(light_sum / light_n) : -1;
+    result.dark_average = dark_n > 0 ? static_cast<std::int32_t>(dark_sum / dark_n) : -1;
+    result.passed = result.light_average >= 0 && result.dark_average >= 0 &&
+                    result.light_average - result.dark_average >= min_contrast;
     return result;
 }
 
 bool in_light_band(const PatternRecord& pattern, std::int32_t row) {
-    const int n = std::clamp(pattern.lightCount, 0, kMaxBands);
+    const int n = std::clamp(pattern.light_count, 0, kMaxBands);
     for (int i = 0; i < n; ++i)
         if (pattern.light[i].first <= row && row <= pattern.light[i].last) return true;
     return false;
@@ -56,30 +57,30 @@ bool in_light_band(const PatternRecord& pattern, std::int32_t row) {
 int judge_holes(const DocProcInstance& proc, const Criteria& criteria, int code, int x0, int x1, int y0,
                 int y1, int limit, HoleSet& set) {
     set.count = 0;
-    set.lightAverage = -1;
-    set.darkAverage = -1;
+    set.light_average = -1;
+    set.dark_average = -1;
     const bool back = criteria.side == 1;
-    const WorkingImage* image = back ? proc.backWork : proc.frontWork;
-    const SystemFrame& frame = back ? proc.backSystem : proc.frontSystem;
-    if (image == nullptr) return -4;
+    const WorkingImage* image = back ? proc.back_work : proc.front_work;
+    const SystemFrame& frame = back ? proc.back_system : proc.front_system;
+    if (image == nullptr) return SV_FAILURE;
     if (x1 < x0 || y1 < y0) return 0;
     std::unique_ptr<WorkingImage, WorkingImageDeleter> cut(cut_out(*image, x0, x1, y0, y1));
-    if (!cut) return -4;
+    if (!cut) return SV_FAILURE;
 
     const int capacity = std::clamp(limit, 0, kMaxHoles);
     int n = 0;
-    if (criteria.method == 0) {
-        if (code != kNoCode && code != kUnreadable && proc.holeTemplate != nullptr) {
-            const GlyphTemplate& glyph = proc.glyphTable[code & 0xFF];
-            n = grid_candidates(glyph, proc.holeTemplate->width(), proc.holeTemplate->height(), cut->width(),
-                                cut->height(), criteria.side, criteria.scaleTolerance, set.candidates,
+    if (criteria.method == SV_HOLES_AREA_METHOD) {
+        if (code != kNoCode && code != kUnreadable && proc.hole_template != nullptr) {
+            const GlyphTemplate& glyph = proc.glyph_table[code & 0xFF];
+            n = grid_candidates(glyph, proc.hole_template->width(), proc.hole_template->height(), cut->width(),
+                                cut->height(), criteria.side, criteria.scale_tolerance, set.candidates,
                                 capacity);
         }
-    } else if (proc.holeTemplate != nullptr) {
-        n = correlation_candidates(*cut, *proc.holeTemplate, criteria, capacity, set.candidates);
+    } else if (proc.hole_template != nullptr) {
+        n = correlation_candidates(*cut, *proc.hole_template, criteria, capacity, set.candidates);
     }
 
-    const std::int32_t dark_limit = round_half_away(static_cast<float>(cut->maxLevel) * criteria.darkRatio);
+    const std::int32_t dark_limit = round_half_away(static_cast<float>(cut->max_level) * criteria.dark_ratio);
     int kept = 0;
     for (int i = 0; i < n; ++i) {
         const DarkestPixel dark = darkest_pixel(*cut, set.candidates[i]);
@@ -98,12 +99,12 @@ int judge_holes(const DocProcInstance& proc, const Criteria& criteria, int code,
 
     bool enough = true;
     if (code != kNoCode) {
-        const GlyphTemplate& glyph = proc.glyphTable[code & 0xFF];
-        enough = kept >= required_holes(glyph.holes, criteria.minHoleShare);
+        const GlyphTemplate& glyph = proc.glyph_table[code & 0xFF];
+        enough = kept >= required_holes(glyph.holes, criteria.min_hole_share);
     }
-    const Contrast contrast = hole_contrast(set.holes, kept, criteria.minContrast);
-    set.lightAverage = contrast.lightAverage;
-    set.darkAverage = contrast.darkAverage;
+    const Contrast contrast = hole_contrast(set.holes, kept, criteria.min_contrast);
+    set.light_average = contrast.light_average;
+    set.dark_average = contrast.dark_average;
     return contrast.passed && enough ? 1 : 0;
 }
 

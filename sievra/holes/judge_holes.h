@@ -16,8 +16,8 @@ inline constexpr int kNoCode = -1;
 std::int32_t required_holes(std::int32_t glyph_holes, float share);
 
 // The darkest level of a candidate's box in `cut` (rows from y0, each from
-// x0; the first of equal minima) and its position; maxLevel at (x0, y0)
-// when no pixel is darker than maxLevel. Pixels outside the cut-out read 0.
+// x0; the first of equal minima) and its position; max_level at (x0, y0)
+// when no pixel is darker than max_level. Pixels outside the cut-out read 0.
 struct DarkestPixel {
     std::int32_t value;
     std::int32_t x;
@@ -27,8 +27,8 @@ DarkestPixel darkest_pixel(const WorkingImage& cut, const HoleCandidate& candida
 
 // Averages of the kept holes by kind and the contrast verdict.
 struct Contrast {
-    std::int32_t lightAverage;  // -1 without a 'W' hole
-    std::int32_t darkAverage;   // -1 without a 'B' hole
+    std::int32_t light_average;  // -1 without a 'W' hole
+    std::int32_t dark_average;   // -1 without a 'B' hole
     bool passed;
 };
 Contrast hole_contrast(const HoleRecord* holes, int count, std::int32_t min_contrast);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/rounding.h"
+#include "sievra.h"
 
 namespace sievra {
 namespace {
@@ -63,9 +64,9 @@ int first_line_length(const char* field) {
 }
 
 BoxMargins box_margins(int mode, int method) {
-    if (method == 2) return {0, 0, 0, 0};
-    if (mode == 0) return method == 0 ? BoxMargins{0, 0, 0, 0} : BoxMargins{-1, 1, -1, 1};
-    return method == 0 ? BoxMargins{2, 1, 1, 0} : BoxMargins{-2, 2, -2, 2};
+    if (method == SV_CHARS_MATCHING_METHOD) return {0, 0, 0, 0};
+    if (mode == 0) return method == SV_HOLES_AREA_METHOD ? BoxMargins{0, 0, 0, 0} : BoxMargins{-1, 1, -1, 1};
+    return method == SV_HOLES_AREA_METHOD ? BoxMargins{2, 1, 1, 0} : BoxMargins{-2, 2, -2, 2};
 }
 
 int terminate_boxes(CharBox* boxes) {

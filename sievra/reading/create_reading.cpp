@@ -9,6 +9,7 @@
 #include "reading/judge.h"
 #include "reading/ocr_binding.h"
 #include "trace/dumps.h"
+#include "sievra.h"
 
 namespace sievra {
 namespace {
@@ -27,89 +28,89 @@ DocReadInstance* fail(int code, int& rc) {
 
 DocReadInstance* create_reading(DocProcInstance* proc, HMODULE ocr, HANDLE event, const float* region,
                                 int method, int& rc) {
-    if (method < 0 || method > 2) return fail(-13, rc);
-    if (proc == nullptr) return fail(-1, rc);
+    if (method < SV_HOLES_AREA_METHOD || method > SV_CHARS_MATCHING_METHOD) return fail(SV_BAD_METHOD, rc);
+    if (proc == nullptr) return fail(SV_NULL_INSTANCE, rc);
     std::int32_t number = 0;
-    if (!take_read_number(*proc, number)) return fail(-4, rc);
-    if (region == nullptr) return fail(-3, rc);
-    const BITMAPINFOHEADER* front = proc->frontImage;
-    const BITMAPINFOHEADER* back = proc->backImage;
+    if (!take_read_number(*proc, number)) return fail(SV_FAILURE, rc);
+    if (region == nullptr) return fail(SV_EMPTY_REGION, rc);
+    const BITMAPINFOHEADER* front = proc->front_image;
+    const BITMAPINFOHEADER* back = proc->back_image;
     PixelRegion front_region{}, back_region{};
     if (!to_pixels(region, front->biWidth, front->biHeight, front->biXPelsPerMeter, false, front_region) ||
         !to_pixels(region, back->biWidth, back->biHeight, back->biXPelsPerMeter, true, back_region))
-        return fail(-3, rc);
+        return fail(SV_EMPTY_REGION, rc);
 
     ReadPtr read(new_read_instance());
-    if (!read) return fail(-4, rc);
-    read->readNumber = number;
-    read->procNumber = proc->procNumber;
-    read->textMode = 1;
+    if (!read) return fail(SV_FAILURE, rc);
+    read->read_number = number;
+    read->proc_number = proc->proc_number;
+    read->text_mode = 1;
     TextReading& t = read->text;
-    t.frontRegion = front_region;
-    t.backRegion = back_region;
+    t.front_region = front_region;
+    t.back_region = back_region;
 
     OcrBinding binding;
-    if (!bind_engine(ocr, event, binding)) return fail(-7, rc);
+    if (!bind_engine(ocr, event, binding)) return fail(SV_NO_READ_ENTRY, rc);
     struct Side {
         BITMAPINFOHEADER* image;
         const PixelRegion* region;
         char* text;
         CharBox* boxes;
     };
-    const Side sides[2] = {{proc->frontImage, &t.frontRegion, t.frontText, t.frontBoxes},
-                           {proc->backImage, &t.backRegion, t.backText, t.backBoxes}};
+    const Side sides[2] = {{proc->front_image, &t.front_region, t.front_text, t.front_boxes},
+                           {proc->back_image, &t.back_region, t.back_text, t.back_boxes}};
     for (int side = 0; side < 2; ++side) {
         const Side& s = sides[side];
         // An engine that reports no box leaves an empty list.
         s.boxes[0].code = kEndMarker;
         const int code = read_side(binding, s.image, *s.region, side, s.text, s.boxes);
-        if (code != 0) return fail(code, rc);
+        if (code != SV_OK) return fail(code, rc);
         convert_text(s.text);
     }
 
     const BoxMargins margins = box_margins(proc->mode, method);
-    const int n_front = terminate_boxes(t.frontBoxes);
-    const int n_back = terminate_boxes(t.backBoxes);
-    convert_boxes(t.frontBoxes, n_front, front->biWidth, front->biHeight, margins, true);
-    convert_boxes(t.backBoxes, n_back, back->biWidth, back->biHeight, margins, false);
+    const int n_front = terminate_boxes(t.front_boxes);
+    const int n_back = terminate_boxes(t.back_boxes);
+    convert_boxes(t.front_boxes, n_front, front->biWidth, front->biHeight, margins, true);
+    convert_boxes(t.back_boxes, n_back, back->biWidth, back->biHeight, margins, false);
 
-    if (method == 2) {
+    if (method == SV_CHARS_MATCHING_METHOD) {
         judge_by_matching(*proc, *read);
     } else {
         const int code = judge_by_holes(*proc, *read, method);
-        if (code != 0) return fail(code, rc);
+        if (code != SV_OK) return fail(code, rc);
     }
-    if (dump_reading(*proc, *read) != 0) return fail(-4, rc);
-    rc = 0;
+    if (dump_reading(*proc, *read) != SV_OK) return fail(SV_FAILURE, rc);
+    rc = SV_OK;
     return read.release();
 }
 
 int judge_region(DocProcInstance* proc, const float* region, unsigned char& authentic) {
     authentic = 0;
-    if (proc == nullptr) return -1;
+    if (proc == nullptr) return SV_NULL_INSTANCE;
     std::int32_t number = 0;
-    if (!take_read_number(*proc, number)) return -4;
-    if (region == nullptr) return -3;
-    const bool back = proc->patternSide == 1;
-    const BITMAPINFOHEADER* image = back ? proc->backImage : proc->frontImage;
+    if (!take_read_number(*proc, number)) return SV_FAILURE;
+    if (region == nullptr) return SV_EMPTY_REGION;
+    const bool back = proc->pattern_side == 1;
+    const BITMAPINFOHEADER* image = back ? proc->back_image : proc->front_image;
     PixelRegion pixels{};
-    if (!to_pixels(region, image->biWidth, image->biHeight, image->biXPelsPerMeter, back, pixels)) return -3;
+    if (!to_pixels(region, image->biWidth, image->biHeight, image->biXPelsPerMeter, back, pixels)) return SV_EMPTY_REGION;
 
     ReadPtr read(new_read_instance());
-    if (!read) return -4;
-    read->readNumber = number;
-    read->procNumber = proc->procNumber;
-    read->textMode = 0;
+    if (!read) return SV_FAILURE;
+    read->read_number = number;
+    read->proc_number = proc->proc_number;
+    read->text_mode = 0;
     read->area.region = pixels;
-    read->criteria = select_criteria(proc->mode, proc->frontImage->biBitCount, proc->patternSide, 1);
+    read->criteria = select_criteria(proc->mode, proc->front_image->biBitCount, proc->pattern_side, SV_HOLES_RECOGNITION_METHOD);
     const int verdict = judge_holes(*proc, read->criteria, kNoCode, pixels.x, pixels.x + pixels.width - 1,
                                     pixels.y, pixels.y + pixels.height - 1, kRegionHoleLimit,
-                                    read->area.regionResult);
+                                    read->area.region_result);
     if (verdict < 0) return verdict;
     read->authentic = static_cast<std::uint8_t>(verdict);
-    if (dump_reading(*proc, *read) != 0) return -4;
+    if (dump_reading(*proc, *read) != SV_OK) return SV_FAILURE;
     authentic = read->authentic;
-    return 0;
+    return SV_OK;
 }
 
 }  // namespace sievra

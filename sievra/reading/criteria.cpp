@@ -1,4 +1,5 @@
 #include "reading/criteria.h"
+#include "sievra.h"
 
 #include <algorithm>
 
@@ -8,35 +9,35 @@ namespace {
 Criteria row(int mode, int side, int method) {
     Criteria c{};
     c.mode = mode;
-    c.bitCount = 8;
+    c.bit_count = 8;
     c.side = side;
     c.method = method;
-    c.scoreThreshold = 0.5f;
-    c.darkRatio = -1.0f;
-    c.minHoleShare = -1.0f;
-    c.minContrast = -1;
-    c.scaleTolerance = -1.0f;
-    c.minCorrelation = -1.0f;
-    c.maxMeanDiff = -1.0f;
-    c.maxSdDiff = -1.0f;
-    c.maxDistanceMm = -1.0f;
+    c.score_threshold = 0.5f;
+    c.dark_ratio = -1.0f;
+    c.min_hole_share = -1.0f;
+    c.min_contrast = -1;
+    c.scale_tolerance = -1.0f;
+    c.min_correlation = -1.0f;
+    c.max_mean_diff = -1.0f;
+    c.max_sd_diff = -1.0f;
+    c.max_distance_mm = -1.0f;
     switch (method) {
         case 0:
-            c.darkRatio = 0.55f;
-            c.minHoleShare = 0.7f;
-            c.minContrast = 16;
-            c.scaleTolerance = 0.35f;
+            c.dark_ratio = 0.55f;
+            c.min_hole_share = 0.7f;
+            c.min_contrast = 16;
+            c.scale_tolerance = 0.35f;
             break;
         case 1:
-            c.darkRatio = side == 0 ? 0.4f : 0.5f;
-            c.minHoleShare = 0.7f;
-            c.minContrast = 16;
-            c.minCorrelation = mode == 0 ? 0.5f : 0.6f;
-            c.maxMeanDiff = 0.4f;
-            c.maxSdDiff = 0.35f;
+            c.dark_ratio = side == 0 ? 0.4f : 0.5f;
+            c.min_hole_share = 0.7f;
+            c.min_contrast = 16;
+            c.min_correlation = mode == 0 ? 0.5f : 0.6f;
+            c.max_mean_diff = 0.4f;
+            c.max_sd_diff = 0.35f;
             break;
         default:
-            c.maxDistanceMm = 0.6f;
+            c.max_distance_mm = 0.6f;
             break;
     }
     return c;
@@ -45,9 +46,9 @@ Criteria row(int mode, int side, int method) {
 }  // namespace
 
 Criteria select_criteria(int mode, int bit_count, int side, int method) {
-    const int m = method == 0 || method == 1 ? method : 2;
+    const int m = method == SV_HOLES_AREA_METHOD || method == SV_HOLES_RECOGNITION_METHOD ? method : SV_CHARS_MATCHING_METHOD;
     Criteria c = row(mode == 0 ? 0 : 1, side == 0 ? 0 : 1, m);
-    if (m != 2) c.minContrast = bit_count == 4 ? 4 : 16;
+    if (m != 2) c.min_contrast = bit_count == 4 ? 4 : 16;
     return c;
 }
 

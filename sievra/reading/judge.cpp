@@ -22,15 +22,15 @@ constexpr int kMinMatchedCharacters = 3;
 
 void set_verdict(DocReadInstance& read, int passed, int total, int min_passed) {
     read.text.score = total > 0 ? static_cast<float>(passed) / static_cast<float>(total) : 0.0f;
-    read.authentic = read.text.score >= read.criteria.scoreThreshold && passed >= min_passed ? 1 : 0;
+    read.authentic = read.text.score >= read.criteria.score_threshold && passed >= min_passed ? 1 : 0;
 }
 
 }  // namespace
 
 int judge_by_holes(const DocProcInstance& proc, DocReadInstance& read, int method) {
-    read.criteria = select_criteria(proc.mode, proc.frontImage->biBitCount, proc.patternSide, method);
+    read.criteria = select_criteria(proc.mode, proc.front_image->biBitCount, proc.pattern_side, method);
     TextReading& t = read.text;
-    const CharBox* boxes = read.criteria.side == 1 ? t.backBoxes : t.frontBoxes;
+    const CharBox* boxes = read.criteria.side == 1 ? t.back_boxes : t.front_boxes;
     const int n = box_count(boxes);
     int passed = 0;
     for (int k = 0; k < n; ++k) {
@@ -51,15 +51,15 @@ int judge_by_holes(const DocProcInstance& proc, DocReadInstance& read, int metho
 
 void judge_by_matching(const DocProcInstance& proc, DocReadInstance& read) {
     TextReading& t = read.text;
-    const int n_front = box_count(t.frontBoxes);
-    const int n_back = box_count(t.backBoxes);
+    const int n_front = box_count(t.front_boxes);
+    const int n_back = box_count(t.back_boxes);
     const bool back_judged = n_front < n_back;
-    const CharBox* judged = back_judged ? t.backBoxes : t.frontBoxes;
-    const CharBox* reference = back_judged ? t.frontBoxes : t.backBoxes;
-    const WorkingImage& ref_image = back_judged ? *proc.frontWork : *proc.backWork;
+    const CharBox* judged = back_judged ? t.back_boxes : t.front_boxes;
+    const CharBox* reference = back_judged ? t.front_boxes : t.back_boxes;
+    const WorkingImage& ref_image = back_judged ? *proc.front_work : *proc.back_work;
     const int n_judged = back_judged ? n_back : n_front;
     const int n_reference = back_judged ? n_front : n_back;
-    read.criteria = select_criteria(proc.mode, proc.bitCount, back_judged ? 1 : 0, 2);
+    read.criteria = select_criteria(proc.mode, proc.bit_count, back_judged ? 1 : 0, 2);
 
     const double w = ref_image.width();
     const double r = ref_image.header.biXPelsPerMeter;
@@ -81,9 +81,9 @@ void judge_by_matching(const DocProcInstance& proc, DocReadInstance& read) {
                 }
             }
         }
-        result.passed = nearest != -1 && reference[nearest].code == box.code && d <= read.criteria.maxDistanceMm;
+        result.passed = nearest != -1 && reference[nearest].code == box.code && d <= read.criteria.max_distance_mm;
         result.distance = d;
-        result.nearestIndex = nearest;
+        result.nearest_index = nearest;
         passed += result.passed;
     }
     set_verdict(read, passed, n_judged, kMinMatchedCharacters);

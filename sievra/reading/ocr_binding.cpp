@@ -2,6 +2,7 @@
 
 #include "platform/event.h"
 #include "platform/modules.h"
+#include "sievra.h"
 
 namespace sievra {
 namespace {
@@ -17,12 +18,12 @@ bool bind_engine(HMODULE module, HANDLE event, OcrBinding& binding) {
     binding = OcrBinding{};
     binding.event = event;
     if (module == nullptr) return false;
-    binding.readText = entry<ReadTextFn>(module, kReadTextEntry);
-    binding.captureOn = entry<ModeFn>(module, kCaptureOnEntry);
-    binding.captureOff = entry<ModeFn>(module, kCaptureOffEntry);
-    binding.fastOn = entry<ModeFn>(module, kFastOnEntry);
-    binding.fastOff = entry<ModeFn>(module, kFastOffEntry);
-    return binding.readText != nullptr;
+    binding.read_text = entry<ReadTextFn>(module, kReadTextEntry);
+    binding.capture_on = entry<ModeFn>(module, kCaptureOnEntry);
+    binding.capture_off = entry<ModeFn>(module, kCaptureOffEntry);
+    binding.fast_on = entry<ModeFn>(module, kFastOnEntry);
+    binding.fast_off = entry<ModeFn>(module, kFastOffEntry);
+    return binding.read_text != nullptr;
 }
 
 ReadOptions read_options() {
@@ -37,14 +38,14 @@ ReadOptions read_options() {
 
 int read_side(const OcrBinding& binding, BITMAPINFOHEADER* image, const PixelRegion& region, int side,
               char* text, CharBox* boxes) {
-    if (binding.captureOn != nullptr && binding.captureOff != nullptr) binding.captureOff();
-    if (binding.fastOn != nullptr && binding.fastOff != nullptr) binding.fastOff();
+    if (binding.capture_on != nullptr && binding.capture_off != nullptr) binding.capture_off();
+    if (binding.fast_on != nullptr && binding.fast_off != nullptr) binding.fast_off();
     ReadOptions options = read_options();
     platform::set_event(binding.event);
-    const std::int32_t r = binding.readText(image, region.x, region.y, region.width, region.height, side,
+    const std::int32_t r = binding.read_text(image, region.x, region.y, region.width, region.height, side,
                                             &options, kTextCapacity, text, boxes);
-    if (r >= 0) return 0;
-    return r == -4 ? -9 : -8;
+    if (r >= 0) return SV_OK;
+    return r == kEngineOutOfMemory ? SV_READ_FAILED_4 : SV_READ_FAILED;
 }
 
 }  // namespace sievra

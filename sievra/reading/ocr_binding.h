@@ -26,11 +26,11 @@ inline constexpr const char* kFastOffEntry = "DECODE_SetFastModeOff";
 
 struct OcrBinding {
     HANDLE event;
-    ReadTextFn readText;
-    ModeFn captureOn;
-    ModeFn captureOff;
-    ModeFn fastOn;
-    ModeFn fastOff;
+    ReadTextFn read_text;
+    ModeFn capture_on;
+    ModeFn capture_off;
+    ModeFn fast_on;
+    ModeFn fast_off;
 };
 
 // Resolves the entries; false when the module has no "DECODE_ReadText".
@@ -38,6 +38,9 @@ bool bind_engine(HMODULE module, HANDLE event, OcrBinding& binding);
 
 // The options block: 'M', 'N', 'S', 1, 1, then zeros.
 ReadOptions read_options();
+
+// The engine's result for running out of memory; it becomes SV_READ_FAILED_4.
+inline constexpr std::int32_t kEngineOutOfMemory = -4;
 
 // Reads one side: mode entries, event, text reading. Returns 0, -9 for the
 // engine's -4 and -8 for any other negative result.

@@ -9,6 +9,7 @@
 #include "reading/conversions.h"
 #include "reading/criteria.h"
 #include "trace/byte_writer.h"
+#include "sievra.h"
 
 namespace sievra {
 namespace {
@@ -16,8 +17,8 @@ namespace {
 // 0 with `on` set, or -4 when the global lock fails.
 int tracing_state(bool& on) {
     on = false;
-    if (!library().loaded) return 0;
-    return read_tracing(on) ? 0 : -4;
+    if (!library().loaded) return SV_OK;
+    return read_tracing(on) ? SV_OK : SV_FAILURE;
 }
 
 // A full file name, or empty when it does not fit kMaxPathChars.
@@ -65,7 +66,7 @@ void put_frame(ByteWriter& w, const SystemFrame& f) {
     w.f32(f.u2.y);
     w.f32(f.o.x);
     w.f32(f.o.y);
-    w.u8(f.originFlag);
+    w.u8(f.origin_flag);
     w.zeros(3);
 }
 
@@ -78,18 +79,18 @@ void put_region(ByteWriter& w, const PixelRegion& r) {
 
 void put_criteria(ByteWriter& w, const Criteria& c) {
     w.i32(c.mode);
-    w.i32(c.bitCount);
+    w.i32(c.bit_count);
     w.i32(c.side);
     w.i32(c.method);
-    w.f32(c.scoreThreshold);
-    w.f32(c.darkRatio);
-    w.f32(c.minHoleShare);
-    w.i32(c.minContrast);
-    w.f32(c.scaleTolerance);
-    w.f32(c.minCorrelation);
-    w.f32(c.maxMeanDiff);
-    w.f32(c.maxSdDiff);
-    w.f32(c.maxDistanceMm);
+    w.f32(c.score_threshold);
+    w.f32(c.dark_ratio);
+    w.f32(c.min_hole_share);
+    w.i32(c.min_contrast);
+    w.f32(c.scale_tolerance);
+    w.f32(c.min_correlation);
+    w.f32(c.max_mean_diff);
+    w.f32(c.max_sd_diff);
+    w.f32(c.max_distance_mm);
 }
 
 void put_box(ByteWriter& w, const CharBox& b) {
@@ -105,8 +106,8 @@ void put_hole_set(ByteWriter& w, const HoleSet& s) {
     const int count = s.count < 0 ? 0 : s.count > kMaxHoles ? kMaxHoles : s.count;
     w.i32(count);
     if (count == 0) return;
-    w.i32(s.lightAverage);
-    w.i32(s.darkAverage);
+    w.i32(s.light_average);
+    w.i32(s.dark_average);
     for (int i = 0; i < count; ++i) {
         const HoleRecord& h = s.holes[i];
         w.i32(h.value);
@@ -117,10 +118,10 @@ void put_hole_set(ByteWriter& w, const HoleSet& s) {
     }
     for (int i = 0; i < count; ++i) {
         const HoleCandidate& c = s.candidates[i];
-        w.f32(c.meanImage);
-        w.f32(c.sdImage);
-        w.f32(c.meanTemplate);
-        w.f32(c.sdTemplate);
+        w.f32(c.mean_image);
+        w.f32(c.sd_image);
+        w.f32(c.mean_template);
+        w.f32(c.sd_template);
         w.i32(c.x0);
         w.i32(c.x1);
         w.i32(c.y0);
@@ -152,37 +153,37 @@ std::string trace_prefix(const char* folder, std::int32_t proc_number, std::int3
 
 int dump_inputs(std::int32_t proc_number, const BITMAPINFOHEADER* front, const BITMAPINFOHEADER* back) {
     bool on = false;
-    if (tracing_state(on) != 0) return -4;
-    if (!on) return 0;
-    const std::string prefix = trace_prefix(library().traceFolder, proc_number, -1);
+    if (tracing_state(on) != SV_OK) return SV_FAILURE;
+    if (!on) return SV_OK;
+    const std::string prefix = trace_prefix(library().trace_folder, proc_number, -1);
     write_bmp(file_name(prefix, "imgF.bmp"), front);
     write_bmp(file_name(prefix, "imgB.bmp"), back);
-    return 0;
+    return SV_OK;
 }
 
 std::vector<std::uint8_t> document_dump_bytes(const DocProcInstance& proc) {
     ByteWriter w;
     put_version(w);
     w.i32(proc.mode);
-    w.i32(proc.bitCount);
-    w.i32(proc.patternSide);
-    w.i32(proc.defaultMethod);
-    w.u8(proc.patternPresent);
-    w.i32(proc.procNumber);
+    w.i32(proc.bit_count);
+    w.i32(proc.pattern_side);
+    w.i32(proc.default_method);
+    w.u8(proc.pattern_present);
+    w.i32(proc.proc_number);
     const PatternRecord& p = proc.pattern;
     w.i32(p.threshold);
-    w.i32(p.lightCount);
+    w.i32(p.light_count);
     for (const Band& b : p.light) {
         w.i32(b.first);
         w.i32(b.last);
     }
-    w.i32(p.darkCount);
+    w.i32(p.dark_count);
     for (const Band& b : p.dark) {
         w.i32(b.first);
         w.i32(b.last);
     }
-    put_frame(w, proc.frontSystem);
-    put_frame(w, proc.backSystem);
+    put_frame(w, proc.front_system);
+    put_frame(w, proc.back_system);
     return w.bytes();
 }
 
@@ -191,61 +192,61 @@ std::string document_report(const DocProcInstance& proc) {
     append(out, "<library version>: Sievra.dll %s\n", kLibraryVersion);
     out += "\n<input bitmap>:\n";
     append(out, "   resolution = %s\n", proc.mode == 1 ? "300DPI" : "200DPI");
-    append(out, "   bitCount = %d\n", proc.bitCount);
+    append(out, "   bitCount = %d\n", proc.bit_count);
     out += "\n<system>:\n   <front>:\n";
-    append_frame(out, proc.frontSystem);
+    append_frame(out, proc.front_system);
     out += "   <back>:\n";
-    append_frame(out, proc.backSystem);
+    append_frame(out, proc.back_system);
     out += "\n";
-    if (proc.patternPresent == 0)
+    if (proc.pattern_present == 0)
         out += "PATTERN NOT PRESENT\n";
     else
-        append(out, "<pattern side>: %s\n", proc.patternSide == 1 ? "BACK" : "FRONT");
+        append(out, "<pattern side>: %s\n", proc.pattern_side == 1 ? "BACK" : "FRONT");
     return out;
 }
 
 int dump_document(const DocProcInstance& proc) {
     bool on = false;
-    if (tracing_state(on) != 0) return -4;
-    if (!on) return 0;
-    const std::string prefix = trace_prefix(library().traceFolder, proc.procNumber, -1);
-    write_bmp(file_name(prefix, "docF.bmp"), proc.frontImage);
-    write_bmp(file_name(prefix, "docB.bmp"), proc.backImage);
+    if (tracing_state(on) != SV_OK) return SV_FAILURE;
+    if (!on) return SV_OK;
+    const std::string prefix = trace_prefix(library().trace_folder, proc.proc_number, -1);
+    write_bmp(file_name(prefix, "docF.bmp"), proc.front_image);
+    write_bmp(file_name(prefix, "docB.bmp"), proc.back_image);
     write_binary(file_name(prefix, "trace.bin"), document_dump_bytes(proc));
     write_text(file_name(prefix, "trace.txt"), document_report(proc));
-    return 0;
+    return SV_OK;
 }
 
 std::vector<std::uint8_t> reading_dump_bytes(const DocReadInstance& read) {
     ByteWriter w;
     put_version(w);
-    w.i32(read.readNumber);
-    w.i32(read.procNumber);
+    w.i32(read.read_number);
+    w.i32(read.proc_number);
     put_criteria(w, read.criteria);
     w.u8(read.authentic);
-    w.u8(read.textMode);
-    if (read.textMode != 0) {
+    w.u8(read.text_mode);
+    if (read.text_mode != 0) {
         const TextReading& t = read.text;
         w.f32(t.score);
-        put_region(w, t.frontRegion);
-        put_region(w, t.backRegion);
-        w.raw(t.frontText, kTextBytes);
-        w.raw(t.backText, kTextBytes);
-        const int lf = first_line_length(t.frontText);
-        const int lb = first_line_length(t.backText);
-        for (int i = 0; i <= lf && i < kMaxBoxes; ++i) put_box(w, t.frontBoxes[i]);
-        for (int i = 0; i <= lb && i < kMaxBoxes; ++i) put_box(w, t.backBoxes[i]);
+        put_region(w, t.front_region);
+        put_region(w, t.back_region);
+        w.raw(t.front_text, kTextBytes);
+        w.raw(t.back_text, kTextBytes);
+        const int lf = first_line_length(t.front_text);
+        const int lb = first_line_length(t.back_text);
+        for (int i = 0; i <= lf && i < kMaxBoxes; ++i) put_box(w, t.front_boxes[i]);
+        for (int i = 0; i <= lb && i < kMaxBoxes; ++i) put_box(w, t.back_boxes[i]);
         const int results = read.criteria.side == 1 ? lb : lf;
         for (int k = 0; k < results && k < kMaxBoxes; ++k) {
             const CharResult& r = t.results[k];
             w.u8(r.passed);
             put_hole_set(w, r.holes);
             w.f32(r.distance);
-            w.i32(r.nearestIndex);
+            w.i32(r.nearest_index);
         }
     } else {
         put_region(w, read.area.region);
-        put_hole_set(w, read.area.regionResult);
+        put_hole_set(w, read.area.region_result);
     }
     return w.bytes();
 }
@@ -256,21 +257,21 @@ std::string reading_report(const DocReadInstance& read) {
     append(out, "<version Sievra.dll>: %s\n", kLibraryVersion);
     out += "\n<criteria>:\n";
     append(out, "   mode = %s\n", c.mode != 0 ? "300DPI" : "200DPI");
-    append(out, "   bitCount = %d\n", c.bitCount);
+    append(out, "   bitCount = %d\n", c.bit_count);
     append(out, "   side = %s\n", c.side != 0 ? "BACK" : "FRONT");
     append(out, "   method = %s\n", method_name(c.method));
     out += "\n";
     append(out, "<authentic>: %s\n", read.authentic ? "YES" : "NO");
     out += "\n";
-    if (read.textMode != 0) {
+    if (read.text_mode != 0) {
         const TextReading& t = read.text;
         append(out, "<score>: %f\n", t.score);
         out += "\n<front>:\n";
-        append_region(out, "   <region>: ", t.frontRegion);
-        append(out, "   <text>  : %.*s\n", first_line_length(t.frontText), t.frontText);
+        append_region(out, "   <region>: ", t.front_region);
+        append(out, "   <text>  : %.*s\n", first_line_length(t.front_text), t.front_text);
         out += "\n<back>:\n";
-        append_region(out, "   <region>: ", t.backRegion);
-        append(out, "   <text>  : %.*s\n", first_line_length(t.backText), t.backText);
+        append_region(out, "   <region>: ", t.back_region);
+        append(out, "   <text>  : %.*s\n", first_line_length(t.back_text), t.back_text);
     } else {
         append_region(out, "<region>: ", read.area.region);
     }
@@ -279,12 +280,12 @@ std::string reading_report(const DocReadInstance& read) {
 
 int dump_reading(const DocProcInstance& proc, const DocReadInstance& read) {
     bool on = false;
-    if (tracing_state(on) != 0) return -4;
-    if (!on) return 0;
-    const std::string prefix = trace_prefix(library().traceFolder, proc.procNumber, read.readNumber);
+    if (tracing_state(on) != SV_OK) return SV_FAILURE;
+    if (!on) return SV_OK;
+    const std::string prefix = trace_prefix(library().trace_folder, proc.proc_number, read.read_number);
     write_binary(file_name(prefix, "trace.bin"), reading_dump_bytes(read));
     write_text(file_name(prefix, "trace.txt"), reading_report(read));
-    return 0;
+    return SV_OK;
 }
 
 }  // namespace sievra

@@ -2,6 +2,9 @@
 #include "skewfix.h"
 
 #include <cstdlib>
+#include <memory>
+
+#include "platform/exception_guard.h"
 
 #include "grey_view.h"
 #include "straighten.h"
@@ -29,12 +32,19 @@ SCANTK_EXPORT uint8_t* skewfix_straighten(const uint8_t* rows, int32_t width, in
     if (params->bit_count != 8) return nullptr;
     const skewfix::GreyView page{rows, width, height, skewfix::padded_row(width)};
     const std::size_t bytes = page.stride * static_cast<std::size_t>(height);
-    auto* out = static_cast<uint8_t*>(std::malloc(bytes));
-    if (out == nullptr) return nullptr;
+    std::unique_ptr<uint8_t, decltype(&std::free)> out(static_cast<uint8_t*>(std::malloc(bytes)), &std::free);
+    if (!out) return nullptr;
 
-    const skewfix::SkewEstimate skew = skewfix::estimate_skew(page, pixels_per_mm(params->y_resolution_code));
-    const skewfix::StraightFrame frame = skewfix::frame_for(skew, width);
-    skewfix::straighten_into(page, frame, out);
+    // The search allocates its working rows: should that (or anything else)
+    // fail, there is no image and the parameters stay as they came.
+    skewfix::StraightFrame frame;
+    const bool done = platform::guarded(false, [&] {
+        const skewfix::SkewEstimate skew = skewfix::estimate_skew(page, pixels_per_mm(params->y_resolution_code));
+        frame = skewfix::frame_for(skew, width);
+        skewfix::straighten_into(page, frame, out.get());
+        return true;
+    });
+    if (!done) return nullptr;
 
     params->origin_selector = 0;
     params->angle1 = frame.angle1;
@@ -45,7 +55,7 @@ SCANTK_EXPORT uint8_t* skewfix_straighten(const uint8_t* rows, int32_t width, in
     params->origin1_y = frame.origin1_y;
     params->origin2_x = frame.origin2_x;
     params->origin2_y = frame.origin2_y;
-    return out;
+    return out.release();
 }
 
 SCANTK_EXPORT void skewfix_release(uint8_t* image) { std::free(image); }

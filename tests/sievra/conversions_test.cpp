@@ -173,16 +173,16 @@ TEST(Criteria, SelectedByMethodModeSideAndDepth) {
         EXPECT_EQ(k.mode, c.mode);
         EXPECT_EQ(k.side, c.side);
         EXPECT_EQ(k.method, c.method == 0 || c.method == 1 ? c.method : 2);
-        EXPECT_EQ(k.bitCount, 8);
-        EXPECT_EQ(k.scoreThreshold, 0.5f);
-        EXPECT_EQ(k.darkRatio, c.dark_ratio);
-        EXPECT_EQ(k.minContrast, c.min_contrast);
-        EXPECT_EQ(k.scaleTolerance, c.scale_tolerance);
-        EXPECT_EQ(k.minCorrelation, c.min_correlation);
-        EXPECT_EQ(k.maxDistanceMm, c.max_distance);
-        EXPECT_EQ(k.minHoleShare, c.method == 0 || c.method == 1 ? 0.7f : -1.0f);
-        EXPECT_EQ(k.maxMeanDiff, c.method == 1 ? 0.4f : -1.0f);
-        EXPECT_EQ(k.maxSdDiff, c.method == 1 ? 0.35f : -1.0f);
+        EXPECT_EQ(k.bit_count, 8);
+        EXPECT_EQ(k.score_threshold, 0.5f);
+        EXPECT_EQ(k.dark_ratio, c.dark_ratio);
+        EXPECT_EQ(k.min_contrast, c.min_contrast);
+        EXPECT_EQ(k.scale_tolerance, c.scale_tolerance);
+        EXPECT_EQ(k.min_correlation, c.min_correlation);
+        EXPECT_EQ(k.max_distance_mm, c.max_distance);
+        EXPECT_EQ(k.min_hole_share, c.method == 0 || c.method == 1 ? 0.7f : -1.0f);
+        EXPECT_EQ(k.max_mean_diff, c.method == 1 ? 0.4f : -1.0f);
+        EXPECT_EQ(k.max_sd_diff, c.method == 1 ? 0.35f : -1.0f);
     }
 }
 

@@ -85,8 +85,8 @@ TEST(PatternBands, SplitFromRowZeroAndCappedAt100) {
     PatternRecord r{};
     sievra::split_bands(sums.data(), static_cast<int>(sums.size()), 100, r);
     EXPECT_EQ(r.threshold, 100);
-    ASSERT_EQ(r.darkCount, 2);
-    ASSERT_EQ(r.lightCount, 2);
+    ASSERT_EQ(r.dark_count, 2);
+    ASSERT_EQ(r.light_count, 2);
     EXPECT_EQ(r.dark[0].first, 0);
     EXPECT_EQ(r.dark[0].last, 1);
     EXPECT_EQ(r.light[0].first, 2);
@@ -98,8 +98,8 @@ TEST(PatternBands, SplitFromRowZeroAndCappedAt100) {
     for (int band = 0; band < 250; ++band)
         for (int i = 0; i < 3; ++i) many.push_back(band % 2 ? 1000 : 0);
     sievra::split_bands(many.data(), static_cast<int>(many.size()), 100, r);
-    EXPECT_EQ(r.darkCount, 100);
-    EXPECT_EQ(r.lightCount, 100);
+    EXPECT_EQ(r.dark_count, 100);
+    EXPECT_EQ(r.light_count, 100);
     EXPECT_EQ(r.dark[99].first, 198 * 3);
     EXPECT_EQ(r.light[99].last, 199 * 3 + 2);
 }
@@ -122,8 +122,8 @@ TEST(PatternBands, LengthLimitsAtBothResolutions) {
             SCOPED_TRACE(testing::Message() << c.resolution << " length " << c.length << (in_dark ? " dark" : " light"));
             const int fine = c.resolution == 7874 ? 15 : 22;
             PatternRecord r{};
-            r.darkCount = 3;
-            r.lightCount = 2;
+            r.dark_count = 3;
+            r.light_count = 2;
             int row = 0;
             auto put = [&](sievra::Band& b, int length) {
                 b = {row, row + length - 1};
@@ -142,8 +142,8 @@ TEST(PatternBands, LengthLimitsAtBothResolutions) {
 TEST(PatternBands, AcceptanceRatioAndCounts) {
     auto record = [](int dark, int light, int bad_inner_dark, int bad_light) {
         PatternRecord r{};
-        r.darkCount = dark;
-        r.lightCount = light;
+        r.dark_count = dark;
+        r.light_count = light;
         for (int i = 0; i < dark; ++i) r.dark[i] = {0, (i >= 1 && i <= bad_inner_dark) ? 0 : 14};
         for (int i = 0; i < light; ++i) r.light[i] = {0, i < bad_light ? 40 : 14};
         return r;
@@ -186,15 +186,15 @@ TEST(PatternSearch, OnScans) {
         const auto outcome = sievra::search_reference_pattern(scan.get(), r);
         EXPECT_EQ(outcome == sievra::PatternOutcome::kFound, c.found);
         if (!c.found) {
-            EXPECT_EQ(r.darkCount, 0);
+            EXPECT_EQ(r.dark_count, 0);
             EXPECT_EQ(r.threshold, 0) << "the record is all zero";
             continue;
         }
         EXPECT_EQ(r.dark[0].first, 0);
         EXPECT_EQ(r.dark[0].last, c.bands[0] - 1);
         EXPECT_EQ(r.light[0].first, c.bands[0]);
-        EXPECT_LE(r.darkCount, 100);
-        EXPECT_LE(r.lightCount, 100);
+        EXPECT_LE(r.dark_count, 100);
+        EXPECT_LE(r.light_count, 100);
     }
     PatternRecord all_dark{};
     EXPECT_EQ(sievra::search_reference_pattern(plain_scan(8, 200, 10).get(), all_dark), sievra::PatternOutcome::kNotFound);
@@ -220,13 +220,13 @@ TEST(Straightening, ParametersAndFrame) {
     p.origin2_x = 30;
     p.origin2_y = 40;
     sievra::SystemFrame f = sievra::frame_from(p);
-    EXPECT_EQ(f.originFlag, 0);
+    EXPECT_EQ(f.origin_flag, 0);
     EXPECT_EQ(f.o.x, 3.0f);
     EXPECT_FLOAT_EQ(f.u1.x, std::cos(0.1f));
     EXPECT_FLOAT_EQ(f.u2.y, std::cos(0.1f));
     p.origin_selector = 1;
     f = sievra::frame_from(p);
-    EXPECT_EQ(f.originFlag, 1);
+    EXPECT_EQ(f.origin_flag, 1);
     EXPECT_EQ(f.o.y, 40.0f);
 }
 
@@ -240,7 +240,7 @@ TEST(Straightening, MappingBackToTheInputRow) {
               static_cast<int>(std::lround(std::sin(a) * 40 + std::cos(a) * 10 + 7)));
     // The second origin counts X from the right edge.
     sievra::SystemFrame flipped = turned;
-    flipped.originFlag = 1;
+    flipped.origin_flag = 1;
     EXPECT_EQ(sievra::input_row(flipped, 100, 99, 10), sievra::input_row(turned, 100, 0, 10));
     // Halves round away from zero: 0.5 -> 1, -0.5 -> -1.
     const sievra::SystemFrame half{{1, 0}, {0, 1}, {0, 0.5f}, 0};
@@ -278,18 +278,18 @@ TEST_F(DocumentCreation, PatternSidesAndDepths) {
         DocProcInstance* proc = SV_CreateDocProcInstance(front.get(), back.get(), &rc);
         ASSERT_NE(proc, nullptr);
         EXPECT_EQ(rc, c.rc);
-        EXPECT_EQ(proc->patternSide, c.pattern_side);
-        EXPECT_EQ(proc->defaultMethod, c.default_method);
-        EXPECT_EQ(proc->patternPresent, c.rc == 0 ? 1 : 0);
-        EXPECT_EQ(proc->bitCount, c.depth);
+        EXPECT_EQ(proc->pattern_side, c.pattern_side);
+        EXPECT_EQ(proc->default_method, c.default_method);
+        EXPECT_EQ(proc->pattern_present, c.rc == 0 ? 1 : 0);
+        EXPECT_EQ(proc->bit_count, c.depth);
         EXPECT_EQ(proc->mode, 0);
         EXPECT_EQ(SV_GetDocFront(proc)->biBitCount, c.straightened_depth);
         EXPECT_EQ(SV_GetDocBack(proc)->biBitCount, c.straightened_depth);
         EXPECT_EQ(SV_GetDocFront(proc)->biWidth, front->biWidth);
-        EXPECT_EQ(proc->frontWork->read(0, 0), proc->frontWork->maxLevel == 15 ? (c.front_bands ? 2 : 14)
+        EXPECT_EQ(proc->front_work->read(0, 0), proc->front_work->max_level == 15 ? (c.front_bands ? 2 : 14)
                                                                                  : (c.front_bands ? 30 : 230));
         if (c.rc == -5) {
-            EXPECT_EQ(proc->pattern.darkCount, 0);
+            EXPECT_EQ(proc->pattern.dark_count, 0);
         }
         SV_CloseDocProcInstance(proc);
     }
@@ -322,8 +322,8 @@ TEST_F(DocumentCreation, NumbersAreTakenEvenByFailingCalls) {
     EXPECT_EQ(rc, -2);
     DocProcInstance* fourth = SV_CreateDocProcInstance(front.get(), front.get(), &rc);
     ASSERT_NE(fourth, nullptr);
-    EXPECT_EQ(fourth->procNumber, first->procNumber + 3);
-    EXPECT_EQ(fourth->readCounter, 0);
+    EXPECT_EQ(fourth->proc_number, first->proc_number + 3);
+    EXPECT_EQ(fourth->read_counter, 0);
     SV_CloseDocProcInstance(first);
     SV_CloseDocProcInstance(fourth);
 }

@@ -178,7 +178,7 @@ TEST_F(Documents, ParallelReadingsAgree) {
         EXPECT_EQ(o.front, std::vector<std::string>{"H7K2"});
         EXPECT_EQ(o.authentic, 1);
     }
-    EXPECT_EQ(proc->readCounter, 6);
+    EXPECT_EQ(proc->read_counter, 6);
     SV_CloseDocProcInstance(proc);
 }
 

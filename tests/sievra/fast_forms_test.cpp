@@ -89,8 +89,8 @@ void expect_same_working_copy(const BITMAPINFOHEADER* dib, const char* what) {
     ASSERT_EQ(work->width(), dib->biWidth) << what;
     ASSERT_EQ(static_cast<std::size_t>(work->width()) * work->height() * 3, plain.size()) << what;
     EXPECT_EQ(std::memcmp(work->pixels, plain.data(), plain.size()), 0) << what;
-    EXPECT_EQ(work->maxLevel, sievra::max_level_of(dib->biBitCount)) << what;
-    EXPECT_EQ(std::memcmp(work->colourTable, dib + 1, common::colour_table_bytes(dib->biBitCount)), 0) << what;
+    EXPECT_EQ(work->max_level, sievra::max_level_of(dib->biBitCount)) << what;
+    EXPECT_EQ(std::memcmp(work->colour_table, dib + 1, common::colour_table_bytes(dib->biBitCount)), 0) << what;
 }
 
 void expect_same_dib(const BITMAPINFOHEADER* fast, const BITMAPINFOHEADER* plain, const char* what) {
@@ -162,8 +162,8 @@ TEST(FastForms, PreparedDocumentsOfSyntheticCards) {
         ASSERT_NE(proc, nullptr) << what;
         EXPECT_EQ(rc, 0) << what;
         const BITMAPINFOHEADER* sides[2] = {front.get(), back.get()};
-        const BITMAPINFOHEADER* images[2] = {proc->frontImage, proc->backImage};
-        const sievra::WorkingImage* works[2] = {proc->frontWork, proc->backWork};
+        const BITMAPINFOHEADER* images[2] = {proc->front_image, proc->back_image};
+        const sievra::WorkingImage* works[2] = {proc->front_work, proc->back_work};
         for (int side = 0; side < 2; ++side) {
             const BITMAPINFOHEADER* input = sides[side];
             DibPtr grey8 = plain_grey(input, 8);
@@ -219,10 +219,10 @@ sievra::CorrelationGrid plain_correlate(const sievra::WorkingImage& cut, const s
             const double mean_c = sum_c / n;
             const double var_c = sum_cc / n - mean_c * mean_c;
             sievra::HoleCandidate& cell = grid.at(x, y);
-            cell.meanImage = static_cast<float>(mean_c);
-            cell.meanTemplate = static_cast<float>(mean_t);
-            cell.sdImage = static_cast<float>(std::sqrt(std::max(0.0, var_c)));
-            cell.sdTemplate = static_cast<float>(std::sqrt(std::max(0.0, var_t)));
+            cell.mean_image = static_cast<float>(mean_c);
+            cell.mean_template = static_cast<float>(mean_t);
+            cell.sd_image = static_cast<float>(std::sqrt(std::max(0.0, var_c)));
+            cell.sd_template = static_cast<float>(std::sqrt(std::max(0.0, var_t)));
             const bool flat_c = sum_cc * static_cast<std::int64_t>(n) == sum_c * sum_c;
             const bool flat_t = sum_tt * static_cast<std::int64_t>(n) == sum_t * sum_t;
             if (!flat_c && !flat_t)
@@ -255,7 +255,7 @@ TEST(FastForms, CorrelationGridsOfCardCutOuts) {
         const fixtures::DibPtr front = fixtures::to_dib(card.front.page, c.depth);
         WorkPtr work(sievra::make_working_image(front.get()));
         ASSERT_NE(work, nullptr);
-        const sievra::WorkingImage& hole = *sievra::library().holeTemplates[c.dpi == 300 ? 1 : 0];
+        const sievra::WorkingImage& hole = *sievra::library().hole_templates[c.dpi == 300 ? 1 : 0];
         std::vector<std::array<int, 4>> boxes;  // x0, x1, y0, y1 in storage order
         for (const fixtures::DrawnChar& ch : card.front.chars) {
             const int bottom = work->height() - 1 - static_cast<int>(ch.y1);

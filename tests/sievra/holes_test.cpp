@@ -17,13 +17,13 @@ namespace {
 
 using sievra::HoleCandidate;
 
-const sievra::GlyphTemplate& glyph(char c) { return sievra::library().glyphTable[static_cast<unsigned char>(c)]; }
+const sievra::GlyphTemplate& glyph(char c) { return sievra::library().glyph_table[static_cast<unsigned char>(c)]; }
 
 TEST(GlyphTable, EveryEntryMatchesItsDefinition) {
     ASSERT_TRUE(sievra::library().loaded);
     int with_pattern = 0;
     for (int code = 0; code < 256; ++code) {
-        const sievra::GlyphTemplate& g = sievra::library().glyphTable[code];
+        const sievra::GlyphTemplate& g = sievra::library().glyph_table[code];
         if (g.width == 0) {
             EXPECT_EQ(g.holes, 0) << code;
             continue;
@@ -41,8 +41,8 @@ TEST(GlyphTable, EveryEntryMatchesItsDefinition) {
 }
 
 TEST(HoleTemplates, HaveTheirSizesAndLevels) {
-    const sievra::WorkingImage* t200 = sievra::library().holeTemplates[0];
-    const sievra::WorkingImage* t300 = sievra::library().holeTemplates[1];
+    const sievra::WorkingImage* t200 = sievra::library().hole_templates[0];
+    const sievra::WorkingImage* t300 = sievra::library().hole_templates[1];
     ASSERT_NE(t200, nullptr);
     ASSERT_NE(t300, nullptr);
     EXPECT_EQ(t200->width(), 4);
@@ -238,26 +238,26 @@ TEST(CorrelationSearch, FindsEachHoleOnce) {
     const auto img = holes_image(24, 12, {{3, 3}, {10, 4}, {18, 6}}, 2);
     const sievra::Criteria k = sievra::select_criteria(0, 8, 0, 1);
     HoleCandidate out[2048];
-    const int n = sievra::correlation_candidates(*img, *sievra::library().holeTemplates[0], k, 2048, out);
+    const int n = sievra::correlation_candidates(*img, *sievra::library().hole_templates[0], k, 2048, out);
     ASSERT_EQ(n, 3);
     EXPECT_EQ(out[0].x0, 2);  // template's dark centre (1..2) over the hole
     EXPECT_EQ(out[0].y0, 2);
     EXPECT_FLOAT_EQ(out[0].correlation, 1.0f);
     EXPECT_EQ(out[1].x0, 9);
     EXPECT_EQ(out[2].x1, 20);
-    EXPECT_EQ(sievra::correlation_candidates(*img, *sievra::library().holeTemplates[0], k, 2, out), 2) << "limit";
+    EXPECT_EQ(sievra::correlation_candidates(*img, *sievra::library().hole_templates[0], k, 2, out), 2) << "limit";
 }
 
 TEST(CorrelationSearch, StatisticsAndFlatWindows) {
     const auto white = holes_image(6, 6, {}, 0);
     sievra::CorrelationGrid g;
-    ASSERT_TRUE(sievra::correlate(*white, *sievra::library().holeTemplates[0], g));
+    ASSERT_TRUE(sievra::correlate(*white, *sievra::library().hole_templates[0], g));
     EXPECT_EQ(g.nx, 3);
     EXPECT_EQ(g.ny, 3);
     EXPECT_EQ(g.at(0, 0).correlation, 0.0f) << "flat window against a varying template";
-    EXPECT_EQ(g.at(0, 0).meanImage, 255.0f);
-    EXPECT_EQ(g.at(0, 0).sdImage, 0.0f);
-    EXPECT_EQ(g.at(0, 0).meanTemplate, 191.25f);
+    EXPECT_EQ(g.at(0, 0).mean_image, 255.0f);
+    EXPECT_EQ(g.at(0, 0).sd_image, 0.0f);
+    EXPECT_EQ(g.at(0, 0).mean_template, 191.25f);
     // A flat template against a flat window correlates 1.
     std::unique_ptr<sievra::WorkingImage, sievra::WorkingImageDeleter> flat(sievra::new_working_image(2, 2, 8, 7874));
     ASSERT_TRUE(sievra::correlate(*white, *flat, g));
@@ -267,8 +267,8 @@ TEST(CorrelationSearch, StatisticsAndFlatWindows) {
     const auto low = holes_image(10, 3, {}, 0);
     HoleCandidate out[8];
     const sievra::Criteria k = sievra::select_criteria(0, 8, 0, 1);
-    EXPECT_EQ(sievra::correlation_candidates(*narrow, *sievra::library().holeTemplates[0], k, 8, out), 0);
-    EXPECT_EQ(sievra::correlation_candidates(*low, *sievra::library().holeTemplates[0], k, 8, out), 0);
+    EXPECT_EQ(sievra::correlation_candidates(*narrow, *sievra::library().hole_templates[0], k, 8, out), 0);
+    EXPECT_EQ(sievra::correlation_candidates(*low, *sievra::library().hole_templates[0], k, 8, out), 0);
 }
 
 TEST(HoleContrast, NeedsBothKindsAndEnoughDifference) {
@@ -296,8 +296,8 @@ TEST(HoleContrast, NeedsBothKindsAndEnoughDifference) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const sievra::Contrast r = sievra::hole_contrast(c.holes.data(), static_cast<int>(c.holes.size()), 16);
-        EXPECT_EQ(r.lightAverage, c.light);
-        EXPECT_EQ(r.darkAverage, c.dark);
+        EXPECT_EQ(r.light_average, c.light);
+        EXPECT_EQ(r.dark_average, c.dark);
         EXPECT_EQ(r.passed, c.passed);
     }
 }
@@ -316,12 +316,12 @@ TEST(JudgeHoles, HolesOfOneKindOnlyFail) {
         doc.add_light_band(0, 29);  // every hole in a light band
         EXPECT_EQ(sievra::judge_holes(doc.proc, k, '-', 4, 15, 10, 13, 256, *set), 0);
         EXPECT_EQ(set->count, 3);
-        EXPECT_EQ(set->darkAverage, -1);
-        EXPECT_EQ(set->lightAverage, 60);
+        EXPECT_EQ(set->dark_average, -1);
+        EXPECT_EQ(set->light_average, 60);
         doc.proc.pattern = {};  // no band at all: every hole counts as dark
         EXPECT_EQ(sievra::judge_holes(doc.proc, k, '-', 4, 15, 10, 13, 256, *set), 0);
-        EXPECT_EQ(set->lightAverage, -1);
-        EXPECT_EQ(set->darkAverage, 60);
+        EXPECT_EQ(set->light_average, -1);
+        EXPECT_EQ(set->dark_average, 60);
     }
 }
 
@@ -342,18 +342,18 @@ TEST(JudgeHoles, KindFollowsTheMappedInputRow) {
         const sievra::Criteria k = sievra::select_criteria(1, 8, 0, method);
         EXPECT_EQ(sievra::judge_holes(doc.proc, k, '\'', 10, 14, 10, 19, 256, *set), 1);
         ASSERT_EQ(set->count, 2);
-        EXPECT_EQ(set->lightAverage, 90);
-        EXPECT_EQ(set->darkAverage, 8);
+        EXPECT_EQ(set->light_average, 90);
+        EXPECT_EQ(set->dark_average, 8);
     }
     // A frame that shifts the input rows by 5 puts both holes in the band.
-    doc.proc.frontSystem.o.y = 5;
+    doc.proc.front_system.o.y = 5;
     const sievra::Criteria k = sievra::select_criteria(1, 8, 0, 1);
     EXPECT_EQ(sievra::judge_holes(doc.proc, k, '\'', 10, 14, 10, 19, 256, *set), 0);
     // Printed dots of one level in both bands: no contrast.
-    doc.proc.frontSystem.o.y = 0;
+    doc.proc.front_system.o.y = 0;
     draw_hole(10, 15, 8);
     EXPECT_EQ(sievra::judge_holes(doc.proc, k, '\'', 10, 14, 10, 19, 256, *set), 0);
-    EXPECT_EQ(set->lightAverage, 8);
+    EXPECT_EQ(set->light_average, 8);
 }
 
 TEST(JudgeHoles, DarkLimitHoleCountAndEmptyBoxes) {
@@ -366,7 +366,7 @@ TEST(JudgeHoles, DarkLimitHoleCountAndEmptyBoxes) {
     const sievra::Criteria k1 = sievra::select_criteria(1, 8, 0, 1);
     EXPECT_EQ(sievra::judge_holes(doc.proc, k1, sievra::kNoCode, 0, 29, 0, 39, 2048, *set), 0);
     EXPECT_EQ(set->count, 0);
-    // Darkest level 140 is kept with darkRatio 0.55 (limit 140), 141 is not.
+    // Darkest level 140 is kept with dark_ratio 0.55 (limit 140), 141 is not.
     for (int y = 11; y <= 13; ++y)
         for (int x = 11; x <= 13; ++x) doc.front->write_grey(x, y, 141);
     EXPECT_EQ(sievra::judge_holes(doc.proc, k0, '\'', 10, 14, 10, 19, 256, *set), 0);

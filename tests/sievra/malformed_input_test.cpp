@@ -196,8 +196,8 @@ TEST_F(MalformedRegions, NonFiniteAreRefusedHugeAreClippedToTheEdge) {
             EXPECT_EQ(rc, c.rc);
             EXPECT_EQ(read != nullptr, c.rc == 0);
             if (read != nullptr) {
-                EXPECT_EQ(read->text.frontRegion.width, c.pixel_width);
-                EXPECT_GE(read->text.frontRegion.height, 1);
+                EXPECT_EQ(read->text.front_region.width, c.pixel_width);
+                EXPECT_GE(read->text.front_region.height, 1);
             }
             SV_CloseDocReadInstance(read);
             EXPECT_EQ(std::memcmp(region, c.region, sizeof region), 0) << "the region is left as it was";

@@ -134,20 +134,20 @@ TEST_F(Reading, EngineFailuresAndEmptyRegions) {
         EXPECT_EQ(SV_CreateDocReadInstanceEx(proc, c.module, nullptr, r, 0, &rc), nullptr);
         EXPECT_EQ(rc, c.rc);
         EXPECT_EQ(script().calls.read_text, c.reads);
-        EXPECT_EQ(proc->readCounter, ++expected_number) << "failed readings consume a number";
+        EXPECT_EQ(proc->read_counter, ++expected_number) << "failed readings consume a number";
     }
     unsigned char verdict = 1;
     float empty[4] = {5, 5, 0.01f, 5};
     EXPECT_EQ(SV_IsAuthenticRgn(proc, empty, &verdict), -3);
     EXPECT_EQ(verdict, 0);
-    EXPECT_EQ(proc->readCounter, expected_number + 1);
+    EXPECT_EQ(proc->read_counter, expected_number + 1);
     // A successful reading gets the next number.
     engine.reset();
     int rc = 0;
     DocReadInstance* read = SV_CreateDocReadInstanceEx(proc, engine.module, nullptr, region, 2, &rc);
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->readNumber, expected_number + 1);
-    EXPECT_EQ(read->procNumber, proc->procNumber);
+    EXPECT_EQ(read->read_number, expected_number + 1);
+    EXPECT_EQ(read->proc_number, proc->proc_number);
     SV_CloseDocReadInstance(read);
     SV_CloseDocProcInstance(proc);
 }
@@ -203,8 +203,8 @@ TEST_F(Reading, WhatTheEngineIsGiven) {
     EXPECT_EQ(calls.side[0], 0);
     EXPECT_EQ(calls.x[1], kW - 79 - 39);
     EXPECT_EQ(calls.side[1], 1);
-    EXPECT_EQ(read->text.frontRegion.x, 39);
-    EXPECT_EQ(read->text.backRegion.x, kW - 79 - 39);
+    EXPECT_EQ(read->text.front_region.x, 39);
+    EXPECT_EQ(read->text.back_region.x, kW - 79 - 39);
     SV_CloseDocReadInstance(read);
     platform::close_event(event);
 
@@ -245,8 +245,8 @@ TEST_F(Reading, TextsAndBoxesStayWithinTheirCapacity) {
         EXPECT_EQ(back_text[0], '\0') << "'#_A_B' starts with an empty line";
         EXPECT_STREQ(back_text + 1, "A");
         EXPECT_STREQ(back_text + 3, "B");
-        EXPECT_EQ(read->text.frontBoxes[255].code, 0xFF);
-        EXPECT_EQ(read->text.backBoxes[0].code, 0xFF);
+        EXPECT_EQ(read->text.front_boxes[255].code, 0xFF);
+        EXPECT_EQ(read->text.back_boxes[0].code, 0xFF);
         SV_CloseDocReadInstance(read);
     }
     SV_CloseDocProcInstance(proc);
@@ -293,8 +293,8 @@ TEST_F(Reading, HoleMethodsJudgeThePatternSide) {
         EXPECT_EQ(read->criteria.side, 0);
         if (c.proc == genuine) {
             EXPECT_EQ(read->text.results[0].holes.count, 2);
-            EXPECT_EQ(read->text.results[0].holes.lightAverage, 90);
-            EXPECT_EQ(read->text.results[0].holes.darkAverage, 5);
+            EXPECT_EQ(read->text.results[0].holes.light_average, 90);
+            EXPECT_EQ(read->text.results[0].holes.dark_average, 5);
         }
         SV_CloseDocReadInstance(read);
     }
@@ -319,12 +319,12 @@ TEST_F(Reading, RegionJudgementUsesThePatternSideMirrored) {
         for (const Hole& h : apostrophe(x)) back_holes.push_back(h);
     DocProcInstance* proc = document(scene(false, {}), scene(true, back_holes));
     ASSERT_NE(proc, nullptr);
-    EXPECT_EQ(proc->patternSide, 1);
+    EXPECT_EQ(proc->pattern_side, 1);
     float field[4] = {7, 1, 5, 2};  // x 55..94, y 8..23 on the front
     unsigned char verdict = 0;
     EXPECT_EQ(SV_IsAuthenticRgn(proc, field, &verdict), 0);
     EXPECT_EQ(verdict, 1);
-    EXPECT_EQ(proc->readCounter, 1);
+    EXPECT_EQ(proc->read_counter, 1);
     float elsewhere[4] = {16, 10, 5, 2};
     EXPECT_EQ(SV_IsAuthenticRgn(proc, elsewhere, &verdict), 0);
     EXPECT_EQ(verdict, 0);
@@ -366,19 +366,19 @@ TEST(CharsMatching, PairsEachCharacterWithItsMirroredPartner) {
         SCOPED_TRACE(c.name);
         auto read = std::make_unique<DocReadInstance>();
         std::memset(read.get(), 0, sizeof(DocReadInstance));
-        read->textMode = 1;
+        read->text_mode = 1;
         auto fill = [](sievra::CharBox* out, const std::vector<Box>& in) {
             for (std::size_t i = 0; i < in.size(); ++i) std::memcpy(&out[i], &in[i], sizeof(Box));
             out[in.size()].code = 0xFF;
         };
-        fill(read->text.frontBoxes, c.front);
-        fill(read->text.backBoxes, c.back);
+        fill(read->text.front_boxes, c.front);
+        fill(read->text.back_boxes, c.back);
         sievra::judge_by_matching(doc.proc, *read);
         EXPECT_EQ(read->criteria.side, c.side);
         EXPECT_EQ(read->criteria.method, 2);
         EXPECT_FLOAT_EQ(read->text.score, c.score);
         EXPECT_EQ(read->authentic, c.authentic);
-        for (std::size_t k = 0; k < c.nearest.size(); ++k) EXPECT_EQ(read->text.results[k].nearestIndex, c.nearest[k]) << k;
+        for (std::size_t k = 0; k < c.nearest.size(); ++k) EXPECT_EQ(read->text.results[k].nearest_index, c.nearest[k]) << k;
         if (!c.nearest.empty() && c.nearest[0] == -1) {
             EXPECT_FLOAT_EQ(read->text.results[0].distance, (kW - 1) * 1000.0f / 7874.0f);
         }
@@ -406,7 +406,7 @@ TEST_F(Reading, ParallelReadingsOfOneDocument) {
                 DocReadInstance* read = SV_CreateDocReadInstanceEx(proc, engine.module, nullptr, r, t % 2, &rc);
                 unsigned char verdict = 0;
                 if (read == nullptr || SV_IsAuthenticText(read, &verdict) != 0 || verdict != 1) ++failures[t];
-                if (read != nullptr) numbers[t].push_back(read->readNumber);
+                if (read != nullptr) numbers[t].push_back(read->read_number);
                 SV_CloseDocReadInstance(read);
             }
         });

@@ -105,24 +105,24 @@ HandDocument::HandDocument(int mode, int width, int height, int bit_count) {
     back.reset(sievra::new_working_image(width, height, bit_count, resolution));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            front->write_grey(x, y, front->maxLevel);
-            back->write_grey(x, y, back->maxLevel);
+            front->write_grey(x, y, front->max_level);
+            back->write_grey(x, y, back->max_level);
         }
     proc.mode = mode;
-    proc.bitCount = bit_count;
-    proc.patternPresent = 1;
-    proc.holeTemplate = sievra::library().holeTemplates[mode];
-    proc.glyphTable = sievra::library().glyphTable;
-    proc.frontWork = front.get();
-    proc.backWork = back.get();
+    proc.bit_count = bit_count;
+    proc.pattern_present = 1;
+    proc.hole_template = sievra::library().hole_templates[mode];
+    proc.glyph_table = sievra::library().glyph_table;
+    proc.front_work = front.get();
+    proc.back_work = back.get();
     const sievra::SystemFrame identity{{1, 0}, {0, 1}, {0, 0}, 0};
-    proc.frontSystem = identity;
-    proc.backSystem = identity;
+    proc.front_system = identity;
+    proc.back_system = identity;
 }
 
 void HandDocument::add_light_band(int first, int last) {
     sievra::PatternRecord& p = proc.pattern;
-    p.light[p.lightCount++] = {first, last};
+    p.light[p.light_count++] = {first, last};
 }
 
 FakeEngine::FakeEngine(const char* path) {

@@ -1,12 +1,12 @@
 // The five exported entries of the engine.
 #include <atomic>
-#include <new>
 
 #include "field_turn.h"
 #include "glyph_reader.h"
 #include "hole_finder.h"
 #include "output_form.h"
 #include "perfocr.h"
+#include "platform/exception_guard.h"
 #include "region_raster.h"
 
 namespace {
@@ -59,11 +59,8 @@ SCANTK_EXPORT int32_t DECODE_ReadText(const BITMAPINFOHEADER* dib, int32_t x, in
                                       int32_t capacity, char* text, PerfocrCharBox* boxes) {
     if (dib == nullptr || options == nullptr || text == nullptr || boxes == nullptr || capacity < 2)
         return PERFOCR_E_ARGUMENT;
-    try {
-        return read_text(dib, x, y, width, height, side, capacity, text, boxes);
-    } catch (const std::bad_alloc&) {
-        return PERFOCR_E_MEMORY;
-    }
+    return platform::guarded(PERFOCR_E_MEMORY, PERFOCR_E_INTERNAL,
+                             [&] { return read_text(dib, x, y, width, height, side, capacity, text, boxes); });
 }
 
 SCANTK_EXPORT void DECODE_SetCaptureModeOn(void) { g_capture_mode = 1; }
