@@ -10,13 +10,14 @@
 #include "codeword_symbol_words.h"
 #include "codewords/reed_solomon.h"
 #include "e2e_pages.h"
+#include "support/licence_scan.h"
 
 namespace {
 
 using lattix_test::LicencePage;
 
 // Small symbols at 200 dpi, some with noise and a scratch so that the
-// corrector has real work; one page without a symbol.
+// corrector has real work.
 std::vector<LicencePage> pages() {
     std::vector<LicencePage> out;
     for (std::uint32_t k = 0; k < 4; ++k) {
@@ -41,8 +42,21 @@ TEST(Threads, EightThreadsGetTheSingleThreadedResults) {
         rendered.push_back(lattix_test::render_licence_page(p));
         ASSERT_TRUE(rendered.back().dib) << rendered.back().error;
     }
+    // And one that only the second chance reads: 1.5 pixels per module.
+    fixtures::LicenceScan narrow;
+    narrow.module_mm = 1.5 * 25.4 / 200;
+    narrow.blur_sigma = 0.5;
+    narrow.noise_sigma = 3;
+    narrow.data_columns = 8;
+    narrow.seed = 2;
+    fixtures::ScannedLicence scan = fixtures::scan_licence(narrow);
+    ASSERT_TRUE(scan.dib) << scan.error;
+    rendered.push_back({scan.data, std::move(scan.dib), ""});
+
     std::vector<lattix_test::ExportResult> expected;
     for (auto& r : rendered) expected.push_back(lattix_test::run_export(r.dib.get()));
+    ASSERT_EQ(expected.back().status, 0);
+    ASSERT_NE(lattix_test::run_export(rendered.back().dib.get(), lattix_test::Entry::Strict).status, 0);
     int with_corrections = 0;
     for (const auto& e : expected) with_corrections += e.status == 0 && e.corrected > 0;
     ASSERT_GE(with_corrections, 1) << "no page makes the corrector work";
