@@ -33,6 +33,12 @@ fuzz_timeout=${SCANTK_FUZZ_TIMEOUT:-30}
 
 wants() { [[ " $stages " == *" $1 "* ]]; }
 
+timed() {  # <stage name> <command...>: runs it and says how long it took
+  local name=$1 start=$SECONDS; shift
+  "$@"
+  echo "== $name took $((SECONDS - start)) s"
+}
+
 # The sanitizer builds optimise lightly and keep only line tables: that
 # halves their compile time, and reports still name files and lines.
 light_debug=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
@@ -109,18 +115,18 @@ wait_fuzzer() {  # <pid> <name> <runs dir>
 
 if wants release; then
   echo "== optimised build"
-  run_suite build/release -DCMAKE_BUILD_TYPE=Release -DSCANTK_BUILD_BENCH=ON
+  timed "optimised build" run_suite build/release -DCMAKE_BUILD_TYPE=Release -DSCANTK_BUILD_BENCH=ON
 fi
 if wants sanitize; then
   echo "== sanitizer build"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite build/sanitize "${light_debug[@]}" -DSCANTK_SANITIZE=ON -DSCANTK_BUILD_BENCH=OFF
+    timed "sanitizer build" run_suite build/sanitize "${light_debug[@]}" -DSCANTK_SANITIZE=ON -DSCANTK_BUILD_BENCH=OFF
 fi
 if wants threads; then
   echo "== thread sanitizer build (threaded tests)"
-  run_threaded build/tsan
+  timed "thread sanitizer build" run_threaded build/tsan
 fi
 if wants fuzz; then
   echo "== fuzz targets (${fuzz_seconds} s each)"
-  run_fuzzers build/fuzz
+  timed "fuzzing" run_fuzzers build/fuzz
 fi

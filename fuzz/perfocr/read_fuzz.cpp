@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t result = DECODE_ReadText(reinterpret_cast<const BITMAPINFOHEADER*>(block.data()), rx, ry, rw,
                                                 rh, side, &options, capacity, text.data(), boxes.data());
     if (result < 0) {
-        if (result < PERFOCR_E_MEMORY) std::abort();
+        if (result < PERFOCR_E_INTERNAL) std::abort();
         if (capacity < 2 && result != PERFOCR_E_ARGUMENT) std::abort();
         return 0;
     }

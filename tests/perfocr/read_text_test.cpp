@@ -243,6 +243,45 @@ TEST(TurnedFields, ReadWithoutStraightening) {
         }
 }
 
+// Every depth from 0 to 64 and resolutions a page should never have: the
+// five depths read, the others are refused, and no resolution makes noise
+// or an unknown scale read as characters.
+TEST(MalformedPages, DepthsAndResolutions) {
+    fixtures::PerforatedCardSpec spec;
+    spec.lines = {"AB12"};
+    const fixtures::PerforatedCard card = fixtures::make_perforated_card(spec);
+    int region[4];
+    region_pixels(card, false, region);
+    for (int depth = 0; depth <= 64; ++depth) {
+        SCOPED_TRACE(depth);
+        const bool supported = depth == 1 || depth == 4 || depth == 8 || depth == 24 || depth == 32;
+        auto dib = fixtures::to_dib(card.front.page, supported ? depth : 8);
+        dib->biBitCount = static_cast<std::uint16_t>(depth);
+        if (!supported) dib->biSizeImage = 0;  // the rows of an unknown depth are not measured
+        const Reading r = read(dib.get(), region, 0);
+        if (!supported) {
+            EXPECT_EQ(r.result, PERFOCR_E_IMAGE);
+        } else if (depth != 1) {  // a 1-bit page has lost the grey of the holes
+            EXPECT_EQ(r.text, ">AB12");
+        } else {
+            EXPECT_GE(r.result, 0);
+        }
+    }
+    struct ResolutionCase {
+        std::int32_t pels_per_metre;
+        const char* text;  // what the 300 dpi card reads as
+    };
+    for (const ResolutionCase c : {ResolutionCase{0, ">AB12"}, ResolutionCase{-11811, ">AB12"},
+                                   ResolutionCase{1, ">"}, ResolutionCase{7874, ">"},
+                                   ResolutionCase{INT32_MAX, ">"}}) {
+        SCOPED_TRACE(c.pels_per_metre);
+        auto dib = fixtures::to_dib(card.front.page, 8);
+        dib->biXPelsPerMeter = dib->biYPelsPerMeter = c.pels_per_metre;
+        const Reading r = read(dib.get(), region, 0);
+        EXPECT_EQ(r.text, c.text) << "unknown resolutions are taken as 300 dpi, others are believed";
+    }
+}
+
 TEST(BadArguments, GiveNegativeResultsAndLeaveTheOutputs) {
     fixtures::GreyPage page = fixtures::blank_page(fixtures::PageSize::Card, 200, 215);
     auto dib = fixtures::to_dib(page, 8);
