@@ -5,7 +5,10 @@
 // within the error bound its caller allows for, whichever clone runs.
 #pragma once
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Not under ThreadSanitizer: the clones' resolvers run while the program is
+// being loaded, before its runtime is up, and its instrumentation of them
+// crashes there.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define TONALIS_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
 #else
 #define TONALIS_ROW_KERNEL
