@@ -122,7 +122,11 @@ SCANTK_EXPORT BITMAPINFOHEADER *SV_GetDocBack(DocProcInstance *proc);
  * default method, or with `method` (SV_HOLES_AREA_METHOD,
  * SV_HOLES_RECOGNITION_METHOD, SV_CHARS_MATCHING_METHOD). Returns the
  * reading with rc 0, or null with rc -1, -3, -4, -7, -8, -9 or -13. Every
- * reading of a document takes a reading number, even one that fails. */
+ * reading of a document takes a reading number, even one that fails.
+ * A reading is authentic when its score reaches one half; by
+ * SV_CHARS_MATCHING_METHOD it also needs at least three characters read
+ * alike, at mirrored places, on both sides (one or two stray characters are
+ * no evidence). */
 SCANTK_EXPORT DocReadInstance *SV_CreateDocReadInstance(DocProcInstance *proc, HMODULE ocr,
                                                         HANDLE event, float *region, int *rc);
 SCANTK_EXPORT DocReadInstance *SV_CreateDocReadInstanceEx(DocProcInstance *proc, HMODULE ocr,
