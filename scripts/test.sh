@@ -79,10 +79,10 @@ run_fuzzers() {  # <build dir>
   # One fuzzer per core at a time; each writes its log and any crash input
   # into runs/.
   local pids=() names=() name corpus options
-  while IFS=$'\t' read -r name corpus options; do
+  while IFS='|' read -r name corpus options; do
     [ -n "$name" ] || continue
     mkdir -p "$runs/$name.corpus"
-    cp -r "$corpus"/. "$runs/$name.corpus/"
+    [ -z "$corpus" ] || cp -r "$corpus"/. "$runs/$name.corpus/"
     # shellcheck disable=SC2086  # options are separate words
     ( cd "$runs" &&
       UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
