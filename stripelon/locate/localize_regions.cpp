@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "common/dib.h"
+#include "common/grey_conversion.h"
 #include "platform/heap.h"
 #include "scan/edge_table.h"
 
@@ -25,20 +26,9 @@ bool fill_page_grey_image(const BITMAPINFOHEADER* page, std::vector<std::uint8_t
     } catch (...) {
         return false;
     }
-    const int levels = depth == 1 ? 2 : depth == 4 ? 16 : 256;
+    const int levels = common::grey_levels(depth, common::kPageValues);
     grey = common::GreyView{storage.data(), page->biHeight, page->biWidth, levels, levels - 1};
-    const auto stride = static_cast<std::size_t>(common::row_stride(depth, page->biWidth));
-    for (std::size_t y = 0; y < height; ++y) {
-        std::uint8_t* out = storage.data() + y * cols;
-        if (depth == 8) {
-            std::copy_n(rows + y * stride, cols, out);
-            continue;
-        }
-        for (std::size_t x = 0; x < cols; ++x)
-            out[x] = static_cast<std::uint8_t>(
-                common::read_pixel(depth, rows, stride, static_cast<int>(x), static_cast<int>(y)));
-    }
-    return true;
+    return common::fill_grey_pixels(page, common::kPageValues, storage.data(), storage.size());
 }
 
 BarRegion* regions_from_rectangles(const common::CandidateRectangle* rectangles, int count) {

@@ -11,7 +11,7 @@
 
 namespace stripelon {
 
-// Fills `storage` with the page at its own depth, read with read_pixel (the
+// Fills `storage` with the page at its own depth, common::kPageValues (the
 // palette index for 1, 4 and 8 bits, (B + G + R) / 3 for 24 and 32 bits),
 // and points `grey` at it: levels 2, 16 or 256, rows in storage order.
 // `storage` grows as needed and may be kept for the next page; `grey` is

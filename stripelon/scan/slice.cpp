@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/grey_conversion.h"
 #include "common/grey_image.h"
 
 namespace stripelon {
@@ -67,18 +68,13 @@ bool sharpen_slice(BITMAPINFOHEADER* slice) {
     if (pixels == nullptr || cols < 1 || rows < 1) return false;
     const auto stride = static_cast<std::size_t>(common::row_stride(depth, cols));
 
-    std::unique_ptr<common::GreyImage, common::GreyImageDeleter> grey(
-        common::new_grey_image(1 << depth, rows, cols));
-    std::unique_ptr<common::GreyImage, common::GreyImageDeleter> brightest(
-        common::new_grey_image(1 << depth, rows, cols));
+    const common::GreyImagePtr grey(common::new_grey_image_of(slice, common::kPageValues));
+    const common::GreyImagePtr brightest(common::new_grey_image(1 << depth, rows, cols));
     if (!grey || !brightest) return false;
 
     const auto at = [cols](const common::GreyImage& image, int r, int c) -> std::uint8_t& {
         return image.pixels[static_cast<std::size_t>(r) * cols + c];
     };
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            at(*grey, r, c) = static_cast<std::uint8_t>(common::read_pixel(depth, pixels, stride, c, r));
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             std::uint8_t m = at(*grey, r, c);
