@@ -122,16 +122,13 @@ TEST(EntryConversions, FourBitValuesBecomeSixteenTimesThemselves) {
     rows[4] = 0x12;
     rows[5] = 0x30;
     d.header()->biSizeImage = 8;
-    BITMAPINFOHEADER* grey = lattix::convert_4bit_to_grey(d.header());
+    const common::GreyImagePtr grey = lattix::grey_page(d.header());
     ASSERT_NE(grey, nullptr);
-    EXPECT_EQ(grey->biBitCount, 8);
-    EXPECT_EQ(grey->biYPelsPerMeter, 11811);
-    const std::uint8_t* out = reinterpret_cast<const std::uint8_t*>(grey) + 1064;
-    const std::uint8_t expected[] = {240, 0, 112, 0, 16, 32, 48, 0};
-    EXPECT_EQ(std::vector<std::uint8_t>(out, out + 8), std::vector<std::uint8_t>(expected, expected + 8));
-    const std::uint8_t* table = reinterpret_cast<const std::uint8_t*>(grey) + 40;
-    EXPECT_TRUE(std::all_of(table, table + 1024, [](std::uint8_t b) { return b == 0; }));
-    platform::global_free(grey);
+    EXPECT_EQ(grey->levels, 256);
+    EXPECT_EQ(grey->maxval, 255);
+    const std::uint8_t expected[] = {240, 0, 112, 16, 32, 48};
+    EXPECT_EQ(std::vector<std::uint8_t>(grey->pixels, grey->pixels + 6),
+              std::vector<std::uint8_t>(expected, expected + 6));
 }
 
 TEST(EntryConversions, TwentyFourBitPixelsAverageWithTruncation) {
@@ -139,12 +136,10 @@ TEST(EntryConversions, TwentyFourBitPixelsAverageWithTruncation) {
     std::uint8_t* rows = d.block.data() + 40;
     const std::uint8_t px[] = {1, 1, 2, 255, 255, 254};
     std::memcpy(rows, px, sizeof px);
-    BITMAPINFOHEADER* grey = lattix::convert_24bit_to_grey(d.header());
+    const common::GreyImagePtr grey = lattix::grey_page(d.header());
     ASSERT_NE(grey, nullptr);
-    const std::uint8_t* out = reinterpret_cast<const std::uint8_t*>(grey) + 1064;
-    EXPECT_EQ(out[0], 1);
-    EXPECT_EQ(out[1], 254);
-    platform::global_free(grey);
+    EXPECT_EQ(grey->pixels[0], 1);
+    EXPECT_EQ(grey->pixels[1], 254);
 }
 
 TEST(GreyImage, CopiesRowsInStorageOrderAndAveragesThePage) {
@@ -152,7 +147,7 @@ TEST(GreyImage, CopiesRowsInStorageOrderAndAveragesThePage) {
     std::uint8_t* rows = d.block.data() + 1064;
     const std::uint8_t px[] = {1, 2, 3, 99, 4, 5, 6, 99};  // stride 4, padding 99
     std::memcpy(rows, px, sizeof px);
-    common::GreyImage* g = lattix::make_grey_image(d.header());
+    const common::GreyImagePtr g = lattix::grey_page(d.header());
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->rows, 2);
     EXPECT_EQ(g->cols, 3);
@@ -160,7 +155,6 @@ TEST(GreyImage, CopiesRowsInStorageOrderAndAveragesThePage) {
     EXPECT_EQ(g->maxval, 255);
     EXPECT_EQ(std::vector<std::uint8_t>(g->pixels, g->pixels + 6), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_DOUBLE_EQ(lattix::mean_grey(*g), 3.5);
-    common::free_grey_image(g);
 }
 
 TEST(CutOut, IsTopFirstAndStoredColumnByColumn) {
