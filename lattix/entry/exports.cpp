@@ -1,11 +1,10 @@
 // The library's exports: argument and header checks, then the candidate
-// loop, with allocation failures turned into LATTIX_NO_MEMORY.
-#include <new>
-#include <stdexcept>
-
+// loop, with allocation failures (or any other exception) turned into
+// LATTIX_NO_MEMORY.
 #include "entry/read_licence.h"
 #include "front/page_grey.h"
 #include "lattix.h"
+#include "platform/exception_guard.h"
 
 namespace {
 
@@ -14,13 +13,11 @@ int read_checked(BITMAPINFOHEADER* image, char* text, short* textLength, short* 
         return LATTIX_BAD_ARGUMENT;
     const int check = lattix::check_page_header(*image);
     if (check != 0) return check;
-    try {
+    // Whatever stops the call (in practice, memory running out) is
+    // reported as LATTIX_NO_MEMORY.
+    return platform::guarded<int>(LATTIX_NO_MEMORY, [&] {
         return lattix::read_licence(image, text, textLength, corrected, second_chance);
-    } catch (const std::bad_alloc&) {
-        return LATTIX_NO_MEMORY;
-    } catch (const std::length_error&) {
-        return LATTIX_NO_MEMORY;
-    }
+    });
 }
 
 }  // namespace
