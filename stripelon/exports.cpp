@@ -4,6 +4,7 @@
 #include "api/page_check.h"
 #include "api/version.h"
 #include "locate/localize_regions.h"
+#include "platform/exception_guard.h"
 #include "platform/heap.h"
 #include "stripelon.h"
 
@@ -20,8 +21,10 @@ int STP_GetVersion(char* buffer, unsigned short size) { return stripelon::copy_v
 int STP_DecodeImageEx(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
                       int barcodeType, int maxBufferSize, char* mszCodeline, BarRegion** regions,
                       int* pDirection) {
-    return stripelon::decode_image({pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType,
-                                    maxBufferSize, mszCodeline, regions, pDirection});
+    return platform::guarded<int>(STP_NO_ROOM, [&] {
+        return stripelon::decode_image({pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType,
+                                        maxBufferSize, mszCodeline, regions, pDirection});
+    });
 }
 
 int STP_DecodeImage(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
@@ -51,7 +54,8 @@ BarRegion* STP_LocalizeRegion(BITMAPINFOHEADER* pBMP) { return STP_LocalizeRegio
 
 BarRegion* STP_LocalizeRegionEx(BITMAPINFOHEADER* pBMP, int barcodeType) {
     if (!stripelon::page_accepted(pBMP)) return nullptr;
-    return stripelon::localize_regions(pBMP, barcodeType);
+    return platform::guarded<BarRegion*>(nullptr,
+                                         [&] { return stripelon::localize_regions(pBMP, barcodeType); });
 }
 
 int STP_FreeRegion(BarRegion* regions) {
