@@ -20,6 +20,7 @@
 #include "common/grey_image.h"
 #include "common/locator.h"
 #include "common/locator_edge_rows.h"
+#include "common/resolution.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -68,7 +69,8 @@ void operator delete[](void* block, std::size_t) noexcept { operator delete(bloc
 
 namespace {
 
-using ImagePtr = std::unique_ptr<common::GreyImage, common::GreyImageDeleter>;
+constexpr std::int32_t k300Dpi = common::kPelsPerMetre300Dpi;
+using ImagePtr = common::GreyImagePtr;
 
 ImagePtr to_grey(const fixtures::GreyPage& page) {
     ImagePtr image(common::new_grey_image(256, page.height, page.width));
@@ -119,9 +121,9 @@ void run(benchmark::State& state, fixtures::PageSize size, Content content, bool
         const std::int64_t before = g_live.load();
         g_peak.store(before);
         if (barcode_reader)
-            found = common::locate_barcode_regions(*image, 11811, 11811, 9, out, common::kMaxLocatorCandidates);
+            found = common::locate_barcode_regions(*image, k300Dpi, k300Dpi, 9, out, common::kMaxLocatorCandidates);
         else
-            found = common::locate_candidates(common::pdf417_locator_parameters(11811), *image, out,
+            found = common::locate_candidates(common::pdf417_locator_parameters(k300Dpi), *image, out,
                                               common::kMaxLocatorCandidates);
         peak = std::max(peak, g_peak.load() - before);
         benchmark::DoNotOptimize(out);

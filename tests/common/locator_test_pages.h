@@ -14,7 +14,7 @@
 
 namespace locator_test {
 
-using ImagePtr = std::unique_ptr<common::GreyImage, common::GreyImageDeleter>;
+using ImagePtr = common::GreyImagePtr;
 
 // The page as an 8-bit grey image, bottom row first.
 inline ImagePtr grey8(const fixtures::GreyPage& page) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/dib.h"
+#include "common/resolution.h"
 #include "options.h"
 
 namespace scantk_cli {
@@ -12,7 +13,9 @@ namespace scantk_cli {
 namespace {
 
 // The library's dpi of a pixels-per-metre value (it takes 100, 200, 300).
-int library_dpi(int ppm) { return ppm == 3937 ? 100 : ppm == 7874 ? 200 : 300; }
+int library_dpi(int ppm) {
+    return ppm == common::kPelsPerMetre100Dpi ? 100 : ppm == common::kPelsPerMetre200Dpi ? 200 : 300;
+}
 
 float unit_factor(Unit unit) { return unit == Unit::in ? 1.0f : 25.4f; }
 
