@@ -121,17 +121,11 @@ inline __m128i thin_block(const std::uint8_t* values, std::int32_t x, __m128i to
 
 // Adds the pixels of a block picked by `mask` (bit i = pixel i) one by one.
 inline void count_masked(const std::uint8_t* block, int mask, LevelTally& tally) {
-    const int rest = mask & (mask - 1);
-    if ((rest & (rest - 1)) == 0) {  // one or two pixels
-        do {
-            const int i = __builtin_ctz(static_cast<unsigned>(mask));
-            ++tally.lanes[static_cast<std::size_t>(i & 3)][block[i]];
-            mask &= mask - 1;
-        } while (mask != 0);
-        return;
-    }
-    for (int i = 0; i < 16; ++i)
-        tally.lanes[static_cast<std::size_t>(i & 3)][block[i]] += static_cast<unsigned>(mask >> i) & 1u;
+    do {
+        const int i = __builtin_ctz(static_cast<unsigned>(mask));
+        ++tally.lanes[static_cast<std::size_t>(i & 3)][block[i]];
+        mask &= mask - 1;
+    } while (mask != 0);
 }
 
 }  // namespace
