@@ -49,7 +49,7 @@ TrimResult trim_margins(const std::uint8_t* cutout, double H, double W, double m
     result.image = ByteGrid(h, w);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            result.image.at(y, x) = cutout[static_cast<std::size_t>(left - 1 + x) * rows + (top - 1 + y)];
+            result.image.cell(y, x) = cutout[static_cast<std::size_t>(left - 1 + x) * rows + (top - 1 + y)];
     return result;
 }
 

@@ -13,7 +13,7 @@
 
 namespace lattix {
 
-// A dense matrix of doubles, rows x cols, row-major.
+// A dense matrix of doubles, rows x cols, row-major; cell() is unchecked, as Grid::cell.
 struct Matrix {
     std::size_t rows = 0;
     std::size_t cols = 0;
@@ -21,8 +21,8 @@ struct Matrix {
 
     Matrix() = default;
     Matrix(std::size_t r, std::size_t c, double fill = 0.0) : rows(r), cols(c), cells(r * c, fill) {}
-    double& at(std::size_t r, std::size_t c) { return cells[r * cols + c]; }
-    double at(std::size_t r, std::size_t c) const { return cells[r * cols + c]; }
+    double& cell(std::size_t r, std::size_t c) { return cells[r * cols + c]; }
+    double cell(std::size_t r, std::size_t c) const { return cells[r * cols + c]; }
 };
 
 // The most frequent of a vote of whole numbers (indicator votes, codeword

@@ -21,9 +21,10 @@ struct Grid {
           cells(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), fill) {}
 
     bool empty() const { return rows <= 0 || cols <= 0; }
-    // Element (r, c), counted from 0.
-    T& at(int r, int c) { return cells[static_cast<std::size_t>(r) * cols + c]; }
-    const T& at(int r, int c) const { return cells[static_cast<std::size_t>(r) * cols + c]; }
+    // Element (r, c), counted from 0. Unchecked, like operator[] of a vector: the stages index
+    // within sizes they computed themselves, and the per-pixel loops cannot afford a test.
+    T& cell(int r, int c) { return cells[static_cast<std::size_t>(r) * cols + c]; }
+    const T& cell(int r, int c) const { return cells[static_cast<std::size_t>(r) * cols + c]; }
     std::span<const T> row(int r) const {
         return {cells.data() + static_cast<std::size_t>(r) * cols, static_cast<std::size_t>(cols)};
     }

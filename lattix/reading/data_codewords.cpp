@@ -42,7 +42,7 @@ void write_vote(const VoteRun& run, double lines_per_row, int column, Matrix& co
     resolve_vote(run, value, line);
     const double row = std::ceil(line / lines_per_row);
     if (row >= 1 && row <= static_cast<double>(codewords.rows))
-        codewords.at(static_cast<std::size_t>(row) - 1, static_cast<std::size_t>(column)) = value;
+        codewords.cell(static_cast<std::size_t>(row) - 1, static_cast<std::size_t>(column)) = value;
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST(ArrayHelpersRotate, QuarterTurnCounterClockwiseAndHalfTurn) {
     const Matrix c = lattix::rotate_quarter(b);
     ASSERT_EQ(c.rows, 2u);
     for (std::size_t i = 0; i < 2; ++i)
-        for (std::size_t j = 0; j < 3; ++j) EXPECT_EQ(c.at(i, j), a.at(1 - i, 2 - j));
+        for (std::size_t j = 0; j < 3; ++j) EXPECT_EQ(c.cell(i, j), a.cell(1 - i, 2 - j));
 
     std::vector<double> out(5);
     EXPECT_FALSE(lattix::rotate_quarter(std::span<const double>(a.cells), 2, 3, std::span<double>(out)));

@@ -13,7 +13,7 @@ namespace {
 lattix::BitGrid bits(const std::vector<std::string>& lines) {
     lattix::BitGrid g(static_cast<int>(lines.size()), static_cast<int>(lines[0].size()));
     for (int i = 0; i < g.rows; ++i)
-        for (int j = 0; j < g.cols; ++j) g.at(i, j) = lines[i][j] == '#' ? 0 : 1;
+        for (int j = 0; j < g.cols; ++j) g.cell(i, j) = lines[i][j] == '#' ? 0 : 1;
     return g;
 }
 
@@ -22,7 +22,7 @@ lattix::BitGrid bits(const std::vector<std::string>& lines) {
 lattix::BitGrid rows_with_dark(int m, int n, std::vector<std::pair<int, int>> dark) {
     lattix::BitGrid g(m, n, 1);
     for (auto [row, count] : dark)
-        for (int c = 0; c < count; ++c) g.at(row - 1, 1 + c) = 0;
+        for (int c = 0; c < count; ++c) g.cell(row - 1, 1 + c) = 0;
     return g;
 }
 
@@ -64,7 +64,7 @@ TEST(SymbolBand, TheLastColumnIsNeverExamined) {
     EXPECT_EQ(band.line_length, 25);  // columns 3..27
     ASSERT_EQ(band.image.cols, 25);
     EXPECT_EQ(band.scan_lines, 1);  // no quiet row: rows 2 .. m-1
-    EXPECT_EQ(band.image.at(0, 0), 0);
+    EXPECT_EQ(band.image.cell(0, 0), 0);
 }
 
 TEST(SymbolBand, AnAllLightImageHasNoColumns) {
@@ -152,10 +152,10 @@ TEST(PatternMatch, ScoreModuleWidthAndColumnOverTheMatchingLines) {
         int c = lead;
         bool dark = true;
         for (int r : runs) {
-            for (int k = 0; k < r * px; ++k) g.at(line, c++) = dark ? 0 : 1;
+            for (int k = 0; k < r * px; ++k) g.cell(line, c++) = dark ? 0 : 1;
             dark = !dark;
         }
-        for (int k = 0; k < px; ++k) g.at(line, c++) = 0;  // the next bar ends the last space
+        for (int k = 0; k < px; ++k) g.cell(line, c++) = 0;  // the next bar ends the last space
     };
     draw(9, 4, 2);
     draw(19, 7, 3);

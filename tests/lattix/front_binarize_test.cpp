@@ -24,16 +24,16 @@ lattix::BitGrid direct_reference(const lattix::IntGrid& x) {
             const int I = i + 80, J = j + 80;
             double sum = 0;
             for (int a = I - 39; a <= I + 40; ++a)
-                for (int b = J - 39; b <= J + 40; ++b) sum += x.at(src(a, m), src(b, n));
+                for (int b = J - 39; b <= J + 40; ++b) sum += x.cell(src(a, m), src(b, n));
             const double mu = sum / 6400;
             double sq = 0;
             for (int a = I - 39; a <= I + 40; ++a)
                 for (int b = J - 39; b <= J + 40; ++b) {
-                    const double d = x.at(src(a, m), src(b, n)) - mu;
+                    const double d = x.cell(src(a, m), src(b, n)) - mu;
                     sq += d * d;
                 }
             const double t = mu - 0.2 * std::sqrt(sq / 6400);
-            out.at(i - 1, j - 1) = x.at(i - 1, j - 1) > t ? 1 : 0;
+            out.cell(i - 1, j - 1) = x.cell(i - 1, j - 1) > t ? 1 : 0;
         }
     return out;
 }
@@ -78,15 +78,15 @@ TEST(BinarizeLocal, AFlatImageIsAllDark) {
 TEST(BinarizeLocal, ABrightPixelLightensEveryWindowHoldingIt) {
     // 200 x 200 background of 10 with one pixel of 11 at (100, 100).
     lattix::IntGrid x(200, 200, 10);
-    x.at(100, 100) = 11;
+    x.cell(100, 100) = 11;
     const lattix::BitGrid b = lattix::binarize_local(x);
     // A window rows i-39..i+40 holds row 100 when 60 <= i <= 139; the same for columns.
     for (int i = 0; i < 200; i += 3)
         for (int j = 0; j < 200; j += 3) {
             const bool holds = i >= 60 && i <= 139 && j >= 60 && j <= 139;
-            EXPECT_EQ(b.at(i, j), holds ? 1 : 0) << i << "," << j;
+            EXPECT_EQ(b.cell(i, j), holds ? 1 : 0) << i << "," << j;
         }
-    EXPECT_EQ(b.at(100, 100), 1);
+    EXPECT_EQ(b.cell(100, 100), 1);
 }
 
 TEST(BinarizeLocal, MirroredIndexRepeatsTheMirroring) {

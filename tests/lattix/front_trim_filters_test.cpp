@@ -61,7 +61,7 @@ TEST(TrimMargins, KeepsOneLightLineOnEachSide) {
         ASSERT_EQ(r.image.rows, static_cast<int>(c.rows)) << c.name;
         for (int i = 0; i < r.image.rows; ++i)
             for (int j = 0; j < r.image.cols; ++j)
-                EXPECT_EQ(r.image.at(i, j), m.cells[(c.first_row + i) + (c.first_col + j) * m.rows]) << c.name;
+                EXPECT_EQ(r.image.cell(i, j), m.cells[(c.first_row + i) + (c.first_col + j) * m.rows]) << c.name;
     }
 }
 
@@ -96,13 +96,13 @@ TEST(Filters, FlatAreasFollowTheNeighbourCount) {
     const FlatCase cases[] = {{0, 0, 3}, {0, 5, 3}, {4, 0, 3}, {4, 5, 3}, {0, 2, 5}, {2, 0, 5}, {4, 3, 5}, {2, 5, 5}, {2, 2, 8}};
     for (const FlatCase& c : cases) {
         // sharpened value v (11 - k) / 3, kept times 3
-        EXPECT_EQ(sharp3.at(c.row, c.col), 30 * (11 - c.neighbours_inside)) << c.row << "," << c.col;
+        EXPECT_EQ(sharp3.cell(c.row, c.col), 30 * (11 - c.neighbours_inside)) << c.row << "," << c.col;
     }
     lattix::IntGrid flat_int(5, 6, 40);
     const lattix::IntGrid smooth4 = lattix::smooth_times4(flat_int);
-    EXPECT_EQ(smooth4.at(2, 2), 9 * 40);  // 9v/4 inside
-    EXPECT_EQ(smooth4.at(0, 2), 6 * 40);  // 6v/4 along an edge
-    EXPECT_EQ(smooth4.at(4, 5), 4 * 40);  // 4v/4 at a corner
+    EXPECT_EQ(smooth4.cell(2, 2), 9 * 40);  // 9v/4 inside
+    EXPECT_EQ(smooth4.cell(0, 2), 6 * 40);  // 6v/4 along an edge
+    EXPECT_EQ(smooth4.cell(4, 5), 4 * 40);  // 4v/4 at a corner
 }
 
 TEST(Filters, TheFusedFilterEqualsSharpenThenSmooth) {
@@ -119,13 +119,13 @@ TEST(Filters, TheFusedFilterEqualsSharpenThenSmooth) {
 
 TEST(Filters, SharpenWeighsTheCentreElevenAndEachNeighbourMinusOne) {
     lattix::ByteGrid image(3, 3, 0);
-    image.at(1, 1) = 3;
+    image.cell(1, 1) = 3;
     const lattix::IntGrid s = lattix::sharpen_times3(image);
-    EXPECT_EQ(s.at(1, 1), 33);
+    EXPECT_EQ(s.cell(1, 1), 33);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             if (i != 1 || j != 1) {
-                EXPECT_EQ(s.at(i, j), -3);
+                EXPECT_EQ(s.cell(i, j), -3);
             }
 }
 

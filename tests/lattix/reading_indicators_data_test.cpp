@@ -162,10 +162,10 @@ TEST(DataCodewords, EachColumnStartsSeventeenModulesAfterThePrevious) {
     lattix::Matrix m;
     EXPECT_EQ(lattix::read_data_codewords(g, 6, g.cols, 1, 2, 2, 0.05, widths, m, lattix::ReadDirection::Forward), 0);
     // Each run of three lines votes 10s, 10s+10, 10s+20: all once, the smallest wins.
-    EXPECT_EQ(m.at(0, 0), 10);
-    EXPECT_EQ(m.at(0, 1), 11);
-    EXPECT_EQ(m.at(1, 0), 40);
-    EXPECT_EQ(m.at(1, 1), 41);
+    EXPECT_EQ(m.cell(0, 0), 10);
+    EXPECT_EQ(m.cell(0, 1), 11);
+    EXPECT_EQ(m.cell(1, 0), 40);
+    EXPECT_EQ(m.cell(1, 1), 41);
 }
 
 }  // namespace

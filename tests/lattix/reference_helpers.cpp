@@ -31,7 +31,7 @@ std::vector<double> row_sums(const Matrix& a) {
     if (a.cols != 0 && a.cells.size() / a.cols < a.rows) return {};
     std::vector<double> sums(a.rows, 0.0);
     for (std::size_t r = 0; r < a.rows; ++r)
-        for (std::size_t c = 0; c < a.cols; ++c) sums[r] += a.at(r, c);
+        for (std::size_t c = 0; c < a.cols; ++c) sums[r] += a.cell(r, c);
     return sums;
 }
 
@@ -70,9 +70,9 @@ IntGrid neighbourhood(const Grid<In>& image, int centre, int neighbour) {
                 for (int dc = -1; dc <= 1; ++dc) {
                     const int rr = r + dr, cc = c + dc;
                     if (rr < 0 || cc < 0 || rr >= image.rows || cc >= image.cols) continue;
-                    v += (dr == 0 && dc == 0 ? centre : neighbour) * static_cast<std::int32_t>(image.at(rr, cc));
+                    v += (dr == 0 && dc == 0 ? centre : neighbour) * static_cast<std::int32_t>(image.cell(rr, cc));
                 }
-            out.at(r, c) = v;
+            out.cell(r, c) = v;
         }
     return out;
 }
