@@ -36,6 +36,7 @@ int build_edge_map(const LocatorConfig& config, const GreyView& page, std::uint8
     const std::int32_t rows = page.rows;
     const std::int32_t cols = page.cols;
     const std::size_t width = static_cast<std::size_t>(cols);
+    const std::size_t step = page.row_step();
     const bool two_level = page.levels == 2;
     const bool direct = two_level && config.two_level_map_direct;
     using edge_rows::Response;
@@ -51,13 +52,13 @@ int build_edge_map(const LocatorConfig& config, const GreyView& page, std::uint8
     std::fill_n(map, width, top);
     std::fill_n(map + (static_cast<std::size_t>(rows) - 1) * width, width, top);
     for (std::int32_t y = 1; y < rows - 1; ++y) {
-        const std::uint8_t* row = page.pixels + static_cast<std::size_t>(y) * width;
+        const std::uint8_t* row = page.pixels + static_cast<std::size_t>(y) * step;
         std::uint8_t* out = map + static_cast<std::size_t>(y) * width;
         out[0] = top;
         out[cols - 1] = top;
         // A direct two-level map takes the edge values as they are.
         std::uint8_t* unthinned = direct ? out : values.data();
-        edge_rows::fast::edge_values(response, row - width, row, row + width, cols, top, column_room.data(),
+        edge_rows::fast::edge_values(response, row - step, row, row + step, cols, top, column_room.data(),
                                      unthinned);
         if (!direct) edge_rows::fast::thin(values.data(), cols, top, out);
         edge_rows::fast::count_levels(out, cols, top, *tally);

@@ -53,6 +53,7 @@ int run_stages(const LocatorConfig& config, const GreyView& page, CandidateRecta
 int locate_with_config(const LocatorConfig& config, const GreyView& page, CandidateRectangle* out, int capacity) {
     if (out == nullptr || capacity <= 0 || config.max_candidates <= 0) return 0;
     if (page.pixels == nullptr || page.rows < 3 || page.cols < 3) return 0;  // no interior pixel
+    if (page.stride != 0 && page.stride < page.cols) return 0;  // rows would overlap
     if (static_cast<std::uint64_t>(page.rows) * static_cast<std::uint64_t>(page.cols) >
         static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
         return 0;

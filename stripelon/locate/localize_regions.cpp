@@ -21,6 +21,12 @@ bool fill_page_grey_image(const BITMAPINFOHEADER* page, std::vector<std::uint8_t
     const auto height = static_cast<std::size_t>(page->biHeight);
     // The grey image counts its pixels in 32 bits, like the locator does.
     if (cols * height > static_cast<std::size_t>(INT32_MAX)) return false;
+    const std::int64_t stride = common::row_stride(depth, page->biWidth);
+    if (depth == 8 && stride >= page->biWidth && stride <= INT32_MAX) {
+        // 8-bit rows hold the grey values already: they are read in place.
+        grey = common::GreyView{rows, page->biHeight, page->biWidth, 256, 255, static_cast<std::int32_t>(stride)};
+        return true;
+    }
     try {
         if (storage.size() < cols * height) storage.resize(cols * height);
     } catch (...) {

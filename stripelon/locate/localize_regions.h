@@ -14,8 +14,9 @@ namespace stripelon {
 // Fills `storage` with the page at its own depth, common::kPageValues (the
 // palette index for 1, 4 and 8 bits, (B + G + R) / 3 for 24 and 32 bits),
 // and points `grey` at it: levels 2, 16 or 256, rows in storage order.
-// `storage` grows as needed and may be kept for the next page; `grey` is
-// valid while it is. False when memory runs out or the page cannot be read.
+// An 8-bit page needs no copy: `grey` then reads its padded rows in place
+// and is valid while the page is. `storage` grows as needed and may be
+// kept for the next page; `grey` is valid while it is. False when memory runs out or the page cannot be read.
 bool fill_page_grey_image(const BITMAPINFOHEADER* page, std::vector<std::uint8_t>& storage,
                           common::GreyView& grey);
 

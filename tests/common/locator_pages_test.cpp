@@ -1,7 +1,10 @@
 // The locator end to end on pages with libzint symbols.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "locator_test_pages.h"
 
@@ -265,3 +268,47 @@ TEST(LocatorBarcodePages, MinimumSegmentsFollowTheType) {
 }
 
 }  // namespace
+
+// A view over padded rows (an 8-bit DIB read in place) finds exactly the
+// rectangles of the packed copy, for both parameter sets; the padding
+// bytes hold dark values that the locator must never read.
+TEST(LocatorPaddedRows, FindTheSameRectanglesAsThePackedCopy) {
+    auto page = fixtures::blank_page(fixtures::PageSize::Label, 300);
+    fixtures::draw_symbol(page, fixtures::encode_linear(fixtures::Linear::Code128, "SCANTK-1234"),
+                          {.module_px = 3, .centre_y_mm = 13});
+    fixtures::draw_symbol(page, fixtures::encode_pdf417({fixtures::licence_data(120, 3), 3, 6}),
+                          {.module_px = 3, .centre_y_mm = 36});
+    fixtures::degrade(page, {.seed = 7, .noise_sigma = 4, .blur_sigma = 0.6});
+    const auto image = locator_test::at_own_depth(fixtures::to_dib(page, 8).get());
+    const int stride = image->cols + 13;
+    std::vector<std::uint8_t> padded(static_cast<std::size_t>(stride) * image->rows, 0);
+    for (int y = 0; y < image->rows; ++y)
+        std::copy_n(image->pixels + static_cast<std::size_t>(y) * image->cols, image->cols,
+                    padded.data() + static_cast<std::size_t>(y) * stride);
+    const common::GreyView view{padded.data(), image->rows, image->cols, image->levels, image->maxval, stride};
+    const int ppm = fixtures::pels_per_metre(300);
+    auto same = [](const locator_test::Found& want, const locator_test::Found& got) {
+        ASSERT_EQ(got.count, want.count) << describe(want) << " / " << describe(got);
+        for (int i = 0; i < want.count; ++i) {
+            EXPECT_EQ(got.rects[i].x0, want.rects[i].x0);
+            EXPECT_EQ(got.rects[i].y0, want.rects[i].y0);
+            EXPECT_EQ(got.rects[i].x1, want.rects[i].x1);
+            EXPECT_EQ(got.rects[i].y1, want.rects[i].y1);
+        }
+    };
+    locator_test::Found linear;
+    linear.count = common::locate_barcode_regions(view, ppm, ppm, common::barcode_min_segments(50), linear.rects,
+                                                  common::kMaxLocatorCandidates);
+    ASSERT_GT(linear.count, 0);
+    same(locator_test::barcode_regions(*image, 300), linear);
+    locator_test::Found pdf417;
+    pdf417.count = common::locate_candidates(common::pdf417_locator_parameters(ppm), view, pdf417.rects,
+                                             common::kMaxLocatorCandidates);
+    ASSERT_GT(pdf417.count, 0);
+    same(locator_test::pdf417_candidates(*image, 300), pdf417);
+    // Rows closer together than a row's width are refused, not read.
+    const common::GreyView overlapping{padded.data(), image->rows, image->cols, image->levels, image->maxval,
+                                       image->cols - 1};
+    EXPECT_EQ(common::locate_barcode_regions(overlapping, ppm, ppm, 1, linear.rects, common::kMaxLocatorCandidates),
+              0);
+}

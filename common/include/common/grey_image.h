@@ -5,6 +5,7 @@
 // can all be handed to it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -17,6 +18,10 @@ struct GreyView {
     std::int32_t cols;
     std::int32_t levels;  // 2, 16 or 256
     std::int32_t maxval;  // levels - 1
+    // Bytes from the start of one row to the next, at least cols; 0 means
+    // cols. A caller's padded rows (an 8-bit DIB) can be read in place.
+    std::int32_t stride = 0;
+    std::size_t row_step() const { return static_cast<std::size_t>(stride != 0 ? stride : cols); }
 };
 
 // Made by new_grey_image() and released by free_grey_image(), which frees
