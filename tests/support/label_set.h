@@ -38,7 +38,7 @@ struct Label {
     GreyPage page;  // a 100 x 50 mm label, top-first
 };
 
-// The spec of label `index` of the set with `seed`: symbology, dpi and kind
+// What label `index` of the set with `seed` is: symbology, dpi and kind
 // cycle with the index, the rest is drawn from the seed. Sharp labels have
 // 1 px modules at 200 dpi and 1.5 px at 300 dpi; degraded ones 2 to 4 px.
 // Angles are uniform in [-max_angle_deg, max_angle_deg].
