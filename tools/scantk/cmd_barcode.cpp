@@ -162,11 +162,8 @@ std::vector<Mark> marks_of(BITMAPINFOHEADER* page, const Options& o, const Readi
 Record decode(const Input& input, const Shared& shared, const Options& o) {
     Page page;
     Record r;
-    if (!load_page(input, shared, page, r)) return r;
+    if (!load_fitted_page(input, shared, {100, 200, 300}, 300, page, r)) return r;
     r.file = input.name;
-    std::string error;
-    if (!fit_resolution(page, {100, 200, 300}, 300, shared, error))
-        return error_record(input.name, error);
     r.notes = page.notes;
     const Reading reading = read_page(page.dib.get(), o);
     const int status = reading.status();

@@ -20,11 +20,8 @@ namespace {
 Record locate(const Input& input, const Shared& shared, int type, Unit unit) {
     Page page;
     Record r;
-    if (!load_page(input, shared, page, r)) return r;
+    if (!load_fitted_page(input, shared, {100, 200, 300}, 300, page, r)) return r;
     r.file = input.name;
-    std::string error;
-    if (!fit_resolution(page, {100, 200, 300}, 300, shared, error))
-        return error_record(input.name, error);
     r.notes = page.notes;
     BarRegion* regions = STP_LocalizeRegionEx(page.dib.get(), type);
     if (regions == nullptr) {

@@ -65,6 +65,16 @@ bool fit_resolution(Page& page, std::initializer_list<int> accepted_dpi, int tar
     return true;
 }
 
+bool load_fitted_page(const Input& input, const Shared& shared,
+                      std::initializer_list<int> accepted_dpi, int target_dpi, Page& page,
+                      Record& failure) {
+    if (!load_page(input, shared, page, failure)) return false;
+    std::string error;
+    if (fit_resolution(page, accepted_dpi, target_dpi, shared, error)) return true;
+    failure = error_record(input.name, error);
+    return false;
+}
+
 bool keep_or_grey8(Page& page, std::initializer_list<int> accepted_depths) {
     for (int depth : accepted_depths)
         if (page.dib->biBitCount == depth) return true;

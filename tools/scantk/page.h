@@ -28,6 +28,12 @@ bool load_page(const Input& input, const Shared& shared, Page& page, Record& fai
 bool fit_resolution(Page& page, std::initializer_list<int> accepted_dpi, int target_dpi,
                     const Shared& shared, std::string& error);
 
+// load_page and fit_resolution in one step for the commands that take the
+// page as it is: false with `failure` filled in when either fails.
+bool load_fitted_page(const Input& input, const Shared& shared,
+                      std::initializer_list<int> accepted_dpi, int target_dpi, Page& page,
+                      Record& failure);
+
 // The page as 8-bit grey (1-bit pages and colour pages are converted);
 // false when out of memory.
 bool make_grey8(Page& page);
