@@ -2,6 +2,8 @@
 // Element widths of every codeword of clusters 0, 3 and 6, bar first,
 // one hexadecimal digit per element, first element in the high digit.
 #pragma once
+// The table keeps the generator's layout, eight words per line.
+// clang-format off
 
 #include <cstdint>
 

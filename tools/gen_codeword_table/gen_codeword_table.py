@@ -72,6 +72,8 @@ def write_header(tables, path):
     out.append("// Element widths of every codeword of clusters 0, 3 and 6, bar first,")
     out.append("// one hexadecimal digit per element, first element in the high digit.")
     out.append("#pragma once")
+    out.append("// The table keeps the generator's layout, eight words per line.")
+    out.append("// clang-format off")
     out.append("")
     out.append("#include <cstdint>")
     out.append("")
