@@ -12,6 +12,7 @@ namespace {
 using K = ValueKind;
 constexpr int kLast = 10;
 
+// clang-format off
 constexpr ElementSpec kElements[] = {
     // Names.
     {"DAA", "Full name", 1, 1, K::Text},
@@ -105,6 +106,7 @@ constexpr ElementSpec kElements[] = {
     {"PAE", "Permit restriction code", 1, 1, K::Text},
     {"PAF", "Permit endorsement code", 1, 1, K::Text},
 };
+// clang-format on
 
 constexpr std::string_view kMandatoryV1[] = {"DAQ", "DBA", "DBB", "DBC", "DBD", "DAG", "DAI", "DAJ", "DAK"};
 constexpr std::string_view kMandatoryV2[] = {"DCA", "DCB", "DCD", "DBA", "DCS", "DCT", "DBD", "DBB", "DBC",
@@ -144,12 +146,9 @@ std::vector<std::string_view> mandatory_elements(int version, std::string_view s
         for (std::string_view id : list)
             if (subfile_type == "DL" || !licence_only(id)) ids.push_back(id);
     };
-    if (version <= 1)
-        take(kMandatoryV1);
-    else if (version <= 3)
-        take(kMandatoryV2);
-    else
-        take(kMandatoryV4);
+    if (version <= 1) take(kMandatoryV1);
+    else if (version <= 3) take(kMandatoryV2);
+    else take(kMandatoryV4);
     return ids;
 }
 

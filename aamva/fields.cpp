@@ -21,9 +21,7 @@ std::optional<std::string> text(const Subfile& s, const char* id) {
     return e->value;
 }
 
-const char* order_name(DateOrder order) {
-    return order == DateOrder::MonthDayYear ? "MMDDCCYY" : "CCYYMMDD";
-}
+const char* order_name(DateOrder order) { return order == DateOrder::MonthDayYear ? "MMDDCCYY" : "CCYYMMDD"; }
 
 // A date in the payload's order; one that only reads in the other order is
 // taken as such and reported, one that reads in neither is reported and
@@ -32,9 +30,9 @@ std::optional<std::string> date(const Element& e, DateOrder order, std::vector<F
     if (auto iso = iso_date(e.value, order)) return iso;
     const DateOrder other = order == DateOrder::MonthDayYear ? DateOrder::YearMonthDay : DateOrder::MonthDayYear;
     if (auto iso = iso_date(e.value, other)) {
-        findings.push_back({FindingKind::BadDate, e.id,
-                            e.id + " '" + e.value + "' is not " + order_name(order) + "; read as " +
-                                order_name(other)});
+        findings.push_back(
+            {FindingKind::BadDate, e.id,
+             e.id + " '" + e.value + "' is not " + order_name(order) + "; read as " + order_name(other)});
         return iso;
     }
     findings.push_back({FindingKind::BadDate, e.id, e.id + " '" + e.value + "' is not a date"});
@@ -128,8 +126,7 @@ Fields read_fields(const Header& header, const Subfile& s, std::vector<Finding>&
             case ValueKind::WeightKg:
                 if (!f.weight) f.weight = coded(e, weight(e.value, "kg"), findings);
                 break;
-            case ValueKind::Text:
-                break;
+            case ValueKind::Text: break;
         }
     }
 

@@ -60,12 +60,9 @@ void read_separators(std::string_view between, Header& h, std::vector<Finding>& 
     add(findings, FindingKind::BadHeader,
         "the header has " + std::to_string(between.size()) + " separators instead of 3");
     for (char c : between) {
-        if (c == '\x1e' || c == '\x1c' || c == '\x1d')
-            h.record_separator = c;
-        else if (c == '\r')
-            h.segment_terminator = c;
-        else if (c == '\n')
-            h.element_separator = c;
+        if (c == '\x1e' || c == '\x1c' || c == '\x1d') h.record_separator = c;
+        else if (c == '\r') h.segment_terminator = c;
+        else if (c == '\n') h.element_separator = c;
     }
 }
 

@@ -11,7 +11,7 @@
 namespace aamva {
 
 struct HeaderReading {
-    bool is_aamva = false;      // a file type "ANSI " or "AAMVA" opens the payload
+    bool is_aamva = false;  // a file type "ANSI " or "AAMVA" opens the payload
     Header header;
     std::vector<Subfile> subfiles;  // type, offset and length of each designator
     std::size_t body_start = 0;     // first byte after the designators

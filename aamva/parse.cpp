@@ -3,9 +3,9 @@
 #include <string>
 
 #include "aamva.h"
+#include "element_table.h"
 #include "fields.h"
 #include "header.h"
-#include "element_table.h"
 #include "subfiles.h"
 
 namespace aamva {
@@ -25,8 +25,8 @@ void check_mandatory(const Header& h, const Subfile& s, std::vector<Finding>& fi
                                     ") is mandatory in version " + std::to_string(version) + " and missing from " +
                                     s.type});
     if (version == 1 && !has(s, "DAA") && !has(s, "DAB"))
-        findings.push_back({FindingKind::MissingElement, "DAA",
-                            "neither DAA (Full name) nor DAB (Family name) is in " + s.type});
+        findings.push_back(
+            {FindingKind::MissingElement, "DAA", "neither DAA (Full name) nor DAB (Family name) is in " + s.type});
 }
 
 const Subfile* main_subfile(const std::vector<Subfile>& subfiles) {
@@ -65,8 +65,7 @@ Licence parse(std::string_view payload) {
         if ((s.type == "DL" || s.type == "ID") && s.found_at >= 0) check_mandatory(licence.header, s, licence.findings);
     if (const Subfile* s = main_subfile(licence.subfiles))
         licence.fields = read_fields(licence.header, *s, licence.findings);
-    else
-        licence.findings.push_back({FindingKind::BadOffset, "", "the payload has no DL or ID subfile"});
+    else licence.findings.push_back({FindingKind::BadOffset, "", "the payload has no DL or ID subfile"});
     return licence;
 }
 

@@ -21,8 +21,7 @@ namespace {
 bool id_char(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 bool is_separator(char c, const Header& h) {
-    return c == h.element_separator || c == h.record_separator || c == h.segment_terminator || c == '\n' ||
-           c == '\r';
+    return c == h.element_separator || c == h.record_separator || c == h.segment_terminator || c == '\n' || c == '\r';
 }
 
 // A subfile of `type` may start at `pos`: the type, then an element
@@ -66,8 +65,7 @@ void locate(std::string_view p, const Header& h, std::size_t body_start, std::ve
 
 // The end of the subfile starting at `start`: the next subfile's start,
 // or the declared length when that ends on a segment terminator sooner.
-std::size_t subfile_end(std::string_view p, const Header& h, const Subfile& s,
-                        const std::vector<Subfile>& subfiles) {
+std::size_t subfile_end(std::string_view p, const Header& h, const Subfile& s, const std::vector<Subfile>& subfiles) {
     const auto start = static_cast<std::size_t>(s.found_at);
     std::size_t end = p.size();
     for (const Subfile& other : subfiles)
@@ -128,9 +126,9 @@ void read_subfiles(std::string_view payload, const Header& header, std::size_t b
         if (s.found_at < 0) continue;
         const auto start = static_cast<std::size_t>(s.found_at);
         if (s.length > 0 && start + static_cast<std::size_t>(s.length) > payload.size())
-            findings.push_back({FindingKind::BadOffset, s.type,
-                                "subfile " + s.type + " of length " + std::to_string(s.length) +
-                                    " runs past the end of the data"});
+            findings.push_back(
+                {FindingKind::BadOffset, s.type,
+                 "subfile " + s.type + " of length " + std::to_string(s.length) + " runs past the end of the data"});
         const std::size_t end = subfile_end(payload, header, s, subfiles);
         split_elements(payload.substr(start + 2, end - start - 2), header, s, findings);
     }

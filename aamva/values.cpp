@@ -71,8 +71,7 @@ std::optional<std::string> iso_date(std::string_view value, DateOrder order) {
     const int year = number(mdy ? s.substr(4, 4) : s.substr(0, 4));
     const int month = number(mdy ? s.substr(0, 2) : s.substr(4, 2));
     const int day = number(mdy ? s.substr(2, 2) : s.substr(6, 2));
-    if (year < 1000 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month))
-        return std::nullopt;
+    if (year < 1000 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month)) return std::nullopt;
     char out[11];
     out[0] = static_cast<char>('0' + year / 1000);
     out[1] = static_cast<char>('0' + year / 100 % 10);
@@ -89,22 +88,21 @@ std::optional<std::string> iso_date(std::string_view value, DateOrder order) {
 }
 
 std::optional<std::string> sex_name(std::string_view code) {
-    static constexpr Code kSex[] = {{"1", "male"},   {"2", "female"}, {"9", "not specified"},
-                                    {"M", "male"},   {"F", "female"}, {"X", "X"}};
+    static constexpr Code kSex[] = {{"1", "male"}, {"2", "female"}, {"9", "not specified"},
+                                    {"M", "male"}, {"F", "female"}, {"X", "X"}};
     return look_up(kSex, std::size(kSex), code);
 }
 
 std::optional<std::string> eye_colour_name(std::string_view code) {
-    static constexpr Code kEyes[] = {{"BLK", "black"}, {"BLU", "blue"},  {"BRO", "brown"},
-                                     {"GRY", "grey"},  {"GRN", "green"}, {"HAZ", "hazel"},
-                                     {"MAR", "maroon"}, {"PNK", "pink"}, {"DIC", "dichromatic"},
-                                     {"UNK", "unknown"}};
+    static constexpr Code kEyes[] = {{"BLK", "black"},       {"BLU", "blue"},   {"BRO", "brown"},  {"GRY", "grey"},
+                                     {"GRN", "green"},       {"HAZ", "hazel"},  {"MAR", "maroon"}, {"PNK", "pink"},
+                                     {"DIC", "dichromatic"}, {"UNK", "unknown"}};
     return look_up(kEyes, std::size(kEyes), code);
 }
 
 std::optional<std::string> hair_colour_name(std::string_view code) {
-    static constexpr Code kHair[] = {{"BAL", "bald"}, {"BLK", "black"}, {"BLN", "blond"},
-                                     {"BRO", "brown"}, {"GRY", "grey"}, {"RED", "red"},
+    static constexpr Code kHair[] = {{"BAL", "bald"},  {"BLK", "black"}, {"BLN", "blond"},
+                                     {"BRO", "brown"}, {"GRY", "grey"},  {"RED", "red"},
                                      {"SDY", "sandy"}, {"WHI", "white"}, {"UNK", "unknown"}};
     return look_up(kHair, std::size(kHair), code);
 }
@@ -116,10 +114,8 @@ std::optional<Measure> height(std::string_view value, int version) {
         std::string digits;
         bool feet_and_inches = true;
         for (char c : v) {
-            if (c >= '0' && c <= '9')
-                digits += c;
-            else if (c != '-' && c != '\'' && c != '"' && c != ' ')
-                feet_and_inches = false;
+            if (c >= '0' && c <= '9') digits += c;
+            else if (c != '-' && c != '\'' && c != '"' && c != ' ') feet_and_inches = false;
         }
         if (feet_and_inches && digits.size() == 3) {
             const int inches = number(std::string_view(digits).substr(1));
@@ -143,7 +139,8 @@ std::optional<Measure> weight(std::string_view value, const char* unit) {
 
 std::string postal_code(std::string_view value) {
     const std::string v = trimmed(value);
-    if (v.size() == 9 && all_digits(v)) return v.substr(5) == "0000" ? v.substr(0, 5) : v.substr(0, 5) + "-" + v.substr(5);
+    if (v.size() == 9 && all_digits(v))
+        return v.substr(5) == "0000" ? v.substr(0, 5) : v.substr(0, 5) + "-" + v.substr(5);
     auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
     if (v.size() == 6 && letter(v[0]) && digit(v[1]) && letter(v[2]) && digit(v[3]) && letter(v[4]) && digit(v[5]))
@@ -152,6 +149,7 @@ std::string postal_code(std::string_view value) {
 }
 
 std::string issuer_country(std::string_view issuer) {
+    // clang-format off
     static constexpr std::string_view kCanadian[] = {
         "604426",  // Prince Edward Island
         "604428",  // Quebec
@@ -167,6 +165,7 @@ std::string issuer_country(std::string_view issuer) {
         "636044",  // Saskatchewan
         "636048",  // Manitoba
     };
+    // clang-format on
     for (std::string_view c : kCanadian)
         if (issuer == c) return "CAN";
     return "USA";

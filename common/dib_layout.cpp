@@ -20,8 +20,11 @@ std::int64_t row_stride(int depth, std::int64_t width) {
 
 std::optional<std::size_t> pixel_offset(int depth) {
     switch (depth) {
-        case 1: case 4: case 8: case 24: case 32:
-            return sizeof(BITMAPINFOHEADER) + colour_table_bytes(depth);
+        case 1:
+        case 4:
+        case 8:
+        case 24:
+        case 32: return sizeof(BITMAPINFOHEADER) + colour_table_bytes(depth);
         default: return std::nullopt;
     }
 }

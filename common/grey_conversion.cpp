@@ -32,9 +32,7 @@ void colour_row(const std::uint8_t* src, std::size_t width, std::uint8_t* dst) {
     }
 }
 
-bool supported(int depth) {
-    return depth == 1 || depth == 4 || depth == 8 || depth == 24 || depth == 32;
-}
+bool supported(int depth) { return depth == 1 || depth == 4 || depth == 8 || depth == 24 || depth == 32; }
 
 }  // namespace
 
@@ -45,8 +43,7 @@ int grey_levels(int depth, GreyScale scale) {
     return 256;
 }
 
-void grey_row(int depth, const std::uint8_t* row, std::int32_t width, GreyScale scale,
-              std::uint8_t* out) {
+void grey_row(int depth, const std::uint8_t* row, std::int32_t width, GreyScale scale, std::uint8_t* out) {
     const auto w = static_cast<std::size_t>(width < 0 ? 0 : width);
     switch (depth) {
         case 1: one_bit_row(row, w, scale.one_bit_set, out); break;
@@ -58,8 +55,7 @@ void grey_row(int depth, const std::uint8_t* row, std::int32_t width, GreyScale 
     }
 }
 
-bool fill_grey_pixels(const BITMAPINFOHEADER* page, GreyScale scale, std::uint8_t* out,
-                      std::size_t out_bytes) {
+bool fill_grey_pixels(const BITMAPINFOHEADER* page, GreyScale scale, std::uint8_t* out, std::size_t out_bytes) {
     if (page == nullptr || out == nullptr || !supported(page->biBitCount)) return false;
     if (page->biWidth < 1 || page->biHeight < 1) return false;
     const auto cols = static_cast<std::size_t>(page->biWidth);

@@ -24,8 +24,8 @@ inline int grey4_of(int v) {
 }
 
 template <int Depth, int OutDepth>
-void convert_rows(const std::uint8_t* in, std::size_t in_stride, std::uint8_t* out,
-                  std::size_t out_stride, int width, int height) {
+void convert_rows(const std::uint8_t* in, std::size_t in_stride, std::uint8_t* out, std::size_t out_stride, int width,
+                  int height) {
     const auto w = static_cast<std::size_t>(width);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* src = in + static_cast<std::size_t>(y) * in_stride;
@@ -53,8 +53,7 @@ BITMAPINFOHEADER* convert(const BITMAPINFOHEADER* src) {
     if (src == nullptr) return nullptr;
     const int depth = src->biBitCount;
     if (!dib_block_bytes(depth, src->biWidth, src->biHeight)) return nullptr;
-    BITMAPINFOHEADER* out =
-        new_dib(src->biWidth, src->biHeight, OutDepth, src->biXPelsPerMeter, src->biYPelsPerMeter);
+    BITMAPINFOHEADER* out = new_dib(src->biWidth, src->biHeight, OutDepth, src->biXPelsPerMeter, src->biYPelsPerMeter);
     if (out == nullptr) return nullptr;
     const auto in_stride = static_cast<std::size_t>(row_stride(depth, src->biWidth));
     const auto out_stride = static_cast<std::size_t>(row_stride(OutDepth, src->biWidth));

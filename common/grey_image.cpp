@@ -7,8 +7,7 @@
 namespace common {
 
 GreyImage* new_grey_image(int levels, int rows, int cols) {
-    if (rows < 1 || cols < 1 ||
-        static_cast<long long>(rows) * cols > std::numeric_limits<std::int32_t>::max())
+    if (rows < 1 || cols < 1 || static_cast<long long>(rows) * cols > std::numeric_limits<std::int32_t>::max())
         return nullptr;
     auto* image = new (std::nothrow) GreyImage{};
     if (image == nullptr) return nullptr;

@@ -63,12 +63,10 @@ private:
 };
 
 // Whether cluster k may take segment c, and its vertical offset d.
-bool accepts(const LocatorConfig& config, const SegmentCluster& cluster, const EdgeSegment& c,
-             std::int64_t& offset) {
+bool accepts(const LocatorConfig& config, const SegmentCluster& cluster, const EdgeSegment& c, std::int64_t& offset) {
     const std::int64_t d = std::llabs(static_cast<std::int64_t>(c.cy) - cluster.last.cy + 1);
     if (d >= config.tolerance) return false;
-    if (std::llabs(static_cast<std::int64_t>(c.height()) - cluster.reference_height) > config.tolerance)
-        return false;
+    if (std::llabs(static_cast<std::int64_t>(c.height()) - cluster.reference_height) > config.tolerance) return false;
     if (config.spacing == ClusterSpacing::kHalfGapWithGapMargins &&
         static_cast<std::int64_t>(c.cx) - cluster.last.cx + 1 > cluster.join_distance)
         return false;
@@ -79,7 +77,8 @@ bool accepts(const LocatorConfig& config, const SegmentCluster& cluster, const E
 // The growth of a cluster's half gap and join distance when c joins it.
 void update_spacing(const LocatorConfig& config, SegmentCluster& cluster, const EdgeSegment& c) {
     const std::int64_t gap = (static_cast<std::int64_t>(c.cx) - cluster.last.cx) / 2;
-    const std::int64_t half_gap = std::min<std::int64_t>(cluster.half_gap, std::max<std::int64_t>(config.min_half_gap, gap));
+    const std::int64_t half_gap =
+        std::min<std::int64_t>(cluster.half_gap, std::max<std::int64_t>(config.min_half_gap, gap));
     cluster.half_gap = static_cast<std::int32_t>(half_gap);
     const std::int32_t reach = truncate_positive(static_cast<float>(cluster.half_gap) * 10.0f * 1.5f + 0.5f);
     cluster.join_distance = std::min(cluster.join_distance, std::max(config.min_join_distance, reach));
@@ -97,10 +96,8 @@ void exchange_sort(std::vector<T>& items, Before before) {
 // The exchange sort up to its size limit, a stable sort beyond it.
 template <class T, class Before>
 void bounded_exchange_sort(std::vector<T>& items, Before before) {
-    if (items.size() <= kExactExchangeSortLimit)
-        exchange_sort(items, before);
-    else
-        std::stable_sort(items.begin(), items.end(), before);
+    if (items.size() <= kExactExchangeSortLimit) exchange_sort(items, before);
+    else std::stable_sort(items.begin(), items.end(), before);
 }
 
 }  // namespace
@@ -110,8 +107,7 @@ void filter_segments(std::vector<EdgeSegment>& segments, std::int32_t min_height
     for (const EdgeSegment& s : segments) {
         const std::int32_t height = s.height();
         if (height < min_height || height > max_height) continue;
-        const float slant =
-            static_cast<float>(std::atan(static_cast<double>(s.width()) / static_cast<double>(height)));
+        const float slant = static_cast<float>(std::atan(static_cast<double>(s.width()) / static_cast<double>(height)));
         if (slant > kMostSlant) continue;
         segments[kept++] = s;
     }

@@ -46,9 +46,8 @@ LocatorConfig pdf417_locator_config(const LocatorParameters& parameters, std::in
     return config;
 }
 
-LocatorConfig barcode_locator_config(std::int32_t x_resolution, std::int32_t y_resolution,
-                                     std::int32_t min_segments, std::int32_t max_candidates,
-                                     std::int32_t page_rows) {
+LocatorConfig barcode_locator_config(std::int32_t x_resolution, std::int32_t y_resolution, std::int32_t min_segments,
+                                     std::int32_t max_candidates, std::int32_t page_rows) {
     const float xres = static_cast<float>(x_resolution);
     const float yres = static_cast<float>(y_resolution);
     LocatorConfig config{};

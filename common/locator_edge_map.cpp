@@ -28,8 +28,7 @@ void finish_histogram(EdgeHistogram& histogram) {
     }
 }
 
-int build_edge_map(const LocatorConfig& config, const GreyView& page, std::uint8_t* map,
-                   EdgeHistogram& histogram) {
+int build_edge_map(const LocatorConfig& config, const GreyView& page, std::uint8_t* map, EdgeHistogram& histogram) {
     const int top_level = config.use_page_maxval ? page.maxval : 255;
     if (top_level < 1 || top_level > 255) return -1;
     const auto top = static_cast<std::uint8_t>(top_level);
@@ -58,8 +57,7 @@ int build_edge_map(const LocatorConfig& config, const GreyView& page, std::uint8
         out[cols - 1] = top;
         // A direct two-level map takes the edge values as they are.
         std::uint8_t* unthinned = direct ? out : values.data();
-        edge_rows::fast::edge_values(response, row - step, row, row + step, cols, top, column_room.data(),
-                                     unthinned);
+        edge_rows::fast::edge_values(response, row - step, row, row + step, cols, top, column_room.data(), unthinned);
         if (!direct) edge_rows::fast::thin(values.data(), cols, top, out);
         edge_rows::fast::count_levels(out, cols, top, *tally);
     }

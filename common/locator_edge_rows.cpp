@@ -21,16 +21,16 @@ namespace common::edge_rows {
 
 namespace scalar {
 
-void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row,
-                 const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::uint8_t* values) {
+void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row, const std::uint8_t* above,
+                 std::int32_t cols, std::uint8_t top, std::uint8_t* values) {
     for (std::int32_t x = 1; x < cols - 1; ++x) {
         int strength = 0;
         int start = top;
         if (response == Response::kFallingStep) {
             strength = std::max(0, row[x] - row[x + 1]);
         } else {
-            const int sum = (below[x + 1] - below[x - 1]) + 2 * (row[x + 1] - row[x - 1]) +
-                            (above[x + 1] - above[x - 1]);
+            const int sum =
+                (below[x + 1] - below[x - 1]) + 2 * (row[x + 1] - row[x - 1]) + (above[x + 1] - above[x - 1]);
             if (response == Response::kBothSignsKernel) {
                 strength = std::abs(sum) >> 2;
                 start = 255;
@@ -83,8 +83,8 @@ void column_sums(const std::uint8_t* below, const std::uint8_t* row, const std::
 }
 
 // The same for cols >= 16, the last block overlapping the one before it.
-void column_sums_wide(const std::uint8_t* below, const std::uint8_t* row, const std::uint8_t* above,
-                      std::int32_t cols, std::int16_t* sums) {
+void column_sums_wide(const std::uint8_t* below, const std::uint8_t* row, const std::uint8_t* above, std::int32_t cols,
+                      std::int16_t* sums) {
     const std::int32_t whole = cols / 16 * 16;
     column_sums(below, row, above, whole, sums);
     if (whole < cols) column_sums(below + cols - 16, row + cols - 16, above + cols - 16, 16, sums + cols - 16);
@@ -132,9 +132,8 @@ inline void count_masked(const std::uint8_t* block, int mask, LevelTally& tally)
 
 namespace fast {
 
-void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row,
-                 const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::int16_t* column_room,
-                 std::uint8_t* values) {
+void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row, const std::uint8_t* above,
+                 std::int32_t cols, std::uint8_t top, std::int16_t* column_room, std::uint8_t* values) {
     const std::int32_t end = cols - 1;  // one past the last interior column
     if (end - 1 < 16) {
         scalar::edge_values(response, below, row, above, cols, top, values);
@@ -217,9 +216,8 @@ void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, 
 
 namespace fast {
 
-void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row,
-                 const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::int16_t* /*column_room*/,
-                 std::uint8_t* values) {
+void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row, const std::uint8_t* above,
+                 std::int32_t cols, std::uint8_t top, std::int16_t* /*column_room*/, std::uint8_t* values) {
     scalar::edge_values(response, below, row, above, cols, top, values);
 }
 void thin(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out) {

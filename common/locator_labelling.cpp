@@ -77,8 +77,8 @@ public:
         for (std::size_t label = 0; label < parent_.size(); ++label) {
             if (parent_[label] != static_cast<std::int32_t>(label)) continue;
             const Box& box = boxes_[label];
-            out.push_back({++number, (box.minx + box.maxx) / 2, (box.miny + box.maxy) / 2, box.minx, box.miny,
-                           box.maxx, box.maxy});
+            out.push_back({++number, (box.minx + box.maxx) / 2, (box.miny + box.maxy) / 2, box.minx, box.miny, box.maxx,
+                           box.maxy});
         }
         return out;
     }
@@ -143,8 +143,8 @@ void drop_isolated(const std::uint64_t* below, const std::uint64_t* current, con
     for (std::size_t w = 0; w < words; ++w) {
         const std::uint64_t any = below[w] | current[w] | above[w];
         const std::uint64_t next = w + 1 < words ? (below[w + 1] | current[w + 1] | above[w + 1]) : 0;
-        const std::uint64_t left = (any << 1) | (carry >> 63);   // a neighbour at x - 1
-        const std::uint64_t right = (any >> 1) | (next << 63);   // a neighbour at x + 1
+        const std::uint64_t left = (any << 1) | (carry >> 63);  // a neighbour at x - 1
+        const std::uint64_t right = (any >> 1) | (next << 63);  // a neighbour at x + 1
         interior[w] &= below[w] | above[w] | left | right;
         carry = any;
     }
@@ -152,8 +152,7 @@ void drop_isolated(const std::uint64_t* below, const std::uint64_t* current, con
 
 }  // namespace
 
-std::vector<EdgeSegment> label_edges(const std::uint8_t* map, std::int32_t rows, std::int32_t cols,
-                                     int threshold) {
+std::vector<EdgeSegment> label_edges(const std::uint8_t* map, std::int32_t rows, std::int32_t cols, int threshold) {
     if (map == nullptr || rows < 3 || cols < 3) return {};
     const std::size_t width = static_cast<std::size_t>(cols);
     const std::size_t words = (width + 63) / 64;
@@ -183,15 +182,11 @@ std::vector<EdgeSegment> label_edges(const std::uint8_t* map, std::int32_t rows,
             while (first_touch < previous.size() && previous[first_touch].end < start - 1) ++first_touch;
             std::int32_t label = -1;
             for (std::size_t k = first_touch; k < previous.size() && previous[k].start <= end + 1; ++k) {
-                if (label < 0)
-                    label = previous[k].label;
-                else
-                    label = groups.join(label, previous[k].label);
+                if (label < 0) label = previous[k].label;
+                else label = groups.join(label, previous[k].label);
             }
-            if (label < 0)
-                label = groups.add(start, end, y);  // the first run of a new group
-            else
-                label = groups.extend(label, start, end, y);
+            if (label < 0) label = groups.add(start, end, y);  // the first run of a new group
+            else label = groups.extend(label, start, end, y);
             runs.push_back({start, end, label});
         };
         // Runs from the bits where they start and end, word by word; a run

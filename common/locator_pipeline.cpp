@@ -26,8 +26,8 @@ int run_stages(const LocatorConfig& config, const GreyView& page, CandidateRecta
 
     int threshold = 0;  // a direct two-level map: its 0 pixels are the edges
     if (!(config.two_level_map_direct && page.levels == 2))
-        threshold = config.threshold == EdgeThreshold::kOtsu ? otsu_threshold(histogram)
-                                                             : max_entropy_threshold(histogram);
+        threshold =
+            config.threshold == EdgeThreshold::kOtsu ? otsu_threshold(histogram) : max_entropy_threshold(histogram);
 
     std::vector<EdgeSegment> segments = label_edges(map.get(), page.rows, page.cols, threshold);
     map.reset();
@@ -53,7 +53,7 @@ int run_stages(const LocatorConfig& config, const GreyView& page, CandidateRecta
 int locate_with_config(const LocatorConfig& config, const GreyView& page, CandidateRectangle* out, int capacity) {
     if (out == nullptr || capacity <= 0 || config.max_candidates <= 0) return 0;
     if (page.pixels == nullptr || page.rows < 3 || page.cols < 3) return 0;  // no interior pixel
-    if (page.stride != 0 && page.stride < page.cols) return 0;  // rows would overlap
+    if (page.stride != 0 && page.stride < page.cols) return 0;               // rows would overlap
     if (static_cast<std::uint64_t>(page.rows) * static_cast<std::uint64_t>(page.cols) >
         static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
         return 0;

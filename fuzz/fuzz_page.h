@@ -36,8 +36,7 @@ struct PageBlock {
 
 // A zeroed page of `height` rows (stored height `stored_height`, which may
 // be negative for a top-down page), biSizeImage set to the rows' size.
-inline PageBlock new_page(int depth, int width, int height, int stored_height, std::int32_t x_res,
-                          std::int32_t y_res) {
+inline PageBlock new_page(int depth, int width, int height, int stored_height, std::int32_t x_res, std::int32_t y_res) {
     PageBlock page;
     page.table = table_of(depth);
     page.rows_bytes = stride_of(depth, width) * static_cast<std::size_t>(height);

@@ -31,8 +31,7 @@ int set_tracing(bool on) {
     if (!platform::wait_semaphore(s.lock)) return SV_FAILURE;
     if (!on) {
         s.tracing = false;
-    } else if (!s.tracing &&
-               platform::file_attributes(s.trace_folder) != platform::kInvalidFileAttributes) {
+    } else if (!s.tracing && platform::file_attributes(s.trace_folder) != platform::kInvalidFileAttributes) {
         s.tracing = true;
         s.proc_counter = 0;
     }
@@ -61,8 +60,7 @@ BITMAPINFOHEADER* SV_GetDocFront(DocProcInstance* proc) { return proc != nullptr
 
 BITMAPINFOHEADER* SV_GetDocBack(DocProcInstance* proc) { return proc != nullptr ? proc->back_image : nullptr; }
 
-DocReadInstance* SV_CreateDocReadInstance(DocProcInstance* proc, HMODULE ocr, HANDLE event, float* region,
-                                          int* rc) {
+DocReadInstance* SV_CreateDocReadInstance(DocProcInstance* proc, HMODULE ocr, HANDLE event, float* region, int* rc) {
     int scratch = 0;
     int& code = *rc_or_scratch(rc, scratch);
     if (proc == nullptr) {
@@ -73,8 +71,8 @@ DocReadInstance* SV_CreateDocReadInstance(DocProcInstance* proc, HMODULE ocr, HA
         code, [&] { return sievra::create_reading(proc, ocr, event, region, proc->default_method, code); });
 }
 
-DocReadInstance* SV_CreateDocReadInstanceEx(DocProcInstance* proc, HMODULE ocr, HANDLE event, float* region,
-                                            int method, int* rc) {
+DocReadInstance* SV_CreateDocReadInstanceEx(DocProcInstance* proc, HMODULE ocr, HANDLE event, float* region, int method,
+                                            int* rc) {
     int scratch = 0;
     int& code = *rc_or_scratch(rc, scratch);
     return create_guarded<DocReadInstance>(

@@ -22,6 +22,7 @@ struct GlyphDefinition {
 
 inline constexpr int kMaxGlyphCells = 35;  // 5 x 7
 
+// clang-format off
 inline constexpr GlyphDefinition kGlyphDefinitions[] = {
     {'!', 5, 7, 65535, ""},
     {'#', 5, 7, 20, "01010010101111101010111110101001010"},
@@ -68,20 +69,23 @@ inline constexpr GlyphDefinition kGlyphDefinitions[] = {
     {'Y', 5, 7, 10, "10001100010101000100001000010000100"},
     {'Z', 5, 7, 15, "11111000010001000100010001000011111"},
 };
+// clang-format on
 
-inline constexpr int kGlyphDefinitionCount =
-    static_cast<int>(sizeof(kGlyphDefinitions) / sizeof(kGlyphDefinitions[0]));
+inline constexpr int kGlyphDefinitionCount = static_cast<int>(sizeof(kGlyphDefinitions) / sizeof(kGlyphDefinitions[0]));
 
 // The single hole as the scanner sees it at 200 dpi (4 x 4) and 300 dpi
 // (5 x 5), grey levels, rows from y = 0 upwards, values left to right.
 inline constexpr int kHoleTemplate200Size = 4;
+// clang-format off
 inline constexpr unsigned char kHoleTemplate200[16] = {
     255, 255, 255, 255,
     255, 0,   0,   255,
     255, 0,   0,   255,
     255, 255, 255, 255,
 };
+// clang-format on
 inline constexpr int kHoleTemplate300Size = 5;
+// clang-format off
 inline constexpr unsigned char kHoleTemplate300[25] = {
     255, 255, 255, 255, 255,
     255, 127, 0,   127, 255,
@@ -89,6 +93,7 @@ inline constexpr unsigned char kHoleTemplate300[25] = {
     255, 127, 0,   127, 255,
     255, 255, 255, 255, 255,
 };
+// clang-format on
 
 }  // namespace sievra_glyphs
 

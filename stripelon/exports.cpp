@@ -18,48 +18,44 @@ extern "C" {
 
 int STP_GetVersion(char* buffer, unsigned short size) { return stripelon::copy_version(buffer, size); }
 
-int STP_DecodeImageEx(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
-                      int barcodeType, int maxBufferSize, char* mszCodeline, BarRegion** regions,
-                      int* pDirection) {
+int STP_DecodeImageEx(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH, int barcodeType,
+                      int maxBufferSize, char* mszCodeline, BarRegion** regions, int* pDirection) {
     return platform::guarded<int>(STP_NO_ROOM, [&] {
-        return stripelon::decode_image({pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType,
-                                        maxBufferSize, mszCodeline, regions, pDirection});
+        return stripelon::decode_image(
+            {pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, maxBufferSize, mszCodeline, regions, pDirection});
     });
 }
 
-int STP_DecodeImage(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
-                    int barcodeType, int maxBufferSize, char* mszCodeline, int* pDirection) {
+int STP_DecodeImage(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH, int barcodeType,
+                    int maxBufferSize, char* mszCodeline, int* pDirection) {
     BarRegion* regions = nullptr;
-    const int result = STP_DecodeImageEx(pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType,
-                                         maxBufferSize, mszCodeline, &regions, pDirection);
+    const int result = STP_DecodeImageEx(pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, maxBufferSize,
+                                         mszCodeline, &regions, pDirection);
     if (regions != nullptr) STP_FreeRegion(regions);
     return result;
 }
 
-int STP_DecodeFileBmp(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
-                      int barcodeType, char* mszCodeline) {
+int STP_DecodeFileBmp(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH, int barcodeType,
+                      char* mszCodeline) {
     int direction = 0;
-    return STP_DecodeImage(pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, kFileBufferSize,
-                           mszCodeline, &direction);
+    return STP_DecodeImage(pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, kFileBufferSize, mszCodeline,
+                           &direction);
 }
 
-int STP_DecodeFileBmpEx(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW,
-                        int sizeH, int barcodeType, char* mszCodeline, BarRegion** regions) {
+int STP_DecodeFileBmpEx(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH, int barcodeType,
+                        char* mszCodeline, BarRegion** regions) {
     int direction = 0;
-    return STP_DecodeImageEx(pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, kFileBufferSize,
-                             mszCodeline, regions, &direction);
+    return STP_DecodeImageEx(pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, kFileBufferSize, mszCodeline, regions,
+                             &direction);
 }
 
 BarRegion* STP_LocalizeRegion(BITMAPINFOHEADER* pBMP) { return STP_LocalizeRegionEx(pBMP, -1); }
 
 BarRegion* STP_LocalizeRegionEx(BITMAPINFOHEADER* pBMP, int barcodeType) {
     if (!stripelon::page_accepted(pBMP)) return nullptr;
-    return platform::guarded<BarRegion*>(nullptr,
-                                         [&] { return stripelon::localize_regions(pBMP, barcodeType); });
+    return platform::guarded<BarRegion*>(nullptr, [&] { return stripelon::localize_regions(pBMP, barcodeType); });
 }
 
-int STP_FreeRegion(BarRegion* regions) {
-    return platform::global_free(regions) ? STP_OK : STP_NO_ROOM;
-}
+int STP_FreeRegion(BarRegion* regions) { return platform::global_free(regions) ? STP_OK : STP_NO_ROOM; }
 
 }  // extern "C"

@@ -48,10 +48,10 @@ struct Element {
 
 // A subfile designator of the header and what was found at it.
 struct Subfile {
-    std::string type;  // "DL", "ID" or a jurisdiction subfile "Z?"
-    int offset = 0;    // as declared in the header
-    int length = 0;    // as declared in the header
-    int found_at = -1; // where the subfile really starts (-1 = not found)
+    std::string type;   // "DL", "ID" or a jurisdiction subfile "Z?"
+    int offset = 0;     // as declared in the header
+    int length = 0;     // as declared in the header
+    int found_at = -1;  // where the subfile really starts (-1 = not found)
     std::vector<Element> elements;
 };
 
@@ -83,15 +83,15 @@ struct Measure {
 // 8601 ("1984-07-31"); a date that could not be read is absent (and listed
 // as a finding).
 struct Fields {
-    std::optional<std::string> full_name;     // the single name element of version 1 (DAA)
+    std::optional<std::string> full_name;  // the single name element of version 1 (DAA)
     std::optional<std::string> family_name;
     std::optional<std::string> given_name;
     std::optional<std::string> middle_name;
     std::optional<std::string> name_suffix;
     std::optional<std::string> name_prefix;
     std::optional<std::string> date_of_birth;
-    std::optional<std::string> sex;           // "male", "female" or "not specified"
-    std::optional<std::string> eye_colour;    // "blue", "brown", ...
+    std::optional<std::string> sex;         // "male", "female" or "not specified"
+    std::optional<std::string> eye_colour;  // "blue", "brown", ...
     std::optional<std::string> hair_colour;
     std::optional<Measure> height;
     std::optional<Measure> weight;
@@ -112,7 +112,7 @@ struct Licence {
     std::string raw;  // the payload's bytes, always kept
     Header header;
     std::vector<Subfile> subfiles;
-    Fields fields;    // from the first DL (else ID) subfile
+    Fields fields;  // from the first DL (else ID) subfile
     std::vector<Finding> findings;
 };
 

@@ -64,8 +64,8 @@ using cv::v_int16x8;
 using cv::v_uint16x8;
 using cv::v_uint8x16;
 
-void column_sums(const std::uint8_t* below, const std::uint8_t* row, const std::uint8_t* above,
-                 std::int32_t cols, std::int16_t* sums) {
+void column_sums(const std::uint8_t* below, const std::uint8_t* row, const std::uint8_t* above, std::int32_t cols,
+                 std::int16_t* sums) {
     std::int32_t x = 0;
     for (; x + 16 <= cols; x += 16) {
         v_uint16x8 b0, b1, r0, r1, a0, a1;
@@ -78,33 +78,27 @@ void column_sums(const std::uint8_t* below, const std::uint8_t* row, const std::
     for (; x < cols; ++x) sums[x] = static_cast<std::int16_t>(below[x] + 2 * row[x] + above[x]);
 }
 
-inline v_uint8x16 edge_block(Response response, const std::int16_t* sums, const std::uint8_t* row,
-                             std::int32_t x, v_uint8x16 top) {
-    if (response == Response::kFallingStep)
-        return top - (cv::v_load(row + x) - cv::v_load(row + x + 1));
+inline v_uint8x16 edge_block(Response response, const std::int16_t* sums, const std::uint8_t* row, std::int32_t x,
+                             v_uint8x16 top) {
+    if (response == Response::kFallingStep) return top - (cv::v_load(row + x) - cv::v_load(row + x + 1));
     const v_int16x8 low = cv::v_load(sums + x + 1) - cv::v_load(sums + x - 1);
     const v_int16x8 high = cv::v_load(sums + x + 9) - cv::v_load(sums + x + 7);
     if (response == Response::kBothSignsKernel)
-        return cv::v_setall_u8(255) -
-               cv::v_pack(cv::v_shr<2>(cv::v_abs(low)), cv::v_shr<2>(cv::v_abs(high)));
+        return cv::v_setall_u8(255) - cv::v_pack(cv::v_shr<2>(cv::v_abs(low)), cv::v_shr<2>(cv::v_abs(high)));
     const v_int16x8 zero = cv::v_setzero_s16(), two = cv::v_setall_s16(2);
     const v_int16x8 fall_low = cv::v_shr<2>(cv::v_max(zero - low, zero) + two);
     const v_int16x8 fall_high = cv::v_shr<2>(cv::v_max(zero - high, zero) + two);
     return top - cv::v_pack_u(fall_low, fall_high);
 }
 
-void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row,
-                 const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::int16_t* room,
-                 std::uint8_t* values) {
+void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row, const std::uint8_t* above,
+                 std::int32_t cols, std::uint8_t top, std::int16_t* room, std::uint8_t* values) {
     const std::int32_t end = cols - 1;
-    if (end - 1 < 16)
-        return rows::scalar::edge_values(response, below, row, above, cols, top, values);
+    if (end - 1 < 16) return rows::scalar::edge_values(response, below, row, above, cols, top, values);
     if (response != Response::kFallingStep) {
         const std::int32_t whole = cols / 16 * 16;
         column_sums(below, row, above, whole, room);
-        if (whole < cols)
-            column_sums(below + cols - 16, row + cols - 16, above + cols - 16, 16,
-                        room + cols - 16);
+        if (whole < cols) column_sums(below + cols - 16, row + cols - 16, above + cols - 16, 16, room + cols - 16);
     }
     const v_uint8x16 t = cv::v_setall_u8(top);
     std::int32_t x = 1;
@@ -140,8 +134,7 @@ void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, 
             const v_uint8x16 offset = cv::v_sub_wrap(cv::v_load(row + x + 16 * b), base);
             for (int k = 0; k < 7; ++k)
                 counters[k] = cv::v_sub_wrap(
-                    counters[k], cv::v_reinterpret_as_u8(
-                                     offset == cv::v_setall_u8(static_cast<std::uint8_t>(k))));
+                    counters[k], cv::v_reinterpret_as_u8(offset == cv::v_setall_u8(static_cast<std::uint8_t>(k))));
             others[b] = static_cast<std::uint16_t>(cv::v_signmask(offset > seven));
         }
         for (int k = 0; k < 7; ++k)
@@ -168,9 +161,8 @@ enum class Part { All, Response, Thinning, Counting };
 
 // One sweep over the interior rows with a form; the thinned map goes to
 // `map`, the counts to `tally`.
-void sweep(Form form, Part part, const common::GreyImage& image, Response response,
-           std::uint8_t top, std::vector<std::uint8_t>& values_map, std::vector<std::uint8_t>& map,
-           LevelTally& tally) {
+void sweep(Form form, Part part, const common::GreyImage& image, Response response, std::uint8_t top,
+           std::vector<std::uint8_t>& values_map, std::vector<std::uint8_t>& map, LevelTally& tally) {
     const auto width = static_cast<std::size_t>(image.cols);
     std::vector<std::int16_t> room(width);
     const bool edge = part == Part::All || part == Part::Response;
@@ -190,17 +182,13 @@ void sweep(Form form, Part part, const common::GreyImage& image, Response respon
                 if (count) rows::scalar::count_levels(out, cols, top, tally);
                 break;
             case Form::Sse2:
-                if (edge)
-                    rows::fast::edge_values(response, below, row, above, cols, top, room.data(),
-                                            values);
+                if (edge) rows::fast::edge_values(response, below, row, above, cols, top, room.data(), values);
                 if (thin) rows::fast::thin(values, cols, top, out);
                 if (count) rows::fast::count_levels(out, cols, top, tally);
                 break;
             case Form::Universal:
 #if CV_SIMD128
-                if (edge)
-                    universal::edge_values(response, below, row, above, cols, top, room.data(),
-                                           values);
+                if (edge) universal::edge_values(response, below, row, above, cols, top, room.data(), values);
                 if (thin) universal::thin(values, cols, top, out);
                 if (count) universal::count_levels(out, cols, top, tally);
 #endif
@@ -229,11 +217,9 @@ std::vector<std::uint64_t> totals(const LevelTally& tally) {
 
 // Stops the program when a form's map or counts differ from the scalar
 // reference on this page.
-void check_form(Form form, const char* name, const common::GreyImage& image, Response response,
-                std::uint8_t top) {
+void check_form(Form form, const char* name, const common::GreyImage& image, Response response, std::uint8_t top) {
     const std::size_t pixels = static_cast<std::size_t>(image.rows) * image.cols;
-    std::vector<std::uint8_t> want(pixels, top), got(pixels, top), want_values(pixels, top),
-        got_values(pixels, top);
+    std::vector<std::uint8_t> want(pixels, top), got(pixels, top), want_values(pixels, top), got_values(pixels, top);
     LevelTally want_tally, got_tally;
     sweep(Form::Scalar, Part::All, image, response, top, want_values, want, want_tally);
     sweep(form, Part::All, image, response, top, got_values, got, got_tally);
@@ -256,9 +242,8 @@ common::GreyImagePtr make_page(fixtures::PageSize size, Content content) {
     return common::GreyImagePtr(common::new_grey_image_of(dib.get(), common::kPageValues));
 }
 
-double seconds(Form form, Part part, const common::GreyImage& image, Response response,
-               std::uint8_t top, std::vector<std::uint8_t>& values,
-               std::vector<std::uint8_t>& map) {
+double seconds(Form form, Part part, const common::GreyImage& image, Response response, std::uint8_t top,
+               std::vector<std::uint8_t>& values, std::vector<std::uint8_t>& map) {
     LevelTally tally;
     const auto start = std::chrono::steady_clock::now();
     sweep(form, part, image, response, top, values, map, tally);
@@ -266,8 +251,7 @@ double seconds(Form form, Part part, const common::GreyImage& image, Response re
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void kernels(benchmark::State& state, fixtures::PageSize size, Content content, Response response,
-             Part part) {
+void kernels(benchmark::State& state, fixtures::PageSize size, Content content, Response response, Part part) {
     const auto image = make_page(size, content);
     const std::uint8_t top = 255;
     check_form(Form::Sse2, "SSE2", *image, response, top);
@@ -287,8 +271,7 @@ void kernels(benchmark::State& state, fixtures::PageSize size, Content content, 
         sse2 += seconds(Form::Sse2, part, *image, response, top, values, map);
         universal += seconds(Form::Universal, part, *image, response, top, values, map);
         plain += seconds(Form::Restrict, part, *image, response, top, values, map);
-        if (avx2)
-            plain_avx2 += seconds(Form::RestrictAvx2, part, *image, response, top, values, map);
+        if (avx2) plain_avx2 += seconds(Form::RestrictAvx2, part, *image, response, top, values, map);
         scalar += seconds(Form::Scalar, part, *image, response, top, values, map);
     }
     const double n = static_cast<double>(state.iterations());
@@ -304,14 +287,14 @@ void kernels(benchmark::State& state, fixtures::PageSize size, Content content, 
 
 }  // namespace
 
-BENCHMARK_CAPTURE(kernels, label_falling_all, fixtures::PageSize::Label, Content::Barcode,
-                  Response::kFallingKernel, Part::All)
+BENCHMARK_CAPTURE(kernels, label_falling_all, fixtures::PageSize::Label, Content::Barcode, Response::kFallingKernel,
+                  Part::All)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(kernels, card_both_signs_all, fixtures::PageSize::Card, Content::Pdf417,
-                  Response::kBothSignsKernel, Part::All)
+BENCHMARK_CAPTURE(kernels, card_both_signs_all, fixtures::PageSize::Card, Content::Pdf417, Response::kBothSignsKernel,
+                  Part::All)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(kernels, label_step_all, fixtures::PageSize::Label, Content::Barcode,
-                  Response::kFallingStep, Part::All)
+BENCHMARK_CAPTURE(kernels, label_step_all, fixtures::PageSize::Label, Content::Barcode, Response::kFallingStep,
+                  Part::All)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(kernels, card_both_signs_response, fixtures::PageSize::Card, Content::Pdf417,
                   Response::kBothSignsKernel, Part::Response)
@@ -319,11 +302,11 @@ BENCHMARK_CAPTURE(kernels, card_both_signs_response, fixtures::PageSize::Card, C
 BENCHMARK_CAPTURE(kernels, label_falling_response, fixtures::PageSize::Label, Content::Barcode,
                   Response::kFallingKernel, Part::Response)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(kernels, card_thinning, fixtures::PageSize::Card, Content::Pdf417,
-                  Response::kBothSignsKernel, Part::Thinning)
+BENCHMARK_CAPTURE(kernels, card_thinning, fixtures::PageSize::Card, Content::Pdf417, Response::kBothSignsKernel,
+                  Part::Thinning)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(kernels, card_counting, fixtures::PageSize::Card, Content::Pdf417,
-                  Response::kBothSignsKernel, Part::Counting)
+BENCHMARK_CAPTURE(kernels, card_counting, fixtures::PageSize::Card, Content::Pdf417, Response::kBothSignsKernel,
+                  Part::Counting)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -37,8 +37,7 @@ void note_alloc(void* p) {
     if (p == nullptr) return;
     const long long now = g_current += static_cast<long long>(malloc_usable_size(p));
     long long peak = g_peak.load();
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {}
 }
 
 void note_free(void* p) {

@@ -25,8 +25,8 @@ struct Word {
 };
 
 Word symbol_word(int level, int columns, int bytes) {
-    const auto words = codeword_test::read_symbol_words(
-        fixtures::encode_pdf417({fixtures::licence_data(bytes, 11), level, columns}));
+    const auto words =
+        codeword_test::read_symbol_words(fixtures::encode_pdf417({fixtures::licence_data(bytes, 11), level, columns}));
     if (!words.error.empty() || words.level != level) {
         std::fprintf(stderr, "could not read the level %d symbol: %s\n", level, words.error.c_str());
         std::exit(1);

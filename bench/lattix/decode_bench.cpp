@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "lattix.h"
 #include "harness/bench_timing.h"
 #include "harness/heap_peak.h"
+#include "lattix.h"
 #include "support/fixtures.h"
 
 #ifdef SCANTK_BENCH_HAS_ZXING
@@ -91,8 +91,9 @@ Figures ours(BenchImage& image) {
         *status = ReadPDF417DriverLicense(image.dib.get(), text->data(), length.get(), &corrected);
     };
     f.peak = bench::peak_heap_bytes(f.body);
-    f.ok = image.data.empty() ? *status != 0
-                              : (*status == 0 && std::string(text->data(), static_cast<std::size_t>(*length)) == image.data);
+    f.ok = image.data.empty()
+               ? *status != 0
+               : (*status == 0 && std::string(text->data(), static_cast<std::size_t>(*length)) == image.data);
     return f;
 }
 
@@ -144,8 +145,8 @@ int main(int argc, char** argv) {
 #endif
         const std::vector<double> medians = interleaved_medians(runs, bodies);
         mine.ms = medians[0];
-        std::printf("%-22s %5dx%-5d %8.2f %9.2f %5s", image.name.c_str(), image.page.width, image.page.height,
-                    mine.ms, mine.peak / pixels, mine.ok ? "yes" : "NO");
+        std::printf("%-22s %5dx%-5d %8.2f %9.2f %5s", image.name.c_str(), image.page.width, image.page.height, mine.ms,
+                    mine.peak / pixels, mine.ok ? "yes" : "NO");
         if (image.data.empty()) ours_empty_ms = mine.ms;
 #ifdef SCANTK_BENCH_HAS_ZXING
         theirs.ms = medians[1];

@@ -7,12 +7,12 @@
 // "peak_bytes_per_pixel" is the largest amount held during one call.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <malloc.h>
 #include <memory>
 #include <new>
 #include <vector>
@@ -33,8 +33,7 @@ void note_allocation(void* block) {
     const auto now = g_live.fetch_add(static_cast<std::int64_t>(malloc_usable_size(block))) +
                      static_cast<std::int64_t>(malloc_usable_size(block));
     std::int64_t peak = g_peak.load();
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {}
 }
 
 }  // namespace
@@ -86,10 +85,12 @@ ImagePtr make_page(fixtures::PageSize size, Content content) {
     auto page = fixtures::blank_page(size, 300);
     if (content == Content::Pdf417) {
         const auto symbol = fixtures::encode_pdf417({fixtures::licence_data(400, 3), 3, 10});
-        fixtures::draw_symbol(page, symbol, {.module_px = 3, .centre_y_mm = size == fixtures::PageSize::A4 ? 200.0 : -1.0});
+        fixtures::draw_symbol(page, symbol,
+                              {.module_px = 3, .centre_y_mm = size == fixtures::PageSize::A4 ? 200.0 : -1.0});
     } else if (content == Content::Barcode) {
         const auto symbol = fixtures::encode_linear(fixtures::Linear::Code128, "SCANTK-000123");
-        fixtures::draw_symbol(page, symbol, {.module_px = 3, .centre_y_mm = size == fixtures::PageSize::A4 ? 200.0 : -1.0});
+        fixtures::draw_symbol(page, symbol,
+                              {.module_px = 3, .centre_y_mm = size == fixtures::PageSize::A4 ? 200.0 : -1.0});
     }
     fixtures::degrade(page, {.seed = 2, .noise_sigma = 4, .blur_sigma = 0.6});
     return to_grey(page);
@@ -170,8 +171,8 @@ double kernel_sweep_seconds(const common::GreyImage& image, common::edge_rows::R
 // build the edge map and its counts.
 void row_kernels(benchmark::State& state, fixtures::PageSize size, Content content, bool barcode_reader) {
     const auto image = make_page(size, content);
-    const auto response = barcode_reader ? common::edge_rows::Response::kFallingKernel
-                                         : common::edge_rows::Response::kBothSignsKernel;
+    const auto response =
+        barcode_reader ? common::edge_rows::Response::kFallingKernel : common::edge_rows::Response::kBothSignsKernel;
     std::vector<std::uint8_t> map(static_cast<std::size_t>(image->rows) * image->cols, 255);
     double fast = 0, scalar = 0;
     for (auto _ : state) {
@@ -191,10 +192,14 @@ BENCHMARK_CAPTURE(row_kernels, barcode_label_300dpi, fixtures::PageSize::Label, 
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(row_kernels, pdf417_card_300dpi, fixtures::PageSize::Card, Content::Pdf417, false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, pdf417_card_300dpi, fixtures::PageSize::Card, Content::Pdf417, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, pdf417_card_300dpi, fixtures::PageSize::Card, Content::Pdf417, false)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, pdf417_a4_300dpi, fixtures::PageSize::A4, Content::Pdf417, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, pdf417_blank_card_300dpi, fixtures::PageSize::Card, Content::Nothing, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, barcode_label_300dpi, fixtures::PageSize::Label, Content::Barcode, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, barcode_a4_300dpi, fixtures::PageSize::A4, Content::Barcode, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, pdf417_blank_card_300dpi, fixtures::PageSize::Card, Content::Nothing, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, barcode_label_300dpi, fixtures::PageSize::Label, Content::Barcode, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, barcode_a4_300dpi, fixtures::PageSize::A4, Content::Barcode, true)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

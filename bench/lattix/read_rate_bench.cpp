@@ -61,6 +61,7 @@ LicenceScan ordinary(fixtures::SeededRandom& rng, int index, std::uint32_t seed)
 
 double sign(fixtures::SeededRandom& rng) { return rng.uniform() < 0.5 ? -1.0 : 1.0; }
 
+// clang-format off
 const ScanClass kClasses[] = {
     {"200 dpi 8-bit", [](LicenceScan& s, auto&, int) { s.dpi = 200; s.depth = 8; }},
     {"300 dpi 24-bit", [](LicenceScan& s, auto&, int) { s.dpi = 300; s.depth = 24; }},
@@ -89,6 +90,7 @@ const ScanClass kClasses[] = {
     {"150 dpi 0.25 mm", [](LicenceScan& s, auto&, int) { s.dpi = 150; s.module_mm = 0.25; }},
     {"uneven light", [](LicenceScan& s, auto& rng, int) { s.uneven_light = 0.4 + 0.3 * rng.uniform(); }},
 };
+// clang-format on
 
 // As many data columns as fit about 78 mm of card width.
 void fit_columns(LicenceScan& s) {
@@ -192,11 +194,13 @@ int main(int argc, char** argv) {
             t.ms.push_back(ours.ms);
             t.strict_ms.push_back(strict.ms);
             if (verbose && !ours.read)
-                std::printf("  not read: %d dpi, %.2f px/module, %d-bit, turned %.2f + %d x 90, blur %.2f, noise %.1f, "
-                            "ink %d on %d, light %.2f, jpeg %d, %d columns, seed %u\n",
-                            s.dpi, fixtures::module_px(s.module_mm, s.dpi), s.depth, s.rotate_deg, s.quarter_turns,
-                            s.blur_sigma, s.noise_sigma, s.ink, s.paper, s.uneven_light, s.jpeg_quality,
-                            s.data_columns, s.seed);
+                std::printf(
+                    "  not read: %d dpi, %.2f px/module, %d-bit, turned %.2f + %d x 90, blur %.2f, "
+                    "noise %.1f, "
+                    "ink %d on %d, light %.2f, jpeg %d, %d columns, seed %u\n",
+                    s.dpi, fixtures::module_px(s.module_mm, s.dpi), s.depth, s.rotate_deg, s.quarter_turns,
+                    s.blur_sigma, s.noise_sigma, s.ink, s.paper, s.uneven_light, s.jpeg_quality, s.data_columns,
+                    s.seed);
             if (i == 0 || !ours.read) {
                 const double pixels = static_cast<double>(scan.page.width) * scan.page.height;
                 const long long peak = bench::peak_heap_bytes([&] { run_lattix(scan.dib.get(), scan.data, false); });
@@ -222,9 +226,11 @@ int main(int argc, char** argv) {
         all.zxing_ms.insert(all.zxing_ms.end(), t.zxing_ms.begin(), t.zxing_ms.end());
     }
     print_row("all", all);
-    std::printf("read %.1f %% (strict %.1f %%, zxing-cpp %.1f %%), wrong texts %d (zxing-cpp %d); target 95 %%, 0\n",
-                100.0 * all.read / std::max(all.pages, 1), 100.0 * all.strict / std::max(all.pages, 1),
-                100.0 * all.zxing / std::max(all.pages, 1), all.wrong, all.zxing_wrong);
+    std::printf(
+        "read %.1f %% (strict %.1f %%, zxing-cpp %.1f %%), wrong texts %d (zxing-cpp %d); target "
+        "95 %%, 0\n",
+        100.0 * all.read / std::max(all.pages, 1), 100.0 * all.strict / std::max(all.pages, 1),
+        100.0 * all.zxing / std::max(all.pages, 1), all.wrong, all.zxing_wrong);
 #ifdef SCANTK_BENCH_HAS_ZXING
     std::printf("median time ratio on the %zu pages both read: %.2f (target at most 1.0)\n", ratios.size(),
                 bench::median(ratios));
@@ -254,12 +260,11 @@ int main(int argc, char** argv) {
             const auto dib = fixtures::to_dib(page, 8);
             std::vector<char> text(2700);
             short length = 0, corrected = 0;
-            const double ms = bench::median_ms(3, [&] {
-                lattix_read_licence(dib.get(), text.data(), &length, &corrected);
-            });
+            const double ms =
+                bench::median_ms(3, [&] { lattix_read_licence(dib.get(), text.data(), &length, &corrected); });
             const double pixels = static_cast<double>(page.width) * page.height;
-            const long long peak = bench::peak_heap_bytes(
-                [&] { lattix_read_licence(dib.get(), text.data(), &length, &corrected); });
+            const long long peak =
+                bench::peak_heap_bytes([&] { lattix_read_licence(dib.get(), text.data(), &length, &corrected); });
             worst_peak = std::max(worst_peak, peak / pixels);
             const char* names[] = {"blank", "grey", "noise", "Code 128"};
             std::printf("%-10s %3d dpi %8.1f", names[kind], dpi, ms);

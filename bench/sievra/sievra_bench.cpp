@@ -22,9 +22,9 @@
 
 #include "common/dib.h"
 #include "core/library_state.h"
+#include "harness/bench_timing.h"
 #include "platform/modules.h"
 #include "sievra.h"
-#include "harness/bench_timing.h"
 #include "support/perforated_document.h"
 
 namespace {
@@ -66,8 +66,8 @@ bool measure(const Setting& setting, void* engine, int runs) {
         unsigned char authentic = 0;
         if (read == nullptr || SV_IsAuthenticText(read, &authentic) != 0 || !authentic ||
             std::strcmp(SV_GetTextFront(read), "AB123456") != 0) {
-            std::fprintf(stderr, "%d dpi %d-bit: method %d did not read the card (rc %d)\n", setting.dpi,
-                         setting.depth, method, rc);
+            std::fprintf(stderr, "%d dpi %d-bit: method %d did not read the card (rc %d)\n", setting.dpi, setting.depth,
+                         method, rc);
             SV_CloseDocReadInstance(read);
             SV_CloseDocProcInstance(proc);
             return false;
@@ -76,23 +76,33 @@ bool measure(const Setting& setting, void* engine, int runs) {
     }
 
     std::vector<Row> rows;
-    rows.push_back({"SV_CreateDocProcInstance", bench::median_ms(runs, [&] {
-                        int code = 0;
-                        SV_CloseDocProcInstance(SV_CreateDocProcInstance(front.get(), back.get(), &code));
-                    }), 30});
+    rows.push_back({"SV_CreateDocProcInstance",
+                    bench::median_ms(runs,
+                                     [&] {
+                                         int code = 0;
+                                         SV_CloseDocProcInstance(
+                                             SV_CreateDocProcInstance(front.get(), back.get(), &code));
+                                     }),
+                    30});
     const char* names[3] = {"reading, method 0 (glyph grid)", "reading, method 1 (correlation)",
                             "reading, method 2 (front/back)"};
     for (int method = 0; method < 3; ++method) {
-        rows.push_back({names[method], bench::median_ms(runs, [&] {
-                            int code = 0;
-                            SV_CloseDocReadInstance(
-                                SV_CreateDocReadInstanceEx(proc, engine, nullptr, card.region_mm, method, &code));
-                        }), 10});
+        rows.push_back({names[method],
+                        bench::median_ms(runs,
+                                         [&] {
+                                             int code = 0;
+                                             SV_CloseDocReadInstance(SV_CreateDocReadInstanceEx(
+                                                 proc, engine, nullptr, card.region_mm, method, &code));
+                                         }),
+                        10});
     }
-    rows.push_back({"SV_IsAuthenticRgn on the field", bench::median_ms(runs, [&] {
-                        unsigned char verdict = 0;
-                        SV_IsAuthenticRgn(proc, card.region_mm, &verdict);
-                    }), 0});
+    rows.push_back({"SV_IsAuthenticRgn on the field",
+                    bench::median_ms(runs,
+                                     [&] {
+                                         unsigned char verdict = 0;
+                                         SV_IsAuthenticRgn(proc, card.region_mm, &verdict);
+                                     }),
+                    0});
 
     const sievra::Straightener& s = sievra::library().straightener;
     const int resolution_code = setting.dpi == 200 ? 1 : 11;
@@ -119,10 +129,8 @@ bool measure(const Setting& setting, void* engine, int runs) {
     std::printf("  %-34s %10s %8s %14s %10s\n", "operation", "median ms", "target", "/ straighten", "/ copy");
     for (const Row& r : rows) {
         std::printf("  %-34s %10.3f ", r.name.c_str(), r.ms);
-        if (r.target_ms > 0)
-            std::printf("%6.0f %s", r.target_ms, r.ms < r.target_ms ? "ok" : "!!");
-        else
-            std::printf("%9s", "-");
+        if (r.target_ms > 0) std::printf("%6.0f %s", r.target_ms, r.ms < r.target_ms ? "ok" : "!!");
+        else std::printf("%9s", "-");
         std::printf(" %14.3f %10.1f\n", r.ms / straighten_ms, r.ms / copy_ms);
     }
     std::printf("  %-34s %10.3f %9s %14.3f %10.1f\n", "baseline: straightener, both sides", straighten_ms, "-", 1.0,

@@ -14,13 +14,11 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "skewfix.h"
 #include "harness/bench_timing.h"
+#include "skewfix.h"
 #include "support/perforated_document.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 41;
@@ -40,7 +38,8 @@ int main(int argc, char** argv) {
                          static_cast<std::size_t>(common::row_stride(8, page.width)));
         const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(page.width / 2.0f, page.height / 2.0f), 4.0, 1.0);
         cv::Mat out;
-        const double baseline = bench::median_ms(runs, [&] { cv::warpAffine(in, out, turn, in.size(), cv::INTER_LINEAR); });
+        const double baseline =
+            bench::median_ms(runs, [&] { cv::warpAffine(in, out, turn, in.size(), cv::INTER_LINEAR); });
         std::printf("card %dx%d turned %.1f deg: straighten %.3f ms, warpAffine %.3f ms, ratio %.2f\n", page.width,
                     page.height, skew, ours, baseline, ours / baseline);
     }

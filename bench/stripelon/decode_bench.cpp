@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "stripelon.h"
 #include "harness/bench_timing.h"
+#include "stripelon.h"
 #include "support/fixtures.h"
 
 // ZBar's C++ wrappers first: zxing-cpp defines a macro that clashes with them.
@@ -48,12 +48,14 @@ struct Symbology {
     std::string text;
 };
 
+// clang-format off
 const Symbology kSymbologies[] = {
     {Linear::Ean13, STP_EAN13, "EAN-13", "400638133393", "4006381333931"},
     {Linear::Itf, STP_ITF, "ITF", "12345678", "12345678"},
     {Linear::Code39, STP_CODE39, "Code 39", "SCAN-42", "SCAN-42"},
     {Linear::Code128, STP_CODE128, "Code 128", "Scan 42 / 2026", "Scan 42 / 2026"},
 };
+// clang-format on
 
 struct BenchImage {
     std::string name;
@@ -72,8 +74,8 @@ void degrade(fixtures::GreyPage& page, std::uint32_t seed) {
     fixtures::degrade(page, d);
 }
 
-BenchImage make_image(const std::string& name, const Symbology& s, fixtures::GreyPage page, double cx_mm,
-                      double cy_mm, bool automatic) {
+BenchImage make_image(const std::string& name, const Symbology& s, fixtures::GreyPage page, double cx_mm, double cy_mm,
+                      bool automatic) {
     BenchImage image{name, &s, automatic, std::move(page), nullptr};
     fixtures::Placement where;
     where.module_px = 4;
@@ -104,7 +106,8 @@ struct Figures {
 // The localization alone (STP_LocalizeRegionEx), to show how the time of an
 // automatic call divides between finding and decoding.
 double locate_ms(BenchImage& image, int runs) {
-    return bench::median_ms(runs, [&] { STP_FreeRegion(STP_LocalizeRegionEx(image.dib.get(), image.symbology->code)); });
+    return bench::median_ms(runs,
+                            [&] { STP_FreeRegion(STP_LocalizeRegionEx(image.dib.get(), image.symbology->code)); });
 }
 
 Figures run_ours(BenchImage& image, int runs) {
@@ -131,8 +134,7 @@ Figures run_zxing(BenchImage& image, int runs) {
                                             ZXing::BarcodeFormat::Code39, ZXing::BarcodeFormat::Code128};
     hints.setFormats(formats[static_cast<int>(image.symbology->type)]);
     hints.setMaxNumberOfSymbols(1);
-    const ZXing::ImageView view(image.page.pixels.data(), image.page.width, image.page.height,
-                                ZXing::ImageFormat::Lum);
+    const ZXing::ImageView view(image.page.pixels.data(), image.page.width, image.page.height, ZXing::ImageFormat::Lum);
     std::string text;
     auto body = [&] {
         const ZXing::Result r = ZXing::ReadBarcode(view, hints);

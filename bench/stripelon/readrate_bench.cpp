@@ -71,8 +71,8 @@ struct Ours : Reader {
     Reading read(const fixtures::Label& label) override {
         char codeline[512];
         int direction = 0;
-        const int rc = STP_DecodeImage(dib.get(), 0, 0, 0, 0, 0, type_code(label.spec.type), sizeof codeline,
-                                       codeline, &direction);
+        const int rc = STP_DecodeImage(dib.get(), 0, 0, 0, 0, 0, type_code(label.spec.type), sizeof codeline, codeline,
+                                       &direction);
         Reading r;
         r.success = rc == STP_OK;
         if (r.success) r.text = codeline;
@@ -171,8 +171,7 @@ int main(int argc, char** argv) {
             sharp_only = true;
         } else if (std::strcmp(argv[i], "-angle") == 0 && i + 1 < argc) {
             max_angle = std::atof(argv[++i]);
-        } else
-            numbers.push_back(std::atoi(argv[i]));
+        } else numbers.push_back(std::atoi(argv[i]));
     }
     if (numbers.size() > 0) labels = std::max(1, numbers[0]);
     if (numbers.size() > 1) runs = std::max(1, numbers[1]);
@@ -208,8 +207,8 @@ int main(int argc, char** argv) {
         ++taken;
         const fixtures::Label label = fixtures::render_label(spec);
         const auto& s = label.spec;
-        const int g = static_cast<int>(s.type) * 4 + (s.dpi == 200 ? 0 : 2) +
-                      (s.kind == fixtures::LabelKind::Sharp ? 0 : 1);
+        const int g =
+            static_cast<int>(s.type) * 4 + (s.dpi == 200 ? 0 : 2) + (s.kind == fixtures::LabelKind::Sharp ? 0 : 1);
         for (std::size_t k = 0; k < nr; ++k) {
             Reader& reader = *readers[k];
             reader.prepare(label);
@@ -224,10 +223,12 @@ int main(int argc, char** argv) {
                 t->ms.push_back(ms);
             }
             if (verbose && !right)
-                std::printf("  label %3d %-8s %ddpi %-8s %5.2f deg %.2f px: %-9s %s \"%s\" (expected \"%s\")\n", i,
-                            type_name(s.type), s.dpi, s.kind == fixtures::LabelKind::Sharp ? "sharp" : "degraded",
-                            s.angle_deg, s.module_px, reader.name, wrong ? "WRONG" : "missed", r.text.c_str(),
-                            s.expected.c_str());
+                std::printf(
+                    "  label %3d %-8s %ddpi %-8s %5.2f deg %.2f px: %-9s %s \"%s\" (expected "
+                    "\"%s\")\n",
+                    i, type_name(s.type), s.dpi, s.kind == fixtures::LabelKind::Sharp ? "sharp" : "degraded",
+                    s.angle_deg, s.module_px, reader.name, wrong ? "WRONG" : "missed", r.text.c_str(),
+                    s.expected.c_str());
         }
     }
 
@@ -238,8 +239,7 @@ int main(int argc, char** argv) {
         const auto& row = groups[static_cast<std::size_t>(g)];
         if (row[0].labels == 0) continue;
         char name[64];
-        if (g == 16)
-            std::snprintf(name, sizeof name, "all");
+        if (g == 16) std::snprintf(name, sizeof name, "all");
         else
             std::snprintf(name, sizeof name, "%s %ddpi %s", type_name(static_cast<Linear>(g / 4)),
                           (g % 4) < 2 ? 200 : 300, g % 2 == 0 ? "sharp" : "degraded");
@@ -254,9 +254,11 @@ int main(int argc, char** argv) {
                 all[0].labels, 100.0 * all[0].right / all[0].labels, all[0].wrong, ours_ms);
     for (std::size_t k = 1; k < nr; ++k) {
         const double ms = bench::median(all[k].ms);
-        std::printf("%s: %d right (%.1f %%), %d wrong, median %.2f ms per label; time ratio Stripelon / %s = %.2f\n",
-                    readers[k]->name, all[k].right, 100.0 * all[k].right / all[k].labels, all[k].wrong, ms,
-                    readers[k]->name, ours_ms / ms);
+        std::printf(
+            "%s: %d right (%.1f %%), %d wrong, median %.2f ms per label; time ratio Stripelon / %s "
+            "= %.2f\n",
+            readers[k]->name, all[k].right, 100.0 * all[k].right / all[k].labels, all[k].wrong, ms, readers[k]->name,
+            ours_ms / ms);
     }
     return all[0].wrong == 0 ? 0 : 1;
 }

@@ -95,10 +95,9 @@ fixtures::GreyPage text_page(int dpi) {
         for (int x = dpi / 2; x < page.width - 2 * dpi;) {
             const std::string w = words[word++ % 6];
             int baseline = 0;
-            const cv::Size size =
-                cv::getTextSize(w, cv::FONT_HERSHEY_SIMPLEX, scale, thickness, &baseline);
-            cv::putText(view, w, cv::Point(x, y), cv::FONT_HERSHEY_SIMPLEX, scale, cv::Scalar(30),
-                        thickness, cv::LINE_AA);
+            const cv::Size size = cv::getTextSize(w, cv::FONT_HERSHEY_SIMPLEX, scale, thickness, &baseline);
+            cv::putText(view, w, cv::Point(x, y), cv::FONT_HERSHEY_SIMPLEX, scale, cv::Scalar(30), thickness,
+                        cv::LINE_AA);
             x += size.width + size.height;
         }
     }
@@ -117,13 +116,11 @@ struct Row {
     double peak_mb = 0;
 };
 
-void print_rows(const std::vector<Row>& rows, double pixels, double sauvola_ms, double adaptive_ms,
-                double copy_ms) {
-    std::printf("  %-34s %10s %8s %8s %10s %10s %8s\n", "operation", "median ms", "peak MB",
-                "B/pixel", "/ Sauvola", "/ adaptive", "/ copy");
+void print_rows(const std::vector<Row>& rows, double pixels, double sauvola_ms, double adaptive_ms, double copy_ms) {
+    std::printf("  %-34s %10s %8s %8s %10s %10s %8s\n", "operation", "median ms", "peak MB", "B/pixel", "/ Sauvola",
+                "/ adaptive", "/ copy");
     for (const Row& r : rows) {
-        std::printf("  %-34s %10.2f %8.1f %8.2f ", r.name.c_str(), r.ms, r.peak_mb,
-                    r.peak_mb * 1024 * 1024 / pixels);
+        std::printf("  %-34s %10.2f %8.1f %8.2f ", r.name.c_str(), r.ms, r.peak_mb, r.peak_mb * 1024 * 1024 / pixels);
         if (sauvola_ms > 0) std::printf("%10.3f ", r.ms / sauvola_ms);
         else std::printf("%10s ", "-");
         std::printf("%10.2f %8.1f\n", r.ms / adaptive_ms, r.ms / copy_ms);
@@ -148,8 +145,7 @@ PageReport bench_page(int dpi, int runs, int threads) {
     cv::setNumThreads(threads);
     const fixtures::GreyPage page = text_page(dpi);
     // Shared with the bodies kept for the memory pass.
-    const std::shared_ptr<BITMAPINFOHEADER> dib(fixtures::to_dib(page, 8).release(),
-                                                common::DibDeleter());
+    const std::shared_ptr<BITMAPINFOHEADER> dib(fixtures::to_dib(page, 8).release(), common::DibDeleter());
     // The grey image in the DIB's storage order, as the pipeline sees it.
     const tonalis::InputLayout layout = *tonalis::accept_input(dib.get());
     const cv::Mat grey = tonalis::grey_rows(dib.get(), layout).clone();
@@ -170,16 +166,12 @@ PageReport bench_page(int dpi, int runs, int threads) {
                        std::free(out);
                    },
                    {}});
-    ops.push_back({"literal OpenCV chain",
-                   std::min(runs, 3),
-                   [grey] { (void)tonalis::binarize_reference(grey); },
-                   {}});
+    ops.push_back({"literal OpenCV chain", std::min(runs, 3), [grey] { (void)tonalis::binarize_reference(grey); }, {}});
     ops.push_back({"adaptiveThreshold mean, block 9",
                    runs,
                    [grey] {
                        cv::Mat out;
-                       cv::adaptiveThreshold(grey, out, 255, cv::ADAPTIVE_THRESH_MEAN_C,
-                                             cv::THRESH_BINARY, 9, 0);
+                       cv::adaptiveThreshold(grey, out, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, 9, 0);
                    },
                    {}});
 #ifdef TONALIS_BENCH_HAS_XIMGPROC
@@ -219,11 +211,10 @@ PageReport bench_page(int dpi, int runs, int threads) {
         if (op.name.rfind("adaptive", 0) == 0) report.adaptive_ms = report.rows.back().ms;
     }
 
-    const bool identical = cv::countNonZero(tonalis::binarize_page_image(grey) !=
-                                            tonalis::binarize_reference(grey)) == 0;
+    const bool identical =
+        cv::countNonZero(tonalis::binarize_page_image(grey) != tonalis::binarize_reference(grey)) == 0;
     char title[200];
-    std::snprintf(title, sizeof title,
-                  "A4 %d dpi (%d x %d), %s (%d): DOvuridi and literal outputs %s", dpi, page.width,
+    std::snprintf(title, sizeof title, "A4 %d dpi (%d x %d), %s (%d): DOvuridi and literal outputs %s", dpi, page.width,
                   page.height, threads == 1 ? "one thread" : "default threads", cv::getNumThreads(),
                   identical ? "identical" : "DIFFER");
     report.title = title;
@@ -253,8 +244,7 @@ int main(int argc, char** argv) {
     }
     for (const PageReport& report : reports) {
         std::printf("%s\n", report.title.c_str());
-        print_rows(report.rows, report.pixels, report.sauvola_ms, report.adaptive_ms,
-                   report.copy_ms);
+        print_rows(report.rows, report.pixels, report.sauvola_ms, report.adaptive_ms, report.copy_ms);
 #ifndef TONALIS_BENCH_HAS_XIMGPROC
         std::printf("  (ximgproc not installed: no Sauvola baseline)\n");
 #endif

@@ -17,14 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const BITMAPINFOHEADER* dib = image.dib.get();
-    if (static_cast<std::uint64_t>(dib->biWidth) * static_cast<std::uint64_t>(dib->biHeight) >
-        options.max_pixels)
+    if (static_cast<std::uint64_t>(dib->biWidth) * static_cast<std::uint64_t>(dib->biHeight) > options.max_pixels)
         std::abort();
     const auto stride = static_cast<std::size_t>(common::row_stride(dib->biBitCount, dib->biWidth));
     unsigned sum = 0;
     for (int y = 0; y < dib->biHeight; ++y)
-        sum += static_cast<unsigned>(
-            common::read_pixel(dib->biBitCount, common::pixel_rows(dib), stride, 0, y));
+        sum += static_cast<unsigned>(common::read_pixel(dib->biBitCount, common::pixel_rows(dib), stride, 0, y));
     std::vector<std::uint8_t> bytes;
     for (const char* format : {"bmp", "png", "tiff"})
         if (!imageio::encode_image(dib, format, bytes).empty()) std::abort();

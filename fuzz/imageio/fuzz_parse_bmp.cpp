@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unsigned sum = 0;
     for (int y = 0; y < dib->biHeight; ++y)
         for (int x = 0; x < dib->biWidth; ++x)
-            sum += static_cast<unsigned>(
-                common::read_pixel(dib->biBitCount, common::pixel_rows(dib), stride, x, y));
+            sum += static_cast<unsigned>(common::read_pixel(dib->biBitCount, common::pixel_rows(dib), stride, x, y));
     imageio::DibPtr grey(common::convert_to_grey8(dib));
     if (!grey) std::abort();  // a parsed image is always convertible
     return static_cast<int>(sum & 0);

@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Area with a guard band behind it.
     std::vector<std::uint8_t> area(lattix::kMaxDecodedBytes + 64, 0);
     int length = -1;
-    const int status = lattix::decode_codewords(area.data(), cw.empty() ? nullptr : cw.data(),
-                                                static_cast<int>(count), &length);
+    const int status =
+        lattix::decode_codewords(area.data(), cw.empty() ? nullptr : cw.data(), static_cast<int>(count), &length);
     if (length < 0 || length > static_cast<int>(lattix::kMaxDecodedBytes)) std::abort();
     if (status != lattix::kDecodeOk && status != lattix::kDecodeOutputFull && length != 0) std::abort();
     if (status == lattix::kDecodeOutputFull && length != static_cast<int>(lattix::kMaxDecodedBytes)) std::abort();

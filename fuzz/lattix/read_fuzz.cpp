@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t stride = fuzz_page::stride_of(depth, width);
     const std::size_t rows_bytes = page.rows_bytes;
     BITMAPINFOHEADER* header = page.header();
-    header->biSizeImage = size_claim == 0 ? 0
+    header->biSizeImage = size_claim == 0   ? 0
                           : size_claim == 1 ? static_cast<std::uint32_t>(rows_bytes)
                           : size_claim == 2 ? static_cast<std::uint32_t>(rows_bytes - 1)
                                             : 0x7fffffffu;
@@ -65,10 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int c = 0; c < width; ++c) {
                 const std::uint8_t v = line[static_cast<std::size_t>((c + offset) % width)];
                 if (bits >= 8) {
-                    for (std::size_t b = 0; b < bpp; ++b) pixels[static_cast<std::size_t>(y) * stride + c * bpp + b] = v;
+                    for (std::size_t b = 0; b < bpp; ++b)
+                        pixels[static_cast<std::size_t>(y) * stride + c * bpp + b] = v;
                 } else if (bits == 4) {
                     std::uint8_t& byte = pixels[static_cast<std::size_t>(y) * stride + c / 2];
-                    byte = static_cast<std::uint8_t>(c % 2 == 0 ? (byte & 0x0F) | ((v >> 4) << 4) : (byte & 0xF0) | (v >> 4));
+                    byte = static_cast<std::uint8_t>(c % 2 == 0 ? (byte & 0x0F) | ((v >> 4) << 4)
+                                                                : (byte & 0xF0) | (v >> 4));
                 }
             }
         }

@@ -36,11 +36,11 @@ struct Reader {
 std::int32_t coordinate(Reader& in) {
     const std::uint8_t selector = in.byte();
     switch (selector & 7) {
-    case 0: return -static_cast<std::int32_t>(in.byte());
-    case 1: return std::numeric_limits<std::int32_t>::max();
-    case 2: return std::numeric_limits<std::int32_t>::min();
-    case 3: return std::numeric_limits<std::int32_t>::max() - in.byte();
-    default: return in.byte();
+        case 0: return -static_cast<std::int32_t>(in.byte());
+        case 1: return std::numeric_limits<std::int32_t>::max();
+        case 2: return std::numeric_limits<std::int32_t>::min();
+        case 3: return std::numeric_limits<std::int32_t>::max() - in.byte();
+        default: return in.byte();
     }
 }
 
@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t pixel_bytes = in.at < in.size ? in.size - in.at : 0;
 
     const std::size_t stride = stride_of(depth, width);
-    fuzz_page::PageBlock page = fuzz_page::new_page(depth, width, height, top_down ? -height : height, resolution,
-                                                    resolution);
+    fuzz_page::PageBlock page =
+        fuzz_page::new_page(depth, width, height, top_down ? -height : height, resolution, resolution);
     const std::size_t table = page.table;
     const std::size_t rows = page.rows_bytes;
     std::vector<std::uint8_t>& block = page.block;
@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memset(boxes.data(), 0x5a, boxes.size() * sizeof(PerfocrCharBox));
     PerfocrReadOptions options{};
     std::memcpy(options.bytes, "MNS\x01\x01", 5);
-    const std::int32_t result = DECODE_ReadText(reinterpret_cast<const BITMAPINFOHEADER*>(block.data()), rx, ry, rw,
-                                                rh, side, &options, capacity, text.data(), boxes.data());
+    const std::int32_t result = DECODE_ReadText(reinterpret_cast<const BITMAPINFOHEADER*>(block.data()), rx, ry, rw, rh,
+                                                side, &options, capacity, text.data(), boxes.data());
     if (result < 0) {
         if (result < PERFOCR_E_INTERNAL) std::abort();
         if (capacity < 2 && result != PERFOCR_E_ARGUMENT) std::abort();

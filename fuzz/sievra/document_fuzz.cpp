@@ -142,19 +142,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool negative = (data[2] & 0x80) != 0;
     int back_width = width, back_height = height;
     switch (data[3] % 5) {
-    case 1: back_width = width + 1; break;
-    case 2: back_height = height / 2; break;
-    case 3: back_width = height; back_height = width; break;
-    case 4: back_width = back_height = 1; break;
-    default: break;
+        case 1: back_width = width + 1; break;
+        case 2: back_height = height / 2; break;
+        case 3:
+            back_width = height;
+            back_height = width;
+            break;
+        case 4: back_width = back_height = 1; break;
+        default: break;
     }
     const std::int32_t resolution = kResolutions[data[4] & 3];
     std::int32_t back_x = resolution, back_y = resolution;
     switch ((data[4] >> 2) & 3) {
-    case 1: back_x = back_y = resolution == 7874 ? 11811 : 7874; break;
-    case 2: back_y = resolution + 1; break;
-    case 3: back_x = back_y = 0; break;
-    default: break;
+        case 1: back_x = back_y = resolution == 7874 ? 11811 : 7874; break;
+        case 2: back_y = resolution + 1; break;
+        case 3: back_x = back_y = 0; break;
+        default: break;
     }
     const int claim = (data[4] >> 4) & 3;
     const int records = data[5] & 7;
@@ -174,10 +177,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* pixels = data + 6 + in.at;
     const std::size_t pixel_bytes = in.at < in.size ? in.size - in.at : 0;
 
-    std::vector<std::uint8_t> front = make_page(front_depth, width, height, negative, resolution, resolution,
-                                                claim, dots, pixels, pixel_bytes, 0);
-    std::vector<std::uint8_t> back = make_page(back_depth, back_width, back_height, negative, back_x, back_y,
-                                               claim, dots, pixels, pixel_bytes, 7);
+    std::vector<std::uint8_t> front =
+        make_page(front_depth, width, height, negative, resolution, resolution, claim, dots, pixels, pixel_bytes, 0);
+    std::vector<std::uint8_t> back =
+        make_page(back_depth, back_width, back_height, negative, back_x, back_y, claim, dots, pixels, pixel_bytes, 7);
     const std::vector<std::uint8_t> front_before = front, back_before = back;
 
     int rc = 12345;

@@ -88,10 +88,10 @@ std::int32_t scripted_read(std::int32_t capacity, char* text, EngineBox* boxes) 
     }
     if (count < 256) boxes[count].code = 0xFF;
     switch (result) {
-    case 4: return -4;
-    case 5: return -1;
-    case 6: return 0x7fffffff;
-    default: return count;
+        case 4: return -4;
+        case 5: return -1;
+        case 6: return 0x7fffffff;
+        default: return count;
     }
 }
 
@@ -101,8 +101,8 @@ DocProcInstance* document(int which) {
         std::int32_t resolution;
         int width, height;
     };
-    static constexpr Kind kKinds[4] = {{8, 7874, 160, 120}, {8, 11811, 200, 127}, {4, 7874, 120, 100},
-                                       {24, 11811, 180, 127}};
+    static constexpr Kind kKinds[4] = {
+        {8, 7874, 160, 120}, {8, 11811, 200, 127}, {4, 7874, 120, 100}, {24, 11811, 180, 127}};
     static DocProcInstance* documents[4] = {};
     if (documents[which] != nullptr) return documents[which];
     std::vector<std::uint8_t> bytes(256);
@@ -140,10 +140,10 @@ void check_lines(const char* text) {
 
 extern "C" {
 
-__attribute__((visibility("default"))) std::int32_t DECODE_ReadText(const BITMAPINFOHEADER*, std::int32_t,
+__attribute__((visibility("default"))) std::int32_t DECODE_ReadText(const BITMAPINFOHEADER*, std::int32_t, std::int32_t,
                                                                     std::int32_t, std::int32_t, std::int32_t,
-                                                                    std::int32_t, const void*, std::int32_t capacity,
-                                                                    char* text, void* boxes) {
+                                                                    const void*, std::int32_t capacity, char* text,
+                                                                    void* boxes) {
     return scripted_read(capacity, text, static_cast<EngineBox*>(boxes));
 }
 __attribute__((visibility("default"))) void DECODE_SetCaptureModeOn(void) {}

@@ -30,18 +30,18 @@ inline float special_float(Reader& in) {
         return value;
     }
     switch (selector % 24) {
-    case 0: return std::numeric_limits<float>::quiet_NaN();
-    case 1: return std::numeric_limits<float>::infinity();
-    case 2: return -std::numeric_limits<float>::infinity();
-    case 3: return FLT_MAX;
-    case 4: return -FLT_MAX;
-    case 5: return 3e9f;
-    case 6: return -3e9f;
-    case 7: return FLT_MIN / 4;  // subnormal
-    case 8: return -0.0f;
-    case 9: return -1.0f;
-    case 10: return 2147483648.0f;
-    default: return static_cast<float>(selector % 24 - 11) * 2.5f;  // 0 to 30 mm
+        case 0: return std::numeric_limits<float>::quiet_NaN();
+        case 1: return std::numeric_limits<float>::infinity();
+        case 2: return -std::numeric_limits<float>::infinity();
+        case 3: return FLT_MAX;
+        case 4: return -FLT_MAX;
+        case 5: return 3e9f;
+        case 6: return -3e9f;
+        case 7: return FLT_MIN / 4;  // subnormal
+        case 8: return -0.0f;
+        case 9: return -1.0f;
+        case 10: return 2147483648.0f;
+        default: return static_cast<float>(selector % 24 - 11) * 2.5f;  // 0 to 30 mm
     }
 }
 
@@ -52,14 +52,16 @@ using fuzz_page::table_of;
 // (from `phase` on, repeated), or, with `dots`, card grey with a strip of
 // reference bands and perforation-like dots (see below).
 inline std::vector<std::uint8_t> make_page(int depth, int width, int height, bool negative, std::int32_t x_res,
-                                    std::int32_t y_res, int claim, bool dots, const std::uint8_t* pixels,
-                                    std::size_t pixel_bytes, std::size_t phase) {
+                                           std::int32_t y_res, int claim, bool dots, const std::uint8_t* pixels,
+                                           std::size_t pixel_bytes, std::size_t phase) {
     const std::size_t stride = stride_of(depth, width);
     fuzz_page::PageBlock page = fuzz_page::new_page(depth, width, height, negative ? -height : height, x_res, y_res);
     const std::size_t rows = page.rows_bytes;
     const std::size_t table = page.table;
-    page.header()->biSizeImage =
-        claim == 0 ? 0u : claim == 1 ? static_cast<std::uint32_t>(rows) : claim == 2 ? 1u : 0xfffffff0u;
+    page.header()->biSizeImage = claim == 0   ? 0u
+                                 : claim == 1 ? static_cast<std::uint32_t>(rows)
+                                 : claim == 2 ? 1u
+                                              : 0xfffffff0u;
     std::vector<std::uint8_t>& block = page.block;
     const std::size_t levels = depth == 1 ? 2 : depth == 4 ? 16 : 256;
     for (std::size_t i = 0; i < table / 4; ++i) {

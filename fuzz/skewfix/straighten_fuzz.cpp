@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const double u = (x - cx) * c + (y - cy) * s;
                 const double v = -(x - cx) * s + (y - cy) * c;
                 const bool inside = std::fabs(u) <= half_w && std::fabs(v) <= half_h;
-                const std::uint8_t noise = rest_size > 2 ? rest[2 + (static_cast<std::size_t>(y) * width + x) % (rest_size - 2)] & 7 : 0;
+                const std::uint8_t noise =
+                    rest_size > 2 ? rest[2 + (static_cast<std::size_t>(y) * width + x) % (rest_size - 2)] & 7 : 0;
                 rows[static_cast<std::size_t>(y) * stride + x] = static_cast<std::uint8_t>((inside ? 215 : 40) + noise);
             }
     }
@@ -62,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SkewParams before;
     std::memcpy(&before, &params, sizeof params);
 
-    std::uint8_t* image = skewfix_straighten(rows.data(), width, negative ? -height : height, 0,
-                                             null_params ? nullptr : &params);
+    std::uint8_t* image =
+        skewfix_straighten(rows.data(), width, negative ? -height : height, 0, null_params ? nullptr : &params);
     const bool acceptable = !null_params && !negative && width >= 1 && height >= 1 && bit_count == 8;
     if (image == nullptr) {
         if (acceptable) std::abort();  // small pages always fit in memory

@@ -18,8 +18,8 @@
 #include <memory>
 #include <vector>
 
-#include "fuzz_page.h"
 #include "decoders/decoders.h"
+#include "fuzz_page.h"
 #include "scan/edge_table.h"
 #include "stripelon.h"
 
@@ -98,7 +98,9 @@ void fuzz_decode_page(const std::uint8_t* data, std::size_t size) {
             for (int c = 0; c < width; ++c) {
                 const int v = line[static_cast<std::size_t>((c + shift) % width)];
                 switch (bits) {
-                    case 1: if (v > 128) row[c / 8] |= static_cast<std::uint8_t>(0x80 >> (c % 8)); break;
+                    case 1:
+                        if (v > 128) row[c / 8] |= static_cast<std::uint8_t>(0x80 >> (c % 8));
+                        break;
                     case 4: row[c / 2] |= static_cast<std::uint8_t>((v >> 4) << (c % 2 == 0 ? 4 : 0)); break;
                     case 8: row[c] = static_cast<std::uint8_t>(v); break;
                     case 24: std::memset(row + 3 * c, v, 3); break;
@@ -133,9 +135,7 @@ void fuzz_decode_page(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    if ((data[0] & 0x80) != 0)
-        fuzz_decoders(data, size);
-    else
-        fuzz_decode_page(data, size);
+    if ((data[0] & 0x80) != 0) fuzz_decoders(data, size);
+    else fuzz_decode_page(data, size);
     return 0;
 }

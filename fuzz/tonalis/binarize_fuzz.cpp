@@ -41,9 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (size_claim) {
         case 0: claim = 0; break;
         case 1: claim = static_cast<std::uint32_t>(rows_bytes); break;
-        case 2:
-            claim = static_cast<std::uint32_t>(rows_bytes > stride ? rows_bytes - stride : 1);
-            break;
+        case 2: claim = static_cast<std::uint32_t>(rows_bytes > stride ? rows_bytes - stride : 1); break;
         case 3: claim = static_cast<std::uint32_t>(rows_bytes > 1 ? rows_bytes - 1 : 1); break;
         case 4: claim = 1; break;
         default: claim = 0xfffffff0u; break;
@@ -83,14 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t bilevel_stride = (static_cast<std::size_t>(width) + 31) / 32 * 4;
     const auto* bits = reinterpret_cast<const std::uint8_t*>(output) + 48;
     unsigned sum = 0;
-    for (std::size_t i = 0; i < bilevel_stride * static_cast<std::size_t>(rows); ++i)
-        sum += bits[i];
+    for (std::size_t i = 0; i < bilevel_stride * static_cast<std::size_t>(rows); ++i) sum += bits[i];
     // And the slack beyond the input's pixel bytes is there and zero.
     const std::size_t read = readable;
     const auto* tail = reinterpret_cast<const std::uint8_t*>(output);
-    if (read + 7000 > 48 + bilevel_stride * static_cast<std::size_t>(rows) &&
-        tail[read + 7000 - 1] != 0)
-        std::abort();
+    if (read + 7000 > 48 + bilevel_stride * static_cast<std::size_t>(rows) && tail[read + 7000 - 1] != 0) std::abort();
     if (sum == 0xffffffffu) std::abort();
     std::free(output);
     return 0;

@@ -14,27 +14,18 @@ constexpr int kModeNumeric = 902;
 constexpr int kModeShiftByte = 913;
 constexpr int kModeByte6 = 924;
 
-bool is_ignored_control(int v) {
-    return v == 921 || v == 922 || v == 923 || (v >= 925 && v <= 928);
-}
+bool is_ignored_control(int v) { return v == 921 || v == 922 || v == 923 || (v >= 925 && v <= 928); }
 
 }  // namespace
 
 void convert_run(std::span<const std::int32_t> run, int mode, OutputArea& out) {
     switch (mode) {
-        case kModeText:
-            convert_text(run, out);
-            break;
+        case kModeText: convert_text(run, out); break;
         case kModeByte:
         case kModeShiftByte:
-        case kModeByte6:
-            convert_byte(run, mode, out);
-            break;
-        case kModeNumeric:
-            convert_num(run, out);
-            break;
-        default:
-            break;
+        case kModeByte6: convert_byte(run, mode, out); break;
+        case kModeNumeric: convert_num(run, out); break;
+        default: break;
     }
 }
 

@@ -16,10 +16,10 @@ struct Workspace {
     std::int32_t power_table[kGfSize];
     std::int32_t inverse_table[kGfSize];
     std::int32_t syndromes[kMaxCheckWordsUsed + 3];  // S(1 .. n + 2)
-    GfMatrix hankel;   // kept for the locator solve
-    GfMatrix scratch;  // trial solves
-    GfMatrix values;   // error-value (Vandermonde) system
-    GfVector locator;  // L(1 .. nu)
+    GfMatrix hankel;                                 // kept for the locator solve
+    GfMatrix scratch;                                // trial solves
+    GfMatrix values;                                 // error-value (Vandermonde) system
+    GfVector locator;                                // L(1 .. nu)
     GfVector positions;
     GfVector error_values;
     GfVector rhs;

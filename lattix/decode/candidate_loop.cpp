@@ -8,8 +8,8 @@
 #include "codewords/high_level_decode.h"
 #include "codewords/reed_solomon.h"
 #include "common/locator.h"
-#include "front/cut_out.h"
 #include "decode/decode_symbol.h"
+#include "front/cut_out.h"
 #include "lattix.h"
 #include "platform/heap.h"
 
@@ -109,8 +109,8 @@ int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work
     return decoded ? 0 : status;
 }
 
-int read_candidates(const common::GreyImage& grey, double mean, const common::CandidateRectangle* rectangles,
-                    int found, char* text, short* textLength, short* corrected) {
+int read_candidates(const common::GreyImage& grey, double mean, const common::CandidateRectangle* rectangles, int found,
+                    char* text, short* textLength, short* corrected) {
     ReadingBuffers work;
     int status = LATTIX_NO_CANDIDATE;
     bool tried = false;

@@ -38,8 +38,8 @@ int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work
 // Returns 0, or the status of the last attempt (LATTIX_NO_CANDIDATE when
 // there was none, LATTIX_NO_MEMORY when no cut-out could be made), with
 // text and textLength untouched.
-int read_candidates(const common::GreyImage& grey, double mean, const common::CandidateRectangle* rectangles,
-                    int found, char* text, short* textLength, short* corrected);
+int read_candidates(const common::GreyImage& grey, double mean, const common::CandidateRectangle* rectangles, int found,
+                    char* text, short* textLength, short* corrected);
 
 // What one decode attempt of a rectangle gave: the driver's status and,
 // for status 0, whether correction and decoding succeeded.

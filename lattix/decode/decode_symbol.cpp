@@ -23,14 +23,13 @@ SymbolSize symbol_size(double row_group, double error_row, double column) {
     return size;
 }
 
-bool symbol_size_valid(double row_group, double error_row, double column, const SymbolSize& size,
-                       double scan_lines, double line_length) {
+bool symbol_size_valid(double row_group, double error_row, double column, const SymbolSize& size, double scan_lines,
+                       double line_length) {
     return row_group >= 0 && column >= 0 && error_row >= 0 && size.rows > 0 && size.rows < scan_lines &&
            size.columns < line_length;
 }
 
-bool needs_mirrored_reading(int found, double row_group, double error_row, double column, double level,
-                            double unread) {
+bool needs_mirrored_reading(int found, double row_group, double error_row, double column, double level, double unread) {
     const bool poor = found == 0 || row_group < 0 || column < 0 || error_row < 0 || std::pow(2.0, level) - 1 < unread;
     return poor && unread != 0;
 }
@@ -86,9 +85,8 @@ public:
         start_position = indicators.column;
         if (take_indicators(indicators)) {
             Matrix matrix;
-            out_.unread = read_data_codewords(image, n_, L_, indicators.column, out_.symbol_rows,
-                                              out_.symbol_columns, floor_, indicators.module_widths, matrix,
-                                              ReadDirection::Forward);
+            out_.unread = read_data_codewords(image, n_, L_, indicators.column, out_.symbol_rows, out_.symbol_columns,
+                                              floor_, indicators.module_widths, matrix, ReadDirection::Forward);
             store(matrix);
         } else {
             out_.status = kSymbolBadSizeUpright;
@@ -121,9 +119,7 @@ public:
         return true;
     }
 
-    bool retry_needed(int found) const {
-        return needs_mirrored_reading(found, R_, E_, N_, out_.level, out_.unread);
-    }
+    bool retry_needed(int found) const { return needs_mirrored_reading(found, R_, E_, N_, out_.level, out_.unread); }
 
 private:
     // Sets R, E, N from the indicator votes and writes the sizes; true when

@@ -54,8 +54,8 @@ struct SymbolSize {
 SymbolSize symbol_size(double row_group, double error_row, double column);
 // A size the band can hold: every indicator read, and at least one scan
 // line per symbol row and one pixel per data column.
-bool symbol_size_valid(double row_group, double error_row, double column, const SymbolSize& size,
-                       double scan_lines, double line_length);
+bool symbol_size_valid(double row_group, double error_row, double column, const SymbolSize& size, double scan_lines,
+                       double line_length);
 
 // The value of one indicator vector: the most frequent of its entries that
 // are 0 or more (the smallest on a tie), or -1 when there is none.
@@ -65,8 +65,7 @@ double indicator_vote(const std::vector<int>& info);
 // start pattern, gave no indicator value, or left more codewords unread
 // than the correction can repair (half its check codewords, 2^level - 1);
 // but never when nothing is unread, since then there is nothing to gain.
-bool needs_mirrored_reading(int found, double row_group, double error_row, double column, double level,
-                            double unread);
+bool needs_mirrored_reading(int found, double row_group, double error_row, double column, double level, double unread);
 
 // Decodes the top-first H x W grey cut-out stored column by column.
 // `codewords` must have capacity 2700; it is set to rows x columns of the

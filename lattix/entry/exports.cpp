@@ -15,9 +15,8 @@ int read_checked(BITMAPINFOHEADER* image, char* text, short* textLength, short* 
     if (check != 0) return check;
     // Whatever stops the call (in practice, memory running out) is
     // reported as LATTIX_NO_MEMORY.
-    return platform::guarded<int>(LATTIX_NO_MEMORY, [&] {
-        return lattix::read_licence(image, text, textLength, corrected, second_chance);
-    });
+    return platform::guarded<int>(
+        LATTIX_NO_MEMORY, [&] { return lattix::read_licence(image, text, textLength, corrected, second_chance); });
 }
 
 }  // namespace

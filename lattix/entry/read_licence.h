@@ -14,7 +14,6 @@ namespace lattix {
 // and corrected written, or a LATTIX_* failure code with text and
 // textLength untouched. The page header must have passed
 // check_page_header; the pointers must not be null.
-int read_licence(const BITMAPINFOHEADER* page, char* text, short* textLength, short* corrected,
-                 bool second_chance);
+int read_licence(const BITMAPINFOHEADER* page, char* text, short* textLength, short* corrected, bool second_chance);
 
 }  // namespace lattix

@@ -34,13 +34,12 @@ IntGrid filter_times12(const ByteGrid& image) {
     std::int32_t* hb = work.data() + 6 * w;  // 3 rows: triple sums of box(c)
     std::int32_t* zero = work.data() + 9 * w;
     auto slot = [](int r) { return static_cast<std::size_t>(((r % 3) + 3) % 3); };
-    auto input_sums = [&](int r) -> const std::int32_t* {
-        return r < 0 || r >= rows ? zero : h + slot(r) * w;
-    };
+    auto input_sums = [&](int r) -> const std::int32_t* { return r < 0 || r >= rows ? zero : h + slot(r) * w; };
     auto box_row = [&](int r) -> const std::int32_t* { return r < 0 || r >= rows ? zero : hb + slot(r) * w; };
     // Makes box(c) row r and its triple sums (needs input sums of r - 1 .. r + 1).
     auto make_box = [&](int r) {
-        if (r + 1 < rows) triple_sums(image.cells.data() + static_cast<std::size_t>(r + 1) * w, cols, h + slot(r + 1) * w);
+        if (r + 1 < rows)
+            triple_sums(image.cells.data() + static_cast<std::size_t>(r + 1) * w, cols, h + slot(r + 1) * w);
         const std::int32_t* __restrict up = input_sums(r - 1);
         const std::int32_t* __restrict mid = input_sums(r);
         const std::int32_t* __restrict down = input_sums(r + 1);

@@ -33,8 +33,8 @@ void measure_line(std::span<const std::uint8_t> line, int x, int count, std::arr
 
 PatternMatch find_pattern(const PatternRuns& runs, double scan_lines, std::span<const int> reference) {
     PatternMatch match;
-    const int lines = std::min<int>(static_cast<int>(runs.first_dark.size()),
-                                    scan_lines > 0 ? static_cast<int>(scan_lines) : 0);
+    const int lines =
+        std::min<int>(static_cast<int>(runs.first_dark.size()), scan_lines > 0 ? static_cast<int>(scan_lines) : 0);
     const int k = static_cast<int>(reference.size());
     int matching = 0;
     double v_total = 0;

@@ -33,10 +33,10 @@ PatternRuns measure_pattern_runs(const BitGrid& image, double scan_lines, double
                                  double start_column = 1);
 
 struct PatternMatch {
-    int found = 0;              // 1 when at least one scan line matched
-    double module_width = 0;    // mean pixels per module of the matching lines
-    double score = 0;           // 100 x matching lines / scan lines
-    double column = 0;          // floor of the mean first-dark column of the matching lines
+    int found = 0;            // 1 when at least one scan line matched
+    double module_width = 0;  // mean pixels per module of the matching lines
+    double score = 0;         // 100 x matching lines / scan lines
+    double column = 0;        // floor of the mean first-dark column of the matching lines
 };
 
 // Module counts of one scan line's runs against the pattern (the bar/space

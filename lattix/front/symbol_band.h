@@ -6,9 +6,9 @@
 namespace lattix {
 
 struct SymbolBand {
-    BitGrid image;            // the band, a copy of its block of the input
-    double scan_lines = 0;    // U - f - 1; 0 or negative when empty
-    double line_length = 0;   // right - left + 1; 0 or negative when empty
+    BitGrid image;           // the band, a copy of its block of the input
+    double scan_lines = 0;   // U - f - 1; 0 or negative when empty
+    double line_length = 0;  // right - left + 1; 0 or negative when empty
 };
 
 // Rows between the last quiet row of the upper half and the first quiet row

@@ -9,9 +9,9 @@
 namespace lattix {
 
 struct TrimResult {
-    ByteGrid image;  // the kept block, row-major (empty when nothing is kept)
-    double rows = 0; // h; 0 or negative when nothing is kept
-    double cols = 0; // w; 0 or negative when nothing is kept
+    ByteGrid image;   // the kept block, row-major (empty when nothing is kept)
+    double rows = 0;  // h; 0 or negative when nothing is kept
+    double cols = 0;  // w; 0 or negative when nothing is kept
 };
 
 // `cutout` is the top-first H x W matrix stored column by column (element

@@ -52,21 +52,18 @@
 // A C++ name by design (the scanner application imports it so); C programs
 // use lattix_read_licence below, and the header compiles as C.
 #ifdef __cplusplus
-SCANTK_EXPORT int ReadPDF417DriverLicense(BITMAPINFOHEADER* image, char* text,
-                                          short* textLength, short* corrected);
+SCANTK_EXPORT int ReadPDF417DriverLicense(BITMAPINFOHEADER* image, char* text, short* textLength, short* corrected);
 extern "C" {
 #endif
 
 // The same as ReadPDF417DriverLicense (second chance included), under a
 // plain C name for callers that cannot import the decorated one.
-SCANTK_EXPORT int lattix_read_licence(BITMAPINFOHEADER* image, char* text,
-                                      short* textLength, short* corrected);
+SCANTK_EXPORT int lattix_read_licence(BITMAPINFOHEADER* image, char* text, short* textLength, short* corrected);
 
 // ReadPDF417DriverLicense without the second chance: the first attempt
 // alone, for callers that need its results exactly (the command-line
 // tool's `pdf417 --strict`).
-SCANTK_EXPORT int lattix_read_licence_strict(BITMAPINFOHEADER* image, char* text,
-                                             short* textLength, short* corrected);
+SCANTK_EXPORT int lattix_read_licence_strict(BITMAPINFOHEADER* image, char* text, short* textLength, short* corrected);
 #ifdef __cplusplus
 }
 #endif

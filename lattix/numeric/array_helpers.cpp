@@ -77,8 +77,6 @@ int floored_mod(int x, int y) {
     return r < 0 ? r + y : r;
 }
 
-void flip_left_right(Matrix& a) {
-    flip_left_right(std::span<double>(a.cells), a.rows, a.cols);
-}
+void flip_left_right(Matrix& a) { flip_left_right(std::span<double>(a.cells), a.rows, a.cols); }
 
 }  // namespace lattix

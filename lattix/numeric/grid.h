@@ -17,7 +17,8 @@ struct Grid {
 
     Grid() = default;
     Grid(int r, int c, T fill = T{})
-        : rows(r > 0 && c > 0 ? r : 0), cols(r > 0 && c > 0 ? c : 0),
+        : rows(r > 0 && c > 0 ? r : 0),
+          cols(r > 0 && c > 0 ? c : 0),
           cells(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), fill) {}
 
     bool empty() const { return rows <= 0 || cols <= 0; }
@@ -28,7 +29,9 @@ struct Grid {
     std::span<const T> row(int r) const {
         return {cells.data() + static_cast<std::size_t>(r) * cols, static_cast<std::size_t>(cols)};
     }
-    std::span<T> row(int r) { return {cells.data() + static_cast<std::size_t>(r) * cols, static_cast<std::size_t>(cols)}; }
+    std::span<T> row(int r) {
+        return {cells.data() + static_cast<std::size_t>(r) * cols, static_cast<std::size_t>(cols)};
+    }
 };
 
 // Two-level image: 1 light, 0 dark.

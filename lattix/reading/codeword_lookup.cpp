@@ -13,9 +13,7 @@ namespace {
 
 constexpr int kClusterSlots = 3;
 
-constexpr int slot_of_cluster(int cluster) {
-    return (cluster == 0 || cluster == 3 || cluster == 6) ? cluster / 3 : -1;
-}
+constexpr int slot_of_cluster(int cluster) { return (cluster == 0 || cluster == 3 || cluster == 6) ? cluster / 3 : -1; }
 
 // The pattern of a codeword always starts with a bar module and ends with a
 // space module, so only the 15 modules between them vary.
@@ -48,9 +46,7 @@ constexpr std::array<int, kElementsPerCodeword> unpack(std::uint32_t packed) {
     return widths;
 }
 
-constexpr std::size_t index_key(std::uint32_t pattern) {
-    return (pattern >> 1) & (kIndexSize - 1);
-}
+constexpr std::size_t index_key(std::uint32_t pattern) { return (pattern >> 1) & (kIndexSize - 1); }
 
 // Entry: slot * 1024 + value, or -1 for a pattern that is no codeword.
 constexpr std::array<std::int16_t, kIndexSize> build_index() {

@@ -73,8 +73,7 @@ int read_data_codewords(const BitGrid& image, double scan_lines, double line_len
         run.cluster = -1;
         for (int s = 1; s <= h; ++s) {
             const int wanted = expected_cluster(s, lines_per_row);
-            const CodewordRead read =
-                read_codeword(image.row(s - 1), x, mw, length, rounding_floor, direction, wanted);
+            const CodewordRead read = read_codeword(image.row(s - 1), x, mw, length, rounding_floor, direction, wanted);
             if (read.value != -1) {
                 if (next_width < module_widths.size()) module_widths[next_width++] = read.module_width;
                 if (s == 1) {

@@ -11,7 +11,9 @@ constexpr double kThresholdCeiling = 0.95;
 
 struct Line {
     Line(std::span<const std::uint8_t> p, int L)
-        : pixels(p), limit(static_cast<int>(std::clamp<long long>(std::min<long long>(L, static_cast<long long>(p.size())), 0, 1LL << 30))) {}
+        : pixels(p),
+          limit(static_cast<int>(
+              std::clamp<long long>(std::min<long long>(L, static_cast<long long>(p.size())), 0, 1LL << 30))) {}
     std::span<const std::uint8_t> pixels;
     int limit;  // last column that may be read: min(L, line size)
     // Colour of column c (from 1): 0 dark, 1 light; columns outside count as
@@ -40,8 +42,7 @@ bool attempt(const Line& line, int s, double w0, int L, double f, ReadDirection 
             out.value = -1;
             continue;
         }
-        const CodewordMatch match =
-            lookup_codeword(direction == ReadDirection::Reverse ? reversed(counts) : counts);
+        const CodewordMatch match = lookup_codeword(direction == ReadDirection::Reverse ? reversed(counts) : counts);
         out.value = match.value;
         out.cluster = match.cluster;
         if (match.value != -1 && (expected == kAnyCluster || match.cluster == expected)) return true;

@@ -19,10 +19,10 @@ enum class ReadDirection { Forward, Reverse };
 inline constexpr int kAnyCluster = -1;
 
 struct CodewordRead {
-    ModuleCounts modules{};    // last module counts computed (measured order), zeros when none
-    int value = -1;            // 0..928, or -1
-    int cluster = -1;          // of the last lookup, -1 when none was made
-    double module_width = 0;   // of the last element widths measured
+    ModuleCounts modules{};   // last module counts computed (measured order), zeros when none
+    int value = -1;           // 0..928, or -1
+    int cluster = -1;         // of the last lookup, -1 when none was made
+    double module_width = 0;  // of the last element widths measured
 };
 
 // The read at expected column x (from 1, a whole number), expected module
@@ -35,7 +35,6 @@ CodewordRead read_codeword(std::span<const std::uint8_t> line, double x, double 
 
 // The start columns tried for x, in order (at most three; the count is
 // returned). Exposed for the tests of the attempt order.
-int codeword_start_columns(std::span<const std::uint8_t> line, int x, int L, ReadDirection direction,
-                           int (&starts)[3]);
+int codeword_start_columns(std::span<const std::uint8_t> line, int x, int L, ReadDirection direction, int (&starts)[3]);
 
 }  // namespace lattix

@@ -48,8 +48,8 @@ RowIndicators read_left_indicators(const BitGrid& image, double scan_lines, doub
     return read_indicators(image, scan_lines, line_length, start_column, module_width, rounding_floor, Side::Left);
 }
 
-RowIndicators read_right_indicators(const BitGrid& mirrored, double scan_lines, double line_length,
-                                    double stop_column, double module_width, double rounding_floor) {
+RowIndicators read_right_indicators(const BitGrid& mirrored, double scan_lines, double line_length, double stop_column,
+                                    double module_width, double rounding_floor) {
     return read_indicators(mirrored, scan_lines, line_length, stop_column, module_width, rounding_floor, Side::Right);
 }
 

@@ -10,10 +10,10 @@
 namespace lattix {
 
 struct RowIndicators {
-    double column = 0;                // x0: where the indicator codeword is expected
-    std::vector<int> row_group;       // (rows - 1) div 3, or -1, per scan line
-    std::vector<int> column_count;    // data columns - 1, or -1
-    std::vector<int> error_row;       // 3 level + (rows - 1) mod 3, or -1
+    double column = 0;                  // x0: where the indicator codeword is expected
+    std::vector<int> row_group;         // (rows - 1) div 3, or -1, per scan line
+    std::vector<int> column_count;      // data columns - 1, or -1
+    std::vector<int> error_row;         // 3 level + (rows - 1) mod 3, or -1
     std::vector<double> module_widths;  // front-packed widths of the successful reads
 };
 
@@ -24,7 +24,7 @@ RowIndicators read_left_indicators(const BitGrid& image, double scan_lines, doub
 
 // Right indicators on the mirrored image: x0 = c + round(18 d); cluster 0
 // gives column, 3 row-group, 6 error-row info.
-RowIndicators read_right_indicators(const BitGrid& mirrored, double scan_lines, double line_length,
-                                    double stop_column, double module_width, double rounding_floor);
+RowIndicators read_right_indicators(const BitGrid& mirrored, double scan_lines, double line_length, double stop_column,
+                                    double module_width, double rounding_floor);
 
 }  // namespace lattix

@@ -53,8 +53,8 @@ void stretch_contrast(common::GreyImage& image) {
     if (p[1] <= p[0]) return;
     std::array<std::uint8_t, 256> map{};
     for (int v = 0; v < 256; ++v)
-        map[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(
-            std::clamp(std::lround(255.0 * (v - p[0]) / (p[1] - p[0])), 0L, 255L));
+        map[static_cast<std::size_t>(v)] =
+            static_cast<std::uint8_t>(std::clamp(std::lround(255.0 * (v - p[0]) / (p[1] - p[0])), 0L, 255L));
     const std::size_t n = static_cast<std::size_t>(image.rows) * static_cast<std::size_t>(image.cols);
     for (std::size_t i = 0; i < n; ++i) image.pixels[i] = map[image.pixels[i]];
 }

@@ -18,8 +18,7 @@ common::GreyImagePtr smoothed_page(const common::GreyImage& page) {
     auto horizontal = [&](int y, std::vector<int>& line) {
         const std::uint8_t* src = page.pixels + static_cast<std::size_t>(std::clamp(y, 0, rows - 1)) * cols;
         for (int x = 0; x < cols; ++x)
-            line[static_cast<std::size_t>(x)] =
-                src[std::max(x - 1, 0)] + 4 * src[x] + src[std::min(x + 1, cols - 1)];
+            line[static_cast<std::size_t>(x)] = src[std::max(x - 1, 0)] + 4 * src[x] + src[std::min(x + 1, cols - 1)];
     };
     horizontal(-1, above);
     horizontal(0, here);
@@ -61,8 +60,6 @@ std::size_t strong_edge_count(const common::GreyImage& page, int step) {
     return count;
 }
 
-common::CandidateRectangle transposed_back(const common::CandidateRectangle& r) {
-    return {r.y0, r.x0, r.y1, r.x1};
-}
+common::CandidateRectangle transposed_back(const common::CandidateRectangle& r) { return {r.y0, r.x0, r.y1, r.x1}; }
 
 }  // namespace lattix

@@ -25,9 +25,7 @@ inline void cubic_weights(double t, double w[4]) {
     w[3] = 0.5 * t3 - 0.5 * t2;
 }
 
-inline std::uint8_t to_grey(double v) {
-    return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<std::uint8_t>(v + 0.5);
-}
+inline std::uint8_t to_grey(double v) { return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<std::uint8_t>(v + 0.5); }
 
 // Cubic convolution at page point (x, y) in pixel-index coordinates.
 inline std::uint8_t cubic_at(const common::GreyImage& page, double x, double y) {
@@ -74,8 +72,7 @@ inline std::uint8_t linear_at(const common::GreyImage& page, double x, double y)
 
 template <class Sample>
 common::GreyImagePtr resample(const common::GreyImage& page, const SampleFrame& f, Sample sample) {
-    if (f.rows < 1 || f.cols < 1 || f.scale <= 0 || f.along() <= 0 || page.rows < 1 || page.cols < 1)
-        return nullptr;
+    if (f.rows < 1 || f.cols < 1 || f.scale <= 0 || f.along() <= 0 || page.rows < 1 || page.cols < 1) return nullptr;
     common::GreyImagePtr out(common::new_grey_image(256, f.rows, f.cols));
     if (!out) return nullptr;
     // Page steps of one cut-out column (cu, su) and one cut-out row (cv, sv).

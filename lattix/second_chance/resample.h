@@ -18,8 +18,8 @@ namespace lattix {
 struct SampleFrame {
     double centre_x = 0;
     double centre_y = 0;
-    double angle = 0;      // radians
-    double scale = 1;      // cut-out pixels per page pixel across the bars
+    double angle = 0;  // radians
+    double scale = 1;  // cut-out pixels per page pixel across the bars
     int rows = 0;
     int cols = 0;
     double row_scale = 0;  // the same along the bars; 0 = scale

@@ -23,7 +23,8 @@ EdgeDirection edge_direction(const common::GreyImage& page, const common::Candid
             // direction towards the diagonal by a degree or more.
             const std::uint8_t* up = row + w;
             const std::uint8_t* down = row - w;
-            const double gx = (up[x + 1] + 2.0 * row[x + 1] + down[x + 1]) - (up[x - 1] + 2.0 * row[x - 1] + down[x - 1]);
+            const double gx =
+                (up[x + 1] + 2.0 * row[x + 1] + down[x + 1]) - (up[x - 1] + 2.0 * row[x - 1] + down[x - 1]);
             const double gy = (up[x - 1] + 2.0 * up[x] + up[x + 1]) - (down[x - 1] + 2.0 * down[x] + down[x + 1]);
             jxx += gx * gx;
             jyy += gy * gy;

@@ -12,9 +12,9 @@ namespace lattix {
 // its rows about three to one, and the two lie at right angles, so the
 // doubled-angle average points along the bars' normal without bias.
 struct EdgeDirection {
-    double angle = 0;       // radians, (-pi/2, pi/2]; 0 = vertical bars (page coordinates, y up)
-    double coherence = 0;   // 0 (no direction: noise, flat) .. 1 (a single direction: a linear barcode)
-    double energy = 0;      // mean squared gradient per pixel
+    double angle = 0;      // radians, (-pi/2, pi/2]; 0 = vertical bars (page coordinates, y up)
+    double coherence = 0;  // 0 (no direction: noise, flat) .. 1 (a single direction: a linear barcode)
+    double energy = 0;     // mean squared gradient per pixel
 };
 EdgeDirection edge_direction(const common::GreyImage& page, const common::CandidateRectangle& region);
 

@@ -22,14 +22,14 @@ extern "C" {
 // The bitmap information header, exactly 40 bytes.
 typedef struct tagBITMAPINFOHEADER {
     uint32_t biSize;          // 40
-    int32_t  biWidth;         // pixels per row
-    int32_t  biHeight;        // rows; positive = stored bottom-up
+    int32_t biWidth;          // pixels per row
+    int32_t biHeight;         // rows; positive = stored bottom-up
     uint16_t biPlanes;        // 1
     uint16_t biBitCount;      // 1, 4, 8, 24 or 32
     uint32_t biCompression;   // 0 = uncompressed
     uint32_t biSizeImage;     // bytes of pixel rows
-    int32_t  biXPelsPerMeter; // 3937 = 100 dpi, 7874 = 200, 11811 = 300
-    int32_t  biYPelsPerMeter;
+    int32_t biXPelsPerMeter;  // 3937 = 100 dpi, 7874 = 200, 11811 = 300
+    int32_t biYPelsPerMeter;
     uint32_t biClrUsed;
     uint32_t biClrImportant;
 } BITMAPINFOHEADER;
@@ -44,8 +44,8 @@ typedef struct tagRGBQUAD {
 #pragma pack(pop)
 
 // Opaque handles: a module handle is what dlopen() returns.
-typedef void *HANDLE;
-typedef void *HMODULE;
+typedef void* HANDLE;
+typedef void* HMODULE;
 
 #ifdef __cplusplus
 }

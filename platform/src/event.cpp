@@ -35,8 +35,7 @@ bool set_event(void* event) {
 bool take_event(void* event) {
     if (event == nullptr) return false;
     std::uint64_t value = 0;
-    return ::read(descriptor(event), &value, sizeof value) == static_cast<ssize_t>(sizeof value) &&
-           value > 0;
+    return ::read(descriptor(event), &value, sizeof value) == static_cast<ssize_t>(sizeof value) && value > 0;
 }
 
 void close_event(void* event) {

@@ -4,9 +4,7 @@
 
 namespace platform {
 
-void* global_alloc(std::size_t bytes) {
-    return std::calloc(bytes == 0 ? 1 : bytes, 1);
-}
+void* global_alloc(std::size_t bytes) { return std::calloc(bytes == 0 ? 1 : bytes, 1); }
 
 bool global_free(void* block) {
     if (block == nullptr) return false;

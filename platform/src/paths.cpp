@@ -32,8 +32,7 @@ std::optional<std::string> host_executable_folder() {
 
 std::optional<std::string> module_folder(const void* address) {
     Dl_info info{};
-    if (address == nullptr || ::dladdr(address, &info) == 0 || info.dli_fname == nullptr)
-        return std::nullopt;
+    if (address == nullptr || ::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return std::nullopt;
     std::string path = info.dli_fname;
     if (path.empty() || path.front() != '/') {
         // dladdr reports the main program by the name it was started with.

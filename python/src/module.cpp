@@ -49,7 +49,8 @@ PYBIND11_MODULE(_scantk, m) {
           "A page from the bytes of an image file; the file's resolution, else dpi.");
 
     m.def("read_pdf417", &read_pdf417, py::arg("page"), py::arg("strict"),
-          "Decodes the PDF417 symbol: {'data', 'corrected', 'status'}; a failure raises ScantkError.");
+          "Decodes the PDF417 symbol: {'data', 'corrected', 'status'}; a failure raises "
+          "ScantkError.");
     py::class_<BarcodeArea> area(m, "BarcodeArea", "Where read_barcodes looks.");
     py::enum_<BarcodeArea::Kind>(area, "Kind")
         .value("AUTOMATIC", BarcodeArea::Automatic)

@@ -7,6 +7,7 @@
 
 #include "common/dib.h"
 #include "lattix.h"
+#include "library_error.h"
 #include "platform/modules.h"
 #include "platform/paths.h"
 #include "resample.h"
@@ -14,7 +15,6 @@
 #include "status_text.h"
 #include "stripelon.h"
 #include "tonalis.h"
-#include "library_error.h"
 
 namespace py = pybind11;
 
@@ -120,9 +120,9 @@ py::list read_barcodes(const Page& page, const std::vector<int>& types, const Ba
         for (int type : types) {
             BarRegion* regions = nullptr;
             int direction = 0;
-            const int result = STP_DecodeImageEx(dib, area.inches ? 1 : 0, geometry[0], geometry[1], geometry[2],
-                                                 geometry[3], type, kCodelineBytes, codeline.data(), &regions,
-                                                 &direction);
+            const int result =
+                STP_DecodeImageEx(dib, area.inches ? 1 : 0, geometry[0], geometry[1], geometry[2], geometry[3], type,
+                                  kCodelineBytes, codeline.data(), &regions, &direction);
             if (result != STP_OK && result != STP_NOTHING_DECODED) {
                 failure = result;
                 break;

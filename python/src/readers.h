@@ -36,7 +36,7 @@ pybind11::array_t<std::uint8_t> binarize(const Page& page);
 // {"front_text", "back_text" (lists of lines), "authentic", "score",
 // "method", "document_status"}. method -1 = the document's default; an
 // empty ocr_module = the reference engine.
-pybind11::dict check_perforation(const Page& front, const Page& back, const std::array<float, 4>& region_mm,
-                                 int method, const std::string& ocr_module);
+pybind11::dict check_perforation(const Page& front, const Page& back, const std::array<float, 4>& region_mm, int method,
+                                 const std::string& ocr_module);
 
 }  // namespace scantk_py

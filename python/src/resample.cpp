@@ -23,7 +23,8 @@ bool readable(int ppm) {
 }  // namespace
 
 BarRegion Resampled::to_original(const BarRegion& r) const {
-    return {static_cast<std::int32_t>(std::lround(r.x * x_scale)), static_cast<std::int32_t>(std::lround(r.y * y_scale)),
+    return {static_cast<std::int32_t>(std::lround(r.x * x_scale)),
+            static_cast<std::int32_t>(std::lround(r.y * y_scale)),
             static_cast<std::int32_t>(std::lround(r.width * x_scale)),
             static_cast<std::int32_t>(std::lround(r.height * y_scale))};
 }

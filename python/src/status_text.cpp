@@ -10,7 +10,9 @@ namespace scantk_py {
 const char* lattix_meaning(int status) {
     switch (status) {
         case 0: return "decoded";
-        case LATTIX_TRIMMED_AWAY: return "nothing was left of the symbol region after trimming, or too many codewords stayed unread";
+        case LATTIX_TRIMMED_AWAY:
+            return "nothing was left of the symbol region after trimming, or too many codewords "
+                   "stayed unread";
         case LATTIX_NO_START: return "no start pattern found";
         case LATTIX_NO_STOP: return "no stop pattern found";
         case LATTIX_BAD_SIZE_UPRIGHT: return "the row indicators gave no valid symbol size";
@@ -48,7 +50,9 @@ const char* sievra_meaning(int status) {
     switch (status) {
         case SV_OK: return "done";
         case SV_NULL_INSTANCE: return "no document";
-        case SV_BAD_IMAGES: return "the two scans are not a usable pair (4, 8, 24 or 32 bits, 200 or 300 dpi, alike)";
+        case SV_BAD_IMAGES:
+            return "the two scans are not a usable pair (4, 8, 24 or 32 bits, 200 or 300 dpi, "
+                   "alike)";
         case SV_EMPTY_REGION: return "the region is empty on at least one side";
         case SV_FAILURE: return "internal failure (memory, lock or straightener missing)";
         case SV_NO_PATTERN: return "no reference pattern on either side";

@@ -13,14 +13,14 @@
 // One prepared document: straightened sides, their frames and the bands of
 // the reference pattern. Only read_counter changes after creation.
 struct DocProcInstance {
-    std::int32_t mode;           // 0 = 200 dpi, 1 = 300 dpi
+    std::int32_t mode;            // 0 = 200 dpi, 1 = 300 dpi
     std::int32_t bit_count;       // biBitCount of the input front
     std::int32_t pattern_side;    // 0 front, 1 back
     std::int32_t default_method;  // 0, or 2 without a pattern
     std::uint8_t pattern_present;
     std::int32_t proc_number;
     std::int32_t read_counter;
-    platform::Semaphore* lock;   // guards read_counter
+    platform::Semaphore* lock;                  // guards read_counter
     const sievra::WorkingImage* hole_template;  // shared library data
     const sievra::GlyphTemplate* glyph_table;   // shared library data
     sievra::PatternRecord pattern;

@@ -18,10 +18,8 @@ bool bind_straightener(Straightener& out) {
     if (module == nullptr) module = platform::load_module(kStraightenerFile);
     if (module == nullptr) module = platform::load_module(kStraightenerSoname);
     if (module == nullptr) return false;
-    out.straighten = reinterpret_cast<skewfix_straighten_fn>(
-        platform::find_procedure(module, SKEWFIX_STRAIGHTEN_NAME));
-    out.release =
-        reinterpret_cast<skewfix_release_fn>(platform::find_procedure(module, SKEWFIX_RELEASE_NAME));
+    out.straighten = reinterpret_cast<skewfix_straighten_fn>(platform::find_procedure(module, SKEWFIX_STRAIGHTEN_NAME));
+    out.release = reinterpret_cast<skewfix_release_fn>(platform::find_procedure(module, SKEWFIX_RELEASE_NAME));
     if (out.straighten == nullptr || out.release == nullptr) {
         platform::free_module(module);
         out = Straightener{};

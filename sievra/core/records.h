@@ -11,14 +11,14 @@
 
 namespace sievra {
 
-inline constexpr int kModes = 2;         // 0 = 200 dpi, 1 = 300 dpi
+inline constexpr int kModes = 2;  // 0 = 200 dpi, 1 = 300 dpi
 inline constexpr int kResolution200 = common::kPelsPerMetre200Dpi;
 inline constexpr int kResolution300 = common::kPelsPerMetre300Dpi;
-inline constexpr int kMaxBands = 100;    // bands kept per kind
-inline constexpr int kTextBytes = 256;   // text field per side
+inline constexpr int kMaxBands = 100;      // bands kept per kind
+inline constexpr int kTextBytes = 256;     // text field per side
 inline constexpr int kTextCapacity = 254;  // what the OCR engine may write
-inline constexpr int kMaxBoxes = 256;    // box entries per side, end marker included
-inline constexpr int kMaxHoles = 2048;   // holes per character or region
+inline constexpr int kMaxBoxes = 256;      // box entries per side, end marker included
+inline constexpr int kMaxHoles = 2048;     // holes per character or region
 // Candidate limits of the hole search: a character's, and a region's,
 // which may fill the whole capacity of its hole set.
 inline constexpr int kCharHoleLimit = 256;

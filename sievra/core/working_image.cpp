@@ -128,9 +128,7 @@ void copy_rows(const std::uint8_t* rows, std::size_t stride, int width, int heig
 
 }  // namespace
 
-std::uint8_t max_level_of(int bit_count) {
-    return bit_count == 1 ? 1 : bit_count == 4 ? 15 : 255;
-}
+std::uint8_t max_level_of(int bit_count) { return bit_count == 1 ? 1 : bit_count == 4 ? 15 : 255; }
 
 void WorkingImage::write_grey(int x, int y, int value) {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return;
@@ -201,8 +199,8 @@ WorkingImage* cut_out(const WorkingImage& source, int x0, int x1, int y0, int y1
     if (width < 1 || height < 1 || width > std::numeric_limits<std::int32_t>::max() ||
         height > std::numeric_limits<std::int32_t>::max())
         return nullptr;
-    WorkingImage* image = new_working_image(static_cast<int>(width), static_cast<int>(height),
-                                            source.header.biBitCount, source.header.biXPelsPerMeter);
+    WorkingImage* image = new_working_image(static_cast<int>(width), static_cast<int>(height), source.header.biBitCount,
+                                            source.header.biXPelsPerMeter);
     if (image == nullptr) return nullptr;
     image->header.biYPelsPerMeter = source.header.biYPelsPerMeter;
     std::memcpy(image->colour_table, source.colour_table, sizeof image->colour_table);
@@ -215,8 +213,7 @@ WorkingImage* cut_out(const WorkingImage& source, int x0, int x1, int y0, int y1
     if (sx0 <= sx1 && sy0 <= sy1) {
         const std::size_t run = static_cast<std::size_t>(sx1 - sx0 + 1) * 3;
         for (int y = sy0; y <= sy1; ++y) {
-            const std::uint8_t* from =
-                source.pixels + (static_cast<std::int64_t>(y) * source.width() + sx0) * 3;
+            const std::uint8_t* from = source.pixels + (static_cast<std::int64_t>(y) * source.width() + sx0) * 3;
             std::uint8_t* to = image->pixels + ((static_cast<std::int64_t>(y) - y0) * width + (sx0 - x0)) * 3;
             std::memcpy(to, from, run);
         }

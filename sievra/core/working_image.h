@@ -10,10 +10,10 @@
 namespace sievra {
 
 struct WorkingImage {
-    BITMAPINFOHEADER header;        // biHeight made positive
+    BITMAPINFOHEADER header;          // biHeight made positive
     std::uint8_t colour_table[1024];  // 8, 64 or 1024 bytes used by depth
-    std::uint8_t* pixels;           // width x height x 3 bytes, (x + y*width)*3
-    std::uint8_t max_level;          // 1, 15 or 255
+    std::uint8_t* pixels;             // width x height x 3 bytes, (x + y*width)*3
+    std::uint8_t max_level;           // 1, 15 or 255
 
     int width() const { return header.biWidth; }
     int height() const { return header.biHeight; }

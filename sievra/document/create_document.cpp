@@ -5,8 +5,8 @@
 #include "document/pattern_search.h"
 #include "document/straighten.h"
 #include "platform/heap.h"
-#include "trace/dumps.h"
 #include "sievra.h"
+#include "trace/dumps.h"
 
 namespace sievra {
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "common/dib.h"
 #include "core/rounding.h"
 #include "core/working_image.h"
-#include "common/dib.h"
 
 namespace sievra {
 
@@ -17,8 +17,7 @@ std::int32_t strip_threshold(double mean, double sd, int bit_count) {
     return bit_count == 4 ? std::clamp(t, 2, 11) : std::clamp(t, 32, 190);
 }
 
-void split_bands(const std::int32_t* strip_sums, int rows, std::int32_t threshold,
-                 PatternRecord& record) {
+void split_bands(const std::int32_t* strip_sums, int rows, std::int32_t threshold, PatternRecord& record) {
     std::memset(&record, 0, sizeof record);
     record.threshold = threshold;
     // light when threshold <= sum / 5, i.e. 5 * threshold <= sum (exact).

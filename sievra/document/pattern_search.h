@@ -20,8 +20,7 @@ std::int32_t strip_threshold(double mean, double sd, int bit_count);
 // Cuts the rows into bands of one kind, from row 0 upwards: a row is light
 // when threshold <= its value, where its value is strip_sums[y] / 5 (the
 // sum of its 5 strip pixels). Keeps the first 100 bands of each kind.
-void split_bands(const std::int32_t* strip_sums, int rows, std::int32_t threshold,
-                 PatternRecord& record);
+void split_bands(const std::int32_t* strip_sums, int rows, std::int32_t threshold, PatternRecord& record);
 
 struct BandLimits {
     std::int32_t shortest;  // 1.4 mm

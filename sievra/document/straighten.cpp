@@ -40,8 +40,8 @@ SystemFrame frame_from(const SkewParams& params) {
     return frame;
 }
 
-int straighten_side(const Straightener& straightener, const BITMAPINFOHEADER* input,
-                    BITMAPINFOHEADER*& output, SystemFrame& frame) {
+int straighten_side(const Straightener& straightener, const BITMAPINFOHEADER* input, BITMAPINFOHEADER*& output,
+                    SystemFrame& frame) {
     output = nullptr;
     if (straightener.straighten == nullptr || straightener.release == nullptr) return SV_NO_STRAIGHTENED_IMAGE;
     DibPtr grey8;
@@ -54,8 +54,8 @@ int straighten_side(const Straightener& straightener, const BITMAPINFOHEADER* in
     std::uint8_t work[kWorkBytes] = {};
     SkewParams params;
     fill_skew_params(params, input->biXPelsPerMeter, input->biYPelsPerMeter, work);
-    std::uint8_t* rows = straightener.straighten(common::pixel_rows(source), source->biWidth,
-                                                 source->biHeight, 0, &params);
+    std::uint8_t* rows =
+        straightener.straighten(common::pixel_rows(source), source->biWidth, source->biHeight, 0, &params);
     if (rows == nullptr) return SV_NO_STRAIGHTENED_IMAGE;
     // The straightener says how large its image is but not how large its
     // buffer is: only an image no larger than the one it was given is

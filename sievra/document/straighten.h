@@ -20,8 +20,8 @@ SystemFrame frame_from(const SkewParams& params);
 // (4-bit for a 4-bit input, else 8-bit) and its frame. Returns 0, -4 when
 // memory runs out and -6 when the straightener returns no image, or one
 // wider or higher than the scan it was given (released and not used).
-int straighten_side(const Straightener& straightener, const BITMAPINFOHEADER* input,
-                    BITMAPINFOHEADER*& output, SystemFrame& frame);
+int straighten_side(const Straightener& straightener, const BITMAPINFOHEADER* input, BITMAPINFOHEADER*& output,
+                    SystemFrame& frame);
 
 // The input row of straightened position (x, y) on a side of width `width`.
 std::int32_t input_row(const SystemFrame& frame, int width, int x, int y);

@@ -14,8 +14,7 @@ std::vector<std::uint8_t> grey_levels(const WorkingImage& image) {
     const auto h = static_cast<std::size_t>(image.height());
     std::vector<std::uint8_t> levels(w * h);
     const std::uint8_t* p = image.pixels;
-    for (std::size_t i = 0; i < w * h; ++i, p += 3)
-        levels[i] = static_cast<std::uint8_t>((p[0] + p[1] + p[2]) / 3);
+    for (std::size_t i = 0; i < w * h; ++i, p += 3) levels[i] = static_cast<std::uint8_t>((p[0] + p[1] + p[2]) / 3);
     return levels;
 }
 
@@ -77,8 +76,8 @@ bool correlate(const WorkingImage& cut, const WorkingImage& hole, CorrelationGri
             // Integer sums make a flat window's variance exactly 0.
             const bool flat_c = sum_cc * static_cast<std::int64_t>(n) == sum_c * sum_c;
             if (!flat_c && !flat_t) {
-                cell.correlation = static_cast<float>((sum_ct / n - mean_c * mean_t) /
-                                                      (std::sqrt(var_c) * std::sqrt(var_t)));
+                cell.correlation =
+                    static_cast<float>((sum_ct / n - mean_c * mean_t) / (std::sqrt(var_c) * std::sqrt(var_t)));
             } else {
                 cell.correlation = flat_c && flat_t ? 1.0f : 0.0f;
             }
@@ -104,9 +103,8 @@ void suppress_non_peaks(CorrelationGrid& grid) {
     }
 }
 
-int accept_candidates(const CorrelationGrid& grid, float min_correlation, float max_mean_diff,
-                      float max_sd_diff, int cut_max_level, int hole_max_level, int limit,
-                      HoleCandidate* out) {
+int accept_candidates(const CorrelationGrid& grid, float min_correlation, float max_mean_diff, float max_sd_diff,
+                      int cut_max_level, int hole_max_level, int limit, HoleCandidate* out) {
     const float lc = static_cast<float>(cut_max_level);
     const float lt = static_cast<float>(hole_max_level);
     int n = 0;
@@ -143,14 +141,13 @@ int merge_neighbours(HoleCandidate* candidates, int count) {
     return kept;
 }
 
-int correlation_candidates(const WorkingImage& cut, const WorkingImage& hole, const Criteria& criteria,
-                           int limit, HoleCandidate* out) {
+int correlation_candidates(const WorkingImage& cut, const WorkingImage& hole, const Criteria& criteria, int limit,
+                           HoleCandidate* out) {
     CorrelationGrid grid;
     if (!correlate(cut, hole, grid)) return 0;
     suppress_non_peaks(grid);
-    const int n = accept_candidates(grid, criteria.min_correlation, criteria.max_mean_diff,
-                                    criteria.max_sd_diff, cut.max_level, hole.max_level,
-                                    std::clamp(limit, 0, kMaxHoles), out);
+    const int n = accept_candidates(grid, criteria.min_correlation, criteria.max_mean_diff, criteria.max_sd_diff,
+                                    cut.max_level, hole.max_level, std::clamp(limit, 0, kMaxHoles), out);
     return merge_neighbours(out, n);
 }
 

@@ -27,9 +27,8 @@ void suppress_non_peaks(CorrelationGrid& grid);
 
 // The positions, in row order, that pass the correlation, mean and
 // deviation limits, at most `limit` of them.
-int accept_candidates(const CorrelationGrid& grid, float min_correlation, float max_mean_diff,
-                      float max_sd_diff, int cut_max_level, int hole_max_level, int limit,
-                      HoleCandidate* out);
+int accept_candidates(const CorrelationGrid& grid, float min_correlation, float max_mean_diff, float max_sd_diff,
+                      int cut_max_level, int hole_max_level, int limit, HoleCandidate* out);
 
 // Merges candidates whose corners lie within one pixel of each other (the
 // better one stays) and compacts the list to those with correlation > 0;
@@ -38,7 +37,7 @@ int merge_neighbours(HoleCandidate* candidates, int count);
 
 // The whole search: candidates of `cut` into `out` (room for `limit`, at
 // most kMaxHoles), or 0 when the grid cannot be allocated.
-int correlation_candidates(const WorkingImage& cut, const WorkingImage& hole, const Criteria& criteria,
-                           int limit, HoleCandidate* out);
+int correlation_candidates(const WorkingImage& cut, const WorkingImage& hole, const Criteria& criteria, int limit,
+                           HoleCandidate* out);
 
 }  // namespace sievra

@@ -12,12 +12,11 @@ struct Span {
 
 }  // namespace
 
-int grid_candidates(const GlyphTemplate& glyph, int template_w, int template_h, int cut_w, int cut_h,
-                    int side, float scale_tolerance, HoleCandidate* out, int capacity) {
+int grid_candidates(const GlyphTemplate& glyph, int template_w, int template_h, int cut_w, int cut_h, int side,
+                    float scale_tolerance, HoleCandidate* out, int capacity) {
     const int w = glyph.width;
     const int h = glyph.height;
-    if (w < 1 || h < 1 || w > 5 || h > 7 || template_w < 1 || template_h < 1 || cut_w < 1 || cut_h < 1)
-        return 0;
+    if (w < 1 || h < 1 || w > 5 || h > 7 || template_w < 1 || template_h < 1 || cut_w < 1 || cut_h < 1) return 0;
     const float cell_w = static_cast<float>(cut_w) / static_cast<float>(w);
     const float cell_h = static_cast<float>(cut_h) / static_cast<float>(h);
     const float scale_x = cell_w / static_cast<float>(template_w);

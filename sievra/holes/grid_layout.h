@@ -13,7 +13,7 @@ namespace sievra {
 // out mirrored. No candidates when a cell differs from the template size
 // by more than `scale_tolerance` (relative) in either direction. Writes at
 // most `capacity` entries (only the box fields) and returns their number.
-int grid_candidates(const GlyphTemplate& glyph, int template_w, int template_h, int cut_w, int cut_h,
-                    int side, float scale_tolerance, HoleCandidate* out, int capacity);
+int grid_candidates(const GlyphTemplate& glyph, int template_w, int template_h, int cut_w, int cut_h, int side,
+                    float scale_tolerance, HoleCandidate* out, int capacity);
 
 }  // namespace sievra

@@ -54,8 +54,8 @@ bool in_light_band(const PatternRecord& pattern, std::int32_t row) {
     return false;
 }
 
-int judge_holes(const DocProcInstance& proc, const Criteria& criteria, int code, int x0, int x1, int y0,
-                int y1, int limit, HoleSet& set) {
+int judge_holes(const DocProcInstance& proc, const Criteria& criteria, int code, int x0, int x1, int y0, int y1,
+                int limit, HoleSet& set) {
     set.count = 0;
     set.light_average = -1;
     set.dark_average = -1;
@@ -73,8 +73,7 @@ int judge_holes(const DocProcInstance& proc, const Criteria& criteria, int code,
         if (code != kNoCode && code != kUnreadable && proc.hole_template != nullptr) {
             const GlyphTemplate& glyph = proc.glyph_table[code & 0xFF];
             n = grid_candidates(glyph, proc.hole_template->width(), proc.hole_template->height(), cut->width(),
-                                cut->height(), criteria.side, criteria.scale_tolerance, set.candidates,
-                                capacity);
+                                cut->height(), criteria.side, criteria.scale_tolerance, set.candidates, capacity);
         }
     } else if (proc.hole_template != nullptr) {
         n = correlation_candidates(*cut, *proc.hole_template, criteria, capacity, set.candidates);

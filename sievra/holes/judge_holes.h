@@ -40,7 +40,7 @@ bool in_light_band(const PatternRecord& pattern, std::int32_t row);
 // straightened image: 1 genuine, 0 not, -4 when memory runs out. `code` is
 // the character read there (0..255) or kNoCode for a bare region. A box
 // that is empty after clipping has no holes.
-int judge_holes(const DocProcInstance& proc, const Criteria& criteria, int code, int x0, int x1, int y0,
-                int y1, int limit, HoleSet& set);
+int judge_holes(const DocProcInstance& proc, const Criteria& criteria, int code, int x0, int x1, int y0, int y1,
+                int limit, HoleSet& set);
 
 }  // namespace sievra

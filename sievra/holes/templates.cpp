@@ -9,8 +9,7 @@
 namespace sievra {
 
 GlyphTemplate* build_glyph_table() {
-    auto* table = static_cast<GlyphTemplate*>(
-        platform::global_alloc(sizeof(GlyphTemplate) * kGlyphTableSize));
+    auto* table = static_cast<GlyphTemplate*>(platform::global_alloc(sizeof(GlyphTemplate) * kGlyphTableSize));
     if (table == nullptr) return nullptr;
     for (const auto& glyph : sievra_glyphs::kGlyphDefinitions) {
         GlyphTemplate& entry = table[glyph.code];

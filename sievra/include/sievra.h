@@ -74,29 +74,29 @@ enum {
 /* Return codes (results and rc out-parameters). */
 enum {
     SV_OK = 0,
-    SV_NULL_INSTANCE = -1,   /* a required instance is null; SV_GetScore on a
+    SV_NULL_INSTANCE = -1,         /* a required instance is null; SV_GetScore on a
                                 reading without text */
-    SV_BAD_IMAGES = -2,      /* the scans are not an acceptable pair (null,
+    SV_BAD_IMAGES = -2,            /* the scans are not an acceptable pair (null,
                                 1-bit, top-down, other resolution, unlike,
                                 compressed, biSizeImage short of the rows) */
-    SV_EMPTY_REGION = -3,    /* the region, in pixels and clipped, is empty on
+    SV_EMPTY_REGION = -3,          /* the region, in pixels and clipped, is empty on
                                 a side, has a NaN or infinite value, or the
                                 region pointer is null */
-    SV_FAILURE = -4,         /* out of memory, a lock failure, or a library
+    SV_FAILURE = -4,               /* out of memory, a lock failure, or a library
                                 whose loading failed */
-    SV_NO_PATTERN = -5,      /* no reference pattern on either side; the
+    SV_NO_PATTERN = -5,            /* no reference pattern on either side; the
                                 document is returned, default method 2 */
-    SV_NO_STRAIGHTENED_IMAGE = -6,  /* the straightener returned no image, or
+    SV_NO_STRAIGHTENED_IMAGE = -6, /* the straightener returned no image, or
                                 one larger than the scan it was given */
-    SV_NO_READ_ENTRY = -7,   /* the OCR module (or a null one) lacks
+    SV_NO_READ_ENTRY = -7,         /* the OCR module (or a null one) lacks
                                 DECODE_ReadText */
-    SV_READ_FAILED = -8,     /* DECODE_ReadText failed with a code other than -4 */
-    SV_READ_FAILED_4 = -9,   /* DECODE_ReadText returned -4 */
-    SV_BAD_METHOD = -13,     /* method not 0, 1 or 2 (checked first) */
+    SV_READ_FAILED = -8,           /* DECODE_ReadText failed with a code other than -4 */
+    SV_READ_FAILED_4 = -9,         /* DECODE_ReadText returned -4 */
+    SV_BAD_METHOD = -13,           /* method not 0, 1 or 2 (checked first) */
 };
 
 /* The constant version text. */
-SCANTK_EXPORT const char *SV_GetLibraryVersion(void);
+SCANTK_EXPORT const char* SV_GetLibraryVersion(void);
 
 /* Tracing into the folder "Images_Sievra" beside the host executable.
  * Enabling switches tracing on only when it is off and the folder exists,
@@ -110,13 +110,12 @@ SCANTK_EXPORT int SV_DisableTracing(void);
  * straightens both. Returns the instance with rc 0, or with rc -5 when no
  * pattern was found, or null with rc -2, -4 or -6. Every call takes a
  * document number, even one that fails. rc may be null. */
-SCANTK_EXPORT DocProcInstance *SV_CreateDocProcInstance(BITMAPINFOHEADER *front,
-                                                        BITMAPINFOHEADER *back, int *rc);
-SCANTK_EXPORT void SV_CloseDocProcInstance(DocProcInstance *proc);
+SCANTK_EXPORT DocProcInstance* SV_CreateDocProcInstance(BITMAPINFOHEADER* front, BITMAPINFOHEADER* back, int* rc);
+SCANTK_EXPORT void SV_CloseDocProcInstance(DocProcInstance* proc);
 
 /* The straightened scans, owned by the instance. */
-SCANTK_EXPORT BITMAPINFOHEADER *SV_GetDocFront(DocProcInstance *proc);
-SCANTK_EXPORT BITMAPINFOHEADER *SV_GetDocBack(DocProcInstance *proc);
+SCANTK_EXPORT BITMAPINFOHEADER* SV_GetDocFront(DocProcInstance* proc);
+SCANTK_EXPORT BITMAPINFOHEADER* SV_GetDocBack(DocProcInstance* proc);
 
 /* Reads and judges one perforated field (region in mm) with the instance's
  * default method, or with `method` (SV_HOLES_AREA_METHOD,
@@ -127,31 +126,29 @@ SCANTK_EXPORT BITMAPINFOHEADER *SV_GetDocBack(DocProcInstance *proc);
  * SV_CHARS_MATCHING_METHOD it also needs at least three characters read
  * alike, at mirrored places, on both sides (one or two stray characters are
  * no evidence). */
-SCANTK_EXPORT DocReadInstance *SV_CreateDocReadInstance(DocProcInstance *proc, HMODULE ocr,
-                                                        HANDLE event, float *region, int *rc);
-SCANTK_EXPORT DocReadInstance *SV_CreateDocReadInstanceEx(DocProcInstance *proc, HMODULE ocr,
-                                                          HANDLE event, float *region,
-                                                          int method, int *rc);
-SCANTK_EXPORT void SV_CloseDocReadInstance(DocReadInstance *read);
+SCANTK_EXPORT DocReadInstance* SV_CreateDocReadInstance(DocProcInstance* proc, HMODULE ocr, HANDLE event, float* region,
+                                                        int* rc);
+SCANTK_EXPORT DocReadInstance* SV_CreateDocReadInstanceEx(DocProcInstance* proc, HMODULE ocr, HANDLE event,
+                                                          float* region, int method, int* rc);
+SCANTK_EXPORT void SV_CloseDocReadInstance(DocReadInstance* read);
 
 /* Texts read on each side: NUL-terminated lines ended by an empty line
  * (the engine's text without its first character, split at '_'); null
  * for a null reading. */
-SCANTK_EXPORT char *SV_GetTextFront(DocReadInstance *read);
-SCANTK_EXPORT char *SV_GetTextBack(DocReadInstance *read);
+SCANTK_EXPORT char* SV_GetTextFront(DocReadInstance* read);
+SCANTK_EXPORT char* SV_GetTextBack(DocReadInstance* read);
 
 /* Verdict of a reading: 0 and *authentic = 1 or 0; -1 for null. */
-SCANTK_EXPORT int SV_IsAuthenticText(DocReadInstance *read, unsigned char *authentic);
+SCANTK_EXPORT int SV_IsAuthenticText(DocReadInstance* read, unsigned char* authentic);
 
 /* Judges a bare region (mm) of the side that shows the reference pattern by
  * its holes (correlation method), without reading text. 0 and the verdict,
  * or -1, -3 or -4 and *authentic = 0. */
-SCANTK_EXPORT int SV_IsAuthenticRgn(DocProcInstance *proc, float *region,
-                                    unsigned char *authentic);
+SCANTK_EXPORT int SV_IsAuthenticRgn(DocProcInstance* proc, float* region, unsigned char* authentic);
 
 /* Method and score (share of characters judged genuine, 0 to 1) of a
  * reading: 0, or -1 with the outputs untouched for a null reading. */
-SCANTK_EXPORT int SV_GetScore(DocReadInstance *read, int *method, float *score);
+SCANTK_EXPORT int SV_GetScore(DocReadInstance* read, int* method, float* score);
 
 #ifdef __cplusplus
 }

@@ -21,8 +21,7 @@ std::int32_t mm_to_pixels(float mm, int resolution) {
     return round_half_away(product / 1000.0f);
 }
 
-bool to_pixels(const float* region_mm, int width, int height, int resolution, bool mirrored,
-               PixelRegion& out) {
+bool to_pixels(const float* region_mm, int width, int height, int resolution, bool mirrored, PixelRegion& out) {
     out = PixelRegion{};
     // NaN would round to 0 and infinities saturate: neither is a place on
     // the card.
@@ -59,9 +58,7 @@ void convert_text(char* field) {
     field[length + 1] = '\0';
 }
 
-int first_line_length(const char* field) {
-    return static_cast<int>(strnlen(field, kTextBytes));
-}
+int first_line_length(const char* field) { return static_cast<int>(strnlen(field, kTextBytes)); }
 
 BoxMargins box_margins(int mode, int method) {
     if (method == SV_CHARS_MATCHING_METHOD) return {0, 0, 0, 0};

@@ -17,8 +17,7 @@ std::int32_t mm_to_pixels(float mm, int resolution);
 // right edge (the back). False when a value is NaN or infinite or the
 // clipped region is empty. A region wholly beyond an edge is clipped to
 // the one-pixel strip along that edge, which is not empty.
-bool to_pixels(const float* region_mm, int width, int height, int resolution, bool mirrored,
-               PixelRegion& out);
+bool to_pixels(const float* region_mm, int width, int height, int resolution, bool mirrored, PixelRegion& out);
 
 // Turns the engine's NUL-terminated text (in a field of kTextBytes bytes)
 // into NUL-terminated lines ended by an empty line: drops the first
@@ -41,7 +40,6 @@ int terminate_boxes(CharBox* boxes);
 // Converts the boxes before the end marker of one side (image width x
 // height): adds the margins, clips, mirrors the front horizontally, then
 // mirrors both sides vertically.
-void convert_boxes(CharBox* boxes, int count, int width, int height, const BoxMargins& margins,
-                   bool front);
+void convert_boxes(CharBox* boxes, int count, int width, int height, const BoxMargins& margins, bool front);
 
 }  // namespace sievra

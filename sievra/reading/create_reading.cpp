@@ -8,8 +8,8 @@
 #include "reading/criteria.h"
 #include "reading/judge.h"
 #include "reading/ocr_binding.h"
-#include "trace/dumps.h"
 #include "sievra.h"
+#include "trace/dumps.h"
 
 namespace sievra {
 namespace {
@@ -26,8 +26,8 @@ DocReadInstance* fail(int code, int& rc) {
 
 }  // namespace
 
-DocReadInstance* create_reading(DocProcInstance* proc, HMODULE ocr, HANDLE event, const float* region,
-                                int method, int& rc) {
+DocReadInstance* create_reading(DocProcInstance* proc, HMODULE ocr, HANDLE event, const float* region, int method,
+                                int& rc) {
     if (method < SV_HOLES_AREA_METHOD || method > SV_CHARS_MATCHING_METHOD) return fail(SV_BAD_METHOD, rc);
     if (proc == nullptr) return fail(SV_NULL_INSTANCE, rc);
     std::int32_t number = 0;
@@ -94,7 +94,8 @@ int judge_region(DocProcInstance* proc, const float* region, unsigned char& auth
     const bool back = proc->pattern_side == 1;
     const BITMAPINFOHEADER* image = back ? proc->back_image : proc->front_image;
     PixelRegion pixels{};
-    if (!to_pixels(region, image->biWidth, image->biHeight, image->biXPelsPerMeter, back, pixels)) return SV_EMPTY_REGION;
+    if (!to_pixels(region, image->biWidth, image->biHeight, image->biXPelsPerMeter, back, pixels))
+        return SV_EMPTY_REGION;
 
     ReadPtr read(new_read_instance());
     if (!read) return SV_FAILURE;
@@ -102,10 +103,10 @@ int judge_region(DocProcInstance* proc, const float* region, unsigned char& auth
     read->proc_number = proc->proc_number;
     read->text_mode = 0;
     read->area.region = pixels;
-    read->criteria = select_criteria(proc->mode, proc->front_image->biBitCount, proc->pattern_side, SV_HOLES_RECOGNITION_METHOD);
-    const int verdict = judge_holes(*proc, read->criteria, kNoCode, pixels.x, pixels.x + pixels.width - 1,
-                                    pixels.y, pixels.y + pixels.height - 1, kRegionHoleLimit,
-                                    read->area.region_result);
+    read->criteria =
+        select_criteria(proc->mode, proc->front_image->biBitCount, proc->pattern_side, SV_HOLES_RECOGNITION_METHOD);
+    const int verdict = judge_holes(*proc, read->criteria, kNoCode, pixels.x, pixels.x + pixels.width - 1, pixels.y,
+                                    pixels.y + pixels.height - 1, kRegionHoleLimit, read->area.region_result);
     if (verdict < 0) return verdict;
     read->authentic = static_cast<std::uint8_t>(verdict);
     if (dump_reading(*proc, *read) != SV_OK) return SV_FAILURE;

@@ -36,9 +36,7 @@ Criteria row(int mode, int side, int method) {
             c.max_mean_diff = 0.4f;
             c.max_sd_diff = 0.35f;
             break;
-        default:
-            c.max_distance_mm = 0.6f;
-            break;
+        default: c.max_distance_mm = 0.6f; break;
     }
     return c;
 }
@@ -46,7 +44,8 @@ Criteria row(int mode, int side, int method) {
 }  // namespace
 
 Criteria select_criteria(int mode, int bit_count, int side, int method) {
-    const int m = method == SV_HOLES_AREA_METHOD || method == SV_HOLES_RECOGNITION_METHOD ? method : SV_CHARS_MATCHING_METHOD;
+    const int m =
+        method == SV_HOLES_AREA_METHOD || method == SV_HOLES_RECOGNITION_METHOD ? method : SV_CHARS_MATCHING_METHOD;
     Criteria c = row(mode == 0 ? 0 : 1, side == 0 ? 0 : 1, m);
     if (m != 2) c.min_contrast = bit_count == 4 ? 4 : 16;
     return c;

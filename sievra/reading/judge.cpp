@@ -35,8 +35,8 @@ int judge_by_holes(const DocProcInstance& proc, DocReadInstance& read, int metho
     int passed = 0;
     for (int k = 0; k < n; ++k) {
         const CharBox& b = boxes[k];
-        const int verdict = judge_holes(proc, read.criteria, b.code, b.x0, b.x1, b.y0, b.y1, kCharHoleLimit,
-                                        t.results[k].holes);
+        const int verdict =
+            judge_holes(proc, read.criteria, b.code, b.x0, b.x1, b.y0, b.y1, kCharHoleLimit, t.results[k].holes);
         if (verdict < 0) {
             t.score = 0;
             read.authentic = 0;

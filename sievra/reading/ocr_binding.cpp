@@ -36,14 +36,14 @@ ReadOptions read_options() {
     return options;
 }
 
-int read_side(const OcrBinding& binding, BITMAPINFOHEADER* image, const PixelRegion& region, int side,
-              char* text, CharBox* boxes) {
+int read_side(const OcrBinding& binding, BITMAPINFOHEADER* image, const PixelRegion& region, int side, char* text,
+              CharBox* boxes) {
     if (binding.capture_on != nullptr && binding.capture_off != nullptr) binding.capture_off();
     if (binding.fast_on != nullptr && binding.fast_off != nullptr) binding.fast_off();
     ReadOptions options = read_options();
     platform::set_event(binding.event);
-    const std::int32_t r = binding.read_text(image, region.x, region.y, region.width, region.height, side,
-                                            &options, kTextCapacity, text, boxes);
+    const std::int32_t r = binding.read_text(image, region.x, region.y, region.width, region.height, side, &options,
+                                             kTextCapacity, text, boxes);
     if (r >= 0) return SV_OK;
     return r == kEngineOutOfMemory ? SV_READ_FAILED_4 : SV_READ_FAILED;
 }

@@ -12,10 +12,9 @@ namespace sievra {
 // "DECODE_ReadText": image, x, y, width, height of the field (pixels, rows
 // in storage order), side (0 front, 1 back), options, text capacity, text
 // field, box list. Negative on failure.
-using ReadTextFn = std::int32_t (*)(BITMAPINFOHEADER* image, std::int32_t x, std::int32_t y,
-                                    std::int32_t width, std::int32_t height, std::int32_t side,
-                                    ReadOptions* options, std::int32_t capacity, char* text,
-                                    CharBox* boxes);
+using ReadTextFn = std::int32_t (*)(BITMAPINFOHEADER* image, std::int32_t x, std::int32_t y, std::int32_t width,
+                                    std::int32_t height, std::int32_t side, ReadOptions* options, std::int32_t capacity,
+                                    char* text, CharBox* boxes);
 using ModeFn = void (*)();
 
 inline constexpr const char* kReadTextEntry = "DECODE_ReadText";
@@ -44,7 +43,7 @@ inline constexpr std::int32_t kEngineOutOfMemory = -4;
 
 // Reads one side: mode entries, event, text reading. Returns 0, -9 for the
 // engine's -4 and -8 for any other negative result.
-int read_side(const OcrBinding& binding, BITMAPINFOHEADER* image, const PixelRegion& region, int side,
-              char* text, CharBox* boxes);
+int read_side(const OcrBinding& binding, BITMAPINFOHEADER* image, const PixelRegion& region, int side, char* text,
+              CharBox* boxes);
 
 }  // namespace sievra

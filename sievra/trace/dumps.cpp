@@ -8,8 +8,8 @@
 #include "core/library_state.h"
 #include "reading/conversions.h"
 #include "reading/criteria.h"
-#include "trace/byte_writer.h"
 #include "sievra.h"
+#include "trace/byte_writer.h"
 
 namespace sievra {
 namespace {
@@ -198,10 +198,8 @@ std::string document_report(const DocProcInstance& proc) {
     out += "   <back>:\n";
     append_frame(out, proc.back_system);
     out += "\n";
-    if (proc.pattern_present == 0)
-        out += "PATTERN NOT PRESENT\n";
-    else
-        append(out, "<pattern side>: %s\n", proc.pattern_side == 1 ? "BACK" : "FRONT");
+    if (proc.pattern_present == 0) out += "PATTERN NOT PRESENT\n";
+    else append(out, "<pattern side>: %s\n", proc.pattern_side == 1 ? "BACK" : "FRONT");
     return out;
 }
 

@@ -59,31 +59,31 @@ extern "C" {
  * so a caller may pass a block of 108 bytes).
  */
 typedef struct SkewParams {
-    int32_t zero;                 /*   0 in: 0 */
-    char tag[2];                  /*   4 in: '2', 'F' */
-    uint8_t reserved_6[2];        /*   6 */
-    void *work;                   /*   8 in: 512-byte zero-filled buffer (unused here) */
+    int32_t zero;          /*   0 in: 0 */
+    char tag[2];           /*   4 in: '2', 'F' */
+    uint8_t reserved_6[2]; /*   6 */
+    void* work;            /*   8 in: 512-byte zero-filled buffer (unused here) */
 #if UINTPTR_MAX == 0xFFFFFFFFu
-    uint8_t reserved_12[16];      /*  12 */
+    uint8_t reserved_12[16]; /*  12 */
 #else
-    uint8_t reserved_16[12];      /*  16 */
+    uint8_t reserved_16[12]; /*  16 */
 #endif
-    int32_t x_resolution_code;    /*  28 in: 1 = 200 dpi, else 300 dpi (11) */
-    int32_t y_resolution_code;    /*  32 in: the same for the rows */
-    uint8_t reserved_36[12];      /*  36 */
-    int32_t origin_selector;      /*  48 in: 0; out: 1 = the second origin is meant */
-    float angle1;                 /*  52 out: direction of the straightened rows, radians */
-    float angle2;                 /*  56 out: direction of the straightened columns, radians */
-    int32_t width;                /*  60 out: width of the returned image */
-    int32_t height;               /*  64 out: height of the returned image */
-    uint8_t reserved_68[4];       /*  68 */
-    int32_t origin1_x;            /*  72 out: input position of straightened (0, 0) */
-    int32_t origin1_y;            /*  76 */
-    int32_t origin2_x;            /*  80 out: input position of straightened (width-1, 0) */
-    int32_t origin2_y;            /*  84 */
-    uint8_t reserved_88[16];      /*  88 */
-    int32_t bit_count;            /* 104 in: bits per pixel passed, 8 */
-    uint8_t reserved_108[4];      /* 108 */
+    int32_t x_resolution_code; /*  28 in: 1 = 200 dpi, else 300 dpi (11) */
+    int32_t y_resolution_code; /*  32 in: the same for the rows */
+    uint8_t reserved_36[12];   /*  36 */
+    int32_t origin_selector;   /*  48 in: 0; out: 1 = the second origin is meant */
+    float angle1;              /*  52 out: direction of the straightened rows, radians */
+    float angle2;              /*  56 out: direction of the straightened columns, radians */
+    int32_t width;             /*  60 out: width of the returned image */
+    int32_t height;            /*  64 out: height of the returned image */
+    uint8_t reserved_68[4];    /*  68 */
+    int32_t origin1_x;         /*  72 out: input position of straightened (0, 0) */
+    int32_t origin1_y;         /*  76 */
+    int32_t origin2_x;         /*  80 out: input position of straightened (width-1, 0) */
+    int32_t origin2_y;         /*  84 */
+    uint8_t reserved_88[16];   /*  88 */
+    int32_t bit_count;         /* 104 in: bits per pixel passed, 8 */
+    uint8_t reserved_108[4];   /* 108 */
 } SkewParams;
 
 /*
@@ -96,15 +96,14 @@ typedef struct SkewParams {
  * than 8, or no memory.
  * The library never keeps the buffer or the parameters.
  */
-SCANTK_EXPORT uint8_t *skewfix_straighten(const uint8_t *rows, int32_t width, int32_t height,
-                                          int32_t reserved, SkewParams *params);
+SCANTK_EXPORT uint8_t* skewfix_straighten(const uint8_t* rows, int32_t width, int32_t height, int32_t reserved,
+                                          SkewParams* params);
 
 /* Releases a buffer returned by skewfix_straighten(); null is accepted. */
-SCANTK_EXPORT void skewfix_release(uint8_t *image);
+SCANTK_EXPORT void skewfix_release(uint8_t* image);
 
-typedef uint8_t *(*skewfix_straighten_fn)(const uint8_t *, int32_t, int32_t, int32_t,
-                                           SkewParams *);
-typedef void (*skewfix_release_fn)(uint8_t *);
+typedef uint8_t* (*skewfix_straighten_fn)(const uint8_t*, int32_t, int32_t, int32_t, SkewParams*);
+typedef void (*skewfix_release_fn)(uint8_t*);
 
 #ifdef __cplusplus
 }

@@ -44,7 +44,8 @@ GreyRaster reduce(const GreyView& image, int factor) {
             const std::uint8_t* r1 = r0 + image.stride;
             std::uint8_t* dst = out.pixels.data() + static_cast<std::size_t>(oy) * out.width;
             for (int ox = 0; ox < out.width; ++ox)
-                dst[ox] = static_cast<std::uint8_t>((r0[2 * ox] + r0[2 * ox + 1] + r1[2 * ox] + r1[2 * ox + 1] + 2) >> 2);
+                dst[ox] =
+                    static_cast<std::uint8_t>((r0[2 * ox] + r0[2 * ox + 1] + r1[2 * ox] + r1[2 * ox + 1] + 2) >> 2);
         }
         return out;
     }

@@ -24,8 +24,8 @@ double pixels_per_mm(int32_t resolution_code) {
 
 extern "C" {
 
-SCANTK_EXPORT uint8_t* skewfix_straighten(const uint8_t* rows, int32_t width, int32_t height,
-                                          int32_t /*reserved*/, SkewParams* params) {
+SCANTK_EXPORT uint8_t* skewfix_straighten(const uint8_t* rows, int32_t width, int32_t height, int32_t /*reserved*/,
+                                          SkewParams* params) {
     if (rows == nullptr || params == nullptr) return nullptr;
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
     if (static_cast<int64_t>(width) * height > kMaxArea) return nullptr;

@@ -20,9 +20,7 @@ struct GreyRaster {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;
-    GreyView view() const {
-        return GreyView{pixels.data(), width, height, static_cast<std::size_t>(width)};
-    }
+    GreyView view() const { return GreyView{pixels.data(), width, height, static_cast<std::size_t>(width)}; }
 };
 
 // Bytes per stored 8-bit row: the width rounded up to a multiple of 4.

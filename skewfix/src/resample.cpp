@@ -89,7 +89,8 @@ void resample(const GreyView& input, const SampleFrame& frame, std::uint8_t* out
             const std::int32_t top = (p[stride] << 8) + (p[stride + 1] - p[stride]) * fx;
             dst[x] = static_cast<std::uint8_t>(((bottom << 8) + (top - bottom) * fy + (1 << 15)) >> 16);
         }
-        for (int x = std::max(hi, lo); x < width; ++x) dst[x] = sample_clamped(input, sx0 + x * step_x, sy0 + x * step_y);
+        for (int x = std::max(hi, lo); x < width; ++x)
+            dst[x] = sample_clamped(input, sx0 + x * step_x, sy0 + x * step_y);
     }
 }
 

@@ -11,8 +11,7 @@ namespace {
 // over [low, high] (each point shared by its two nearest bins) and returns
 // the sum of squares of the bins.
 template <typename Project>
-double squared_profile(const std::vector<EdgePoint>& points, double bin, double low, double high,
-                       Project project) {
+double squared_profile(const std::vector<EdgePoint>& points, double bin, double low, double high, Project project) {
     if (points.empty()) return 0;
     const int bins = static_cast<int>((high - low) / bin) + 3;
     std::vector<float> profile(static_cast<std::size_t>(bins), 0.0f);

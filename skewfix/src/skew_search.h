@@ -22,9 +22,9 @@ struct AngleSearch {
 };
 
 struct AngleEstimate {
-    double angle = 0;       // radians
-    double contrast = 0;    // best sharpness over the median of all candidates
-    bool found = false;     // false when there were no edges at all
+    double angle = 0;     // radians
+    double contrast = 0;  // best sharpness over the median of all candidates
+    bool found = false;   // false when there were no edges at all
 };
 
 // Best angle of the candidates, refined between neighbours by a parabola.

@@ -13,9 +13,9 @@ namespace skewfix {
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
-constexpr double kMaxSkew = 12.0 * kDegree;       // search range of the coarse pass
-constexpr double kNegligible = 0.05 * kDegree;    // below this the page stays as it is
-constexpr double kMinContrast = 1.15;             // best profile over the median
+constexpr double kMaxSkew = 12.0 * kDegree;     // search range of the coarse pass
+constexpr double kNegligible = 0.05 * kDegree;  // below this the page stays as it is
+constexpr double kMinContrast = 1.15;           // best profile over the median
 constexpr std::size_t kMaxPoints = 60000;
 
 }  // namespace
@@ -33,16 +33,16 @@ SkewEstimate estimate_skew(const GreyView& page, double pixels_per_mm) {
     const GreyRaster coarse_image = reduce(fine_view, 2);
     if (coarse_image.width < 8 || coarse_image.height < 8) return none;
     const EdgeSet coarse_edges = find_edges(coarse_image.view(), coarse_factor, kMaxPoints);
-    const AngleEstimate coarse = search_angle(
-        coarse_edges, AngleSearch{0, kMaxSkew, 0.75 * kDegree, static_cast<double>(coarse_factor)}, page.width,
-        page.height);
+    const AngleEstimate coarse =
+        search_angle(coarse_edges, AngleSearch{0, kMaxSkew, 0.75 * kDegree, static_cast<double>(coarse_factor)},
+                     page.width, page.height);
     if (!coarse.found || coarse.contrast < kMinContrast) return none;
     const EdgeSet fine_edges = find_edges(fine_view, fine_factor, kMaxPoints);
     // Two fine rounds: steps of 0.15 degree over the coarse step around the
     // coarse answer, then of 0.03 degree around the better one.
     const double bin = fine_factor;
-    const AngleEstimate medium =
-        search_angle(fine_edges, AngleSearch{coarse.angle, 0.75 * kDegree, 0.15 * kDegree, bin}, page.width, page.height);
+    const AngleEstimate medium = search_angle(
+        fine_edges, AngleSearch{coarse.angle, 0.75 * kDegree, 0.15 * kDegree, bin}, page.width, page.height);
     const double around = medium.found ? medium.angle : coarse.angle;
     const AngleEstimate fine =
         search_angle(fine_edges, AngleSearch{around, 0.15 * kDegree, 0.03 * kDegree, bin}, page.width, page.height);

@@ -19,11 +19,11 @@ struct SkewEstimate {
 SkewEstimate estimate_skew(const GreyView& page, double pixels_per_mm);
 
 struct StraightFrame {
-    float angle1 = 0;        // direction of the straightened rows
-    float angle2 = 0;        // direction of the straightened columns
+    float angle1 = 0;                  // direction of the straightened rows
+    float angle2 = 0;                  // direction of the straightened columns
     int origin1_x = 0, origin1_y = 0;  // input position of straightened (0, 0)
     int origin2_x = 0, origin2_y = 0;  // input position of straightened (width - 1, 0)
-    bool identity = true;    // the image is returned unchanged
+    bool identity = true;              // the image is returned unchanged
 };
 
 // The frame of a page `width` pixels wide whose document is turned by

@@ -46,8 +46,7 @@ bool inside_page(const BarRegion& r, const BITMAPINFOHEADER* page) {
 
 // Every pass, direction and threshold on one slice until a decoder reads
 // it. Returns the direction of the success, or 0.
-int decode_slice(BITMAPINFOHEADER* slice, int barcode_type, char* out, int budget,
-                 Workspace& work) {
+int decode_slice(BITMAPINFOHEADER* slice, int barcode_type, char* out, int budget, Workspace& work) {
     const int depth = slice->biBitCount;
     const ThresholdSweep sweep = threshold_sweep(depth);
     for (int pass = 1; pass <= 2; ++pass) {
@@ -76,8 +75,8 @@ ThresholdSweep threshold_sweep(int depth) {
 
 int decode_image(const DecodeRequest& q) {
     if (q.regions != nullptr) *q.regions = nullptr;
-    diag::CallDiagnostics diagnostics({q.page, q.unit, q.pos_x, q.pos_y, q.size_w, q.size_h,
-                                       q.barcode_type, q.max_buffer_size, q.codeline});
+    diag::CallDiagnostics diagnostics(
+        {q.page, q.unit, q.pos_x, q.pos_y, q.size_w, q.size_h, q.barcode_type, q.max_buffer_size, q.codeline});
     if (!page_accepted(q.page)) return STP_REFUSED;
     if (q.max_buffer_size < 4 || q.codeline == nullptr || q.direction == nullptr) return STP_NO_ROOM;
     BITMAPINFOHEADER* page = q.page;
@@ -87,27 +86,26 @@ int decode_image(const DecodeRequest& q) {
         regions.list = localize_regions(page, q.barcode_type);
         if (regions.list == nullptr) return STP_REFUSED;
     } else if (q.pos_x == -1 && q.pos_y == -1 && q.size_w == -1 && q.size_h == -1) {
-        regions.list = single_region({0, 0, std::min(page->biWidth, kMaxRegionCols),
-                                      std::min(page->biHeight, kMaxRegionRows)});
+        regions.list =
+            single_region({0, 0, std::min(page->biWidth, kMaxRegionCols), std::min(page->biHeight, kMaxRegionRows)});
         if (regions.list == nullptr) return STP_NO_ROOM;
     } else {
         const ConvertedRegion converted =
-            convert_region({q.unit, q.pos_x, q.pos_y, q.size_w, q.size_h}, page->biWidth,
-                           page->biHeight, dots_per_inch(page->biXPelsPerMeter),
-                           dots_per_inch(page->biYPelsPerMeter));
+            convert_region({q.unit, q.pos_x, q.pos_y, q.size_w, q.size_h}, page->biWidth, page->biHeight,
+                           dots_per_inch(page->biXPelsPerMeter), dots_per_inch(page->biYPelsPerMeter));
         if (!converted.inside) return STP_REFUSED;
         regions.list = single_region(converted.region);
         if (regions.list == nullptr) return STP_NO_ROOM;
     }
-    const int result = decode_region_list(page, q.barcode_type, regions.list, q.codeline,
-                                          q.max_buffer_size, diagnostics, q.direction);
+    const int result =
+        decode_region_list(page, q.barcode_type, regions.list, q.codeline, q.max_buffer_size, diagnostics, q.direction);
     if (result == STP_NO_ROOM) return result;
     if (q.regions != nullptr) *q.regions = regions.release();
     return result;
 }
 
-int decode_region_list(BITMAPINFOHEADER* page, int barcode_type, BarRegion* list, char* codeline,
-                       int max_buffer_size, diag::CallDiagnostics& diagnostics, int* direction_out) {
+int decode_region_list(BITMAPINFOHEADER* page, int barcode_type, BarRegion* list, char* codeline, int max_buffer_size,
+                       diag::CallDiagnostics& diagnostics, int* direction_out) {
     Workspace* work = thread_workspace();
     if (work == nullptr) return STP_NO_ROOM;
 

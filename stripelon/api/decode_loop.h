@@ -28,8 +28,8 @@ int decode_image(const DecodeRequest& request);
 // decoded regions in decoding order and its closing record, two NULs end
 // the codeline and *direction is set. Returns 0 or -2, or -5 (with neither
 // the closing NULs nor the direction written) when memory runs out.
-int decode_region_list(BITMAPINFOHEADER* page, int barcode_type, BarRegion* list, char* codeline,
-                       int max_buffer_size, diag::CallDiagnostics& diagnostics, int* direction);
+int decode_region_list(BITMAPINFOHEADER* page, int barcode_type, BarRegion* list, char* codeline, int max_buffer_size,
+                       diag::CallDiagnostics& diagnostics, int* direction);
 
 // The grey thresholds tried for a slice of the given depth, ascending.
 struct ThresholdSweep {

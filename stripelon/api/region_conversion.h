@@ -21,7 +21,6 @@ struct ConvertedRegion {
 // (rows); the width gets 40 more columns towards the left. Negative values
 // stand for 40 (offsets) or the whole page (sizes); sizes are at most
 // 2048 x 256 and are cut at the page.
-ConvertedRegion convert_region(const RegionRequest& request, int width, int height, int dpi_x,
-                               int dpi_y);
+ConvertedRegion convert_region(const RegionRequest& request, int width, int height, int dpi_x, int dpi_y);
 
 }  // namespace stripelon

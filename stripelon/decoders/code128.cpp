@@ -105,10 +105,8 @@ void put_data(int value, CodeSet set, bool high, TextSink& text) {
     const int add = high ? kExtended : 0;
     switch (set) {
         case CodeSet::A:
-            if (value <= kLastPrintableA)
-                text.put(static_cast<char>(value + ' ' + add));
-            else if (value <= kLastDataAB)
-                text.put(static_cast<char>(value - (kLastPrintableA + 1) + add));
+            if (value <= kLastPrintableA) text.put(static_cast<char>(value + ' ' + add));
+            else if (value <= kLastDataAB) text.put(static_cast<char>(value - (kLastPrintableA + 1) + add));
             break;
         case CodeSet::B:
             if (value <= kLastDataAB) text.put(static_cast<char>(value + ' ' + add));
@@ -128,9 +126,7 @@ void put_data(int value, CodeSet set, bool high, TextSink& text) {
 // the next two, and inside the latch a single FNC4 marks the next
 // character as plain.
 bool write_text(const std::uint8_t* cells, int n, TextSink& text) {
-    CodeSet set = cells[0] == kCode128StartA ? CodeSet::A
-                  : cells[0] == kCode128StartB ? CodeSet::B
-                                               : CodeSet::C;
+    CodeSet set = cells[0] == kCode128StartA ? CodeSet::A : cells[0] == kCode128StartB ? CodeSet::B : CodeSet::C;
     bool shifted = false;
     CodeSet before_shift = set;
     bool latched = false;    // extended mode latched by a double FNC4
@@ -195,11 +191,10 @@ bool write_text(const std::uint8_t* cells, int n, TextSink& text) {
 // (see quiet_zone.h). `module` receives the row's mean module.
 bool row_shape_fits(const EdgeTable& edges, int row, int n, float& module) {
     if (n < 3 || edges.count(row) < 6 * n + 2) return false;  // the final bar must end in the row
-    module = static_cast<float>(edges.edge(row, 6 * n) - edges.edge(row, 0)) /
-             (static_cast<float>(n) * kCharacterModules);
+    module =
+        static_cast<float>(edges.edge(row, 6 * n) - edges.edge(row, 0)) / (static_cast<float>(n) * kCharacterModules);
     const float final_bar = static_cast<float>(edges.width(row, 6 * n));
-    if (final_bar < (kFinalBarModules - 1.0f) * module || final_bar > (kFinalBarModules + 1.0f) * module)
-        return false;
+    if (final_bar < (kFinalBarModules - 1.0f) * module || final_bar > (kFinalBarModules + 1.0f) * module) return false;
     return crosses_whole_symbol(edges, row, 6 * n + 1, module);
 }
 
@@ -250,8 +245,7 @@ bool read_row(const EdgeTable& edges, int row, Cells& c, TextSink& text) {
     const std::uint8_t* cells = c.values;
     for (int k = 0; k < n; ++k)
         if (cells[k] == kCode128NoSymbol || c.count_of[k] != n) return false;
-    if (cells[0] < kCode128StartA || cells[0] > kCode128StartC || cells[n - 1] != kCode128Stop)
-        return false;
+    if (cells[0] < kCode128StartA || cells[0] > kCode128StartC || cells[n - 1] != kCode128Stop) return false;
     int sum = cells[0];
     for (int i = 1; i <= n - 3; ++i) sum += i * cells[i];
     if (sum % kCheckModulus != cells[n - 2]) return false;

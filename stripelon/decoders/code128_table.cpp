@@ -4,6 +4,7 @@
 
 namespace stripelon {
 
+// clang-format off
 const std::uint8_t kCode128Widths[kCode128Values][6] = {
     {2, 1, 2, 2, 2, 2}, {2, 2, 2, 1, 2, 2}, {2, 2, 2, 2, 2, 1}, {1, 2, 1, 2, 2, 3},
     {1, 2, 1, 3, 2, 2}, {1, 3, 1, 2, 2, 2}, {1, 2, 2, 2, 1, 3}, {1, 2, 2, 3, 1, 2},
@@ -33,6 +34,7 @@ const std::uint8_t kCode128Widths[kCode128Values][6] = {
     {1, 1, 4, 1, 3, 1}, {3, 1, 1, 1, 4, 1}, {4, 1, 1, 1, 3, 1}, {2, 1, 1, 4, 1, 2},
     {2, 1, 1, 2, 1, 4}, {2, 1, 1, 2, 3, 2}, {2, 3, 3, 1, 1, 1},
 };
+// clang-format on
 
 namespace {
 
@@ -43,8 +45,7 @@ std::array<std::uint8_t, kCode128IndexSize> build_index() {
     index.fill(kCode128NoSymbol);
     for (int v = 0; v < kCode128Values; ++v) {
         const std::uint8_t* s = kCode128Widths[v];
-        const int position =
-            code128_index_position(s[0] + s[1], s[1] + s[2], s[2] + s[3], s[3] + s[4]);
+        const int position = code128_index_position(s[0] + s[1], s[1] + s[2], s[2] + s[3], s[3] + s[4]);
         if (position >= 0) index[position] = static_cast<std::uint8_t>(v);
     }
     return index;

@@ -12,7 +12,7 @@
 
 namespace stripelon {
 
-inline constexpr int kCode128Values = 107;      // 0..105 and the stop 106
+inline constexpr int kCode128Values = 107;  // 0..105 and the stop 106
 inline constexpr int kCode128IndexSize = 829;
 inline constexpr std::uint8_t kCode128NoSymbol = 254;
 

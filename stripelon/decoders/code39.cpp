@@ -42,10 +42,8 @@ void classify(const EdgeTable& edges, int row, int j, float wide, float spread, 
         }
         const float corrected = i % 2 == 0 ? fw + spread : fw - spread;
         pattern[i] = corrected < half ? '0' : '1';
-        if (pattern[i] == '0')
-            widest_narrow = std::max(widest_narrow, corrected);
-        else
-            narrowest_wide = std::min(narrowest_wide, corrected);
+        if (pattern[i] == '0') widest_narrow = std::max(widest_narrow, corrected);
+        else narrowest_wide = std::min(narrowest_wide, corrected);
     }
     if (strict && narrowest_wide < kWideOverNarrow * widest_narrow) pattern[0] = '\0';
 }

@@ -4,6 +4,7 @@
 
 namespace stripelon {
 
+// clang-format off
 const Code39Entry kCode39Table[kCode39Characters + 1] = {
     {"100100001", '1'}, {"001100001", '2'}, {"101100000", '3'}, {"000110001", '4'},
     {"100110000", '5'}, {"001110000", '6'}, {"000100101", '7'}, {"100100100", '8'},
@@ -18,6 +19,7 @@ const Code39Entry kCode39Table[kCode39Characters + 1] = {
     {"010101000", '$'}, {"010100010", '/'}, {"010001010", '+'}, {"000101010", '%'},
     {"XXXXXXXXX", '\0'},
 };
+// clang-format on
 
 namespace {
 

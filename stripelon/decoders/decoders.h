@@ -17,8 +17,7 @@ int decode_code128(const EdgeTable& edges, char* out, int budget);
 
 // Calls the decoder of barcodeType (50 ITF, 51 Code 39, 52 Code 128, 53
 // EAN-13); -2 for any other type.
-int decode_symbology(int barcode_type, const EdgeTable& edges, char* out, int budget,
-                     int x_pels_per_metre);
+int decode_symbology(int barcode_type, const EdgeTable& edges, char* out, int budget, int x_pels_per_metre);
 
 // Whether barcodeType names one of the four decoders.
 bool known_symbology(int barcode_type);

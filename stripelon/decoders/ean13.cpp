@@ -156,7 +156,8 @@ NearestDigit nearest_digit(const EdgeTable& edges, int row, int first, bool bar_
     for (int k = 0; k < set_count; ++k) {
         for (int d = 0; d < 10; ++d) {
             float distance = 0.0f;
-            for (int i = 0; i < 4; ++i) distance += std::fabs(w[i] * 7.0f / total - static_cast<float>(sets[k]->entries[d][i]));
+            for (int i = 0; i < 4; ++i)
+                distance += std::fabs(w[i] * 7.0f / total - static_cast<float>(sets[k]->entries[d][i]));
             if (distance < best_distance) {
                 second = best_distance;
                 best_distance = distance;
@@ -183,9 +184,7 @@ bool read_row(const EdgeTable& edges, int row, float module, Ean13Memory& mem, R
     int cursor = 0;
     int remaining = edges.count(row);
     int q[5];
-    auto quantize = [&](int count, int first) {
-        quantize_widths(edges, count, row, first, 0.5f, module, q);
-    };
+    auto quantize = [&](int count, int first) { quantize_widths(edges, count, row, first, 0.5f, module, q); };
 
     if (remaining < 3) return fail(" *** NO COLUMNS\n");
     quantize(3, cursor);
@@ -207,7 +206,8 @@ bool read_row(const EdgeTable& edges, int row, float module, Ean13Memory& mem, R
             digit = match_widths(kEan13SetB, q);
             set = 1;
         }
-        if (digit >= 0 && !digit_fits(edges, row, cursor, false, spread, (set == 0 ? kEan13SetA : kEan13SetB).entries[digit]))
+        if (digit >= 0 &&
+            !digit_fits(edges, row, cursor, false, spread, (set == 0 ? kEan13SetA : kEan13SetB).entries[digit]))
             digit = -1;
         NearestDigit near;
         if (digit >= 0) {
@@ -301,8 +301,7 @@ bool read_row(const EdgeTable& edges, int row, float module, Ean13Memory& mem, R
         record_readings(seen, mem);
         const RowReadings own = seen;
         seen = RowReadings();  // counted once
-        if (!assembly_confirmed(mem) || !approximations_confirmed(own, mem))
-            return fail(" *** NOT CONFIRMED\n");
+        if (!assembly_confirmed(mem) || !approximations_confirmed(own, mem)) return fail(" *** NOT CONFIRMED\n");
     }
     diag::trace_printf("\n");
     return true;

@@ -58,23 +58,19 @@ bool read_row(const EdgeTable& edges, int row, float t, TextSink& text) {
     const float wide_bar = static_cast<float>(edges.width(row, f - 4));
     const int space = edges.width(row, f - 3);
     const int bar = edges.width(row, f - 2);
-    if (!(wide_bar > t) || space <= 0 || static_cast<float>(space) > t || bar <= 0 ||
-        static_cast<float>(bar) > t)
+    if (!(wide_bar > t) || space <= 0 || static_cast<float>(space) > t || bar <= 0 || static_cast<float>(bar) > t)
         return false;
 
     text.restart();
     for (int k = 0; k < pairs; ++k) {
         const int first = 4 + 10 * k;
-        const float limit =
-            kWideShare * static_cast<float>(edges.edge(row, first + 10) - edges.edge(row, first));
+        const float limit = kWideShare * static_cast<float>(edges.edge(row, first + 10) - edges.edge(row, first));
         unsigned bars = 0;
         unsigned spaces = 0;
         for (int i = 0; i < 10; ++i) {
             const unsigned wide = static_cast<float>(edges.width(row, first + i)) >= limit ? 1u : 0u;
-            if (i % 2 == 0)
-                bars = (bars << 1) | wide;
-            else
-                spaces = (spaces << 1) | wide;
+            if (i % 2 == 0) bars = (bars << 1) | wide;
+            else spaces = (spaces << 1) | wide;
         }
         const int d1 = lookup_itf(bars);
         const int d2 = lookup_itf(spaces);

@@ -52,8 +52,7 @@ __attribute__((constructor)) void on_library_load() { record_at_load(); }
 void load_state(const std::string& module_folder) {
     LoadState& state = load_time_state();
     state.folder = module_folder + kFolderName;
-    state.enabled = !module_folder.empty() &&
-                    state.folder.size() + kLongestFileName < kPathLimit &&
+    state.enabled = !module_folder.empty() && state.folder.size() + kLongestFileName < kPathLimit &&
                     platform::file_attributes(state.folder) != platform::kInvalidFileAttributes;
     g_call_counter.store(0);
 }

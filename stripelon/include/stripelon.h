@@ -38,12 +38,12 @@ enum {
 
 /* Results of the decode exports. */
 enum {
-    STP_OK = 0,                /* at least one region decoded */
-    STP_NOTHING_DECODED = -2,  /* no region decoded: none found, none readable,
+    STP_OK = 0,               /* at least one region decoded */
+    STP_NOTHING_DECODED = -2, /* no region decoded: none found, none readable,
                                   or barcodeType not 50..53 */
-    STP_REFUSED = -4,   /* a null or refused page, a region offset outside the
+    STP_REFUSED = -4,         /* a null or refused page, a region offset outside the
                            page, or no region list could be made */
-    STP_NO_ROOM = -5,   /* maxBufferSize below 4, a null mszCodeline or
+    STP_NO_ROOM = -5,         /* maxBufferSize below 4, a null mszCodeline or
                            pDirection, or out of memory */
 };
 
@@ -61,7 +61,7 @@ typedef struct BarRegion {
  * 06/10/2015" into buffer. A size above 52 takes the whole text and its NUL
  * (result 0); otherwise size - 1 characters and a NUL at buffer[size - 1]
  * are written (result 4). A size of 0 or a null buffer writes nothing. */
-SCANTK_EXPORT int STP_GetVersion(char *buffer, unsigned short size);
+SCANTK_EXPORT int STP_GetVersion(char* buffer, unsigned short size);
 
 /* Decodes barcodes of barcodeType in one or more regions:
  *   pos_x = pos_y = sizeW = sizeH = 0   regions found automatically
@@ -93,34 +93,32 @@ SCANTK_EXPORT int STP_GetVersion(char *buffer, unsigned short size);
  *
  * On -4 and -5 neither the closing NULs nor the direction are written and
  * *regions stays null. */
-SCANTK_EXPORT int STP_DecodeImageEx(BITMAPINFOHEADER *pBMP, int unit, int pos_x, int pos_y,
-                                    int sizeW, int sizeH, int barcodeType, int maxBufferSize,
-                                    char *mszCodeline, BarRegion **regions, int *pDirection);
+SCANTK_EXPORT int STP_DecodeImageEx(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
+                                    int barcodeType, int maxBufferSize, char* mszCodeline, BarRegion** regions,
+                                    int* pDirection);
 
 /* STP_DecodeImageEx without the region list. */
-SCANTK_EXPORT int STP_DecodeImage(BITMAPINFOHEADER *pBMP, int unit, int pos_x, int pos_y,
-                                  int sizeW, int sizeH, int barcodeType, int maxBufferSize,
-                                  char *mszCodeline, int *pDirection);
+SCANTK_EXPORT int STP_DecodeImage(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
+                                  int barcodeType, int maxBufferSize, char* mszCodeline, int* pDirection);
 
 /* STP_DecodeImage with a 512-byte buffer and no direction. */
-SCANTK_EXPORT int STP_DecodeFileBmp(BITMAPINFOHEADER *pBMP, int unit, int pos_x, int pos_y,
-                                    int sizeW, int sizeH, int barcodeType, char *mszCodeline);
+SCANTK_EXPORT int STP_DecodeFileBmp(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
+                                    int barcodeType, char* mszCodeline);
 
 /* STP_DecodeFileBmp that also hands back the region list. */
-SCANTK_EXPORT int STP_DecodeFileBmpEx(BITMAPINFOHEADER *pBMP, int unit, int pos_x, int pos_y,
-                                      int sizeW, int sizeH, int barcodeType, char *mszCodeline,
-                                      BarRegion **regions);
+SCANTK_EXPORT int STP_DecodeFileBmpEx(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
+                                      int barcodeType, char* mszCodeline, BarRegion** regions);
 
 /* Regions of the page that may hold a barcode, top of the page first, at
  * most ten, each at most 2048 x 256 pixels. barcodeType sets how many bars
  * a region needs (51: 15, 52: 10, 53: 12, anything else: 9);
  * STP_LocalizeRegion uses -1. The list may hold only the closing record;
  * null for a null or refused page. Release the list with STP_FreeRegion. */
-SCANTK_EXPORT BarRegion *STP_LocalizeRegion(BITMAPINFOHEADER *pBMP);
-SCANTK_EXPORT BarRegion *STP_LocalizeRegionEx(BITMAPINFOHEADER *pBMP, int barcodeType);
+SCANTK_EXPORT BarRegion* STP_LocalizeRegion(BITMAPINFOHEADER* pBMP);
+SCANTK_EXPORT BarRegion* STP_LocalizeRegionEx(BITMAPINFOHEADER* pBMP, int barcodeType);
 
 /* Releases a region list. Returns 0, or -5 for a null list. */
-SCANTK_EXPORT int STP_FreeRegion(BarRegion *regions);
+SCANTK_EXPORT int STP_FreeRegion(BarRegion* regions);
 
 #ifdef __cplusplus
 }

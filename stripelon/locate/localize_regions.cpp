@@ -1,8 +1,8 @@
 #include "locate/localize_regions.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 
 #include "common/dib.h"
 #include "common/grey_conversion.h"
@@ -11,8 +11,7 @@
 
 namespace stripelon {
 
-bool fill_page_grey_image(const BITMAPINFOHEADER* page, std::vector<std::uint8_t>& storage,
-                          common::GreyView& grey) {
+bool fill_page_grey_image(const BITMAPINFOHEADER* page, std::vector<std::uint8_t>& storage, common::GreyView& grey) {
     if (page == nullptr) return false;
     const int depth = page->biBitCount;
     const std::uint8_t* rows = common::pixel_rows(page);
@@ -39,8 +38,8 @@ bool fill_page_grey_image(const BITMAPINFOHEADER* page, std::vector<std::uint8_t
 
 BarRegion* regions_from_rectangles(const common::CandidateRectangle* rectangles, int count) {
     count = std::max(count, 0);
-    auto* list = static_cast<BarRegion*>(
-        platform::global_alloc((static_cast<std::size_t>(count) + 1) * sizeof(BarRegion)));
+    auto* list =
+        static_cast<BarRegion*>(platform::global_alloc((static_cast<std::size_t>(count) + 1) * sizeof(BarRegion)));
     if (list == nullptr) return nullptr;
     for (int i = 0; i < count; ++i) {
         const common::CandidateRectangle& r = rectangles[i];
@@ -61,8 +60,8 @@ BarRegion* localize_regions(const BITMAPINFOHEADER* page, int barcode_type) {
     common::GreyView grey{};
     if (fill_page_grey_image(page, storage, grey)) {
         count = common::locate_barcode_regions(grey, page->biXPelsPerMeter, page->biYPelsPerMeter,
-                                               common::barcode_min_segments(barcode_type),
-                                               rectangles, common::kMaxLocatorCandidates);
+                                               common::barcode_min_segments(barcode_type), rectangles,
+                                               common::kMaxLocatorCandidates);
         count = std::clamp(count, 0, common::kMaxLocatorCandidates);
     }
     return regions_from_rectangles(rectangles, count);

@@ -17,8 +17,7 @@ namespace stripelon {
 // An 8-bit page needs no copy: `grey` then reads its padded rows in place
 // and is valid while the page is. `storage` grows as needed and may be
 // kept for the next page; `grey` is valid while it is. False when memory runs out or the page cannot be read.
-bool fill_page_grey_image(const BITMAPINFOHEADER* page, std::vector<std::uint8_t>& storage,
-                          common::GreyView& grey);
+bool fill_page_grey_image(const BITMAPINFOHEADER* page, std::vector<std::uint8_t>& storage, common::GreyView& grey);
 
 // Regions for the rectangles, in the order given, plus the closing record:
 // x = x0, y = y0, width = min(x1 - x0 + 1, 2048), height = min(y1 - y0 + 1,

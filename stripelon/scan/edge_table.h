@@ -31,21 +31,15 @@ struct EdgeTable {
     std::int16_t light_starts[kMaxRegionRows];
 
     // Edges of a row; 0 for rows that are not retained.
-    int count(int row) const {
-        return row >= 0 && row < retained_rows ? counts[row] : 0;
-    }
+    int count(int row) const { return row >= 0 && row < retained_rows ? counts[row] : 0; }
     // Edge i of a row. Positions at or beyond the row's count read as 0,
     // exactly as a cleared table would.
-    int edge(int row, int i) const {
-        return i >= 0 && i < count(row) ? positions[row][i] : 0;
-    }
+    int edge(int row, int i) const { return i >= 0 && i < count(row) ? positions[row][i] : 0; }
     // Width in pixels of element i (may be zero or negative past the end).
     int width(int row, int i) const { return edge(row, i + 1) - edge(row, i); }
     // Light cells before the first bar of a row, and whether that light
     // reaches the row's start (the region's edge).
-    int light_before(int row) const {
-        return count(row) > 0 ? positions[row][0] + 1 - light_starts[row] : 0;
-    }
+    int light_before(int row) const { return count(row) > 0 ? positions[row][0] + 1 - light_starts[row] : 0; }
     bool light_before_reaches_edge(int row) const { return count(row) > 0 && light_starts[row] == 0; }
     // Light cells after bar end `i` (an odd edge) up to the next bar or the
     // row's end, and whether it reaches the row's end.

@@ -20,14 +20,14 @@ ModuleEstimate estimate_module(const EdgeTable& edges, int n, float factor) {
     return result;
 }
 
-void quantize_widths(const EdgeTable& edges, int count, int row, int first, float half,
-                     float module, int* out) {
+void quantize_widths(const EdgeTable& edges, int count, int row, int first, float half, float module, int* out) {
     for (int i = 0; i < count; ++i) {
         const float w = static_cast<float>(edges.width(row, first + i)) / module;
         const float whole = std::floor(w);
         // Guard the conversion: a zero module gives infinities.
         int q = std::isfinite(whole) && whole > -1e6f && whole < 1e6f ? static_cast<int>(whole)
-                : whole > 0 ? 1000000 : 0;
+                : whole > 0                                           ? 1000000
+                                                                      : 0;
         if (w - whole > half) ++q;
         out[i] = q < 1 ? 1 : q;
     }

@@ -19,8 +19,7 @@ ModuleEstimate estimate_module(const EdgeTable& edges, int n, float factor);
 // Module counts of `count` elements of `row` starting at edge `first`:
 // width / module, rounded down unless the fraction exceeds `half`, at
 // least 1. `out` receives count values.
-void quantize_widths(const EdgeTable& edges, int count, int row, int first, float half,
-                     float module, int* out);
+void quantize_widths(const EdgeTable& edges, int count, int row, int first, float half, float module, int* out);
 
 // A pattern table: `used` of the six integers of each of ten entries count.
 struct PatternTable {

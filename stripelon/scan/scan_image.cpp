@@ -11,8 +11,7 @@
 
 namespace stripelon {
 
-bool build_scan_image(const BITMAPINFOHEADER* slice, Direction direction, int threshold,
-                      ScanImage& scan) {
+bool build_scan_image(const BITMAPINFOHEADER* slice, Direction direction, int threshold, ScanImage& scan) {
     if (slice == nullptr) return false;
     const int depth = slice->biBitCount;
     if (depth != 1 && depth != 4 && depth != 8) return false;
@@ -98,8 +97,8 @@ int row_edges(const std::uint8_t* cells, int width, std::int16_t* positions, std
 int find_edges(const ScanImage& scan, int width, int rows, EdgeTable& edges) {
     edges.retained_rows = 0;
     edges.cols = width;
-    if (width < 1 || rows < 1 || width > kMaxRegionCols || rows > kMaxRegionRows ||
-        rows > scan.rows || width > scan.cols)
+    if (width < 1 || rows < 1 || width > kMaxRegionCols || rows > kMaxRegionRows || rows > scan.rows ||
+        width > scan.cols)
         return -2;
     int max_count = 0;
     for (int r = 0; r < rows; ++r) {

@@ -13,8 +13,7 @@ enum class Direction { LeftToRight = 1, RightToLeft = 2 };
 // when the raw pixel value (the palette index) is above the threshold.
 // Right to left reads every row mirrored. At most 256 rows and 2048
 // columns are used. Returns false for a slice it cannot read.
-bool build_scan_image(const BITMAPINFOHEADER* slice, Direction direction, int threshold,
-                      ScanImage& scan);
+bool build_scan_image(const BITMAPINFOHEADER* slice, Direction direction, int threshold, ScanImage& scan);
 
 // Records the light/dark changes of the first `rows` rows of `width`
 // cells, alternating bar start and bar end and ignoring dark pixels before

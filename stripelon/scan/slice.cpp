@@ -14,8 +14,7 @@ DibPtr extract_slice(const BITMAPINFOHEADER* page, int x, int y, int width, int 
     const int depth = page->biBitCount;
     const std::uint8_t* source = common::pixel_rows(page);
     if (source == nullptr || page->biWidth < 1 || page->biHeight < 1) return nullptr;
-    if (static_cast<long long>(x) + width > page->biWidth ||
-        static_cast<long long>(y) + height > page->biHeight)
+    if (static_cast<long long>(x) + width > page->biWidth || static_cast<long long>(y) + height > page->biHeight)
         return nullptr;
 
     DibPtr slice(common::new_dib(width, height, depth, page->biXPelsPerMeter, page->biYPelsPerMeter));
@@ -41,7 +40,9 @@ DibPtr extract_slice(const BITMAPINFOHEADER* page, int x, int y, int width, int 
                                         common::read_pixel(depth, from, source_stride, x + c, 0));
                 break;
             case 8: std::memcpy(to, from + x, static_cast<std::size_t>(width)); break;
-            case 24: std::memcpy(to, from + 3 * static_cast<std::size_t>(x), 3 * static_cast<std::size_t>(width)); break;
+            case 24:
+                std::memcpy(to, from + 3 * static_cast<std::size_t>(x), 3 * static_cast<std::size_t>(width));
+                break;
             case 32:
                 for (int c = 0; c < width; ++c) {
                     const std::uint8_t* p = from + 4 * static_cast<std::size_t>(x + c);

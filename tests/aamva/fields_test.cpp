@@ -73,10 +73,11 @@ TEST(Fields, CanadianDatesAreYearFirstByCountryElementOrIssuer) {
 }
 
 TEST(Fields, VersionOneNameHeightAndDates) {
-    const aamva::Licence l = aamva::parse(payload(
-        1, "636000",
-        {{"DL", {"DAADOE,JOHN,PAUL,JR", "DAQ123", "DAG1 ELM ST", "DAIMADISON", "DAJWI", "DAK53703",
-                 "DBA20300101", "DBB19700228", "DBD20200101", "DBCM", "DAU509", "DAW180"}}}));
+    const aamva::Licence l =
+        aamva::parse(payload(1, "636000",
+                             {{"DL",
+                               {"DAADOE,JOHN,PAUL,JR", "DAQ123", "DAG1 ELM ST", "DAIMADISON", "DAJWI", "DAK53703",
+                                "DBA20300101", "DBB19700228", "DBD20200101", "DBCM", "DAU509", "DAW180"}}}));
     EXPECT_TRUE(l.findings.empty()) << l.findings.at(0).message;
     EXPECT_EQ(l.fields.full_name, "DOE,JOHN,PAUL,JR");
     EXPECT_EQ(l.fields.family_name, "DOE");
@@ -93,16 +94,15 @@ TEST(Fields, VersionOneNameHeightAndDates) {
 }
 
 TEST(Fields, VersionThreeGivenNamesElementIsSplit) {
-    const aamva::Licence l =
-        aamva::parse(payload(3, "636014", {{"DL", {"DCSROE", "DCTRICHARD,MILES", "DAQ9"}}}));
+    const aamva::Licence l = aamva::parse(payload(3, "636014", {{"DL", {"DCSROE", "DCTRICHARD,MILES", "DAQ9"}}}));
     EXPECT_EQ(l.fields.given_name, "RICHARD");
     EXPECT_EQ(l.fields.middle_name, "MILES");
     EXPECT_EQ(count(l, FindingKind::UnknownElement), 0);
 }
 
 TEST(Fields, JurisdictionSubfileKeepsItsElementsUnnamed) {
-    const aamva::Licence l = aamva::parse(
-        payload(9, "636000", {{"DL", us_licence_elements()}, {"ZV", {"ZVAFIRST", "ZVB 2 ", "ZVC"}}}));
+    const aamva::Licence l =
+        aamva::parse(payload(9, "636000", {{"DL", us_licence_elements()}, {"ZV", {"ZVAFIRST", "ZVB 2 ", "ZVC"}}}));
     ASSERT_EQ(l.subfiles.size(), 2u);
     const aamva::Subfile& z = l.subfiles[1];
     ASSERT_EQ(z.elements.size(), 3u);

@@ -46,7 +46,8 @@ TEST(Findings, MissingMandatoryElementsOfTheVersion) {
     EXPECT_EQ(count(l, FindingKind::MissingElement), 2);
     EXPECT_FALSE(l.fields.licence_number.has_value());
     // Truncation flags came in with version 4; an ID card needs no vehicle class.
-    l = aamva::parse(payload(3, "636000", {{"ID", without(without(without(us_licence_elements(), "DDE"), "DCA"), "DAC")}}));
+    l = aamva::parse(
+        payload(3, "636000", {{"ID", without(without(without(us_licence_elements(), "DDE"), "DCA"), "DAC")}}));
     EXPECT_EQ(count(l, FindingKind::MissingElement, "DDE"), 0);
     EXPECT_EQ(count(l, FindingKind::MissingElement, "DCA"), 0);
     EXPECT_EQ(count(l, FindingKind::MissingElement, "DCT"), 1);
@@ -71,7 +72,8 @@ TEST(Findings, WrongSubfileOffsetsAreFoundAndReported) {
     EXPECT_EQ(count(l, FindingKind::MissingElement), 0);
 
     // A subfile that is nowhere, and one that runs past the end.
-    const aamva::Licence gone = aamva::parse(replace_once(good, "ZVAX", "QQAX").replace(good.find("ZV", 21 + 10 + 10 + 30), 2, "QQ"));
+    const aamva::Licence gone =
+        aamva::parse(replace_once(good, "ZVAX", "QQAX").replace(good.find("ZV", 21 + 10 + 10 + 30), 2, "QQ"));
     EXPECT_EQ(count(gone, FindingKind::BadOffset, "ZV"), 1);
     EXPECT_EQ(gone.subfiles.at(1).found_at, -1);
     const aamva::Licence cut = aamva::parse(good.substr(0, good.size() - 20));

@@ -21,8 +21,8 @@ class HeaderVersions : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderVersions, ReadsEveryPartAndFindsEachSubfile) {
     const HeaderCase c = GetParam();
-    const std::vector<std::string> name = c.version == 1 ? std::vector<std::string>{"DAADOE,JANE"}
-                                                          : std::vector<std::string>{"DCSDOE"};
+    const std::vector<std::string> name =
+        c.version == 1 ? std::vector<std::string>{"DAADOE,JANE"} : std::vector<std::string>{"DCSDOE"};
     auto elements = name;
     elements.push_back("DAQX123");
     const std::string text =
@@ -88,18 +88,16 @@ TEST(FixturePayloads, EveryElementIsReadWhereTheDirectorySaysAndTyped) {
             EXPECT_EQ(*l.fields.date_of_birth, dbb.substr(4) + "-" + dbb.substr(0, 2) + "-" + dbb.substr(2, 2));
             EXPECT_EQ(l.subfiles[1].elements.at(0).id, "ZVA");
             // Large payloads carry every mandatory element, small ones report the missing.
-            if (bytes >= 300)
-                EXPECT_EQ(count(l, FindingKind::MissingElement), 0);
-            else
-                EXPECT_GT(count(l, FindingKind::MissingElement), 0);
+            if (bytes >= 300) EXPECT_EQ(count(l, FindingKind::MissingElement), 0);
+            else EXPECT_GT(count(l, FindingKind::MissingElement), 0);
         }
     }
 }
 
 TEST(NotAamva, TextAndBinaryAreReportedAsSuchWithTheRawBytesKept) {
     const std::string binary("\x00\xff\x10@\x80", 5);
-    for (const std::string& text : {std::string("HELLO WORLD 12345"), std::string(""), binary,
-                                    std::string("@\n\x1e\rDLDAQX1\r")}) {
+    for (const std::string& text :
+         {std::string("HELLO WORLD 12345"), std::string(""), binary, std::string("@\n\x1e\rDLDAQX1\r")}) {
         const aamva::Licence l = aamva::parse(text);
         EXPECT_FALSE(l.is_aamva);
         EXPECT_EQ(l.raw, text);

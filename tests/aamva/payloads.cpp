@@ -37,11 +37,17 @@ std::string payload(int version, const std::string& issuer, const std::vector<Su
 }
 
 std::vector<std::string> us_licence_elements() {
-    return {"DCAD",          "DCBNONE",      "DCDNONE",        "DBA07312030", "DCSDOE",
-            "DACJANE",       "DADQUINN",     "DBD07312022",    "DBB02291984", "DBC2",
-            "DAYBLU",        "DAU065 IN",    "DAG12 MAIN ST",  "DAIRICHMOND", "DAJVA",
-            "DAK232190000  ", "DAQT64235789", "DCF2424244747474786102204", "DCGUSA",
-            "DDEN",          "DDFN",         "DDGN"};
+    return {"DCAD",          "DCBNONE",
+            "DCDNONE",       "DBA07312030",
+            "DCSDOE",        "DACJANE",
+            "DADQUINN",      "DBD07312022",
+            "DBB02291984",   "DBC2",
+            "DAYBLU",        "DAU065 IN",
+            "DAG12 MAIN ST", "DAIRICHMOND",
+            "DAJVA",         "DAK232190000  ",
+            "DAQT64235789",  "DCF2424244747474786102204",
+            "DCGUSA",        "DDEN",
+            "DDFN",          "DDGN"};
 }
 
 int count(const aamva::Licence& licence, aamva::FindingKind kind, const std::string& element) {

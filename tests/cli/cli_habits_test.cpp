@@ -26,8 +26,7 @@ std::vector<std::uint8_t> read_bytes(const fs::path& file) {
 
 void write_bytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
@@ -51,9 +50,8 @@ protected:
         dir_ = fs::temp_directory_path() / ("scantk_habits_" + std::to_string(::getpid()));
         fs::create_directories(dir_ / "folder" / "sub");
         save("label.png", label({{fixtures::Linear::Code128, "SCANTK-42", -1}}, 300));
-        save("two.png", label({{fixtures::Linear::Ean13, "5901234123457", 13},
-                               {fixtures::Linear::Code128, "MIX-2", 37}},
-                              300));
+        save("two.png",
+             label({{fixtures::Linear::Ean13, "5901234123457", 13}, {fixtures::Linear::Code128, "MIX-2", 37}}, 300));
         save("low150.png", label({{fixtures::Linear::Code128, "LOW-150", -1}}, 150));
         save("high600.png", label({{fixtures::Linear::Ean13, "4006381333931", -1}}, 600));
         save("blank.png", fixtures::blank_page(fixtures::PageSize::Label, 300));
@@ -108,8 +106,7 @@ protected:
         return page;
     }
     static void save(const char* name, const fixtures::GreyPage& page) {
-        ASSERT_EQ(imageio::save_image((dir_ / name).string(), fixtures::to_dib(page, 8).get()), "")
-            << name;
+        ASSERT_EQ(imageio::save_image((dir_ / name).string(), fixtures::to_dib(page, 8).get()), "") << name;
     }
     static std::string at(const char* name) { return "'" + (dir_ / name).string() + "'"; }
     static std::string name(const char* file) { return (dir_ / file).string(); }
@@ -133,8 +130,7 @@ TEST_F(CliHabits, InvocationsGiveTheirExitCodeOutputAndMessage) {
         {"barcode --type ean13 " + at("label.png"), 1, "", "no barcode found (-2)"},
         {"barcode " + at("blank.png"), 1, "", "no barcode found (-2)"},
         {"barcode " + at("low150.png"), 0, "LOW-150\n", "page at 150 dpi: resampled to 300 dpi"},
-        {"barcode " + at("high600.png"), 0, "4006381333931\n",
-         "page at 600 dpi: resampled to 300 dpi"},
+        {"barcode " + at("high600.png"), 0, "4006381333931\n", "page at 600 dpi: resampled to 300 dpi"},
         {"locate --json " + at("high600.png"), 0, "*", ""},
         {"pdf417 --hex - < " + at("blank.png"), 1, "", "-: no PDF417 symbol found (-30)"},
         {"barcode " + at("two.png"), 0, "5901234123457\nMIX-2\n", ""},
@@ -144,11 +140,9 @@ TEST_F(CliHabits, InvocationsGiveTheirExitCodeOutputAndMessage) {
         // Usage errors.
         {"barcode --type code128 --type ean13 " + at("label.png"), 2, "", "--type is given twice"},
         {"barcode --type code128,code128 " + at("label.png"), 2, "", "twice"},
-        {"barcode --page --auto " + at("label.png"), 2, "",
-         "--page and --auto cannot be used together"},
+        {"barcode --page --auto " + at("label.png"), 2, "", "--page and --auto cannot be used together"},
         {"barcode --unit px " + at("label.png"), 2, "", "--unit goes with --region"},
-        {"pdf417 --hex --json " + at("label.png"), 2, "",
-         "--json and --hex cannot be used together"},
+        {"pdf417 --hex --json " + at("label.png"), 2, "", "--json and --hex cannot be used together"},
         {"pdf417 --json=yes " + at("label.png"), 2, "", "--json takes no value"},
         {"locate --json", 2, "", "no input given"},
         {"locate --dpi x " + at("label.png"), 2, "", "--dpi needs a whole number"},
@@ -156,8 +150,8 @@ TEST_F(CliHabits, InvocationsGiveTheirExitCodeOutputAndMessage) {
         {"binarize " + at("label.png") + " out.jpg", 2, "", "JPEG is lossy"},
         {"binarize " + at("label.png") + " out.gif", 2, "", "cannot write"},
         {"perforation --region 1,2,3,4 a.png", 2, "", "pairs"},
-        {"perforation --region 12,16.51,22.5,5.5 --ocr /nonexistent/libocr.so " + at("label.png") +
-             " " + at("label.png"),
+        {"perforation --region 12,16.51,22.5,5.5 --ocr /nonexistent/libocr.so " + at("label.png") + " " +
+             at("label.png"),
          3, "", "cannot load the OCR engine"},
         {"--help", 0, "*", ""},
         {"help barcode", 0, "*", ""},
@@ -184,14 +178,11 @@ TEST_F(CliHabits, InvocationsGiveTheirExitCodeOutputAndMessage) {
 }
 
 TEST_F(CliHabits, EveryInputHasItsRecordInInputOrder) {
-    const ToolRun run =
-        scantk("barcode " + at("label.png") + " " + at("missing.png") + " " + at("blank.png"));
+    const ToolRun run = scantk("barcode " + at("label.png") + " " + at("missing.png") + " " + at("blank.png"));
     EXPECT_EQ(run.exit_code, 3);  // one input could not be read
-    EXPECT_EQ(run.out, name("label.png") + ": SCANTK-42\n" + name("missing.png") + ": \n" +
-                           name("blank.png") + ": \n");
+    EXPECT_EQ(run.out, name("label.png") + ": SCANTK-42\n" + name("missing.png") + ": \n" + name("blank.png") + ": \n");
     EXPECT_NE(run.err.find(name("missing.png") + ": cannot open"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find(name("missing.png") + ": " + name("missing.png")), std::string::npos)
-        << run.err;
+    EXPECT_EQ(run.err.find(name("missing.png") + ": " + name("missing.png")), std::string::npos) << run.err;
 
     const ToolRun hex = scantk("pdf417 --hex " + at("blank.png") + " " + at("label.png"));
     EXPECT_EQ(hex.exit_code, 1);
@@ -201,27 +192,23 @@ TEST_F(CliHabits, EveryInputHasItsRecordInInputOrder) {
 TEST_F(CliHabits, FoldersGiveTheirImageFilesInNameOrder) {
     const ToolRun flat = scantk("barcode --jobs 1 " + at("folder"));
     EXPECT_EQ(flat.exit_code, 1);  // the blank page has nothing
-    EXPECT_EQ(flat.out, name("folder/blank.png") + ": \n" + name("folder/label.png") +
-                            ": SCANTK-42\n" + name("folder/two.png") + ": 5901234123457\n" +
-                            name("folder/two.png") + ": MIX-2\n");
+    EXPECT_EQ(flat.out, name("folder/blank.png") + ": \n" + name("folder/label.png") + ": SCANTK-42\n" +
+                            name("folder/two.png") + ": 5901234123457\n" + name("folder/two.png") + ": MIX-2\n");
     const ToolRun deep = scantk("barcode --recursive " + at("folder"));
-    EXPECT_NE(deep.out.find(name("folder/sub/low150.png") + ": LOW-150\n"), std::string::npos)
-        << deep.out;
-    const ToolRun empty =
-        scantk("barcode " + at("folder/sub") + "/..");  // the folder again, another spelling
+    EXPECT_NE(deep.out.find(name("folder/sub/low150.png") + ": LOW-150\n"), std::string::npos) << deep.out;
+    const ToolRun empty = scantk("barcode " + at("folder/sub") + "/..");  // the folder again, another spelling
     EXPECT_EQ(empty.exit_code, 1);
 }
 
 TEST_F(CliHabits, JsonLinesHaveTheSameKeysInEveryCommand) {
-    const std::string pair = std::string("'") + SCANTK_SOURCE_DIR +
-                             "/samples/perforation_front.png' '" + SCANTK_SOURCE_DIR +
-                             "/samples/perforation_back.png'";
+    const std::string pair = std::string("'") + SCANTK_SOURCE_DIR + "/samples/perforation_front.png' '" +
+                             SCANTK_SOURCE_DIR + "/samples/perforation_back.png'";
     const struct {
         std::string arguments;
         std::vector<std::string> statuses;
     } cases[] = {
-        {"barcode --json " + at("label.png") + " " + at("missing.png") + " " + at("blank.png") +
-             " " + at("half_label.jpg"),
+        {"barcode --json " + at("label.png") + " " + at("missing.png") + " " + at("blank.png") + " " +
+             at("half_label.jpg"),
          {"\"ok\"", "\"error\"", "\"not_found\"", "\"error\""}},
         {"pdf417 --json " + at("blank.png") + " " + at("bomb.png"), {"\"not_found\"", "\"error\""}},
         {"locate --json " + at("label.png") + " " + at("blank.png"), {"\"ok\"", "\"not_found\""}},
@@ -251,8 +238,7 @@ TEST_F(CliHabits, LocatedRegionsFeedTheRegionOption) {
         ASSERT_EQ(located.exit_code, 0) << located.err;
         std::string texts;
         for (const std::string& region : lines_of(located.out)) {
-            const ToolRun read =
-                scantk("barcode --region " + region + " --unit=" + unit + " " + at("two.png"));
+            const ToolRun read = scantk("barcode --region " + region + " --unit=" + unit + " " + at("two.png"));
             EXPECT_EQ(read.exit_code, 0) << unit << " " << region << ": " << read.err;
             texts += read.out;
         }
@@ -261,11 +247,9 @@ TEST_F(CliHabits, LocatedRegionsFeedTheRegionOption) {
 }
 
 TEST_F(CliHabits, ParallelJobsGiveTheSameRecords) {
-    const std::string inputs = at("folder") + " " + at("label.png") + " " + at("missing.png") +
-                               " " + at("two.png") + " " + at("low150.png") + " " +
-                               at("half_label.png");
-    for (const char* command :
-         {"barcode --json --recursive ", "locate --recursive ", "pdf417 --json "}) {
+    const std::string inputs = at("folder") + " " + at("label.png") + " " + at("missing.png") + " " + at("two.png") +
+                               " " + at("low150.png") + " " + at("half_label.png");
+    for (const char* command : {"barcode --json --recursive ", "locate --recursive ", "pdf417 --json "}) {
         const ToolRun one = scantk(command + std::string("--jobs 1 ") + inputs);
         const ToolRun four = scantk(command + std::string("--jobs 4 ") + inputs);
         EXPECT_EQ(one.exit_code, 3) << command;
@@ -280,8 +264,7 @@ TEST_F(CliHabits, ParallelJobsGiveTheSameRecords) {
 int tiff_bits(const std::vector<std::uint8_t>& b) {
     const auto u16 = [&](std::size_t at) { return at + 1 < b.size() ? b[at] | b[at + 1] << 8 : 0; };
     const auto u32 = [&](std::size_t at) {
-        return at + 3 < b.size() ? static_cast<std::size_t>(u16(at) | u16(at + 2) << 16)
-                                 : std::size_t{0};
+        return at + 3 < b.size() ? static_cast<std::size_t>(u16(at) | u16(at + 2) << 16) : std::size_t{0};
     };
     if (b.size() < 8 || b[0] != 'I') return 0;
     const std::size_t ifd = u32(4);
@@ -298,8 +281,7 @@ TEST_F(CliHabits, BinarizeWritesOneBitFilesOnly) {
     const ToolRun tif = scantk("binarize " + at("label.png") + " " + at("bw.tif"));
     ASSERT_EQ(tif.exit_code, 0) << tif.err;
     EXPECT_EQ(tiff_bits(read_bytes(dir_ / "bw.tif")), 1);
-    const ToolRun piped =
-        scantk("binarize --format png - - < " + at("label.png") + " > " + at("piped.png"));
+    const ToolRun piped = scantk("binarize --format png - - < " + at("label.png") + " > " + at("piped.png"));
     ASSERT_EQ(piped.exit_code, 0) << piped.err;
     EXPECT_EQ(read_bytes(dir_ / "piped.png"), read_bytes(dir_ / "bw.png"));
     for (const char* name : {"bw.png", "bw.tif"}) {
@@ -334,22 +316,19 @@ TEST_F(CliHabits, AnnotateDrawsWhatWasFoundAndWhatWasNot) {
     ASSERT_EQ(found.exit_code, 0) << found.err;
     EXPECT_NE(found.err.find("picture written to " + read), std::string::npos) << found.err;
     EXPECT_GT(count_colour(read, 0, 170, 0), 500);  // green boxes of the symbols read
-    const ToolRun nothing =
-        scantk("barcode --type itf --annotate " + at("missed.png") + " " + at("two.png"));
+    const ToolRun nothing = scantk("barcode --type itf --annotate " + at("missed.png") + " " + at("two.png"));
     EXPECT_EQ(nothing.exit_code, 1);
     EXPECT_GT(count_colour(missed, 0, 0, 230), 500);  // red boxes of the regions that did not read
     EXPECT_EQ(count_colour(missed, 0, 170, 0), 0);
 
     fs::create_directories(dir_ / "pictures");
-    const ToolRun several =
-        scantk("locate --annotate " + at("pictures") + " " + at("two.png") + " " + at("label.png"));
+    const ToolRun several = scantk("locate --annotate " + at("pictures") + " " + at("two.png") + " " + at("label.png"));
     EXPECT_EQ(several.exit_code, 0) << several.err;
     EXPECT_TRUE(fs::exists(dir_ / "pictures" / "two.png"));
     EXPECT_TRUE(fs::exists(dir_ / "pictures" / "label.png"));
     const ToolRun unwritable = scantk("locate --annotate /nonexistent/dir/x.png " + at("two.png"));
     EXPECT_EQ(unwritable.exit_code, 3);
-    EXPECT_NE(unwritable.err.find("the picture was not written"), std::string::npos)
-        << unwritable.err;
+    EXPECT_NE(unwritable.err.find("the picture was not written"), std::string::npos) << unwritable.err;
 }
 
 }  // namespace

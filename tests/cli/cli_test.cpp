@@ -19,9 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string sample(const char* name) {
-    return std::string("'") + SCANTK_SOURCE_DIR + "/samples/" + name + "'";
-}
+std::string sample(const char* name) { return std::string("'") + SCANTK_SOURCE_DIR + "/samples/" + name + "'"; }
 
 class CliFiles : public ::testing::Test {
 protected:
@@ -80,14 +78,12 @@ TEST(Cli, BarcodeReadsTheBundledLabelExactly) {
 }
 
 TEST(Cli, UnreadableFilesFailWithAMessage) {
-    const char* commands[] = {
-        "pdf417 /nonexistent/page.png", "barcode --type ean13 /nonexistent/page.png",
-        "locate /nonexistent/page.png", "binarize /nonexistent/page.png out.bmp"};
+    const char* commands[] = {"pdf417 /nonexistent/page.png", "barcode --type ean13 /nonexistent/page.png",
+                              "locate /nonexistent/page.png", "binarize /nonexistent/page.png out.bmp"};
     for (const char* command : commands) {
         const ToolRun run = scantk(command);
         EXPECT_EQ(run.exit_code, 3) << command;
-        EXPECT_NE(run.err.find("/nonexistent/page.png: cannot open"), std::string::npos)
-            << command << ": " << run.err;
+        EXPECT_NE(run.err.find("/nonexistent/page.png: cannot open"), std::string::npos) << command << ": " << run.err;
     }
 }
 
@@ -95,8 +91,7 @@ TEST_F(CliFiles, BarcodeAndLocateOnARenderedLabel) {
     fixtures::GreyPage page = fixtures::blank_page(fixtures::PageSize::Label, 300);
     fixtures::Placement where;
     where.module_px = 3;
-    fixtures::draw_symbol(page, fixtures::encode_linear(fixtures::Linear::Code128, "SCANTK-42"),
-                          where);
+    fixtures::draw_symbol(page, fixtures::encode_linear(fixtures::Linear::Code128, "SCANTK-42"), where);
     fixtures::Degradation d;
     d.noise_sigma = 4;
     d.blur_sigma = 0.6;
@@ -117,8 +112,7 @@ TEST_F(CliFiles, BarcodeAndLocateOnARenderedLabel) {
 }
 
 TEST_F(CliFiles, BinarizeWritesA1BitPageOfTheSameSize) {
-    const imageio::LoadedImage input =
-        imageio::load_image(SCANTK_SOURCE_DIR "/samples/licence_back.png");
+    const imageio::LoadedImage input = imageio::load_image(SCANTK_SOURCE_DIR "/samples/licence_back.png");
     ASSERT_TRUE(input) << input.error;
     for (const char* name : {"page.bmp", "page.png"}) {
         const std::string out = path(name);
@@ -130,25 +124,20 @@ TEST_F(CliFiles, BinarizeWritesA1BitPageOfTheSameSize) {
             EXPECT_EQ(written.dib->biBitCount, 1) << name;
         } else {  // a 1-bit PNG reads back as grey: black and white only
             const fixtures::GreyPage grey = fixtures::from_dib(written.dib.get());
-            for (std::uint8_t v : grey.pixels)
-                ASSERT_TRUE(v == 0 || v == 255) << name << ": " << int{v};
+            for (std::uint8_t v : grey.pixels) ASSERT_TRUE(v == 0 || v == 255) << name << ": " << int{v};
         }
         EXPECT_EQ(written.dib->biWidth, input.dib->biWidth) << name;
         EXPECT_EQ(written.dib->biHeight, input.dib->biHeight) << name;
     }
-    EXPECT_EQ(
-        scantk("binarize " + sample("licence_back.png") + " /nonexistent/folder/out.bmp").exit_code,
-        3);
+    EXPECT_EQ(scantk("binarize " + sample("licence_back.png") + " /nonexistent/folder/out.bmp").exit_code, 3);
 }
 
 TEST(Cli, PerforationJudgesTheBundledPair) {
     const std::string pair = sample("perforation_front.png") + " " + sample("perforation_back.png");
     for (const char* method : {"0", "1", "2"}) {
-        const ToolRun run =
-            scantk("perforation " + pair + " --region 12,16.51,22.5,5.5 --method " + method);
+        const ToolRun run = scantk("perforation " + pair + " --region 12,16.51,22.5,5.5 --method " + method);
         EXPECT_EQ(run.exit_code, 0) << method << ": " << run.err;
-        EXPECT_NE(run.out.find("verdict: authentic"), std::string::npos)
-            << method << ": " << run.out;
+        EXPECT_NE(run.out.find("verdict: authentic"), std::string::npos) << method << ": " << run.out;
     }
 }
 

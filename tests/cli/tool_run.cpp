@@ -14,17 +14,14 @@ namespace fs = std::filesystem;
 ToolRun scantk(const std::string& arguments) {
     static int counter = 0;
     const fs::path err_file =
-        fs::temp_directory_path() /
-        ("scantk_cli_err_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-    const std::string command =
-        std::string("'") + SCANTK_TOOL + "' " + arguments + " 2>'" + err_file.string() + "'";
+        fs::temp_directory_path() / ("scantk_cli_err_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+    const std::string command = std::string("'") + SCANTK_TOOL + "' " + arguments + " 2>'" + err_file.string() + "'";
     ToolRun run;
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
     std::array<char, 4096> buffer{};
     std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        run.out.append(buffer.data(), n);
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
     const int status = ::pclose(pipe);
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream err(err_file);
@@ -74,8 +71,7 @@ struct JsonReader {
                 if (++at >= s.size()) return false;
                 if (s[at] == 'u') {
                     for (int k = 0; k < 4; ++k)
-                        if (++at >= s.size() || !std::isxdigit(static_cast<unsigned char>(s[at])))
-                            return false;
+                        if (++at >= s.size() || !std::isxdigit(static_cast<unsigned char>(s[at]))) return false;
                 } else if (std::string("\"\\/bfnrt").find(s[at]) == std::string::npos) {
                     return false;
                 }
@@ -86,8 +82,8 @@ struct JsonReader {
     bool number() {
         const std::size_t start = at;
         if (at < s.size() && s[at] == '-') ++at;
-        while (at < s.size() && (std::isdigit(static_cast<unsigned char>(s[at])) || s[at] == '.' ||
-                                 s[at] == 'e' || s[at] == 'E' || s[at] == '+' || s[at] == '-'))
+        while (at < s.size() && (std::isdigit(static_cast<unsigned char>(s[at])) || s[at] == '.' || s[at] == 'e' ||
+                                 s[at] == 'E' || s[at] == '+' || s[at] == '-'))
             ++at;
         return at > start && std::isdigit(static_cast<unsigned char>(s[at - 1]));
     }
@@ -133,11 +129,8 @@ struct JsonReader {
             const std::size_t value_start = at;
             if (!value()) return false;
             std::size_t value_end = at;
-            while (value_end > value_start &&
-                   std::isspace(static_cast<unsigned char>(s[value_end - 1])))
-                --value_end;
-            if (keys != nullptr &&
-                !keys->emplace(key, s.substr(value_start, value_end - value_start)).second)
+            while (value_end > value_start && std::isspace(static_cast<unsigned char>(s[value_end - 1]))) --value_end;
+            if (keys != nullptr && !keys->emplace(key, s.substr(value_start, value_end - value_start)).second)
                 return false;  // a key given twice
             if (at < s.size() && s[at] == ',') {
                 ++at;

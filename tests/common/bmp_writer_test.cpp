@@ -35,6 +35,7 @@ struct FileCase {
 };
 
 TEST(WriteBmpFile, FileSizeAndPixelOffsetFollowWidthAndDepth) {
+    // clang-format off
     const FileCase cases[] = {
         {8, 3, 2, 8 + 1024 + 54, 1078},
         {1, 33, 3, 24 + 8 + 54, 62},
@@ -42,6 +43,7 @@ TEST(WriteBmpFile, FileSizeAndPixelOffsetFollowWidthAndDepth) {
         {24, 1, 5, 20 + 54, 54},
         {32, 3, 2, 24 + 54, 54},
     };
+    // clang-format on
     const std::string path = temp_file("writer.bmp");
     for (const auto& c : cases) {
         Dib dib(common::new_dib(c.width, c.height, c.depth, 7874, 7874));

@@ -11,12 +11,14 @@ struct StrideCase {
 };
 
 TEST(RowStride, FollowsTheDepthRule) {
+    // clang-format off
     const StrideCase cases[] = {
         {1, 1, 4},   {4, 1, 4},   {8, 1, 4},     {24, 1, 4},    {32, 1, 4},
         {1, 33, 8},  {4, 33, 20}, {8, 33, 36},   {24, 33, 100}, {32, 33, 132},
         {1, 32, 4},  {4, 8, 4},   {8, 4, 4},     {24, 4, 12},   {16, 7, 7},
         {8, 0, 0},   {8, -5, 0},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(common::row_stride(c.depth, c.width), c.stride) << c.depth << " bits, width " << c.width;
 }

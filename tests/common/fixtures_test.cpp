@@ -46,12 +46,14 @@ struct PageCase {
 };
 
 TEST(Fixtures, PagesHaveRealSizesAndResolutions) {
+    // clang-format off
     const PageCase cases[] = {
         {PageSize::Card, 100, 337, 213, 3937},
         {PageSize::Card, 200, 674, 425, 7874},
         {PageSize::Label, 300, 1181, 591, 11811},
         {PageSize::A4, 100, 827, 1169, 3937},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto page = fixtures::blank_page(c.size, c.dpi);
         EXPECT_EQ(page.width, c.width);

@@ -19,6 +19,7 @@ struct ScaleCase {
     int levels_4bit;
 };
 
+// clang-format off
 const ScaleCase kScales[] = {
     {"the page's own values", common::kPageValues, [](int, int v) { return v; }, 2, 16},
     {"8-bit, 4-bit values x 17", common::kGrey8Step17,
@@ -26,6 +27,7 @@ const ScaleCase kScales[] = {
     {"8-bit, 4-bit values x 16", common::kGrey8Step16,
      [](int depth, int v) { return depth == 1 ? (v ? 255 : 0) : depth == 4 ? 16 * v : v; }, 256, 256},
 };
+// clang-format on
 
 TEST(GreyConversion, RandomPagesOfEveryDepthAgreeWithThePixelReaderUnderEachScale) {
     std::mt19937 random(11);

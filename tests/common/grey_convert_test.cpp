@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <memory>
+#include <random>
 
 #include "common/dib.h"
 
@@ -22,7 +22,11 @@ int pixel(const BITMAPINFOHEADER* dib, int x, int y) {
 const RGBQUAD* table(const BITMAPINFOHEADER* dib) { return reinterpret_cast<const RGBQUAD*>(dib + 1); }
 
 TEST(NewDib, HeaderTableAndZeroPixels) {
-    struct Case { int depth; int entries; int step; };
+    struct Case {
+        int depth;
+        int entries;
+        int step;
+    };
     for (const Case c : {Case{1, 2, 255}, Case{4, 16, 17}, Case{8, 256, 1}, Case{24, 0, 0}, Case{32, 0, 0}}) {
         Dib dib(common::new_dib(33, 5, c.depth, 7874, 3937));
         ASSERT_TRUE(dib) << c.depth;
@@ -73,6 +77,7 @@ struct ConvertCase {
 };
 
 TEST(GreyConversions, EveryDepthMapsAsDocumented) {
+    // clang-format off
     const ConvertCase cases[] = {
         {1, {0x80}, 255, 15},
         {1, {0x00}, 0, 0},
@@ -85,6 +90,7 @@ TEST(GreyConversions, EveryDepthMapsAsDocumented) {
         {32, {10, 20, 30, 200}, 20, 1},
         {32, {47, 1, 0, 255}, 16, 1},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Dib dib(common::new_dib(3, 2, c.depth, 3937, 3937));
         std::uint8_t* rows = common::pixel_rows(dib.get());

@@ -34,6 +34,7 @@ TEST(LocatorSegments, FilterKeepsUprightStrokesOfTheRightHeight) {
         int width, height;
         bool kept;
     };
+    // clang-format off
     const Case cases[] = {
         {1, 9, false},    // below A = 10
         {1, 10, true},    // A itself
@@ -44,6 +45,7 @@ TEST(LocatorSegments, FilterKeepsUprightStrokesOfTheRightHeight) {
         {16, 26, false},
         {4, 7, false},    // slim enough but too short
     };
+    // clang-format on
     std::vector<EdgeSegment> segments;
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
         segments.push_back(segment(i + 1, 100 - i, 50, cases[i].width, cases[i].height));
@@ -80,6 +82,7 @@ TEST(LocatorClusters, JoinRulesForCentreRowAndHeight) {
         int cy, height;
         bool joins;
     };
+    // clang-format off
     const Case cases[] = {
         {99, 51, true},    // d = |99 - 100 + 1| = 0
         {105, 51, true},   // d = 6
@@ -91,6 +94,7 @@ TEST(LocatorClusters, JoinRulesForCentreRowAndHeight) {
         {100, 44, true},
         {100, 43, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "cy " << c.cy << " height " << c.height);
         const std::vector<EdgeSegment> segments = {segment(1, 10, 100, 1, 51), segment(2, 20, c.cy, 1, c.height)};
@@ -137,6 +141,7 @@ TEST(LocatorClusters, BarcodeHalfGapAndJoinDistance) {
         std::vector<int> centres;
         int half_gap, join_distance, count;
     };
+    // clang-format off
     const Case cases[] = {
         {"centres 20 apart: half gap 10, join distance max(50, 150)", {100, 120}, 10, 150, 2},
         {"a third centre 149 to the right joins", {100, 120, 269}, 10, 150, 3},
@@ -146,6 +151,7 @@ TEST(LocatorClusters, BarcodeHalfGapAndJoinDistance) {
         {"the half gap only shrinks, and the join distance with it", {100, 120, 124, 160, 211}, 2, 50, 4},
         {"a lone segment keeps the page width", {100}, 2000, 2000, 1},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<EdgeSegment> segments;
@@ -174,8 +180,8 @@ SegmentCluster cluster_of(int count, int minx, int maxx, int miny = 0, int maxy 
 }
 
 TEST(LocatorClusters, MinimumSegmentsByBarcodeType) {
-    for (const auto& [type, kept] : {std::pair{53, false}, std::pair{52, true}, std::pair{51, false},
-                                     std::pair{50, true}}) {
+    for (const auto& [type, kept] :
+         {std::pair{53, false}, std::pair{52, true}, std::pair{51, false}, std::pair{50, true}}) {
         std::vector<SegmentCluster> clusters = {cluster_of(11, 0, 99)};
         common::select_clusters(clusters, common::barcode_min_segments(type), 10);
         EXPECT_EQ(clusters.size(), kept ? 1u : 0u) << type;
@@ -185,7 +191,7 @@ TEST(LocatorClusters, MinimumSegmentsByBarcodeType) {
 TEST(LocatorClusters, DensestFirstAndAtMostTheMaximum) {
     std::vector<SegmentCluster> clusters;
     for (int i = 0; i < 12; ++i) clusters.push_back(cluster_of(9 + i, 0, 99));  // densities 0.09 .. 0.20
-    clusters.push_back(cluster_of(8, 0, 9));                                      // dense but too few
+    clusters.push_back(cluster_of(8, 0, 9));                                    // dense but too few
     common::select_clusters(clusters, 9, 10);
     ASSERT_EQ(clusters.size(), 10u);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(clusters[i].count, 20 - i);
@@ -202,6 +208,7 @@ TEST(LocatorRectangles, MarginsAndClipping) {
         SegmentCluster cluster;
         CandidateRectangle want;
     };
+    // clang-format off
     const Case cases[] = {
         {"4 % of each side", &kPdf417, cluster_of(9, 100, 199, 300, 350), {96, 298, 203, 352}},
         {"clipped at 0", &kPdf417, cluster_of(9, 1, 100, 0, 99), {0, 0, 104, 103}},
@@ -212,6 +219,7 @@ TEST(LocatorRectangles, MarginsAndClipping) {
          {0, 0, 122, 499}},
         {"clipped on the right", &kBarcode, cluster_of(9, 900, 990, 10, 20, 3), {870, 10, 999, 20}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto r = common::cluster_rectangle(*c.config, c.cluster, 500, 1000);
@@ -244,7 +252,8 @@ std::vector<SegmentCluster> reference_clusters(const common::LocatorConfig& conf
         for (int k = 0; k < static_cast<int>(clusters.size()); ++k) {
             const auto& cl = clusters[k];
             const long d = std::labs(static_cast<long>(c.cy) - cl.last.cy + 1);
-            if (d >= config.tolerance || std::labs(static_cast<long>(c.height()) - cl.reference_height) > config.tolerance)
+            if (d >= config.tolerance ||
+                std::labs(static_cast<long>(c.height()) - cl.reference_height) > config.tolerance)
                 continue;
             if (config.spacing == common::ClusterSpacing::kHalfGapWithGapMargins &&
                 c.cx - cl.last.cx + 1 > cl.join_distance)
@@ -281,8 +290,9 @@ TEST(LocatorClusters, MatchesThePlainSearchOnRandomSegments) {
             std::vector<EdgeSegment> segments;
             const int n = 20 + static_cast<int>(random() % 200);
             for (int i = 0; i < n; ++i)
-                segments.push_back(segment(i + 1, static_cast<int>(random() % 1500), 40 + static_cast<int>(random() % 60),
-                                           1 + static_cast<int>(random() % 3), 40 + static_cast<int>(random() % 30)));
+                segments.push_back(segment(i + 1, static_cast<int>(random() % 1500),
+                                           40 + static_cast<int>(random() % 60), 1 + static_cast<int>(random() % 3),
+                                           40 + static_cast<int>(random() % 30)));
             common::sort_segments(segments);
             const auto got = common::cluster_segments(*config, segments, 2000);
             const auto want = reference_clusters(*config, segments, 2000);

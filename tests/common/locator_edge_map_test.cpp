@@ -44,6 +44,7 @@ TEST(LocatorEdgeMap, InteriorRowByUserAndPage) {
         std::vector<int> want;  // the middle row of the thinned map
     };
     const std::vector<int> ramp = {0, 20, 40, 60, 80, 100, 120, 140};
+    // clang-format off
     const Case cases[] = {
         {"rising step marks both pixels beside it", &kPdf417, 256,
          {10, 10, 10, 110, 110, 110, 110, 110}, {}, {255, 255, 155, 155, 255, 255, 255, 255}},
@@ -66,6 +67,7 @@ TEST(LocatorEdgeMap, InteriorRowByUserAndPage) {
         {"2 levels: a one-pixel light-to-dark step, no thinning", &kBarcode, 2,
          {1, 1, 1, 0, 0, 1, 1, 0}, {}, {1, 1, 0, 1, 1, 1, 0, 1}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto page = three_rows(c.middle, c.levels, c.outer);
@@ -113,6 +115,7 @@ TEST(LocatorThresholds, KnownHistograms) {
         int max_entropy;
         int otsu;
     };
+    // clang-format off
     const Case cases[] = {
         {"one level is its own threshold", {{255, 1000}}, 255, 255},
         {"two flat groups split between them; equal splits keep the lowest (entropy) or highest (Otsu)",
@@ -124,6 +127,7 @@ TEST(LocatorThresholds, KnownHistograms) {
          {{0, 25}, {1, 25}, {255, 50}}, 255, 255},
         {"Otsu splits off the dark spike when it is heavy", {{0, 40}, {200, 30}, {255, 30}}, 255, 200},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto histogram = histogram_of(c.levels);
@@ -162,8 +166,10 @@ TEST(LocatorEdgeMap, MatchesTheFloatRecordsOnRandomPages) {
         const LocatorConfig* config;
         int levels;
     };
-    const Case cases[] = {{"PDF417, 8 bits", &kPdf417, 256}, {"barcode, 8 bits", &kBarcode, 256},
-                          {"barcode, 16 levels", &kBarcode, 16}, {"barcode, 2 levels", &kBarcode, 2},
+    const Case cases[] = {{"PDF417, 8 bits", &kPdf417, 256},
+                          {"barcode, 8 bits", &kBarcode, 256},
+                          {"barcode, 16 levels", &kBarcode, 16},
+                          {"barcode, 2 levels", &kBarcode, 2},
                           {"PDF417 on a 2-level page", &kPdf417, 2}};
     std::mt19937 random(5);
     for (const auto& c : cases)

@@ -128,11 +128,13 @@ TEST(LocatorEdgeRows, EdgeMapMatchesTheFloatRecordsOnLargerRandomPages) {
         int levels;
         int rows, cols;
     };
+    // clang-format off
     const Case cases[] = {
         {"PDF417, 8 bits", &kPdf417, 256, 40, 203},   {"barcode, 8 bits", &kBarcode, 256, 37, 130},
         {"barcode, 16 levels", &kBarcode, 16, 21, 97}, {"barcode, 2 levels", &kBarcode, 2, 23, 149},
         {"PDF417, 2 levels", &kPdf417, 2, 19, 66},
     };
+    // clang-format on
     std::mt19937 random(23);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

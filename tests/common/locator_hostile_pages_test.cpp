@@ -16,11 +16,13 @@ TEST(LocatorHostilePages, NoiseAndStrokesStayWithinLimits) {
         int resolution;
         int pattern;  // 0 random values, 1 bands of short strokes
     };
+    // clang-format off
     const Case cases[] = {
         {"8-bit noise, 300 dpi", 256, 11811, 0},  {"8-bit noise, smallest usable resolution", 256, 1000, 0},
         {"1-bit noise, 1000 ppm", 2, 1000, 0},    {"16-level noise, 200 dpi", 16, 7874, 0},
         {"1-bit bands of strokes", 2, 1000, 1},   {"8-bit bands of strokes", 256, 1000, 1},
     };
+    // clang-format on
     const int rows = 480, cols = 640;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -36,11 +38,12 @@ TEST(LocatorHostilePages, NoiseAndStrokesStayWithinLimits) {
         out[common::kMaxLocatorCandidates] = {-7, -7, -7, -7};
         const int lattix = common::locate_candidates(common::pdf417_locator_parameters(c.resolution), *image, out,
                                                      common::kMaxLocatorCandidates);
-        const int barcode = common::locate_barcode_regions(*image, c.resolution, c.resolution, 9, out,
-                                                           common::kMaxLocatorCandidates);
+        const int barcode =
+            common::locate_barcode_regions(*image, c.resolution, c.resolution, 9, out, common::kMaxLocatorCandidates);
         EXPECT_LE(lattix, 10);
         EXPECT_LE(barcode, 10);
-        EXPECT_EQ(out[common::kMaxLocatorCandidates].x0, -7);  // nothing written past the room given
+        EXPECT_EQ(out[common::kMaxLocatorCandidates].x0,
+                  -7);  // nothing written past the room given
         for (int i = 0; i < barcode; ++i) {
             EXPECT_LE(0, out[i].x0);
             EXPECT_LE(out[i].x0, out[i].x1);

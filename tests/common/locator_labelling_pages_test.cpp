@@ -39,10 +39,12 @@ TEST(LocatorLabellingPages, MatchesThePixelwiseLabellingOnRenderedPages) {
         const fixtures::GreyPage* page;
         common::LocatorConfig config;
     };
+    // clang-format off
     const Case cases[] = {
         {"PDF417 card", &card, common::pdf417_locator_config(common::pdf417_locator_parameters(7874), 0)},
         {"EAN-13 label", &label, common::barcode_locator_config(7874, 7874, 9, 10, 0)},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto image = locator_test::grey8(*c.page);

@@ -136,6 +136,7 @@ TEST(LocatorLabelling, HandDrawnGroups) {
         std::vector<const char*> lines;
         std::vector<EdgeSegment> want;  // minx, miny, maxx, maxy matter
     };
+    // clang-format off
     const Case cases[] = {
         {"an isolated pixel is no group",
          {".....", ".....", "..#..", ".....", "....."},
@@ -156,6 +157,7 @@ TEST(LocatorLabelling, HandDrawnGroups) {
          {"######", "######", "######", "######"},
          {{1, 2, 1, 1, 1, 4, 2}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const int rows = static_cast<int>(c.lines.size());

@@ -14,6 +14,7 @@ TEST(LocatorLimits, Pdf417ParametersByResolution) {
         int resolution;
         int tolerance, min_height, max_height;
     };
+    // clang-format off
     const Case cases[] = {
         {3937, 3, 19, kRows},  // 100 dpi
         {7874, 7, 39, kRows},  // 200 dpi
@@ -22,6 +23,7 @@ TEST(LocatorLimits, Pdf417ParametersByResolution) {
         {0, 0, 0, 0},
         {-11811, -11, 1, 11},  // a negative resolution: A negative -> 1
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.resolution);
         const auto config = common::pdf417_locator_config(common::pdf417_locator_parameters(c.resolution), kRows);
@@ -50,6 +52,7 @@ TEST(LocatorLimits, BarcodeParametersByResolution) {
         int resolution;
         int tolerance, min_height, max_height, half_gap, join_distance;
     };
+    // clang-format off
     const Case cases[] = {
         {3937, 3, 15, kRows, 1, 25},
         {7874, 7, 31, kRows, 2, 50},
@@ -57,6 +60,7 @@ TEST(LocatorLimits, BarcodeParametersByResolution) {
         {999, 0, 3, 0, 1, 8},  // below 1000: B truncates to 0, nothing can pass; s = 3
         {0, 0, 0, 0, 1, 0},    // s = 0: G at least 1, J = 0.5 truncated
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.resolution);
         const auto config = common::barcode_locator_config(c.resolution, c.resolution, 12, 10, kRows);

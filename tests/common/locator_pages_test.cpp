@@ -34,6 +34,7 @@ struct Pdf417PageCase {
 };
 
 TEST(LocatorPdf417Pages, FindsTheWholeSymbol) {
+    // clang-format off
     const Pdf417PageCase cases[] = {
         {"300 dpi, 3 px modules", 300, 3, 3, 6, 300, {}},
         {"300 dpi, 4 px modules", 300, 4, 2, 5, 150, {}},
@@ -45,6 +46,7 @@ TEST(LocatorPdf417Pages, FindsTheWholeSymbol) {
         {"300 dpi, low contrast, uneven light", 300, 3, 3, 10, 500,
          {.seed = 5, .noise_sigma = 4, .uneven_light = 0.4, .contrast = 0.6}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto symbol = fixtures::encode_pdf417({fixtures::licence_data(c.bytes, 7), c.ec_level, c.data_columns});
@@ -107,11 +109,13 @@ TEST(LocatorPdf417Pages, NothingToFind) {
         int rows, cols;
         int value;
     };
+    // clang-format off
     const Case uniform[] = {
         {"white card", 638, 1011, 255}, {"black card", 638, 1011, 0}, {"grey card", 638, 1011, 128},
         {"1 x 1", 1, 1, 0},             {"2 x 2", 2, 2, 0},           {"3 x 3", 3, 3, 0},
         {"one row", 1, 1000, 0},        {"two columns", 1000, 2, 0},
     };
+    // clang-format on
     for (const auto& c : uniform) {
         SCOPED_TRACE(c.name);
         const auto image = locator_test::uniform(c.rows, c.cols, static_cast<std::uint8_t>(c.value));
@@ -144,6 +148,7 @@ TEST(LocatorPdf417Pages, SegmentHeightDecidesOnBarPatterns) {
         int resolution;
         bool found;
     };
+    // clang-format off
     const Case cases[] = {
         {"bars 100 rows tall at 300 dpi", 100, 11811, true},
         {"bars shorter than A = 59 (58 interior rows)", 60, 11811, false},
@@ -151,6 +156,7 @@ TEST(LocatorPdf417Pages, SegmentHeightDecidesOnBarPatterns) {
         {"a resolution below 1000 pixels per metre", 100, 999, false},
         {"resolution 0", 100, 0, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto image = bars(c.rows, 240);
@@ -193,6 +199,7 @@ TEST(LocatorBarcodePages, FindsLinearSymbolsAtEachDepth) {
         fixtures::Degradation how;
     };
     const fixtures::Degradation scan{.seed = 5, .noise_sigma = 4, .blur_sigma = 0.6};
+    // clang-format off
     const Case cases[] = {
         {"EAN-13, 300 dpi, 8 bits", fixtures::Linear::Ean13, "590123412345", 300, 3, 8, scan},
         {"EAN-13, 200 dpi, 8 bits", fixtures::Linear::Ean13, "400638133393", 200, 2, 8, scan},
@@ -204,6 +211,7 @@ TEST(LocatorBarcodePages, FindsLinearSymbolsAtEachDepth) {
         {"Code 128, 200 dpi, 4 bits", fixtures::Linear::Code128, "Lic 0042/77", 200, 2, 4, scan},
         {"Code 128, 300 dpi, 24 bits", fixtures::Linear::Code128, "SCANTK-1234", 300, 3, 24, scan},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto symbol = fixtures::encode_linear(c.type, c.text);
@@ -307,8 +315,7 @@ TEST(LocatorPaddedRows, FindTheSameRectanglesAsThePackedCopy) {
     ASSERT_GT(pdf417.count, 0);
     same(locator_test::pdf417_candidates(*image, 300), pdf417);
     // Rows closer together than a row's width are refused, not read.
-    const common::GreyView overlapping{padded.data(), image->rows, image->cols, image->levels, image->maxval,
-                                       image->cols - 1};
-    EXPECT_EQ(common::locate_barcode_regions(overlapping, ppm, ppm, 1, linear.rects, common::kMaxLocatorCandidates),
-              0);
+    const common::GreyView overlapping{padded.data(), image->rows,   image->cols,
+                                       image->levels, image->maxval, image->cols - 1};
+    EXPECT_EQ(common::locate_barcode_regions(overlapping, ppm, ppm, 1, linear.rects, common::kMaxLocatorCandidates), 0);
 }

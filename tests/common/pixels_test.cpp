@@ -79,7 +79,8 @@ TEST(ReadWritePixel, RoundTripOnOddWidths) {
         std::vector<std::uint8_t> rows(stride * height, 0);
         const int top = (1 << depth) - 1;
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) common::write_pixel(depth, rows.data(), stride, x, y, (x * 7 + y) % (top + 1));
+            for (int x = 0; x < width; ++x)
+                common::write_pixel(depth, rows.data(), stride, x, y, (x * 7 + y) % (top + 1));
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 ASSERT_EQ(common::read_pixel(depth, rows.data(), stride, x, y), (x * 7 + y) % (top + 1))

@@ -18,8 +18,17 @@ inline void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
 
 // Field offsets in the file (14-byte file header, then the info header).
 enum Field : std::size_t {
-    kPixelOffset = 10, kHeaderSize = 14, kWidth = 18, kHeight = 22, kPlanes = 26, kDepth = 28,
-    kCompression = 30, kSizeImage = 34, kXPpm = 38, kYPpm = 42, kColoursUsed = 46,
+    kPixelOffset = 10,
+    kHeaderSize = 14,
+    kWidth = 18,
+    kHeight = 22,
+    kPlanes = 26,
+    kDepth = 28,
+    kCompression = 30,
+    kSizeImage = 34,
+    kXPpm = 38,
+    kYPpm = 42,
+    kColoursUsed = 46,
 };
 
 // An uncompressed BMP: `palette` holds BGRA quads (4 bytes each), `rows` the

@@ -15,9 +15,7 @@ namespace {
 using namespace bmp_bytes;
 
 // A valid 8-bit grey file, 3 x 2, rows padded to 4 bytes.
-std::vector<std::uint8_t> valid_grey8() {
-    return make(3, 2, 8, grey_palette(256, 1), {10, 20, 30, 0, 40, 50, 60, 0});
-}
+std::vector<std::uint8_t> valid_grey8() { return make(3, 2, 8, grey_palette(256, 1), {10, 20, 30, 0, 40, 50, 60, 0}); }
 
 imageio::LoadedImage parse(const std::vector<std::uint8_t>& b, int fallback_dpi = 0) {
     return imageio::parse_bmp(b.data(), b.size(), fallback_dpi);
@@ -25,9 +23,8 @@ imageio::LoadedImage parse(const std::vector<std::uint8_t>& b, int fallback_dpi 
 
 int pixel(const imageio::LoadedImage& image, int x, int y) {
     const auto* dib = image.dib.get();
-    return common::read_pixel(
-        dib->biBitCount, common::pixel_rows(dib),
-        static_cast<std::size_t>(common::row_stride(dib->biBitCount, dib->biWidth)), x, y);
+    return common::read_pixel(dib->biBitCount, common::pixel_rows(dib),
+                              static_cast<std::size_t>(common::row_stride(dib->biBitCount, dib->biWidth)), x, y);
 }
 
 TEST(BmpParse, ValidGreyFileKeepsPixelsAndResolution) {
@@ -115,6 +112,7 @@ struct Malformed {
 };
 
 TEST(BmpParse, MalformedFilesAreRefusedWithAMessage) {
+    // clang-format off
     const Malformed cases[] = {
         {"empty", [](auto& b) { b.clear(); }},
         {"signature only", [](auto& b) { b.resize(2); }},
@@ -152,6 +150,7 @@ TEST(BmpParse, MalformedFilesAreRefusedWithAMessage) {
         {"colour table larger than the depth allows", [](auto& b) { put32(b, kColoursUsed, 257); }},
         {"colour count huge", [](auto& b) { put32(b, kColoursUsed, 0x40000000u); }},
     };
+    // clang-format on
     for (const auto& c : cases) {
         auto b = valid_grey8();
         c.damage(b);

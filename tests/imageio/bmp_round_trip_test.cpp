@@ -32,8 +32,7 @@ TEST(BmpRoundTrip, EveryDepthAndOddWidthIsByteIdentical) {
     const TempPath file("round_trip.bmp");
     for (int depth : {1, 4, 8, 24, 32})
         for (int width : {1, 3, 17, 33, 250}) {
-            const auto original =
-                random_dib(width, 7, depth, static_cast<std::uint32_t>(depth * 1000 + width));
+            const auto original = random_dib(width, 7, depth, static_cast<std::uint32_t>(depth * 1000 + width));
             ASSERT_TRUE(original);
             ASSERT_TRUE(common::write_bmp_file(file.c_str(), original.get()));
             const auto loaded = imageio::load_image(file.str());

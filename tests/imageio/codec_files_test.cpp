@@ -33,8 +33,7 @@ TEST(CodecFiles, LosslessFormatsKeepPixelsAndResolution) {
             EXPECT_EQ(loaded.dib->biBitCount, depth >= 24 ? 24 : 8) << ext << " " << depth;
             EXPECT_EQ(loaded.dib->biXPelsPerMeter, 7874) << ext;
             EXPECT_EQ(loaded.dib->biYPelsPerMeter, 7874) << ext;
-            EXPECT_EQ(fixtures::from_dib(loaded.dib.get()).pixels,
-                      fixtures::from_dib(dib.get()).pixels)
+            EXPECT_EQ(fixtures::from_dib(loaded.dib.get()).pixels, fixtures::from_dib(dib.get()).pixels)
                 << ext << " " << depth;
         }
 }
@@ -51,8 +50,7 @@ TEST(CodecFiles, JpegKeepsResolutionAndRoughPixels) {
     const auto back = fixtures::from_dib(loaded.dib.get());
     ASSERT_EQ(back.pixels.size(), page.pixels.size());
     long total = 0;
-    for (std::size_t i = 0; i < page.pixels.size(); ++i)
-        total += std::abs(back.pixels[i] - page.pixels[i]);
+    for (std::size_t i = 0; i < page.pixels.size(); ++i) total += std::abs(back.pixels[i] - page.pixels[i]);
     EXPECT_LT(static_cast<double>(total) / static_cast<double>(page.pixels.size()), 4.0);
 }
 

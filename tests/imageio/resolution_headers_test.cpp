@@ -19,6 +19,7 @@ TEST(ResolutionHeaders, ReadsEveryKindOfRecord) {
         std::optional<imageio::Resolution> (*reader)(const std::uint8_t*, std::size_t);
         int ppm;
     };
+    // clang-format off
     const Case cases[] = {
         {"le.tif", imageio::tiff_resolution, 11811},
         {"be.tif", imageio::tiff_resolution, 11811},
@@ -26,6 +27,7 @@ TEST(ResolutionHeaders, ReadsEveryKindOfRecord) {
         {"exif_only.jpg", imageio::jpeg_resolution, 11811},  // JFIF without a unit: Exif
         {"phys.png", imageio::png_resolution, 7874},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto bytes = seed(c.file);
         ASSERT_FALSE(bytes.empty()) << c.file;

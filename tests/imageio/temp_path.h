@@ -13,8 +13,8 @@
 class TempPath {
 public:
     explicit TempPath(const std::string& name)
-        : path_((std::filesystem::temp_directory_path() /
-                 ("scantk_" + std::to_string(::getpid()) + "_" + name)).string()) {}
+        : path_((std::filesystem::temp_directory_path() / ("scantk_" + std::to_string(::getpid()) + "_" + name))
+                    .string()) {}
     ~TempPath() { std::remove(path_.c_str()); }
     TempPath(const TempPath&) = delete;
     TempPath& operator=(const TempPath&) = delete;

@@ -17,6 +17,7 @@ TEST(ArrayHelpersMode, SmallestOfEquallyFrequentValuesWins) {
         double value;
         std::size_t frequency;
     };
+    // clang-format off
     const Case cases[] = {
         {{3, 1, 3, 1, 2}, 1, 2},
         {{5}, 5, 1},
@@ -25,6 +26,7 @@ TEST(ArrayHelpersMode, SmallestOfEquallyFrequentValuesWins) {
         {{-1, -1, 4, 4}, -1, 2},
         {{2, 1}, 1, 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const lattix::ModeResult r = lattix::mode(c.x);
         EXPECT_EQ(r.value, c.value);
@@ -45,20 +47,24 @@ TEST(ArrayHelpersMeanOfNonzero, IgnoresZerosAndIsNanWithoutEntries) {
 
 TEST(ArrayHelpersRounding, HalvesAwayFromZero) {
     const double two52 = 4503599627370496.0;
+    // clang-format off
     const double cases[][2] = {
         {2.5, 3},   {-2.5, -3}, {0.49, 0},          {-0.49, 0},         {0.5, 1},
         {-0.5, -1}, {1.4999, 1}, {two52 + 0.0, two52}, {two52 * 4 + 4, two52 * 4 + 4},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(lattix::round_half_away(c[0]), c[1]) << c[0];
     EXPECT_TRUE(std::isnan(lattix::round_half_away(NAN)));
 }
 
 TEST(ArrayHelpersRounding, ThresholdRoundsUpWhenTheFractionReachesIt) {
+    // clang-format off
     const double cases[][3] = {
         // value, threshold, result
         {2.75, 0.8, 2}, {2.75, 0.75, 3}, {2.5, 0.5, 3}, {2.0, 0.5, 2},
         {3.99, 1.2, 3}, {0.05, 0.05, 1}, {-2.3, 0.5, -2},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(lattix::round_with_threshold(c[0], c[1]), c[2]) << c[0] << " " << c[1];
     std::vector<double> group = {1.2, 2.6, 3.5, 0.4};
     lattix::round_with_threshold(group, 0.5, group);

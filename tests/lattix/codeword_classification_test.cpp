@@ -30,6 +30,7 @@ TEST(CodewordMeasureRuns, CountsEightAlternatingRuns) {
         int start, limit, first_colour;
         ElementWidths widths;
     };
+    // clang-format off
     const Case cases[] = {
         {"clean", "###.#.#.###......###", 1, 20, 0, {3, 1, 1, 1, 1, 1, 3, 6}},
         {"ninth run not examined", "##.#.#.#.####", 1, 13, 0, {2, 1, 1, 1, 1, 1, 1, 1}},
@@ -42,6 +43,7 @@ TEST(CodewordMeasureRuns, CountsEightAlternatingRuns) {
         {"limit only gates the start", "##..##..##..##..", 2, 3, 0, {1, 2, 2, 2, 2, 2, 2, 2}},
         {"reverse reader starts light", "...#.#.#.#.##", 1, 13, 1, {3, 1, 1, 1, 1, 1, 1, 1}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const auto line = line_of(c.line);
         EXPECT_EQ(lattix::measure_runs(line, c.start, c.limit, c.first_colour), c.widths) << c.name;
@@ -67,8 +69,8 @@ std::vector<double> concat(std::vector<double> a, const std::vector<double>& b) 
 }
 
 TEST(CodewordThresholdList, ListsForBothNarrowCasesAndFloors) {
-    const ElementWidths narrow_bar = {2, 3, 3, 3, 3, 3, 9, 18};  // one bar under 0.9 modules
-    const ElementWidths codeword0 = {9, 3, 3, 3, 3, 3, 9, 18};   // no narrow element: tie-break
+    const ElementWidths narrow_bar = {2, 3, 3, 3, 3, 3, 9, 18};         // one bar under 0.9 modules
+    const ElementWidths codeword0 = {9, 3, 3, 3, 3, 3, 9, 18};          // no narrow element: tie-break
     const ElementWidths imbalance = {42, 19, 42, 19, 42, 19, 42, 114};  // 21 vs 19 pixels per module
     struct Case {
         const char* name;
@@ -76,6 +78,7 @@ TEST(CodewordThresholdList, ListsForBothNarrowCasesAndFloors) {
         double w, f;
         std::vector<double> expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"A, f = 0.05", narrow_bar, 3, 0.05, concat(steps(0.45, -0.05, 9), steps(0.50, 0.05, 8))},
         {"A, f = 0.2", narrow_bar, 3, 0.2, concat(steps(0.45, -0.05, 6), steps(0.50, 0.05, 5))},
@@ -83,6 +86,7 @@ TEST(CodewordThresholdList, ListsForBothNarrowCasesAndFloors) {
         {"B, r = 0, f = 0.2", codeword0, 3, 0.2, concat(steps(0.50, 0.05, 9), steps(0.45, -0.05, 5))},
         {"B, r = 0.1, f = 0.2", imbalance, 20, 0.2, concat(steps(0.60, 0.05, 7), steps(0.55, -0.05, 7))},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const lattix::ThresholdList list = lattix::threshold_list(c.widths, c.w, c.f, 0.95);
         const std::vector<double> got = values(list);
@@ -97,6 +101,7 @@ TEST(CodewordThresholdList, NarrowCountsAndTieBreak) {
         double w;
         int narrow_odd, narrow_even;
     };
+    // clang-format off
     const Case cases[] = {
         {{2, 3, 3, 3, 3, 3, 9, 18}, 3, 1, 0},
         {{9, 3, 3, 3, 3, 3, 9, 18}, 3, 0, 1},    // tie, no element past half: even side
@@ -105,6 +110,7 @@ TEST(CodewordThresholdList, NarrowCountsAndTieBreak) {
         {{9, 5, 3, 3, 3, 3, 9, 16}, 3, 0, 1},    // 5/3 and 16/3: even side again
         {{2, 2, 3, 3, 3, 3, 9, 18}, 3, 1, 2},    // one narrow each, even side gets the extra
     };
+    // clang-format on
     for (const Case& c : cases) {
         const lattix::ThresholdList list = lattix::threshold_list(c.widths, c.w, 0.05, 0.95);
         EXPECT_NE(list.narrow_odd, list.narrow_even);
@@ -120,6 +126,7 @@ TEST(CodewordThresholdList, EmptyWhenATotalRoundsToNoModuleOrInputIsUnusable) {
         ElementWidths widths;
         double w, f, q;
     };
+    // clang-format off
     const Case cases[] = {
         {{0, 17, 0, 0, 0, 0, 0, 0}, 1, 0.05, 0.95},   // no bar at all
         {{1, 1, 0, 0, 0, 0, 0, 0}, 3, 0.05, 0.95},    // 1/3 module of bar
@@ -129,6 +136,7 @@ TEST(CodewordThresholdList, EmptyWhenATotalRoundsToNoModuleOrInputIsUnusable) {
         {{9, 3, 3, 3, 3, 3, 9, 18}, 3, nan, 0.95},
         {{9, 3, 3, 3, 3, 3, 9, 18}, 3, 0.05, inf},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(lattix::threshold_list(c.widths, c.w, c.f, c.q).count, 0);
 }
 
@@ -148,6 +156,7 @@ TEST(CodewordQuantise, RoundingPaths) {
         int narrow_odd, narrow_even;
         ModuleCounts expected;
     };
+    // clang-format off
     const Case cases[] = {
         // Bars and spaces at exactly 3 pixels per module: plain rounding.
         {"plain", {9, 3, 3, 3, 3, 3, 9, 18}, 3, 0.5, 0, 1, {3, 1, 1, 1, 1, 1, 3, 6}},
@@ -164,6 +173,7 @@ TEST(CodewordQuantise, RoundingPaths) {
         {"raised to one", {0, 3, 3, 3, 3, 3, 9, 18}, 3, 0.5, 0, 1, {1, 1, 1, 1, 1, 1, 3, 6}},
         {"no usable width", {9, 3, 3, 3, 3, 3, 9, 18}, 0, 0.5, 0, 1, {1, 1, 1, 1, 1, 1, 1, 1}},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(lattix::quantise_modules(c.widths, c.w, c.t, c.narrow_odd, c.narrow_even), c.expected) << c.name;
 }
@@ -185,6 +195,7 @@ TEST(CodewordLookup, ClusterIsAlwaysReported) {
         ModuleCounts counts;
         int value, cluster;
     };
+    // clang-format off
     const Case cases[] = {
         {{3, 1, 1, 1, 1, 1, 3, 6}, 0, 0},
         {{5, 1, 1, 1, 1, 1, 2, 5}, 0, 3},
@@ -202,6 +213,7 @@ TEST(CodewordLookup, ClusterIsAlwaysReported) {
         {{0, 1, 1, 1, 1, 1, 3, 9}, -1, 6},
         {{-9, 1, 1, 1, 1, 1, 3, 9}, -1, 6},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const lattix::CodewordMatch m = lattix::lookup_codeword(c.counts);
         EXPECT_EQ(m.value, c.value) << c.counts[0] << c.counts[1] << c.counts[6] << c.counts[7];

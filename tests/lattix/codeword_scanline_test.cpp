@@ -29,7 +29,9 @@ fixtures::GreyPage render(const fixtures::ModuleMatrix& m, double x, int dpi) {
     page.width = static_cast<int>(std::ceil(m.cols * x + 2 * quiet));
     page.height = static_cast<int>(std::ceil(m.rows * row_h + 2 * quiet));
     page.pixels.assign(static_cast<std::size_t>(page.width) * page.height, 255);
-    auto overlap = [](double a0, double a1, double b0, double b1) { return std::max(0.0, std::min(a1, b1) - std::max(a0, b0)); };
+    auto overlap = [](double a0, double a1, double b0, double b1) {
+        return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
+    };
     for (int py = 0; py < page.height; ++py) {
         const double y0 = py - quiet;
         for (int px = 0; px < page.width; ++px) {
@@ -99,11 +101,11 @@ struct Condition {
 };
 
 TEST(CodewordScanLine, RenderedSymbolsAt200And300Dpi) {
-    const fixtures::ModuleMatrix symbol =
-        fixtures::encode_pdf417({fixtures::licence_data(180, 3), 3, 6});
+    const fixtures::ModuleMatrix symbol = fixtures::encode_pdf417({fixtures::licence_data(180, 3), 3, 6});
     const codeword_test::SymbolWords truth = codeword_test::read_symbol_words(symbol);
     ASSERT_EQ(truth.error, "");
 
+    // clang-format off
     const Condition conditions[] = {
         {"300 dpi clean", 300, {}, 0.99},
         {"300 dpi blur and noise", 300, {.seed = 5, .noise_sigma = 8, .blur_sigma = 1.0}, 0.97},
@@ -115,6 +117,7 @@ TEST(CodewordScanLine, RenderedSymbolsAt200And300Dpi) {
         {"300 dpi heavy blur", 300, {.seed = 10, .noise_sigma = 12, .blur_sigma = 1.6, .contrast = 0.7, .jpeg_quality = 60}, 0.9},
         {"200 dpi, 0.25 mm module", 200, {.seed = 11, .noise_sigma = 6, .blur_sigma = 0.8}, 0.9, 0.25},
     };
+    // clang-format on
     for (const Condition& cond : conditions) {
         const double x = cond.module_mm / 25.4 * cond.dpi;
         fixtures::GreyPage page = render(symbol, x, cond.dpi);

@@ -14,8 +14,8 @@ namespace codeword_test {
 
 struct SymbolWords {
     int rows = 0;
-    int columns = 0;  // data columns
-    int level = -1;   // error-correction level from the row indicators
+    int columns = 0;               // data columns
+    int level = -1;                // error-correction level from the row indicators
     std::vector<std::int32_t> cw;  // data and check codewords, row by row
     std::string error;             // empty when every codeword was read
 };

@@ -50,11 +50,13 @@ TEST(CodewordTable, ReferenceValuesOfCodewordsZeroAnd928) {
         int cluster, value;
         ModuleCounts widths;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0, {3, 1, 1, 1, 1, 1, 3, 6}},   {3, 0, {5, 1, 1, 1, 1, 1, 2, 5}},
         {6, 0, {2, 1, 1, 1, 1, 1, 5, 5}},   {0, 928, {2, 1, 5, 1, 4, 1, 1, 2}},
         {3, 928, {1, 2, 6, 2, 1, 2, 2, 1}}, {6, 928, {3, 3, 6, 1, 1, 1, 1, 1}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(widths_of(c.cluster, c.value), c.widths) << c.cluster << "/" << c.value;
         const lattix::CodewordMatch m = lattix::lookup_codeword(c.widths);

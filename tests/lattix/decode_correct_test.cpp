@@ -50,8 +50,8 @@ Outcome run(std::vector<std::int32_t> cw, int level) {
     std::vector<std::uint8_t> buffer(2700);
     std::vector<char> text(2700, '\x5a');
     short length = -9, corrected = -9;
-    const bool ok = lattix::correct_and_decode(cw.data(), static_cast<int>(cw.size()), level, buffer.data(), text.data(),
-                                               &length, &corrected);
+    const bool ok = lattix::correct_and_decode(cw.data(), static_cast<int>(cw.size()), level, buffer.data(),
+                                               text.data(), &length, &corrected);
     return {ok, std::string(text.data(), 8), length, corrected};
 }
 
@@ -121,11 +121,13 @@ struct DescriptorCase {
 };
 
 TEST(CorrectAndDecode, TheLengthDescriptorLeavesRoomForTheCheckCodewords) {
+    // clang-format off
     const DescriptorCase cases[] = {
         {0, 100, 5, false},  {1, 100, 5, true},   {36, 100, 5, true}, {37, 100, 5, false},
         {4, 8, 1, true},     {5, 8, 1, false},    {-3, 100, 2, false}, {10, 12, 0, true},
         {11, 12, 0, false},  {1, 2, 0, false},
     };
+    // clang-format on
     for (const DescriptorCase& c : cases)
         EXPECT_EQ(lattix::plausible_length_descriptor(c.descriptor, c.count, c.level), c.plausible)
             << c.descriptor << " of " << c.count << " at level " << c.level;

@@ -194,6 +194,7 @@ struct SizeCase {
 };
 
 TEST(SymbolSize, FollowsTheIndicatorValues) {
+    // clang-format off
     const SizeCase cases[] = {
         {5, 7, 9, 2, 17, 10, 170, 18, 11, true},
         {5, 7, 9, 2, 17, 10, 170, 17, 11, false},  // rows must stay below the scan lines
@@ -204,6 +205,7 @@ TEST(SymbolSize, FollowsTheIndicatorValues) {
         {5, -1, 9, -1, 18, 10, 180, 100, 100, false},
         {5, 7, -1, 2, 17, 0, 0, 100, 100, false},
     };
+    // clang-format on
     for (const SizeCase& c : cases) {
         const lattix::SymbolSize s = lattix::symbol_size(c.R, c.E, c.N);
         EXPECT_EQ(s.level, c.level);
@@ -221,6 +223,7 @@ struct VoteCase {
 };
 
 TEST(IndicatorVote, TakesTheMostFrequentReadValue) {
+    // clang-format off
     const VoteCase cases[] = {
         {{3, 1, 3, 1, 2}, 1},            // a tie goes to the smaller value
         {{-1, 4, 4, -1, 2, -1, -1}, 4},  // unread lines do not vote
@@ -229,6 +232,7 @@ TEST(IndicatorVote, TakesTheMostFrequentReadValue) {
         {{}, -1},
         {{0, 29, 29, 0, 0}, 0},
     };
+    // clang-format on
     for (const VoteCase& c : cases) EXPECT_EQ(lattix::indicator_vote(c.info), c.value);
 }
 
@@ -239,6 +243,7 @@ struct RetryCase {
 };
 
 TEST(MirroredRetry, RunsWhenTooMuchStaysUnread) {
+    // clang-format off
     const RetryCase cases[] = {
         {1, 5, 7, 9, 2, 3, false},   // 2^2 - 1 = 3 unread are within the budget
         {1, 5, 7, 9, 2, 4, true},
@@ -250,6 +255,7 @@ TEST(MirroredRetry, RunsWhenTooMuchStaysUnread) {
         {1, 5, 7, -1, 2, 1, true},
         {1, 5, 7, 9, 0, 2700, true},  // the entry values
     };
+    // clang-format on
     for (const RetryCase& c : cases)
         EXPECT_EQ(lattix::needs_mirrored_reading(c.found, c.R, c.E, c.N, c.level, c.unread), c.retry)
             << c.found << " " << c.R << " " << c.E << " " << c.N << " " << c.level << " " << c.unread;
@@ -263,6 +269,7 @@ struct FloorCase {
 };
 
 TEST(RoundingFloors, StatusesOfOneRectangle) {
+    // clang-format off
     const FloorCase cases[] = {
         {"decoded at 0.05", {{0, true}, {0, true}}, 0, 1},
         {"correction fails at 0.05, decodes at 0.2", {{0, false}, {0, true}}, 0, 2},
@@ -273,6 +280,7 @@ TEST(RoundingFloors, StatusesOfOneRectangle) {
         {"correction fails at 0.05, no start at 0.2", {{0, false}, {-5, false}}, -5, 2},
         {"trimmed away, then correction fails", {{-1, false}, {0, false}}, lattix::kCorrectionFailed, 2},
     };
+    // clang-format on
     for (const FloorCase& c : cases) {
         int calls = 0;
         std::vector<double> floors;

@@ -51,6 +51,7 @@ fixtures::Degradation scanner_light_and_jpeg() {
     return d;
 }
 
+// clang-format off
 const DecodeCase kDecodeCases[] = {
     {"300dpi_3px_8bit_ec2_5cols_100B", page(300, 3, 8, 2, 5, 100)},
     {"300dpi_4px_24bit_ec3_10cols_400B", page(300, 4, 24, 3, 10, 400, {}, PageSize::Card, 2)},
@@ -78,6 +79,7 @@ const DecodeCase kDecodeCases[] = {
     {"300dpi_3px_24bit_all_degradations", page(300, 3, 24, 5, 9, 500, noisy(6, 0.8, 0.5), PageSize::Card, 16)},
     {"200dpi_3px_8bit_all_degradations_turned", page(200, 3, 8, 4, 7, 250, noisy(6, 0.8, 0.5, true), PageSize::Card, 17)},
 };
+// clang-format on
 
 class DecodesExactly : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -126,12 +128,14 @@ struct EmptyPageCase {
     double noise = 0;     // sensor noise sigma
 };
 
+// clang-format off
 const EmptyPageCase kEmptyPages[] = {
     {"white_8bit", 8, 300, 255, false},   {"grey_24bit", 24, 300, 128, false},
     {"black_4bit", 4, 200, 0, false},     {"code128_8bit", 8, 300, 255, true},
     {"code128_24bit_200dpi", 24, 200, 240, true},
     {"noise_8bit", 8, 200, 128, false, 60},
 };
+// clang-format on
 
 class PagesWithoutSymbol : public ::testing::TestWithParam<EmptyPageCase> {};
 

@@ -55,6 +55,7 @@ LicenceScan jpeg(std::uint32_t seed) {
     return s;
 }
 
+// clang-format off
 const ScanCase kScans[] = {
     {"200dpi_module_1_4px", scan(200, 1.4, 0, 0, 2)},
     {"200dpi_module_1_7px", scan(200, 1.7, 0, 0, 3)},
@@ -73,6 +74,7 @@ const ScanCase kScans[] = {
     {"jpeg_q60", jpeg(16)},
     {"150dpi_module_0_25mm", scan(150, 0.25 * 150 / 25.4, 0, 0, 17)},
 };
+// clang-format on
 
 class SecondChance : public ::testing::TestWithParam<ScanCase> {};
 
@@ -102,18 +104,17 @@ TEST(SecondChanceLimits, TheCutOutBoundIsKept) {
     short length = -5, corrected = -5;
     lattix::SecondChanceLimits tight;
     tight.max_cut_out_share = 0.1;
-    EXPECT_NE(lattix::read_second_chance(*grey, s.dib->biYPelsPerMeter, nullptr, 0, text.data(), &length,
-                                         &corrected, tight),
-              0);
+    EXPECT_NE(
+        lattix::read_second_chance(*grey, s.dib->biYPelsPerMeter, nullptr, 0, text.data(), &length, &corrected, tight),
+        0);
     EXPECT_EQ(length, -5);
     EXPECT_EQ(text[0], 'x');
     tight.max_cut_out_share = 2.0;
     tight.max_cut_out_pixels = 1000;
-    EXPECT_NE(lattix::read_second_chance(*grey, s.dib->biYPelsPerMeter, nullptr, 0, text.data(), &length,
-                                         &corrected, tight),
-              0);
-    EXPECT_EQ(lattix::read_second_chance(*grey, s.dib->biYPelsPerMeter, nullptr, 0, text.data(), &length,
-                                         &corrected),
+    EXPECT_NE(
+        lattix::read_second_chance(*grey, s.dib->biYPelsPerMeter, nullptr, 0, text.data(), &length, &corrected, tight),
+        0);
+    EXPECT_EQ(lattix::read_second_chance(*grey, s.dib->biYPelsPerMeter, nullptr, 0, text.data(), &length, &corrected),
               0);
     EXPECT_EQ(std::string(text.data(), static_cast<std::size_t>(length)), s.data);
 }

@@ -81,8 +81,8 @@ TEST(Threads, EightThreadsGetTheSingleThreadedResults) {
 // damaged words of a level 5 symbol (6 to 27 errors), each corrected over
 // and over on its own thread.
 TEST(Threads, OverlappingCorrectionsGetTheSingleThreadedResults) {
-    const auto words = codeword_test::read_symbol_words(
-        fixtures::encode_pdf417({fixtures::licence_data(200, 31), 5, 10}));
+    const auto words =
+        codeword_test::read_symbol_words(fixtures::encode_pdf417({fixtures::licence_data(200, 31), 5, 10}));
     ASSERT_EQ(words.error, "");
     const int n = codeword_test::check_words_used(5);
     std::mt19937 rng(5);

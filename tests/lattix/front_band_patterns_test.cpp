@@ -34,6 +34,7 @@ struct BandCase {
 };
 
 TEST(SymbolBand, QuietRowsAndDarkColumnsBoundTheBand) {
+    // clang-format off
     const BandCase cases[] = {
         // 30 columns; rows 2 and 9 are quiet (at most 20 dark), all others busy.
         {"quiet rows in both halves",
@@ -49,6 +50,7 @@ TEST(SymbolBand, QuietRowsAndDarkColumnsBoundTheBand) {
         {"a quiet middle row ends both halves",
          rows_with_dark(5, 30, {{1, 25}, {2, 25}, {3, 0}, {4, 25}, {5, 25}}), -1, 25},
     };
+    // clang-format on
     for (const BandCase& c : cases) {
         const lattix::SymbolBand band = lattix::find_symbol_band(c.image, c.image.rows, c.image.cols);
         EXPECT_EQ(band.scan_lines, c.scan_lines) << c.name;
@@ -116,12 +118,13 @@ TEST(PatternRuns, AFixedStartColumnSkipsTheSearch) {
 struct MatchCase {
     const char* name;
     std::vector<int> runs;
-    bool start;    // start pattern (8 runs) or mirrored stop pattern (9)
+    bool start;  // start pattern (8 runs) or mirrored stop pattern (9)
     bool matches;
     double v;
 };
 
 TEST(PatternMatch, RoundingFollowsTheBarSpaceBalance) {
+    // clang-format off
     const MatchCase cases[] = {
         {"clean start at 2 px", {16, 2, 2, 2, 2, 2, 2, 6}, true, true, 2},
         {"bars two pixels wide at 3 px", {26, 1, 5, 1, 5, 1, 5, 7}, true, true, 3},
@@ -132,12 +135,13 @@ TEST(PatternMatch, RoundingFollowsTheBarSpaceBalance) {
         {"clean mirrored stop at 3 px", {3, 6, 3, 3, 3, 9, 3, 3, 21}, false, true, 3},
         {"start pattern is not a stop pattern", {24, 3, 3, 3, 3, 3, 3, 9, 3}, false, false, 3},
     };
+    // clang-format on
     static constexpr int kStart[] = {8, 1, 1, 1, 1, 1, 1, 3};
     static constexpr int kStop[] = {1, 2, 1, 1, 1, 3, 1, 1, 7};
     for (const MatchCase& c : cases) {
         double v = -1;
-        const bool m = c.start ? lattix::line_matches_pattern(c.runs, kStart, v)
-                               : lattix::line_matches_pattern(c.runs, kStop, v);
+        const bool m =
+            c.start ? lattix::line_matches_pattern(c.runs, kStart, v) : lattix::line_matches_pattern(c.runs, kStop, v);
         EXPECT_EQ(m, c.matches) << c.name;
         EXPECT_DOUBLE_EQ(v, c.v * (c.start ? 1.0 : 1.0)) << c.name;
     }

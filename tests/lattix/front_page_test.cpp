@@ -45,6 +45,7 @@ struct HeaderCase {
 };
 
 TEST(ExportInputChecks, RefuseBadHeadersWithTheirCodes) {
+    // clang-format off
     const HeaderCase cases[] = {
         {"depth 1", 16, 16, 1, 0, LATTIX_BAD_DEPTH},
         {"depth 16", 16, 16, 16, 0, LATTIX_BAD_DEPTH},
@@ -60,6 +61,7 @@ TEST(ExportInputChecks, RefuseBadHeadersWithTheirCodes) {
         {"biSizeImage short of the rows", 16, 16, 8, 16 * 16 - 1, LATTIX_BAD_SIZE},
         {"biSizeImage short, 24-bit", 16, 16, 24, 100, LATTIX_BAD_SIZE},
     };
+    // clang-format on
     for (const HeaderCase& c : cases) {
         RawDib d = raw_dib(16, 16, 8, 16 * 16 * 3);
         d.header()->biWidth = c.width;
@@ -160,7 +162,7 @@ TEST(GreyImage, CopiesRowsInStorageOrderAndAveragesThePage) {
 TEST(CutOut, IsTopFirstAndStoredColumnByColumn) {
     common::GreyImage* g = common::new_grey_image(256, 4, 5);
     for (int i = 0; i < 20; ++i) g->pixels[i] = static_cast<std::uint8_t>(i);  // row y, column x = 5y + x
-    common::GreyImage* cut = lattix::cut_out_region(*g, {1, 1, 3, 2});  // columns 1..3, rows 1..2
+    common::GreyImage* cut = lattix::cut_out_region(*g, {1, 1, 3, 2});         // columns 1..3, rows 1..2
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(cut->rows, 2);
     EXPECT_EQ(cut->cols, 3);

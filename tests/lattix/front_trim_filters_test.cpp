@@ -38,6 +38,7 @@ struct TrimCase {
 };
 
 TEST(TrimMargins, KeepsOneLightLineOnEachSide) {
+    // clang-format off
     const TrimCase cases[] = {
         {"light frame of two lines",
          {"......", "......", "..##..", "..##..", "......", "......"}, 200, 4, 4, 1, 1},
@@ -52,6 +53,7 @@ TEST(TrimMargins, KeepsOneLightLineOnEachSide) {
         {"whole-line means decide: sparse dark pixels leave a line light",
          {"####", "....", "....", "....", "....", "...."}, 200, 2, 0, 0, 2},
     };
+    // clang-format on
     for (const TrimCase& c : cases) {
         const ColumnMajor m = from_text(c.image);
         const lattix::TrimResult r = lattix::trim_margins(m.cells.data(), m.rows, m.cols, c.mean);
@@ -93,7 +95,8 @@ TEST(Filters, FlatAreasFollowTheNeighbourCount) {
     // 5 x 6 flat image of value 30.
     lattix::ByteGrid flat(5, 6, 30);
     const lattix::IntGrid sharp3 = lattix::sharpen_times3(flat);
-    const FlatCase cases[] = {{0, 0, 3}, {0, 5, 3}, {4, 0, 3}, {4, 5, 3}, {0, 2, 5}, {2, 0, 5}, {4, 3, 5}, {2, 5, 5}, {2, 2, 8}};
+    const FlatCase cases[] = {{0, 0, 3}, {0, 5, 3}, {4, 0, 3}, {4, 5, 3}, {0, 2, 5},
+                              {2, 0, 5}, {4, 3, 5}, {2, 5, 5}, {2, 2, 8}};
     for (const FlatCase& c : cases) {
         // sharpened value v (11 - k) / 3, kept times 3
         EXPECT_EQ(sharp3.cell(c.row, c.col), 30 * (11 - c.neighbours_inside)) << c.row << "," << c.col;
@@ -109,7 +112,8 @@ TEST(Filters, TheFusedFilterEqualsSharpenThenSmooth) {
     for (int rows : {1, 2, 3, 7}) {
         for (int cols : {1, 2, 5}) {
             lattix::ByteGrid image(rows, cols);
-            for (std::size_t k = 0; k < image.cells.size(); ++k) image.cells[k] = static_cast<std::uint8_t>((k * 97 + 13) % 256);
+            for (std::size_t k = 0; k < image.cells.size(); ++k)
+                image.cells[k] = static_cast<std::uint8_t>((k * 97 + 13) % 256);
             const lattix::IntGrid two_steps = lattix::smooth_times4(lattix::sharpen_times3(image));
             const lattix::IntGrid fused = lattix::filter_times12(image);
             EXPECT_EQ(fused.cells, two_steps.cells) << rows << "x" << cols;

@@ -36,7 +36,8 @@ Decoded decode(const Words& cw) {
     EXPECT_GE(length, 0);
     EXPECT_LE(length, static_cast<int>(lattix::kMaxDecodedBytes));
     d.bytes.assign(area.begin(), area.begin() + std::max(0, length));
-    for (std::size_t i = lattix::kMaxDecodedBytes; i < area.size(); ++i) EXPECT_EQ(area[i], 0xEE) << "written past the area";
+    for (std::size_t i = lattix::kMaxDecodedBytes; i < area.size(); ++i)
+        EXPECT_EQ(area[i], 0xEE) << "written past the area";
     for (std::size_t i = static_cast<std::size_t>(std::max(0, length)); i < lattix::kMaxDecodedBytes; ++i)
         if (area[i] != 0) {
             ADD_FAILURE() << "byte " << i << " written beyond the reported length";
@@ -115,7 +116,9 @@ TEST(HighLevelByte, GroupsSinglesAndShift) {
         {"924, five codewords are a group", word({{924}, group}), six},
         {"924, two groups", word({{924}, group, group}), six + six},
         {"group beyond 48 bits keeps the low 48", word({{924}, big}), low48},
-        {"913 takes one codeword", word({{913, 0x141}, text({1})}), "\x41" "B"},
+        {"913 takes one codeword", word({{913, 0x141}, text({1})}),
+         "\x41"
+         "B"},
         {"913 then a latch: the latch wins", word({{913, 900, 32}}), "BC"},
         {"913 then an ignored control still shifts", word({{913, 922, 65}}), "A"},
         {"913 between bytes of a 901 run", word({{901, 65, 913, 66, 67}}), "ABC"},
@@ -141,8 +144,8 @@ TEST(HighLevelNumeric, GroupsOfFifteen) {
 TEST(HighLevelModes, UnknownAndIgnoredModeCodewords) {
     std::vector<Case> cases;
     for (int v : {903, 907, 912, 914, 918, 920})
-        cases.push_back({"unknown", word({text({0}), {v}, text({1})}), "AB", "",
-                         "Unknown mode " + std::to_string(v) + "\n"});
+        cases.push_back(
+            {"unknown", word({text({0}), {v}, text({1})}), "AB", "", "Unknown mode " + std::to_string(v) + "\n"});
     for (int v : {921, 922, 923, 925, 926, 927, 928})
         cases.push_back({"ignored", word({text({0}), {v}, text({1})}), "AB"});
     cases.push_back({"latched byte mode survives an ignored codeword", word({{901, 65}, {928}, {66}}), "AB"});
@@ -180,7 +183,8 @@ TEST(HighLevelLimits, BadArguments) {
     EXPECT_EQ(lattix::decode_codewords(area, nullptr, 3, &length), lattix::kDecodeBadInput);
     EXPECT_EQ(lattix::decode_codewords(area, cw, -1, &length), lattix::kDecodeBadInput);
     const std::int32_t ok[] = {2, 32};
-    EXPECT_EQ(lattix::decode_codewords(area, ok, 2, nullptr), lattix::kDecodeOk);  // length optional
+    EXPECT_EQ(lattix::decode_codewords(area, ok, 2, nullptr),
+              lattix::kDecodeOk);  // length optional
     EXPECT_EQ(area[0], 'B');
 }
 

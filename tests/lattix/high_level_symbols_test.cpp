@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "codeword_symbol_words.h"
 #include "codewords/high_level_decode.h"
 #include "codewords/reed_solomon.h"
-#include "codeword_symbol_words.h"
 
 namespace {
 
@@ -26,9 +26,9 @@ Result round_trip(const std::string& data, int level = 2, int columns = 0) {
     EXPECT_EQ(r.words.error, "");
     if (!r.words.error.empty()) return r;
     std::vector<std::int32_t> cw = r.words.cw;
-    EXPECT_EQ(lattix::correct_errors(cw.data(), static_cast<int>(cw.size()),
-                                     codeword_test::check_words_used(r.words.level)),
-              0);
+    EXPECT_EQ(
+        lattix::correct_errors(cw.data(), static_cast<int>(cw.size()), codeword_test::check_words_used(r.words.level)),
+        0);
     std::vector<std::uint8_t> area(lattix::kMaxDecodedBytes, 0);
     int length = 0;
     testing::internal::CaptureStdout();
@@ -47,6 +47,7 @@ bool uses(const Result& r, int mode) {
 }
 
 TEST(HighLevelSymbols, TextInAllSubModes) {
+    // clang-format off
     const std::string cases[] = {
         "ANSI 636000090002DL00410278ZV03190008DLDAQT64235789",
         "Hello World, lower case text with Shifts: aBc dEf",
@@ -55,6 +56,7 @@ TEST(HighLevelSymbols, TextInAllSubModes) {
         "a;b<c>d@e[f]g_h`i~j!k\"l|m(n)o?p{q}r'sTuVwXyZ 9 8 7",
         "DCSSMITH\nDACJOHN\nDBB19700101\nDBA20300101\nDAG123 MAIN ST\nDAIANYTOWN\n",
     };
+    // clang-format on
     for (const std::string& data : cases) {
         const Result r = round_trip(data);
         EXPECT_EQ(r.status, lattix::kDecodeOk);
@@ -87,12 +89,14 @@ TEST(HighLevelSymbols, ByteCompaction) {
 }
 
 TEST(HighLevelSymbols, SingleByteShiftInsideText) {
+    // clang-format off
     const std::string cases[] = {
         std::string("SMITH\xC9JOHN"),
         std::string("ABC\xE9") + "DEF GHI",
         std::string("mixed 123\xB0") + "456 text",
         std::string("lower\xFFtext and \x80 MORE"),
     };
+    // clang-format on
     int shifted = 0;
     for (const std::string& data : cases) {
         const Result r = round_trip(data);

@@ -69,8 +69,8 @@ std::vector<MalformedCase> cases() {
     out.push_back({"height -425 (top-down)", size(674, -425), LATTIX_BAD_SIZE});
     out.push_back({"width and height -1", size(-1, -1), LATTIX_BAD_SIZE});
     out.push_back({"width 2^31 - 1", size(0x7fffffff, 425), LATTIX_BAD_SIZE});
-    out.push_back({"biSizeImage one byte short",
-                   [](BITMAPINFOHEADER& h) { h.biSizeImage = 676u * 425u - 1u; }, LATTIX_BAD_SIZE});
+    out.push_back(
+        {"biSizeImage one byte short", [](BITMAPINFOHEADER& h) { h.biSizeImage = 676u * 425u - 1u; }, LATTIX_BAD_SIZE});
     out.push_back({"biSizeImage 1", [](BITMAPINFOHEADER& h) { h.biSizeImage = 1; }, LATTIX_BAD_SIZE});
     for (std::uint32_t compression : {1u, 2u, 3u, 4u, 5u, 0xffffffffu})
         out.push_back({"biCompression " + std::to_string(compression),

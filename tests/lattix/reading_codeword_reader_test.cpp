@@ -22,7 +22,8 @@ LineBuilder clean_line() {
 
 TEST(ReadCodeword, ACleanCodewordAtItsColumnReadsOnTheFirstAttempt) {
     const LineBuilder b = clean_line();
-    const auto r = lattix::read_codeword(b.pixels, 11, 3, static_cast<int>(b.pixels.size()), 0.05, ReadDirection::Forward);
+    const auto r =
+        lattix::read_codeword(b.pixels, 11, 3, static_cast<int>(b.pixels.size()), 0.05, ReadDirection::Forward);
     EXPECT_EQ(r.value, 0);
     EXPECT_EQ(r.cluster, 0);
     EXPECT_DOUBLE_EQ(r.module_width, 3);
@@ -96,6 +97,7 @@ TEST(ReadCodeword, StartColumnsAreTriedInTheFixedOrder) {
     // 35-43; spaces at 20-22, 26-28, 32-34, 44-61; a bar at 62-64.
     const LineBuilder b = clean_line();
     const int L = static_cast<int>(b.pixels.size());
+    // clang-format off
     const StartCase cases[] = {
         {"inside the first bar: its start, then the next bar", 15, {11, 23}},
         {"on the first bar's first column", 11, {11, 23}},
@@ -103,6 +105,7 @@ TEST(ReadCodeword, StartColumnsAreTriedInTheFixedOrder) {
         {"inside the last space: the bar after it, the line's end, the last bar", 50, {62, 74, 35}},
         {"x at most 2 inside a bar starts at x + 1", 2, {3, 8}},
     };
+    // clang-format on
     LineBuilder lead_bar;
     lead_bar.dark(4).light(3).dark(3).light(20);
     for (const StartCase& c : cases) {
@@ -118,7 +121,8 @@ TEST(ReadCodeword, FromInsideTheFirstSpaceTheFirstBarIsTriedLast) {
     // A read from inside the first space still finds the codeword, on the
     // third attempt (the two bars to the right do not read).
     const LineBuilder b = clean_line();
-    const auto r = lattix::read_codeword(b.pixels, 21, 3, static_cast<int>(b.pixels.size()), 0.05, ReadDirection::Forward);
+    const auto r =
+        lattix::read_codeword(b.pixels, 21, 3, static_cast<int>(b.pixels.size()), 0.05, ReadDirection::Forward);
     EXPECT_EQ(r.value, 0);
     EXPECT_EQ(r.cluster, 0);
 }

@@ -40,7 +40,8 @@ std::vector<std::uint8_t> right_line(int cluster, int value) {
 
 TEST(RowIndicators, EachClusterFeedsItsOwnVector) {
     // Codeword 61 gives 61 mod 30 = 1 whatever vector it lands in.
-    const lattix::BitGrid left = lattix_test::image_of({left_line(0, 61), left_line(3, 61), left_line(6, 61), LineBuilder().light(90).pixels});
+    const lattix::BitGrid left =
+        lattix_test::image_of({left_line(0, 61), left_line(3, 61), left_line(6, 61), LineBuilder().light(90).pixels});
     const auto l = lattix::read_left_indicators(left, 4, left.cols, 3, 3, 0.05);
     EXPECT_EQ(l.column, 54);
     EXPECT_EQ(l.row_group, (std::vector<int>{1, -1, -1, -1}));
@@ -71,12 +72,14 @@ struct VoteCase {
 };
 
 TEST(DataCodewords, AVoteRunResolvesToItsMostFrequentValue) {
+    // clang-format off
     const VoteCase cases[] = {
         {{100, 100, 57}, {1, 2, 3}, 100, 1},
         {{57, 100}, {4, 5}, 57, 4},
         {{100, 57}, {4, 5}, 57, 5},       // the smaller value wins a tie; its first member fixes the line
         {{8, 9, 9, 8, 9}, {7, 8, 9, 10, 11}, 9, 8},
     };
+    // clang-format on
     for (const VoteCase& c : cases) {
         lattix::VoteRun run;
         run.clear();
@@ -103,11 +106,12 @@ struct DataImage {
 struct RunsCase {
     const char* name;
     std::vector<std::tuple<int, int, int>> reads;  // line, cluster, value
-    std::vector<int> column;                      // expected cells, rows 1..10
+    std::vector<int> column;                       // expected cells, rows 1..10
 };
 
 TEST(DataCodewords, VoteRunsFillTheirRows) {
     const int u = -1;
+    // clang-format off
     const RunsCase cases[] = {
         {"three reads of one row", {{4, 3, 100}, {5, 3, 100}, {6, 3, 57}}, {u, 100, u, u, u, u, u, u, u, u}},
         {"a run is ended after three rows' worth of lines",
@@ -117,14 +121,15 @@ TEST(DataCodewords, VoteRunsFillTheirRows) {
         {"consecutive rows of different clusters", {{1, 0, 5}, {2, 0, 5}, {4, 3, 6}, {7, 6, 7}, {30, 0, 8}},
          {5, 6, 7, u, u, u, u, u, u, 8}},
     };
+    // clang-format on
     for (const RunsCase& c : cases) {
         DataImage image(30);
         for (auto [line, cluster, value] : c.reads) image.put(line, cluster, value);
         const lattix::BitGrid g = lattix_test::image_of(image.lines);
         std::vector<double> widths{3};
         lattix::Matrix m;
-        const int unread = lattix::read_data_codewords(g, 30, g.cols, 1, 10, 1, 0.05, widths, m,
-                                                       lattix::ReadDirection::Forward);
+        const int unread =
+            lattix::read_data_codewords(g, 30, g.cols, 1, 10, 1, 0.05, widths, m, lattix::ReadDirection::Forward);
         ASSERT_EQ(m.rows, 10u) << c.name;
         ASSERT_EQ(m.cols, 1u) << c.name;
         std::vector<int> column;
@@ -143,7 +148,8 @@ TEST(DataCodewords, AColumnWithoutReadsLeavesTheRestUnread) {
     const lattix::BitGrid g = lattix_test::image_of(image.lines);
     std::vector<double> widths{3};
     lattix::Matrix m;
-    EXPECT_EQ(lattix::read_data_codewords(g, 30, g.cols, 1, 10, 3, 0.05, widths, m, lattix::ReadDirection::Forward), 30);
+    EXPECT_EQ(lattix::read_data_codewords(g, 30, g.cols, 1, 10, 3, 0.05, widths, m, lattix::ReadDirection::Forward),
+              30);
     EXPECT_TRUE(std::all_of(m.cells.begin(), m.cells.end(), [](double v) { return v == -1; }));
     EXPECT_EQ(widths, std::vector<double>(30, 0.0));
 }

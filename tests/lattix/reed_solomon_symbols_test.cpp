@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "codewords/reed_solomon.h"
 #include "codeword_symbol_words.h"
+#include "codewords/reed_solomon.h"
 
 namespace {
 
@@ -21,10 +21,12 @@ struct LevelSymbol {
 };
 
 // Small data at high levels keeps the symbol within 928 codewords.
+// clang-format off
 constexpr LevelSymbol kLevels[] = {
     {0, 5, 120}, {1, 5, 120}, {2, 6, 160}, {3, 6, 160}, {4, 8, 200},
     {5, 10, 200}, {6, 12, 150}, {7, 16, 120}, {8, 20, 60},
 };
+// clang-format on
 
 std::vector<std::int32_t> clean_word(const LevelSymbol& s) {
     const auto words = codeword_test::read_symbol_words(
@@ -62,8 +64,7 @@ TEST(ReedSolomonSymbols, CleanWordsAndCorrectableDamageAtEveryLevel) {
         EXPECT_EQ(w, clean);
 
         std::vector<int> counts = {1, t / 2, t};
-        counts.erase(std::remove_if(counts.begin(), counts.end(), [&](int v) { return v < 1 || v > t; }),
-                     counts.end());
+        counts.erase(std::remove_if(counts.begin(), counts.end(), [&](int v) { return v < 1 || v > t; }), counts.end());
         counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
         for (int v : counts) {
             const int trials = s.level <= 5 ? 6 : 2;
@@ -101,8 +102,8 @@ TEST(ReedSolomonSymbols, DamageBeyondCapacityIsRejected) {
             }
         }
     }
-    std::printf("beyond capacity: %d trials, %d rejected, %d accepted as another word, %d restored\n", trials,
-                rejected, miscorrected, restored);
+    std::printf("beyond capacity: %d trials, %d rejected, %d accepted as another word, %d restored\n", trials, rejected,
+                miscorrected, restored);
     // Two verification syndromes leave about one accepted word in 929^2 per
     // wrong decoding; anything near one in a hundred would be a fault.
     EXPECT_LE(miscorrected, trials / 100);

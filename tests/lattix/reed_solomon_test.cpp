@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "codewords/reed_solomon.h"
 #include "codeword_symbol_words.h"
+#include "codewords/reed_solomon.h"
 
 namespace {
 
@@ -60,6 +60,7 @@ TEST(ReedSolomonSolver, SolvesAndReportsSingularSystems) {
         int solved;
         std::vector<int> x;
     };
+    // clang-format off
     Case cases[] = {
         {"1 x 1", System({{2}}, {6}), 1, 1, {3}},
         {"2 x 2", System({{1, 1}, {1, 928}}, {5, 1}), 2, 1, {3, 2}},  // x + y = 5, x - y = 1
@@ -70,6 +71,7 @@ TEST(ReedSolomonSolver, SolvesAndReportsSingularSystems) {
         {"no equations", System({{1}}, {1}), 0, 0, {}},
         {"too many equations", System({{1}}, {1}), 256, 0, {}},
     };
+    // clang-format on
     for (Case& c : cases) {
         EXPECT_EQ(lattix::solve_system(c.m, *c.s.a, c.s.b, c.s.x), c.solved) << c.name;
         for (std::size_t i = 0; i < c.x.size(); ++i) EXPECT_EQ(c.s.x[i + 1], c.x[i]) << c.name;
@@ -98,8 +100,7 @@ TEST(ReedSolomonSolver, PivotIsTheLargestEntryAndTheUpperRowOnTies) {
 
 // A real codeword from the independent encoder.
 std::vector<std::int32_t> symbol_word(int level) {
-    const auto words = codeword_test::read_symbol_words(
-        fixtures::encode_pdf417({"DAQ D1234567 DCS SAMPLE", level, 4}));
+    const auto words = codeword_test::read_symbol_words(fixtures::encode_pdf417({"DAQ D1234567 DCS SAMPLE", level, 4}));
     EXPECT_EQ(words.error, "");
     EXPECT_EQ(words.level, level);
     return words.cw;
@@ -115,6 +116,7 @@ TEST(ReedSolomonCorrect, BoundaryCases) {
         std::vector<std::pair<int, std::int32_t>> changes;  // position in cw, new value
         int result;
     };
+    // clang-format off
     const Case cases[] = {
         {"clean word", {}, 0},
         {"length descriptor", {{0, clean[0] + 7}}, 1},
@@ -122,6 +124,7 @@ TEST(ReedSolomonCorrect, BoundaryCases) {
         {"last check codeword", {{c - 1, (clean[c - 1] + 1) % 929}}, 1},
         {"three errors, capacity", {{1, 5}, {c / 2, 6}, {c - 2, 7}}, 3},
     };
+    // clang-format on
     for (const Case& k : cases) {
         std::vector<std::int32_t> w = clean;
         for (auto [pos, v] : k.changes) w[pos] = v;
@@ -150,10 +153,12 @@ TEST(ReedSolomonCorrect, RefusesArgumentsOutsideItsCapacity) {
     };
     std::vector<std::int32_t> bad_value = {3, 1, 929};
     std::vector<std::int32_t> negative = {3, -1, 5};
+    // clang-format off
     const Case cases[] = {
         {nullptr, 10, 2}, {w.data(), 0, 2},  {w.data(), -5, 2},       {w.data(), 930, 2},
         {w.data(), 20, 511}, {w.data(), 20, -2}, {bad_value.data(), 3, 0}, {negative.data(), 3, 0},
     };
+    // clang-format on
     for (const Case& k : cases) EXPECT_EQ(lattix::correct_errors(k.cw, k.c, k.n), -1) << k.c << " " << k.n;
     EXPECT_EQ(w, before);
     EXPECT_EQ(bad_value[2], 929);

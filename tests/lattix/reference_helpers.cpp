@@ -53,8 +53,7 @@ double mean_of_bytes(const std::uint8_t* first, std::size_t count, std::ptrdiff_
 
 Matrix rotate_quarter(const Matrix& a) {
     Matrix b(a.cols, a.rows);
-    if (!rotate_quarter(std::span<const double>(a.cells), a.rows, a.cols, std::span<double>(b.cells)))
-        return Matrix{};
+    if (!rotate_quarter(std::span<const double>(a.cells), a.rows, a.cols, std::span<double>(b.cells))) return Matrix{};
     return b;
 }
 

@@ -77,8 +77,7 @@ TEST(Resample, TheIdentityFrameCopiesAndAQuarterTurnTransposes) {
     const auto turned = lattix::resample_cubic(*page, quarter);
     ASSERT_TRUE(turned);
     for (int v = 0; v < 11; ++v)
-        for (int u = 0; u < 7; ++u)
-            EXPECT_EQ(at(*turned, u, v), at(*page, 10 - v, u)) << u << "," << v;
+        for (int u = 0; u < 7; ++u) EXPECT_EQ(at(*turned, u, v), at(*page, 10 - v, u)) << u << "," << v;
 }
 
 TEST(Resample, TwiceTheScaleKeepsAStepWhereItWas) {

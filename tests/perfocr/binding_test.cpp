@@ -1,6 +1,6 @@
 // The engine as Sievra binds it: loaded by path, the five entries by name.
-#include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include "perfocr.h"
 

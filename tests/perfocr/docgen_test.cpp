@@ -2,9 +2,9 @@
 // region it prints, and refusal of bad options.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <string>
 
@@ -39,11 +39,13 @@ TEST(Docgen, WritesThePairInTheAskedForm) {
         int depth;
         int ppm;
     };
+    // clang-format off
     const Case cases[] = {
         {"--dpi 200 --depth 4 --skew 3 --back-skew -3", "bmp", 4, 7874},
         {"--dpi 300 --depth 24 --forgery dots --seed 9 --room 20", "bmp", 24, 11811},
         {"--dpi 300 --text AB1_CD2 --no-pattern --blur 0.5", "png", 8, 11811},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
         const std::string front = scratch(std::string("front.") + c.extension);

@@ -89,11 +89,13 @@ TEST(SyntheticCard, GenuineHolesShowBandContrastForgedDotsDoNot) {
         fixtures::Perforation holes;
         bool contrast;
     };
+    // clang-format off
     const Case cases[] = {
         {300, 8, fixtures::Perforation::Genuine, true},      {200, 8, fixtures::Perforation::Genuine, true},
         {300, 4, fixtures::Perforation::Genuine, true},      {200, 4, fixtures::Perforation::Genuine, true},
         {300, 8, fixtures::Perforation::PrintedDots, false}, {200, 4, fixtures::Perforation::PrintedDots, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.dpi) + " dpi, " + std::to_string(c.depth) + " bits");
         fixtures::PerforatedCardSpec spec;
@@ -110,7 +112,8 @@ TEST(SyntheticCard, GenuineHolesShowBandContrastForgedDotsDoNot) {
             SCOPED_TRACE(::testing::Message() << "light " << levels.light_mean << " dark " << levels.dark_mean);
             if (c.contrast) {
                 EXPECT_GE(contrast, c.depth == 4 ? 4.5 : 40);
-                EXPECT_LE(levels.darkest_light_band, 102);  // dark enough for the strictest hole test
+                EXPECT_LE(levels.darkest_light_band,
+                          102);  // dark enough for the strictest hole test
             } else {
                 EXPECT_LT(std::abs(contrast), c.depth == 4 ? 1 : 8);
             }
@@ -141,8 +144,8 @@ TEST(SyntheticCard, TurnedCardReadsAfterStraightening) {
             params.x_resolution_code = params.y_resolution_code = c.dpi == 200 ? 1 : 11;
             std::uint8_t* rows = skewfix_straighten(common::pixel_rows(dib.get()), page.width, page.height, 0, &params);
             ASSERT_NE(rows, nullptr);
-            fixtures::DibPtr straight(common::new_dib(params.width, params.height, 8, dib->biXPelsPerMeter,
-                                                      dib->biYPelsPerMeter));
+            fixtures::DibPtr straight(
+                common::new_dib(params.width, params.height, 8, dib->biXPelsPerMeter, dib->biYPelsPerMeter));
             std::memcpy(common::pixel_rows(straight.get()), rows,
                         static_cast<std::size_t>(common::row_stride(8, params.width)) * params.height);
             skewfix_release(rows);

@@ -47,7 +47,8 @@ fixtures::GreyPage make_page(Kind kind, int dpi, std::uint32_t seed) {
         case Kind::Checkerboard3: checkerboard(3); break;
         case Kind::BlankWhite: std::fill(page.pixels.begin(), page.pixels.end(), 255); break;
         case Kind::BlankCard:
-            for (auto& v : page.pixels) v = static_cast<std::uint8_t>(std::clamp(215 + 3 * random.normal(), 0.0, 255.0));
+            for (auto& v : page.pixels)
+                v = static_cast<std::uint8_t>(std::clamp(215 + 3 * random.normal(), 0.0, 255.0));
             break;
         case Kind::ScatteredDots: {
             const double ppmm = dpi / 25.4;

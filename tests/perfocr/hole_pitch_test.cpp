@@ -63,6 +63,7 @@ std::vector<HoleCentre> make_holes(const PitchCase& c) {
 }
 
 TEST(HolePitch, MatchesEveryPairCompared) {
+    // clang-format off
     const PitchCase cases[] = {
         {"300 dpi grid", 11.811, 5.9, 400, 0, 1},
         {"200 dpi grid", 7.874, 3.9, 400, 0, 1},
@@ -75,6 +76,7 @@ TEST(HolePitch, MatchesEveryPairCompared) {
         {"absurd resolution, scattered", 2147483.647, 0, 1500, 300, 1},
         {"tiny resolution", 0.001, 5.9, 300, 0, 1},
     };
+    // clang-format on
     for (const PitchCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<HoleCentre> holes = make_holes(c);
@@ -100,8 +102,8 @@ TEST(HolePitch, DenseDotsReadInOnePassAtAnyResolution) {
         std::memcpy(options.bytes, "MNS\1\1", 5);
         std::vector<char> text(256);
         std::vector<PerfocrCharBox> boxes(PERFOCR_MAX_BOXES);
-        const std::int32_t result = DECODE_ReadText(dib.get(), 0, 0, page.width, page.height, 0, &options, 254,
-                                                    text.data(), boxes.data());
+        const std::int32_t result =
+            DECODE_ReadText(dib.get(), 0, 0, page.width, page.height, 0, &options, 254, text.data(), boxes.data());
         ASSERT_GE(result, 0);
         EXPECT_EQ(text[0], '>');
     }

@@ -42,8 +42,8 @@ Reading read(const BITMAPINFOHEADER* dib, const int region[4], int side, int cap
     std::memcpy(options.bytes, "MNS\1\1", 5);
     std::vector<char> text(256, 'x');
     std::vector<PerfocrCharBox> boxes(PERFOCR_MAX_BOXES);
-    r.result = DECODE_ReadText(dib, region[0], region[1], region[2], region[3], side, &options, capacity,
-                               text.data(), boxes.data());
+    r.result = DECODE_ReadText(dib, region[0], region[1], region[2], region[3], side, &options, capacity, text.data(),
+                               boxes.data());
     if (r.result < 0) return r;
     r.text = text.data();
     for (const PerfocrCharBox& b : boxes) {
@@ -123,17 +123,17 @@ TEST_P(ReadsField, ExactlyWithBoxesOnTheGlyphGrids) {
 const std::vector<std::string> kAllGlyphs{"ABCDEFGHIJKLMNO", "PQRSTUVWXYZ0123", "456789#&'*-/@"};
 const std::vector<std::string> kNumber{"IDX7042", "L898902C3"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Sides, ReadsField,
-    ::testing::Values(FieldCase{300, 8, false, kAllGlyphs}, FieldCase{300, 8, true, kAllGlyphs},
-                      FieldCase{200, 8, false, kAllGlyphs}, FieldCase{200, 8, true, kAllGlyphs},
-                      FieldCase{300, 4, false, kNumber}, FieldCase{200, 4, true, kNumber},
-                      FieldCase{300, 24, true, kNumber}, FieldCase{200, 24, false, kNumber},
-                      FieldCase{200, 8, false, kNumber, 0.7}, FieldCase{300, 8, true, kNumber, 0.9}),
-    [](const auto& info) {
-        return std::to_string(info.param.dpi) + "dpi_" + std::to_string(info.param.depth) + "bit_" +
-               (info.param.back ? "back" : "front") + "_" + std::to_string(info.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Sides, ReadsField,
+                         ::testing::Values(FieldCase{300, 8, false, kAllGlyphs}, FieldCase{300, 8, true, kAllGlyphs},
+                                           FieldCase{200, 8, false, kAllGlyphs}, FieldCase{200, 8, true, kAllGlyphs},
+                                           FieldCase{300, 4, false, kNumber}, FieldCase{200, 4, true, kNumber},
+                                           FieldCase{300, 24, true, kNumber}, FieldCase{200, 24, false, kNumber},
+                                           FieldCase{200, 8, false, kNumber, 0.7},
+                                           FieldCase{300, 8, true, kNumber, 0.9}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.dpi) + "dpi_" + std::to_string(info.param.depth) +
+                                    "bit_" + (info.param.back ? "back" : "front") + "_" + std::to_string(info.index);
+                         });
 
 // Forgeries read as the text they imitate, with the boxes of the genuine
 // card, so that the caller judges them by their holes.
@@ -141,8 +141,8 @@ TEST(Forgeries, ReadAsTheirTextWithTheGenuineBoxes) {
     for (const int dpi : {200, 300}) {
         for (const auto kind : {fixtures::Perforation::PrintedDots, fixtures::Perforation::MissingHoles}) {
             for (const bool back : {false, true}) {
-                SCOPED_TRACE(::testing::Message() << dpi << " dpi, forgery " << static_cast<int>(kind)
-                                                  << (back ? ", back" : ", front"));
+                SCOPED_TRACE(::testing::Message()
+                             << dpi << " dpi, forgery " << static_cast<int>(kind) << (back ? ", back" : ", front"));
                 fixtures::PerforatedCardSpec spec;
                 spec.dpi = dpi;
                 spec.lines = kNumber;
@@ -152,8 +152,10 @@ TEST(Forgeries, ReadAsTheirTextWithTheGenuineBoxes) {
                 int region[4];
                 region_pixels(forged, back, region);
                 const int side = back ? 1 : 0;
-                const Reading g = read(fixtures::to_dib((back ? genuine.back : genuine.front).page, 8).get(), region, side);
-                const Reading f = read(fixtures::to_dib((back ? forged.back : forged.front).page, 8).get(), region, side);
+                const Reading g =
+                    read(fixtures::to_dib((back ? genuine.back : genuine.front).page, 8).get(), region, side);
+                const Reading f =
+                    read(fixtures::to_dib((back ? forged.back : forged.front).page, 8).get(), region, side);
                 EXPECT_EQ(f.text, joined(kNumber));
                 ASSERT_EQ(f.boxes.size(), g.boxes.size());
                 for (std::size_t k = 0; k < f.boxes.size(); ++k) {
@@ -271,9 +273,8 @@ TEST(MalformedPages, DepthsAndResolutions) {
         std::int32_t pels_per_metre;
         const char* text;  // what the 300 dpi card reads as
     };
-    for (const ResolutionCase c : {ResolutionCase{0, ">AB12"}, ResolutionCase{-11811, ">AB12"},
-                                   ResolutionCase{1, ">"}, ResolutionCase{7874, ">"},
-                                   ResolutionCase{INT32_MAX, ">"}}) {
+    for (const ResolutionCase c : {ResolutionCase{0, ">AB12"}, ResolutionCase{-11811, ">AB12"}, ResolutionCase{1, ">"},
+                                   ResolutionCase{7874, ">"}, ResolutionCase{INT32_MAX, ">"}}) {
         SCOPED_TRACE(c.pels_per_metre);
         auto dib = fixtures::to_dib(card.front.page, 8);
         dib->biXPelsPerMeter = dib->biYPelsPerMeter = c.pels_per_metre;
@@ -322,6 +323,7 @@ TEST(BadArguments, GiveNegativeResultsAndLeaveTheOutputs) {
         PerfocrCharBox* boxes;
         int expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"null image", nullptr, 0, 0, 10, 10, &options, 254, text, boxes, PERFOCR_E_ARGUMENT},
         {"null options", dib.get(), 0, 0, 10, 10, nullptr, 254, text, boxes, PERFOCR_E_ARGUMENT},
@@ -346,6 +348,7 @@ TEST(BadArguments, GiveNegativeResultsAndLeaveTheOutputs) {
         {"far beyond", dib.get(), INT_MAX, INT_MAX, INT_MAX, INT_MAX, &options, 254, text, boxes, PERFOCR_E_REGION},
         {"far before", dib.get(), INT_MIN, INT_MIN, 5, 5, &options, 254, text, boxes, PERFOCR_E_REGION},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::memset(text, 'x', sizeof text);

@@ -1,8 +1,8 @@
 // The two partners with Sievra itself: synthetic card pairs go through
 // SV_CreateDocProcInstance (straightened by libskewfix.so) and are read
 // by this engine, loaded by path as a caller would.
-#include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"genuine_turned_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 4, true},
                       PairCase{"genuine_turned_0_84_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 0.84, true},
                       PairCase{"genuine_turned_0_84_200dpi", 200, 8, fixtures::Perforation::Genuine, true, 0.84, true},
-                      PairCase{"genuine_turned_back_2_5_200dpi", 200, 8, fixtures::Perforation::Genuine, true, -2.5, true},
+                      PairCase{"genuine_turned_back_2_5_200dpi", 200, 8, fixtures::Perforation::Genuine, true, -2.5,
+                               true},
                       PairCase{"genuine_turned_9_5_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 9.5, true},
                       PairCase{"genuine_blurred_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 0, true, 0.6},
                       PairCase{"printed_dots_300dpi", 300, 8, fixtures::Perforation::PrintedDots, true, 0, false},

@@ -28,6 +28,7 @@ struct Thrown {
 };
 
 TEST(ExceptionGuard, EveryKindOfThrowBecomesTheCallersCode) {
+    // clang-format off
     const std::vector<Thrown> cases = {
         {"std::bad_alloc", [] { throw std::bad_alloc(); }, kNoMemory},
         {"std::bad_array_new_length", [] { throw std::bad_array_new_length(); }, kNoMemory},
@@ -42,24 +43,28 @@ TEST(ExceptionGuard, EveryKindOfThrowBecomesTheCallersCode) {
         {"a library's exception type", [] { throw LibraryError(); }, kOther},
         {"a thrown int", [] { throw 42; }, kOther},
     };
+    // clang-format on
     for (const Thrown& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(platform::guarded(kNoMemory, kOther, [&] {
-                      c.raise();
-                      return 0;
-                  }),
+        EXPECT_EQ(platform::guarded(kNoMemory, kOther,
+                                    [&] {
+                                        c.raise();
+                                        return 0;
+                                    }),
                   c.expected);
-        EXPECT_EQ(platform::guarded(kOther, [&] {
-                      c.raise();
-                      return 0;
-                  }),
+        EXPECT_EQ(platform::guarded(kOther,
+                                    [&] {
+                                        c.raise();
+                                        return 0;
+                                    }),
                   kOther);
     }
 }
 
 TEST(ExceptionGuard, PassesTheBodysResultThroughWhenNothingIsThrown) {
     EXPECT_EQ(platform::guarded(kNoMemory, kOther, [] { return 7; }), 7);
-    EXPECT_EQ(platform::guarded(kOther, [] { return kNoMemory; }), kNoMemory);  // a code of the body's own
+    EXPECT_EQ(platform::guarded(kOther, [] { return kNoMemory; }),
+              kNoMemory);  // a code of the body's own
     int made = 5;
     EXPECT_EQ(platform::guarded<int*>(nullptr, [&] { return &made; }), &made);
     EXPECT_EQ(platform::guarded<int*>(nullptr, []() -> int* { throw std::bad_alloc(); }), nullptr);

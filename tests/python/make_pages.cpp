@@ -80,11 +80,13 @@ int main(int argc, char** argv) {
         const char* text;
         int dpi;
     };
+    // clang-format off
     const Label labels[] = {
         {fixtures::Linear::Code128, "code128", "SCANTK-PY-1", 200}, {fixtures::Linear::Ean13, "ean13", "4006381333931", 300},
         {fixtures::Linear::Code39, "code39", "PY39TEST", 200},      {fixtures::Linear::Itf, "itf", "12345678", 300},
         {fixtures::Linear::Code128, "code128", "LOW-150-DPI", 150}, {fixtures::Linear::Code128, "code128", "HIGH-600", 600},
     };
+    // clang-format on
     int n = 0;
     for (const Label& l : labels) {
         fixtures::GreyPage page = fixtures::blank_page(fixtures::PageSize::Label, l.dpi);
@@ -95,7 +97,9 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "barcode_%02d.png", n++);
         ok = save(dir, name, page, 8) && ok;
-        std::fprintf(manifest, "{\"file\": \"%s\", \"kind\": \"barcode\", \"dpi\": %d, \"type\": \"%s\", \"text\": \"%s\"}\n",
+        std::fprintf(manifest,
+                     "{\"file\": \"%s\", \"kind\": \"barcode\", \"dpi\": %d, \"type\": \"%s\", "
+                     "\"text\": \"%s\"}\n",
                      name, l.dpi, l.type_name, l.text);
     }
     // Perforated cards, front and back: genuine at both resolutions, and a
@@ -123,10 +127,11 @@ int main(int argc, char** argv) {
         ok = save(dir, front, card.front.page, 8) && ok;
         ok = save(dir, back, card.back.page, 8) && ok;
         std::fprintf(manifest,
-                     "{\"file\": \"%s\", \"back\": \"%s\", \"kind\": \"perforation\", \"dpi\": %d, \"text\": \"%s\", "
+                     "{\"file\": \"%s\", \"back\": \"%s\", \"kind\": \"perforation\", \"dpi\": %d, "
+                     "\"text\": \"%s\", "
                      "\"authentic\": %s, \"region_mm\": [%.3f, %.3f, %.3f, %.3f]}\n",
-                     front, back, c.dpi, c.text, c.authentic ? "true" : "false", card.region_mm[0],
-                     card.region_mm[1], card.region_mm[2], card.region_mm[3]);
+                     front, back, c.dpi, c.text, c.authentic ? "true" : "false", card.region_mm[0], card.region_mm[1],
+                     card.region_mm[2], card.region_mm[3]);
     }
     std::fclose(manifest);
     return ok ? 0 : 1;

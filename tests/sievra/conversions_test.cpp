@@ -22,6 +22,7 @@ struct RegionCase {
 };
 
 TEST(RegionToPixels, ConvertsRoundsMirrorsAndClips) {
+    // clang-format off
     const RegionCase cases[] = {
         // 10 mm at 300 dpi = 118.11 -> 118; 5 mm = 59.055 -> 59.
         {"front inside", {10, 5, 10, 5}, 1000, 600, 11811, false, true, {118, 59, 118, 59}},
@@ -41,6 +42,7 @@ TEST(RegionToPixels, ConvertsRoundsMirrorsAndClips) {
         {"width just above half a pixel", {10, 10, 0.043f, 5}, 1000, 600, 11811, false, true, {118, 118, 1, 59}},
         {"negative width", {10, 10, -5, 5}, 1000, 600, 11811, false, false, {118, 118, -58, 59}},
     };
+    // clang-format on
     for (const RegionCase& c : cases) {
         SCOPED_TRACE(c.name);
         PixelRegion out{};
@@ -70,6 +72,7 @@ struct TextCase {
 };
 
 TEST(TextForm, DropsTheFirstCharacterAndSplitsAtUnderscores) {
+    // clang-format off
     const TextCase cases[] = {
         {"one character becomes empty", "X", {}},
         {"empty stays empty", "", {}},
@@ -77,6 +80,7 @@ TEST(TextForm, DropsTheFirstCharacterAndSplitsAtUnderscores) {
         {"plain line", "#AB123", {"AB123"}},
         {"empty middle line ends the list", "#A__B", {"A"}},
     };
+    // clang-format on
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);
         char field[sievra::kTextBytes];
@@ -109,6 +113,7 @@ struct BoxCase {
 
 TEST(BoxConversion, MarginsClippingAndMirroring) {
     constexpr int W = 100, H = 50;
+    // clang-format off
     const BoxCase cases[] = {
         // back: only the vertical mirror (y -> H-1-y).
         {"200 dpi method 0 back", 0, 0, false, {10, 20, 30, 40, 'A', {}}, {29, 39, 30, 40, 0, {}}},
@@ -125,6 +130,7 @@ TEST(BoxConversion, MarginsClippingAndMirroring) {
         {"huge values stay inside the image", 1, 1, false, {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, 'A', {}},
          {0, 49, 0, 99, 0, {}}},
     };
+    // clang-format on
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
         sievra::CharBox b = c.in;
@@ -154,6 +160,7 @@ struct CriteriaCase {
 };
 
 TEST(Criteria, SelectedByMethodModeSideAndDepth) {
+    // clang-format off
     const CriteriaCase cases[] = {
         {0, 8, 0, 0, 0.55f, 16, 0.35f, -1.0f, -1.0f},
         {1, 8, 1, 0, 0.55f, 16, 0.35f, -1.0f, -1.0f},
@@ -166,6 +173,7 @@ TEST(Criteria, SelectedByMethodModeSideAndDepth) {
         {1, 4, 1, 2, -1.0f, -1, -1.0f, -1.0f, 0.6f},  // no contrast change for method 2
         {1, 8, 0, 7, -1.0f, -1, -1.0f, -1.0f, 0.6f},  // other numbers select method 2
     };
+    // clang-format on
     for (const CriteriaCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " bits " << c.bit_count << " side " << c.side
                                         << " method " << c.method);

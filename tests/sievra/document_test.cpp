@@ -39,6 +39,7 @@ TEST(PairCheck, RefusesWhatDoesNotFit) {
         void (*tweak)(BITMAPINFOHEADER* front, BITMAPINFOHEADER* back);
         bool ok;
     };
+    // clang-format off
     const Case cases[] = {
         {"8-bit pair", 8, 8, 300, 300, nullptr, true},
         {"4-bit pair at 200 dpi", 4, 4, 200, 200, nullptr, true},
@@ -57,6 +58,7 @@ TEST(PairCheck, RefusesWhatDoesNotFit) {
         {"sizes beyond 32 bits", 8, 8, 300, 300, [](BITMAPINFOHEADER* f, BITMAPINFOHEADER*) { f->biWidth = f->biHeight = 0x7FFFFFF0; }, false},
         {"sizes of the sides may differ", 8, 8, 300, 300, [](BITMAPINFOHEADER*, BITMAPINFOHEADER* b) { b->biWidth = 10; }, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DibPtr front = plain_scan(c.front_depth, c.front_dpi, 1);
@@ -70,11 +72,13 @@ TEST(PairCheck, RefusesWhatDoesNotFit) {
 }
 
 TEST(PatternThreshold, RoundsAndClampsByDepth) {
+    // clang-format off
     const std::tuple<double, double, int, int> cases[] = {
         {100, 10, 8, 98},   {100, 12.5, 8, 98},  // 97.5 rounds away from zero
         {20, 0, 8, 32},     {250, 0, 24, 190},   {250, 0, 32, 190},
         {8, 2.5, 4, 8},     {1, 0, 4, 2},        {15, 0, 4, 11},
     };
+    // clang-format on
     for (const auto& [mean, sd, depth, t] : cases)
         EXPECT_EQ(sievra::strip_threshold(mean, sd, depth), t) << mean << " " << sd << " " << depth;
 }
@@ -115,11 +119,12 @@ TEST(PatternBands, LengthLimitsAtBothResolutions) {
         int resolution, length;
         bool in_range;
     };
-    const Case cases[] = {{7874, 10, false}, {7874, 11, true}, {7874, 19, true}, {7874, 20, false},
+    const Case cases[] = {{7874, 10, false},  {7874, 11, true},  {7874, 19, true},  {7874, 20, false},
                           {11811, 16, false}, {11811, 17, true}, {11811, 28, true}, {11811, 29, false}};
     for (const Case& c : cases) {
         for (bool in_dark : {true, false}) {
-            SCOPED_TRACE(testing::Message() << c.resolution << " length " << c.length << (in_dark ? " dark" : " light"));
+            SCOPED_TRACE(testing::Message()
+                         << c.resolution << " length " << c.length << (in_dark ? " dark" : " light"));
             const int fine = c.resolution == 7874 ? 15 : 22;
             PatternRecord r{};
             r.dark_count = 3;
@@ -167,6 +172,7 @@ TEST(PatternSearch, OnScans) {
         bool found;
     };
     std::vector<int> over_100 = good_bands(230);  // 115 dark and 115 light bands
+    // clang-format off
     const Case cases[] = {
         {"8-bit 200 dpi bands", 8, 200, good_bands(9), 40, true},
         {"4-bit 300 dpi bands", 4, 300, good_bands(9, 22), 40, true},
@@ -178,6 +184,7 @@ TEST(PatternSearch, OnScans) {
         {"narrower than the strip", 8, 200, good_bands(9), 4, false},
         {"more than 100 bands", 8, 200, over_100, 40, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DibPtr scan = c.bands.empty() ? plain_scan(c.depth, c.dpi, c.depth == 4 ? 14 : 230)
@@ -197,7 +204,8 @@ TEST(PatternSearch, OnScans) {
         EXPECT_LE(r.light_count, 100);
     }
     PatternRecord all_dark{};
-    EXPECT_EQ(sievra::search_reference_pattern(plain_scan(8, 200, 10).get(), all_dark), sievra::PatternOutcome::kNotFound);
+    EXPECT_EQ(sievra::search_reference_pattern(plain_scan(8, 200, 10).get(), all_dark),
+              sievra::PatternOutcome::kNotFound);
 }
 
 TEST(Straightening, ParametersAndFrame) {
@@ -262,6 +270,7 @@ TEST_F(DocumentCreation, PatternSidesAndDepths) {
         bool front_bands, back_bands;
         int rc, pattern_side, default_method, straightened_depth;
     };
+    // clang-format off
     const Case cases[] = {
         {"pattern on the front", 8, true, true, 0, 0, 0, 8},
         {"pattern on the back only", 8, false, true, 0, 1, 0, 8},
@@ -270,10 +279,13 @@ TEST_F(DocumentCreation, PatternSidesAndDepths) {
         {"24-bit document becomes 8-bit", 24, true, false, 0, 0, 0, 8},
         {"32-bit document becomes 8-bit", 32, false, false, -5, 0, 2, 8},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DibPtr front = c.front_bands ? banded_scan(c.depth, 200, good_bands(9)) : plain_scan(c.depth, 200, c.depth == 4 ? 14 : 230);
-        DibPtr back = c.back_bands ? banded_scan(c.depth, 200, good_bands(11)) : plain_scan(c.depth, 200, c.depth == 4 ? 14 : 230);
+        DibPtr front = c.front_bands ? banded_scan(c.depth, 200, good_bands(9))
+                                     : plain_scan(c.depth, 200, c.depth == 4 ? 14 : 230);
+        DibPtr back = c.back_bands ? banded_scan(c.depth, 200, good_bands(11))
+                                   : plain_scan(c.depth, 200, c.depth == 4 ? 14 : 230);
         int rc = 99;
         DocProcInstance* proc = SV_CreateDocProcInstance(front.get(), back.get(), &rc);
         ASSERT_NE(proc, nullptr);
@@ -286,8 +298,8 @@ TEST_F(DocumentCreation, PatternSidesAndDepths) {
         EXPECT_EQ(SV_GetDocFront(proc)->biBitCount, c.straightened_depth);
         EXPECT_EQ(SV_GetDocBack(proc)->biBitCount, c.straightened_depth);
         EXPECT_EQ(SV_GetDocFront(proc)->biWidth, front->biWidth);
-        EXPECT_EQ(proc->front_work->read(0, 0), proc->front_work->max_level == 15 ? (c.front_bands ? 2 : 14)
-                                                                                 : (c.front_bands ? 30 : 230));
+        EXPECT_EQ(proc->front_work->read(0, 0),
+                  proc->front_work->max_level == 15 ? (c.front_bands ? 2 : 14) : (c.front_bands ? 30 : 230));
         if (c.rc == -5) {
             EXPECT_EQ(proc->pattern.dark_count, 0);
         }

@@ -13,8 +13,8 @@
 
 namespace {
 
-using fixtures::Perforation;
 using fixtures::PerforatedCardSpec;
+using fixtures::Perforation;
 
 struct Engine {
     void* module = platform::load_module(SIEVRA_REFERENCE_ENGINE);
@@ -70,6 +70,7 @@ TEST_F(Documents, GenuineCardsAreAuthenticByEveryMethod) {
         std::vector<std::string> lines;
         double skew, back_skew;
     };
+    // clang-format off
     const Case cases[] = {
         {"300 dpi 8-bit", 300, 8, {"AB123456"}, 0, 0},
         {"200 dpi 8-bit two lines", 200, 8, {"P-D7", "XZ/09"}, 0, 0},
@@ -78,6 +79,7 @@ TEST_F(Documents, GenuineCardsAreAuthenticByEveryMethod) {
         {"200 dpi 24-bit", 200, 24, {"MN45"}, 0, 0},
         {"300 dpi skewed both sides", 300, 8, {"KR2468"}, 4.0, -3.0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PerforatedCardSpec spec;
@@ -109,8 +111,8 @@ TEST_F(Documents, GenuineCardsAreAuthenticByEveryMethod) {
 TEST_F(Documents, ForgedCardsAreNotAuthenticByHoles) {
     for (Perforation forgery : {Perforation::PrintedDots, Perforation::MissingHoles}) {
         for (int dpi : {200, 300}) {
-            SCOPED_TRACE(testing::Message() << (forgery == Perforation::PrintedDots ? "printed dots " : "missing holes ")
-                                            << dpi);
+            SCOPED_TRACE(testing::Message()
+                         << (forgery == Perforation::PrintedDots ? "printed dots " : "missing holes ") << dpi);
             PerforatedCardSpec spec;
             spec.dpi = dpi;
             spec.lines = {"AB1234"};

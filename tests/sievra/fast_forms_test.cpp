@@ -140,10 +140,12 @@ TEST(FastForms, PreparedDocumentsOfSyntheticCards) {
         double skew, back_skew;
         std::uint32_t seed;
     };
+    // clang-format off
     const Case cases[] = {
         {300, 4, 0, 0, 3}, {300, 4, 2.5, -1.5, 4}, {200, 4, -3, 2, 5}, {300, 8, 1.5, 0, 6},
         {200, 24, 0, 2, 7}, {300, 24, -2, 0, 8},   {200, 32, 1, -1, 9},
     };
+    // clang-format on
     const sievra::Straightener& straightener = sievra::library().straightener;
     for (const Case& c : cases) {
         fixtures::PerforatedCardSpec spec;
@@ -155,8 +157,8 @@ TEST(FastForms, PreparedDocumentsOfSyntheticCards) {
         const fixtures::PerforatedCard card = fixtures::make_perforated_card(spec);
         const fixtures::DibPtr front = fixtures::to_dib(card.front.page, c.depth);
         const fixtures::DibPtr back = fixtures::to_dib(card.back.page, c.depth);
-        const std::string what = std::to_string(c.dpi) + " dpi " + std::to_string(c.depth) + "-bit seed " +
-                                 std::to_string(c.seed);
+        const std::string what =
+            std::to_string(c.dpi) + " dpi " + std::to_string(c.depth) + "-bit seed " + std::to_string(c.seed);
         int rc = 1;
         DocProcInstance* proc = SV_CreateDocProcInstance(front.get(), back.get(), &rc);
         ASSERT_NE(proc, nullptr) << what;
@@ -170,11 +172,11 @@ TEST(FastForms, PreparedDocumentsOfSyntheticCards) {
             std::uint8_t work[512] = {};
             SkewParams params;
             sievra::fill_skew_params(params, input->biXPelsPerMeter, input->biYPelsPerMeter, work);
-            std::uint8_t* rows = straightener.straighten(common::pixel_rows(grey8.get()), grey8->biWidth,
-                                                         grey8->biHeight, 0, &params);
+            std::uint8_t* rows =
+                straightener.straighten(common::pixel_rows(grey8.get()), grey8->biWidth, grey8->biHeight, 0, &params);
             ASSERT_NE(rows, nullptr) << what;
-            DibPtr straight(common::new_dib(params.width, params.height, 8, input->biXPelsPerMeter,
-                                            input->biYPelsPerMeter));
+            DibPtr straight(
+                common::new_dib(params.width, params.height, 8, input->biXPelsPerMeter, input->biYPelsPerMeter));
             std::memcpy(common::pixel_rows(straight.get()), rows, rows_bytes(straight.get()));
             straightener.release(rows);
             if (c.depth == 4) straight = plain_grey(straight.get(), 4);
@@ -228,8 +230,7 @@ sievra::CorrelationGrid plain_correlate(const sievra::WorkingImage& cut, const s
             if (!flat_c && !flat_t)
                 cell.correlation =
                     static_cast<float>((sum_ct / n - mean_c * mean_t) / (std::sqrt(var_c) * std::sqrt(var_t)));
-            else
-                cell.correlation = flat_c && flat_t ? 1.0f : 0.0f;
+            else cell.correlation = flat_c && flat_t ? 1.0f : 0.0f;
             cell.x0 = x;
             cell.x1 = x + tw - 1;
             cell.y0 = y;

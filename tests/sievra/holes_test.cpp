@@ -87,7 +87,8 @@ TEST(GridLayout, ScaleToleranceBoundsIncluded) {
     EXPECT_TRUE(grid('!', 5, 25, 35, 0).empty());  // no pattern
     EXPECT_TRUE(grid('a', 5, 25, 35, 0).empty());  // no glyph entry
     HoleCandidate out[64];
-    EXPECT_EQ(sievra::grid_candidates(glyph('A'), 4, 4, 20, 28, 0, 0.0f, out, 64), 16);  // exactly 1.0
+    EXPECT_EQ(sievra::grid_candidates(glyph('A'), 4, 4, 20, 28, 0, 0.0f, out, 64),
+              16);  // exactly 1.0
     EXPECT_EQ(sievra::grid_candidates(glyph('8'), 4, 4, 20, 28, 0, 0.35f, out, 5), 5) << "capacity";
 }
 
@@ -167,6 +168,7 @@ TEST(PeakSuppression, InPlaceOnePassInnerPositionsOnly) {
         int nx, ny;
         std::vector<float> in, out;
     };
+    // clang-format off
     const Case cases[] = {
         {"lone peak survives, lower inner neighbours go", 4, 4,
          {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.9f, 0.5f, 0.1f, 0.1f, 0.5f, 0.5f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f},
@@ -183,6 +185,7 @@ TEST(PeakSuppression, InPlaceOnePassInnerPositionsOnly) {
          {0, 0, 0, 0, 0, 0.5f, 0.6f, 0.55f, 0, 0, 0, 0},
          {0, 0, 0, 0, 0, -1, 0.6f, 0.55f, 0, 0, 0, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sievra::CorrelationGrid g = grid_of(c.nx, c.ny, c.in);
@@ -197,6 +200,7 @@ TEST(CandidateMerging, NeighboursWithinOnePixelKeepTheBetter) {
         std::vector<std::tuple<int, int, float>> in;  // x0, y0, correlation
         std::vector<std::tuple<int, int>> kept;
     };
+    // clang-format off
     const Case cases[] = {
         {"equal peaks one pixel apart: the first in row order", {{3, 3, 0.8f}, {4, 3, 0.8f}}, {{3, 3}}},
         {"the better one replaces the current", {{3, 3, 0.7f}, {4, 4, 0.9f}}, {{4, 4}}},
@@ -204,6 +208,7 @@ TEST(CandidateMerging, NeighboursWithinOnePixelKeepTheBetter) {
         {"a chain follows the better candidate", {{1, 1, 0.6f}, {2, 1, 0.7f}, {3, 1, 0.8f}}, {{3, 1}}},
         {"non-positive candidates drop out", {{1, 1, 0.0f}, {9, 9, 0.7f}}, {{9, 9}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<HoleCandidate> cands;
@@ -224,8 +229,7 @@ TEST(CandidateMerging, NeighboursWithinOnePixelKeepTheBetter) {
 // A white working image with dark square holes of the given size.
 std::unique_ptr<sievra::WorkingImage, sievra::WorkingImageDeleter> holes_image(
     int w, int h, const std::vector<std::pair<int, int>>& corners, int size, int level = 0) {
-    std::unique_ptr<sievra::WorkingImage, sievra::WorkingImageDeleter> img(
-        sievra::new_working_image(w, h, 8, 7874));
+    std::unique_ptr<sievra::WorkingImage, sievra::WorkingImageDeleter> img(sievra::new_working_image(w, h, 8, 7874));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) img->write_grey(x, y, 255);
     for (const auto& [cx, cy] : corners)
@@ -284,6 +288,7 @@ TEST(HoleContrast, NeedsBothKindsAndEnoughDifference) {
         int light, dark;
         bool passed;
     };
+    // clang-format off
     const Case cases[] = {
         {"clear contrast", {hole(80, 'W'), hole(90, 'W'), hole(10, 'B')}, 85, 10, true},
         {"exactly the minimum", {hole(26, 'W'), hole(10, 'B')}, 26, 10, true},
@@ -293,6 +298,7 @@ TEST(HoleContrast, NeedsBothKindsAndEnoughDifference) {
         {"averages truncate", {hole(27, 'W'), hole(26, 'W'), hole(10, 'B'), hole(11, 'B')}, 26, 10, true},
         {"none", {}, -1, -1, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const sievra::Contrast r = sievra::hole_contrast(c.holes.data(), static_cast<int>(c.holes.size()), 16);

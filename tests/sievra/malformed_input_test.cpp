@@ -55,6 +55,7 @@ void set_rows_short(ExactBlock& p, std::uint32_t missing) {
 
 TEST(MalformedPages, EachGetsItsCodeAndStaysUntouched) {
     sievra_test::StraightenerOverride identity{sievra_test::identity_straightener()};
+    // clang-format off
     const PageCase cases[] = {
         {"well-formed", [](ExactBlock&) {}, -5},
         {"zero width", [](ExactBlock& p) { p.header()->biWidth = 0; }, -2},
@@ -81,6 +82,7 @@ TEST(MalformedPages, EachGetsItsCodeAndStaysUntouched) {
         {"resolution huge", [](ExactBlock& p) { p.header()->biXPelsPerMeter = p.header()->biYPelsPerMeter = INT32_MAX; }, -2},
         {"resolution negative", [](ExactBlock& p) { p.header()->biXPelsPerMeter = p.header()->biYPelsPerMeter = -7874; }, -2},
     };
+    // clang-format on
     for (const PageCase& c : cases) {
         SCOPED_TRACE(c.name);
         ExactBlock front = page();
@@ -169,6 +171,7 @@ TEST_F(MalformedRegions, NonFiniteAreRefusedHugeAreClippedToTheEdge) {
         int rc;
         int pixel_width;  // of the front region when it is read (rc 0)
     };
+    // clang-format off
     const Case cases[] = {
         {"inside", {1, 1, 2, 2}, 0, 16},
         {"NaN x", {kNaN, 1, 2, 2}, -3, 0},
@@ -186,6 +189,7 @@ TEST_F(MalformedRegions, NonFiniteAreRefusedHugeAreClippedToTheEdge) {
         {"wholly left of the scan: the first column", {-kHuge, 1, 2, 2}, 0, 1},
         {"wholly above the scan: the top row", {1, 1000, 2, 2}, 0, 16},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int method = 0; method < 3; ++method) {

@@ -112,6 +112,7 @@ TEST_F(Reading, EngineFailuresAndEmptyRegions) {
         float region[4];
         int rc, reads;
     };
+    // clang-format off
     const Case cases[] = {
         {"no DECODE_ReadText", no_read.module, 0, 0, {5, 5, 10, 5}, -7, 0},
         {"no module", nullptr, 0, 0, {5, 5, 10, 5}, -7, 0},
@@ -122,6 +123,7 @@ TEST_F(Reading, EngineFailuresAndEmptyRegions) {
         {"width below half a pixel", engine.module, 0, 0, {5, 5, 0.05f, 5}, -3, 0},
         {"height below half a pixel", engine.module, 0, 0, {5, 5, 10, 0.05f}, -3, 0},
     };
+    // clang-format on
     int expected_number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,11 +273,13 @@ TEST_F(Reading, HoleMethodsJudgeThePatternSide) {
         int method;
         float score;
     };
+    // clang-format off
     const Case cases[] = {
         {"genuine, grid", genuine, 0, 1.0f},         {"genuine, correlation", genuine, 1, 1.0f},
         {"printed dots, grid", printed, 0, 0.0f},    {"printed dots, correlation", printed, 1, 0.0f},
         {"no pattern, grid", no_pattern, 0, 0.0f},   {"no pattern, correlation", no_pattern, 1, 0.0f},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int rc = 0;
@@ -346,6 +350,7 @@ TEST(CharsMatching, PairsEachCharacterWithItsMirroredPartner) {
     sievra_test::HandDocument doc(0, kW, kH);
     auto b = [](int x0, int x1, int y0, char code) { return sievra_test::box(y0, y0 + 10, x0, x1, code); };
     // A front box at x0 pairs with a back box whose x1 is W - 1 - x0.
+    // clang-format off
     const MatchCase cases[] = {
         {"equal counts judge the front", {b(10, 15, 20, 'A'), b(20, 25, 20, 'B')}, {b(184, 189, 20, 'A'), b(174, 179, 20, 'B')}, 0, 1.0f, {0, 1}},
         {"more back boxes judge the back", {b(10, 15, 20, 'A')}, {b(184, 189, 20, 'A'), b(174, 179, 20, 'B')}, 1, 0.5f, {0, 0}},
@@ -362,6 +367,7 @@ TEST(CharsMatching, PairsEachCharacterWithItsMirroredPartner) {
         {"three of five agreeing", {b(10, 15, 20, 'A'), b(20, 25, 20, 'B'), b(30, 35, 20, 'C'), b(40, 45, 20, 'D'), b(50, 55, 20, 'E')},
          {b(184, 189, 20, 'A'), b(174, 179, 20, 'B'), b(164, 169, 20, 'C'), b(154, 159, 20, 'X'), b(144, 149, 20, 'Y')}, 0, 0.6f, {0, 1, 2, 3, 4}, 1},
     };
+    // clang-format on
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto read = std::make_unique<DocReadInstance>();
@@ -378,7 +384,8 @@ TEST(CharsMatching, PairsEachCharacterWithItsMirroredPartner) {
         EXPECT_EQ(read->criteria.method, 2);
         EXPECT_FLOAT_EQ(read->text.score, c.score);
         EXPECT_EQ(read->authentic, c.authentic);
-        for (std::size_t k = 0; k < c.nearest.size(); ++k) EXPECT_EQ(read->text.results[k].nearest_index, c.nearest[k]) << k;
+        for (std::size_t k = 0; k < c.nearest.size(); ++k)
+            EXPECT_EQ(read->text.results[k].nearest_index, c.nearest[k]) << k;
         if (!c.nearest.empty() && c.nearest[0] == -1) {
             EXPECT_FLOAT_EQ(read->text.results[0].distance, (kW - 1) * 1000.0f / 7874.0f);
         }

@@ -179,10 +179,10 @@ TEST(Tracing, FilesNamesReportsAndDumps) {
     ASSERT_EQ(SV_IsAuthenticRgn(proc, region, &verdict), 0);
 
     const std::set<std::string> expected = {
-        "F00000_imgF.bmp", "F00000_imgB.bmp", "F00000_docF.bmp", "F00000_docB.bmp", "F00000_trace.bin",
-        "F00000_trace.txt", "F00001_imgF.bmp", "F00001_imgB.bmp", "F00001_docF.bmp", "F00001_docB.bmp",
-        "F00001_trace.bin", "F00001_trace.txt", "F00000_C00000_trace.bin", "F00000_C00000_trace.txt",
-        "F00000_C00001_trace.bin", "F00000_C00001_trace.txt"};
+        "F00000_imgF.bmp",         "F00000_imgB.bmp",         "F00000_docF.bmp",         "F00000_docB.bmp",
+        "F00000_trace.bin",        "F00000_trace.txt",        "F00001_imgF.bmp",         "F00001_imgB.bmp",
+        "F00001_docF.bmp",         "F00001_docB.bmp",         "F00001_trace.bin",        "F00001_trace.txt",
+        "F00000_C00000_trace.bin", "F00000_C00000_trace.txt", "F00000_C00001_trace.bin", "F00000_C00001_trace.txt"};
     EXPECT_EQ(names_in(folder), expected);
 
     // BMP files: file header + header + 1024-byte table + 160 rows of 60.
@@ -207,7 +207,7 @@ TEST(Tracing, FilesNamesReportsAndDumps) {
     EXPECT_EQ(doc.light_count, proc->pattern.light_count);
     EXPECT_EQ(doc.light[0].first, 15);  // first light band starts at row 15
     EXPECT_EQ(doc.dark_count, proc->pattern.dark_count);
-    EXPECT_EQ(doc.dark[0].last, 14);    // first dark band ends at row 14
+    EXPECT_EQ(doc.dark[0].last, 14);  // first dark band ends at row 14
     EXPECT_EQ(doc.front.u1x, 1.0f);
     const std::vector<char> bare_bytes = bytes_of(folder / "F00001_trace.bin");
     ASSERT_EQ(bare_bytes.size(), 1706u);
@@ -244,10 +244,10 @@ TEST(Tracing, FilesNamesReportsAndDumps) {
     EXPECT_EQ(head.proc_number, 0);
     EXPECT_EQ(head.method, 2);
     EXPECT_EQ(head.text_mode, 1);
-    reading.f32();  // score
-    for (int i = 0; i < 8; ++i) reading.i32();  // the two regions
-    EXPECT_EQ(reading.text(256), "");  // front text
-    EXPECT_EQ(reading.text(256), "");  // back text
+    reading.f32();                                // score
+    for (int i = 0; i < 8; ++i) reading.i32();    // the two regions
+    EXPECT_EQ(reading.text(256), "");             // front text
+    EXPECT_EQ(reading.text(256), "");             // back text
     for (const char* side : {"front", "back"}) {  // one box each: the end marker
         for (int i = 0; i < 4; ++i) reading.i32();
         EXPECT_EQ(reading.u8(), 0xFF) << side << " end marker";
@@ -255,11 +255,25 @@ TEST(Tracing, FilesNamesReportsAndDumps) {
     }
     EXPECT_EQ(reading.offset(), reading_bytes.size()) << "no results after the boxes";
     const std::vector<std::string> reading_report = lines_in(folder / "F00000_C00000_trace.txt");
-    const std::vector<std::string> expected_report = {
-        "<version Sievra.dll>: 1.5.0.0_20160309", "", "<criteria>:", "   mode = 200DPI", "   bitCount = 8",
-        "   side = FRONT", "   method = SV_CHARS_MATCHING_METHOD", "", "<authentic>: NO", "", "<score>: 0.000000",
-        "", "<front>:", "   <region>: [x=8, y=8, width=24, height=24]", "   <text>  : ", "", "<back>:",
-        "   <region>: [x=28, y=8, width=24, height=24]", "   <text>  : "};
+    const std::vector<std::string> expected_report = {"<version Sievra.dll>: 1.5.0.0_20160309",
+                                                      "",
+                                                      "<criteria>:",
+                                                      "   mode = 200DPI",
+                                                      "   bitCount = 8",
+                                                      "   side = FRONT",
+                                                      "   method = SV_CHARS_MATCHING_METHOD",
+                                                      "",
+                                                      "<authentic>: NO",
+                                                      "",
+                                                      "<score>: 0.000000",
+                                                      "",
+                                                      "<front>:",
+                                                      "   <region>: [x=8, y=8, width=24, height=24]",
+                                                      "   <text>  : ",
+                                                      "",
+                                                      "<back>:",
+                                                      "   <region>: [x=28, y=8, width=24, height=24]",
+                                                      "   <text>  : "};
     EXPECT_EQ(reading_report, expected_report);
 
     // Region dump: the region and its hole set (no holes: the count only).
@@ -279,8 +293,7 @@ TEST(Tracing, FilesNamesReportsAndDumps) {
     // the calls still succeed.
     char saved[sizeof sievra::library().trace_folder];
     std::memcpy(saved, sievra::library().trace_folder, sizeof saved);
-    const std::string long_path =
-        folder.string() + "/" + std::string(sizeof saved - folder.string().size() - 10, 'x');
+    const std::string long_path = folder.string() + "/" + std::string(sizeof saved - folder.string().size() - 10, 'x');
     std::memcpy(sievra::library().trace_folder, long_path.c_str(), long_path.size() + 1);
     DocProcInstance* third = SV_CreateDocProcInstance(front.get(), plain.get(), &rc);
     std::memcpy(sievra::library().trace_folder, saved, sizeof saved);
@@ -298,7 +311,7 @@ TEST(Tracing, FilesNamesReportsAndDumps) {
     DocProcInstance* deep_doc = SV_CreateDocProcInstance(front.get(), plain.get(), &rc);
     std::memcpy(sievra::library().trace_folder, saved, sizeof saved);
     EXPECT_NE(deep_doc, nullptr);
-    const std::set<std::string> deep_expected = {"F00003_imgF.bmp", "F00003_imgB.bmp", "F00003_docF.bmp",
+    const std::set<std::string> deep_expected = {"F00003_imgF.bmp", "F00003_imgB.bmp",  "F00003_docF.bmp",
                                                  "F00003_docB.bmp", "F00003_trace.bin", "F00003_trace.txt"};
     EXPECT_EQ(names_in(deep), deep_expected);
     SV_CloseDocProcInstance(deep_doc);

@@ -1,6 +1,6 @@
 // The library as Sievra binds it: loaded by path, entries found by name.
-#include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <vector>
 

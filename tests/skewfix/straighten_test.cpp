@@ -89,8 +89,8 @@ double edge_angle_deg(const Straightened& s, double x_a, double x_b, double gues
 struct TurnCase {
     int dpi;
     double skew_deg;
-    bool back = false;        // the back scan (the card turned the other way)
-    double extra_mm = 0;      // room right of and below the card: the card off the page centre
+    bool back = false;    // the back scan (the card turned the other way)
+    double extra_mm = 0;  // room right of and below the card: the card off the page centre
 };
 
 void PrintTo(const TurnCase& c, std::ostream* os) {
@@ -161,10 +161,9 @@ TEST_P(TurnedCard, StraightensWithinAFifthOfADegreeAndMapsRowsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, TurnedCard,
-                         ::testing::Values(TurnCase{300, 0}, TurnCase{300, 2}, TurnCase{300, -2},
-                                           TurnCase{300, 5}, TurnCase{300, -5}, TurnCase{300, 10},
-                                           TurnCase{300, -10}, TurnCase{200, 3.5}, TurnCase{200, -7.25},
-                                           TurnCase{300, 0.6}, TurnCase{300, 4, true},
+                         ::testing::Values(TurnCase{300, 0}, TurnCase{300, 2}, TurnCase{300, -2}, TurnCase{300, 5},
+                                           TurnCase{300, -5}, TurnCase{300, 10}, TurnCase{300, -10}, TurnCase{200, 3.5},
+                                           TurnCase{200, -7.25}, TurnCase{300, 0.6}, TurnCase{300, 4, true},
                                            TurnCase{300, 6, false, 40}, TurnCase{200, -4, true, 30}),
                          [](const auto& info) {
                              const double d = info.param.skew_deg;
@@ -232,6 +231,7 @@ TEST(BadInput, GivesNoImage) {
         bool with_params;
         int bit_count;
     };
+    // clang-format off
     const Case cases[] = {
         {"null rows", nullptr, 64, 64, true, 8},   {"null parameters", pixels.data(), 64, 64, false, 8},
         {"zero width", pixels.data(), 0, 64, true, 8}, {"zero height", pixels.data(), 64, 0, true, 8},
@@ -240,6 +240,7 @@ TEST(BadInput, GivesNoImage) {
         {"huge area", pixels.data(), 32768, 32768, true, 8},
         {"4-bit pixels", pixels.data(), 64, 64, true, 4},   {"no bit count", pixels.data(), 64, 64, true, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SkewParams params = fresh_params(300);
@@ -267,12 +268,14 @@ TEST(IndependentPages, AngleOfTurnedBarcodePages) {
         double noise;
         double blur;
     };
+    // clang-format off
     const Case cases[] = {
         {"licence back, 300 dpi", fixtures::PageSize::Card, 300, true, 3, 4, 0.7},
         {"licence back, 200 dpi", fixtures::PageSize::Card, 200, true, -8.5, 3, 0.5},
         {"label with Code 128, 200 dpi", fixtures::PageSize::Label, 200, false, -6, 3, 0.6},
         {"A4 page with a symbol, 200 dpi", fixtures::PageSize::A4, 200, true, 1.5, 2, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fixtures::GreyPage page = fixtures::blank_page(c.size, c.dpi);

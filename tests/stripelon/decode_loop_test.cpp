@@ -46,8 +46,8 @@ LoopRun run_loop(BITMAPINFOHEADER* page, int type, const std::vector<BarRegion>&
     stripelon::diag::CallDiagnostics diagnostics({page, 0, 0, 0, 0, 0, type, max_buffer, buffer.data()});
     LoopRun out{};
     out.direction = -1;
-    out.result = stripelon::decode_region_list(page, type, list, buffer.data(), max_buffer, diagnostics,
-                                               &out.direction);
+    out.result =
+        stripelon::decode_region_list(page, type, list, buffer.data(), max_buffer, diagnostics, &out.direction);
     for (std::size_t i = 0; i <= regions.size(); ++i) out.list.push_back(list[i]);
     platform::global_free(list);
     out.codeline = buffer;
@@ -95,7 +95,7 @@ TEST(DecodeLoop, StopsOnceNoTextFitsAndNeverWritesPastTheBuffer) {
         {13, std::string("UPPER\0LOWE\0\0\0", 13), 2},
         {12, std::string("UPPER\0LOW\0\0\0", 12), 2},
         {10, std::string("UPPER\0L\0\0\0", 10), 2},  // budget 2 left: one character
-        {9, std::string("UPPER\0\0\0", 8), 1},        // budget 1 left: the second is not read
+        {9, std::string("UPPER\0\0\0", 8), 1},       // budget 1 left: the second is not read
         {8, std::string("UPPER\0\0\0", 8), 1},
         {4, std::string("U\0\0\0", 4), 1},
     };
@@ -116,9 +116,7 @@ TEST(DecodeLoop, StopsOnceNoTextFitsAndNeverWritesPastTheBuffer) {
 }
 
 TEST(DecodeLoop, ThresholdSweeps) {
-    const struct {
-        int depth, first, last, step;
-    } cases[] = {{1, 0, 0, 1}, {4, 2, 8, 1}, {8, 50, 130, 10}};
+    const struct { int depth, first, last, step; } cases[] = {{1, 0, 0, 1}, {4, 2, 8, 1}, {8, 50, 130, 10}};
     for (const auto& k : cases) {
         const auto s = stripelon::threshold_sweep(k.depth);
         EXPECT_EQ(s.first, k.first);
@@ -176,7 +174,8 @@ TEST(Threads, ConcurrentCallsKeepTheirOwnScanImages) {
             for (int i = 0; i < 8; ++i) {
                 const Outcome out = decode((t % 2 == 0 ? a : b).get(), 0, 0, 0, 0, 0, STP_CODE128);
                 const std::string text = out.texts.empty() ? "<none>" : out.texts[0];
-                if (i == 0 || results[t] == text) results[t] = text; else results[t] = "<mixed>";
+                if (i == 0 || results[t] == text) results[t] = text;
+                else results[t] = "<mixed>";
             }
         });
     }

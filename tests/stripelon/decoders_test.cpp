@@ -79,16 +79,15 @@ TEST(Ean13Decoder, ReadsALibzintRow) {
 TEST(Ean13Decoder, AssemblesASymbolFromTwoDamagedRows) {
     const Widths good = zint_widths(Linear::Ean13, "590123412345", 3);
     const struct {
-        int left_damage;   // -1: none
+        int left_damage;  // -1: none
         int right_damage;
         int second_left;
         int second_right;
         int result;
     } cases[] = {
-        {-1, 2, 1, -1, 0},   // halves good on different rows
-        {-1, 0, 5, -1, 0},
-        {3, -1, -1, -1, 0},  // first row stops early, second row complete
-        {-1, 4, -1, 4, -2},  // the same digit lost on both rows
+        {-1, 2, 1, -1, 0},                       // halves good on different rows
+        {-1, 0, 5, -1, 0},  {3, -1, -1, -1, 0},  // first row stops early, second row complete
+        {-1, 4, -1, 4, -2},                      // the same digit lost on both rows
         {2, -1, 2, -1, -2},
     };
     for (const auto& k : cases) {
@@ -226,11 +225,9 @@ TEST(Code39Decoder, ElementAboveTheWideLimitFailsTheRow) {
         int pels;          // resolution
         int result;
     } cases[] = {
-        {3, 6, 13, k300Dpi, 0},   // narrow limit 4.5 px = 0.38 mm: wide limit 13.5
-        {3, 6, 14, k300Dpi, -2},
-        {1, 3, 9, k300Dpi, 0},    // narrow limit 1.875 px = 0.16 mm: 5.3 x 1.875 = 9.94
-        {1, 3, 10, k300Dpi, -2},
-        {1, 3, 5, 3937, 0},       // at 100 dpi 1.875 px is 0.48 mm: 3 x 1.875 = 5.6
+        {3, 6, 13, k300Dpi, 0},                          // narrow limit 4.5 px = 0.38 mm: wide limit 13.5
+        {3, 6, 14, k300Dpi, -2}, {1, 3, 9, k300Dpi, 0},  // narrow limit 1.875 px = 0.16 mm: 5.3 x 1.875 = 9.94
+        {1, 3, 10, k300Dpi, -2}, {1, 3, 5, 3937, 0},     // at 100 dpi 1.875 px is 0.48 mm: 3 x 1.875 = 5.6
         {1, 3, 6, 3937, -2},
     };
     for (const auto& k : cases) {
@@ -286,17 +283,23 @@ TEST(Code128Decoder, CodeSetsShiftsAndFunctionCharacters) {
     } cases[] = {
         {{104, 40, 73}, 0, "Hi"},
         {{105, 5}, 0, "05"},
-        {{105, 98, 99}, 0, "9899"},                     // 96-99 are data in set C
-        {{103, 33, 101, 34}, 0, "A\xC2"},               // FNC4 in set A: the next character + 128
-        {{104, 65, 100, 66}, 0, "a\xE2"},               // FNC4 in set B: the next character + 128
-        {{103, 33, 98, 65, 33}, 0, "AaA"},              // shift A -> B for one character
-        {{104, 65, 98, 65, 65}, 0, "a\x01" "a"},        // shift B -> A for one character
-        {{103, 98, 98, 65, 65}, 0, "\x01\x01"},       // two shifts: back in A, and A after it
+        {{105, 98, 99}, 0, "9899"},         // 96-99 are data in set C
+        {{103, 33, 101, 34}, 0, "A\xC2"},   // FNC4 in set A: the next character + 128
+        {{104, 65, 100, 66}, 0, "a\xE2"},   // FNC4 in set B: the next character + 128
+        {{103, 33, 98, 65, 33}, 0, "AaA"},  // shift A -> B for one character
+        {{104, 65, 98, 65, 65},
+         0,
+         "a\x01"
+         "a"},                                          // shift B -> A for one character
+        {{103, 98, 98, 65, 65}, 0, "\x01\x01"},         // two shifts: back in A, and A after it
         {{104, 65, 99, 12, 34, 100, 66}, 0, "a1234b"},  // B -> C -> B
-        {{105, 12, 101, 65, 33}, 0, "12\x01" "A"},      // C -> A
-        {{103, 96, 65}, 0, "a"},                        // FNC3 selects set B
+        {{105, 12, 101, 65, 33},
+         0,
+         "12\x01"
+         "A"},                    // C -> A
+        {{103, 96, 65}, 0, "a"},  // FNC3 selects set B
         {{103, 0, 63, 64, 95}, 0, std::string(" _\0\x1f", 4)},
-        {{105, 102, 5}, -2, ""},                        // FNC1 as first data character
+        {{105, 102, 5}, -2, ""},  // FNC1 as first data character
         {{104, 33, 102}, -2, ""},
     };
     for (const auto& k : cases) {

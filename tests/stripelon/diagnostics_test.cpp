@@ -64,8 +64,7 @@ TEST_F(Diagnostics, ParameterFileHoldsTheArgumentsAndTraceLines) {
     std::ostringstream page_address, codeline_address;
     page_address << std::hex << reinterpret_cast<std::uintptr_t>(dib.get());
     codeline_address << std::hex << reinterpret_cast<std::uintptr_t>(codeline);
-    const std::string head = "Stripelon.dll  --  Version 2.3.0.0, date 06/10/2015\n\npBMP = " +
-                             page_address.str() +
+    const std::string head = "Stripelon.dll  --  Version 2.3.0.0, date 06/10/2015\n\npBMP = " + page_address.str() +
                              " (hex)\nunit = 1\npos_x = -1\npos_y = -1\nsizeW = -1\nsizeH = -1\n"
                              "barcodeType = 53\nmaxBufferSize = 64\nmszCodeline = " +
                              codeline_address.str() + " (hex)\n";
@@ -90,8 +89,7 @@ TEST_F(Diagnostics, EarlyFailuresDoNotAdvanceTheCounter) {
     EXPECT_EQ(STP_DecodeImage(dib.get(), 0, -1, -1, -1, -1, STP_EAN13, 2, codeline, &direction), STP_NO_ROOM);
     EXPECT_NE(read_file(folder() / "parameters_0000.txt").find("maxBufferSize = 2\n"), std::string::npos);
     EXPECT_EQ(stripelon::diag::call_counter(), 0);
-    EXPECT_EQ(STP_DecodeImage(dib.get(), 0, -1, -1, -1, -1, STP_ITF, 64, codeline, &direction),
-              STP_NOTHING_DECODED);
+    EXPECT_EQ(STP_DecodeImage(dib.get(), 0, -1, -1, -1, -1, STP_ITF, 64, codeline, &direction), STP_NOTHING_DECODED);
     const std::string second = read_file(folder() / "parameters_0000.txt");
     EXPECT_NE(second.find("maxBufferSize = 64\n"), std::string::npos);
     EXPECT_NE(second.find("Invalid length\n"), std::string::npos);
@@ -138,7 +136,8 @@ TEST_F(Diagnostics, AttemptsPerDepth) {
                   STP_NOTHING_DECODED);
         const std::string text = read_file(folder() / "parameters_0000.txt");
         std::size_t count = 0;
-        for (std::size_t at = text.find("[minWidth = "); at != std::string::npos; at = text.find("[minWidth = ", at + 1))
+        for (std::size_t at = text.find("[minWidth = "); at != std::string::npos;
+             at = text.find("[minWidth = ", at + 1))
             ++count;
         EXPECT_EQ(count, static_cast<std::size_t>(k.attempts)) << k.depth;
         stripelon::diag::load_state(root_.string() + "/");  // counter back to 0

@@ -36,8 +36,8 @@ inline Widths scaled(const Widths& modules, int px) {
 // An edge table whose row r has the edges of widths[r], the first bar
 // starting at `lead` (the row light before it), the rows `cols` cells
 // long (light after the last bar).
-inline std::unique_ptr<stripelon::EdgeTable> table_from_rows(const std::vector<Widths>& rows,
-                                                             int lead = 60, int cols = 2048) {
+inline std::unique_ptr<stripelon::EdgeTable> table_from_rows(const std::vector<Widths>& rows, int lead = 60,
+                                                             int cols = 2048) {
     auto table = std::make_unique<stripelon::EdgeTable>();
     table->retained_rows = static_cast<int>(rows.size());
     table->cols = cols;
@@ -57,8 +57,7 @@ inline std::unique_ptr<stripelon::EdgeTable> table_from_rows(const std::vector<W
 
 // As table_from_rows, with the first bar of row r at leads[r].
 inline std::unique_ptr<stripelon::EdgeTable> table_from_rows_at(const std::vector<Widths>& rows,
-                                                                const std::vector<int>& leads,
-                                                                int cols = 2048) {
+                                                                const std::vector<int>& leads, int cols = 2048) {
     auto table = table_from_rows(rows, 0, cols);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         int position = leads[r];

@@ -41,10 +41,10 @@ TEST(FindEdges, EdgesAlternateAndDarkLeadIsIgnored) {
         std::vector<int> edges;
     } cases[] = {
         {"1100111000111", {1, 3, 6, 9}},
-        {"0001100111", {4, 6}},         // the leading dark run makes no edge
+        {"0001100111", {4, 6}},  // the leading dark run makes no edge
         {"0000000000", {}},
         {"1111111111", {}},
-        {"1110011000", {2, 4, 6}},      // a bar into the last pixel: odd count
+        {"1110011000", {2, 4, 6}},  // a bar into the last pixel: odd count
         {"1010101010", {0, 1, 2, 3, 4, 5, 6, 7, 8}},
     };
     for (const auto& k : cases) {
@@ -180,8 +180,7 @@ TEST(QuantizeWidths, RoundsUpOnlyAboveTheHalf) {
         {15, 2.0f, 7},     // 7.5
         {751, 100.0f, 8},  // 7.51
         {1, 4.0f, 1},      // below half a module still counts as one
-        {0, 4.0f, 1},
-        {8, 4.0f, 2},
+        {0, 4.0f, 1},     {8, 4.0f, 2},
     };
     for (const auto& k : cases) {
         auto table = stripelon_test::table_from_rows({{k.width}});

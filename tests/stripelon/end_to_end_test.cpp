@@ -41,8 +41,8 @@ std::string name_of(const Case& c) {
     const char* types[] = {"ean13", "itf", "code39", "code128"};
     const char* geometries[] = {"in", "mm", "page", "auto"};
     return std::string(types[static_cast<int>(c.type)]) + " " + std::to_string(c.dpi) + "dpi " +
-           std::to_string(c.depth) + "bit " + geometries[static_cast<int>(c.geometry)] +
-           (c.noise > 0 ? " noise" : "") + (c.blur > 0 ? " blur" : "") + (c.upside_down ? " turned" : "");
+           std::to_string(c.depth) + "bit " + geometries[static_cast<int>(c.geometry)] + (c.noise > 0 ? " noise" : "") +
+           (c.blur > 0 ? " blur" : "") + (c.upside_down ? " turned" : "");
 }
 
 // The symbol's centre in pixels, x from the left and y in storage rows.
@@ -111,6 +111,7 @@ TEST_P(EndToEnd, DecodesExactlyTheEncodedText) {
         << " misses the symbol centre " << centre.x << "," << centre.y;
 }
 
+// clang-format off
 const Case kCases[] = {
     // The four symbologies through each kind of region, 8-bit grey.
     {Linear::Ean13, "400638133393", "4006381333931", 200, 8, 3, Geometry::Inches},
@@ -148,6 +149,7 @@ const Case kCases[] = {
     {Linear::Code39, "JPEG-75", "JPEG-75", 300, 24, 4, Geometry::Automatic, 3, 0.6, false, 0, 1, 0, 75},
     {Linear::Ean13, "978020137962", "9780201379624", 200, 4, 3, Geometry::Automatic, 4, 0.6, true},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Symbols, EndToEnd, ::testing::ValuesIn(kCases));
 

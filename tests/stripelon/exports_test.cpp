@@ -88,7 +88,11 @@ TEST(DecodeImage, RefusedPages) {
         {"unequal resolutions", [](BITMAPINFOHEADER& h) { h.biYPelsPerMeter = 7874; }},
         {"150 dpi", [](BITMAPINFOHEADER& h) { h.biXPelsPerMeter = h.biYPelsPerMeter = 5906; }},
         {"compressed", [](BITMAPINFOHEADER& h) { h.biCompression = 1; }},
-        {"rows overflow the size fields", [](BITMAPINFOHEADER& h) { h.biWidth = INT_MAX; h.biHeight = INT_MAX; }},
+        {"rows overflow the size fields",
+         [](BITMAPINFOHEADER& h) {
+             h.biWidth = INT_MAX;
+             h.biHeight = INT_MAX;
+         }},
     };
     for (const auto& k : cases) {
         auto dib = blank_dib(300, 8);
@@ -97,8 +101,7 @@ TEST(DecodeImage, RefusedPages) {
         std::memset(buffer, '#', sizeof buffer);
         BarRegion* regions = reinterpret_cast<BarRegion*>(&buffer);  // must be reset
         int direction = 77;
-        EXPECT_EQ(STP_DecodeImageEx(dib.get(), 0, -1, -1, -1, -1, STP_CODE128, 16, buffer, &regions,
-                                    &direction),
+        EXPECT_EQ(STP_DecodeImageEx(dib.get(), 0, -1, -1, -1, -1, STP_CODE128, 16, buffer, &regions, &direction),
                   STP_REFUSED)
             << k.what;
         EXPECT_EQ(regions, nullptr) << k.what;
@@ -144,8 +147,8 @@ TEST(DecodeImage, NothingFoundGivesTwoNulsAndAnEmptyList) {
         std::memset(buffer, '#', sizeof buffer);
         BarRegion* regions = nullptr;
         int direction = 5;
-        EXPECT_EQ(STP_DecodeImageEx(dib.get(), 0, k.pos_x, k.pos_y, k.size_w, k.size_h, k.type, 8,
-                                    buffer, &regions, &direction),
+        EXPECT_EQ(STP_DecodeImageEx(dib.get(), 0, k.pos_x, k.pos_y, k.size_w, k.size_h, k.type, 8, buffer, &regions,
+                                    &direction),
                   STP_NOTHING_DECODED)
             << k.what;
         EXPECT_EQ(buffer[0], '\0') << k.what;
@@ -163,10 +166,8 @@ TEST(DecodeImage, OffsetOutsideThePageIsRefused) {
     char buffer[8] = "#######";
     BarRegion* regions = nullptr;
     int direction = 3;
-    EXPECT_EQ(STP_DecodeImageEx(dib.get(), 0, 100, 0, 10, 10, STP_EAN13, 8, buffer, &regions, &direction),
-              STP_REFUSED);
-    EXPECT_EQ(STP_DecodeImageEx(dib.get(), 1, 0, 3, 1, 1, STP_EAN13, 8, buffer, &regions, &direction),
-              STP_REFUSED);
+    EXPECT_EQ(STP_DecodeImageEx(dib.get(), 0, 100, 0, 10, 10, STP_EAN13, 8, buffer, &regions, &direction), STP_REFUSED);
+    EXPECT_EQ(STP_DecodeImageEx(dib.get(), 1, 0, 3, 1, 1, STP_EAN13, 8, buffer, &regions, &direction), STP_REFUSED);
     EXPECT_EQ(regions, nullptr);
     EXPECT_EQ(direction, 3);
     EXPECT_STREQ(buffer, "#######");

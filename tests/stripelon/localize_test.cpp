@@ -62,11 +62,13 @@ TEST(Localize, RegionsStartAtTheClusterAndStopAt256Rows) {
 }
 
 TEST(Localize, RectanglesBecomeRegions) {
+    // clang-format off
     const common::CandidateRectangle rectangles[] = {
         {10, 20, 109, 69},      // 100 x 50
         {0, 0, 3000, 10},       // wider than 2048
         {5, 100, 5, 599},       // 500 rows tall
     };
+    // clang-format on
     BarRegion* list = stripelon::regions_from_rectangles(rectangles, 3);
     ASSERT_NE(list, nullptr);
     const BarRegion expected[] = {{10, 20, 100, 50}, {0, 0, 2048, 11}, {5, 100, 1, 256}, {0, 0, 0, 0}};

@@ -63,14 +63,16 @@ std::vector<Case> header_cases() {
     for (std::uint32_t c : {1u, 2u, 3u, 4u, 0xFFFFFFFFu})
         cases.push_back({"compression " + std::to_string(c), [c](BITMAPINFOHEADER& h) { h.biCompression = c; }, true});
     for (int r : {0, 1, 3936, 7875, 39370, INT_MAX, -7874}) {
-        cases.push_back({"resolution " + std::to_string(r), [r](BITMAPINFOHEADER& h) {
+        cases.push_back({"resolution " + std::to_string(r),
+                         [r](BITMAPINFOHEADER& h) {
                              h.biXPelsPerMeter = r;
                              h.biYPelsPerMeter = r;
-                         }, true});
+                         },
+                         true});
     }
     cases.push_back({"resolutions differ", [](BITMAPINFOHEADER& h) { h.biYPelsPerMeter = 11811; }, true});
-    cases.push_back({"biSizeImage larger than the rows",
-                     [](BITMAPINFOHEADER& h) { h.biSizeImage = 0xFFFFFFF0u; }, false});
+    cases.push_back(
+        {"biSizeImage larger than the rows", [](BITMAPINFOHEADER& h) { h.biSizeImage = 0xFFFFFFF0u; }, false});
     cases.push_back({"biSizeImage 0", [](BITMAPINFOHEADER& h) { h.biSizeImage = 0; }, false});
     return cases;
 }
@@ -156,8 +158,8 @@ TEST(MalformedInput, HugeRegionArguments) {
         {1, 2000000, 0, 1, 1, STP_REFUSED},
         {0, INT_MIN, INT_MIN, INT_MIN, INT_MIN, STP_OK},  // margins and the whole page
         {0, 0, 0, INT_MAX, INT_MAX, STP_OK},
-        {0x10001, 0, 0, INT_MAX, INT_MAX, STP_OK},         // inches through the low 16 bits
-        {0, 0, 0, 0, INT_MAX, STP_NOTHING_DECODED},        // 40 columns wide
+        {0x10001, 0, 0, INT_MAX, INT_MAX, STP_OK},   // inches through the low 16 bits
+        {0, 0, 0, 0, INT_MAX, STP_NOTHING_DECODED},  // 40 columns wide
     };
     for (const auto& k : cases) {
         char codeline[64];

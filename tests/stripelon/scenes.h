@@ -26,8 +26,8 @@ struct SymbolBox {
 };
 
 // Draws a symbol centred at (cx, cy) mm with bars 15 mm tall.
-inline SymbolBox place(fixtures::GreyPage& page, const fixtures::ModuleMatrix& symbol, int module_px,
-                       double cx_mm, double cy_mm) {
+inline SymbolBox place(fixtures::GreyPage& page, const fixtures::ModuleMatrix& symbol, int module_px, double cx_mm,
+                       double cy_mm) {
     fixtures::Placement where;
     where.module_px = module_px;
     where.centre_x_mm = cx_mm;
@@ -48,13 +48,13 @@ struct Outcome {
 };
 
 // Calls STP_DecodeImageEx and reads the NUL-separated texts and the list.
-inline Outcome decode(BITMAPINFOHEADER* dib, int unit, int pos_x, int pos_y, int size_w, int size_h,
-                      int type, int max_buffer = 512) {
+inline Outcome decode(BITMAPINFOHEADER* dib, int unit, int pos_x, int pos_y, int size_w, int size_h, int type,
+                      int max_buffer = 512) {
     Outcome out;
     std::vector<char> buffer(static_cast<std::size_t>(max_buffer) + 16, '#');
     BarRegion* regions = nullptr;
-    out.result = STP_DecodeImageEx(dib, unit, pos_x, pos_y, size_w, size_h, type, max_buffer,
-                                   buffer.data(), &regions, &out.direction);
+    out.result = STP_DecodeImageEx(dib, unit, pos_x, pos_y, size_w, size_h, type, max_buffer, buffer.data(), &regions,
+                                   &out.direction);
     for (std::size_t i = static_cast<std::size_t>(max_buffer); i < buffer.size(); ++i)
         if (buffer[i] != '#') out.result = 1000;  // written past the buffer
     if (out.result == STP_OK || out.result == STP_NOTHING_DECODED) {

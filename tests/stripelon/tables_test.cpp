@@ -43,8 +43,8 @@ const char* const kSetABits[10] = {"0001101", "0011001", "0010011", "0111101", "
 TEST(Ean13Tables, SetsFollowFromTheModulePatterns) {
     for (int d = 0; d < 10; ++d) {
         const std::string a = kSetABits[d];
-        const std::string c = complement(a);           // right half, bar first
-        const std::string b(c.rbegin(), c.rend());      // set B mirrors set C
+        const std::string c = complement(a);        // right half, bar first
+        const std::string b(c.rbegin(), c.rend());  // set B mirrors set C
         const struct {
             const PatternTable& table;
             std::string bits;
@@ -158,7 +158,7 @@ TEST(Code39Table, PatternsFollowTheStructureOfTheSymbology) {
     }
     EXPECT_STREQ(stripelon::kCode39Table[44].pattern, "XXXXXXXXX");
     EXPECT_EQ(stripelon::kCode39Table[44].character, '\0');
-    EXPECT_EQ(stripelon::lookup_code39("111000000") , 'W');
+    EXPECT_EQ(stripelon::lookup_code39("111000000"), 'W');
     EXPECT_EQ(stripelon::lookup_code39("111100000"), '\0');
     EXPECT_EQ(stripelon::lookup_code39("100100001"), '1');
     EXPECT_EQ(stripelon::lookup_code39("010010100"), '*');

@@ -56,9 +56,9 @@ TEST(WholeSymbolRows, ItfRowEnteringPartWayIsNeverRead) {
     // The entering row alone, light before it: indistinguishable, read.
     EXPECT_EQ(read(*table_from_rows_at({entering}, {entering_lead}), STP_ITF), "441672627075");
     // Beside rows that cross the whole symbol it is never read ...
-    EXPECT_EQ(read(*table_from_rows_at({no_stop, no_stop, entering, no_stop}, {kLead, kLead, entering_lead, kLead}),
-                   STP_ITF),
-              "(none)");
+    EXPECT_EQ(
+        read(*table_from_rows_at({no_stop, no_stop, entering, no_stop}, {kLead, kLead, entering_lead, kLead}), STP_ITF),
+        "(none)");
     // ... and the whole rows give the whole number, whatever the order.
     EXPECT_EQ(read(*table_from_rows_at({entering, full, full}, {entering_lead, kLead, kLead}), STP_ITF),
               "306975441672627075");
@@ -73,8 +73,8 @@ TEST(WholeSymbolRows, ItfRowEnteringPartWayIsNeverRead) {
 // characters alone.
 TEST(WholeSymbolRows, Code39RowCutShortIsNeverRead) {
     const Widths full = zint_widths(Linear::Code39, "ABCDEFGHIJKL", 3);
-    Widths cut(full.begin(), full.begin() + 80);        // start and seven characters, with their gaps
-    cut.insert(cut.end(), full.begin(), full.begin() + 9);  // the next one read as "*"
+    Widths cut(full.begin(), full.begin() + 80);                      // start and seven characters, with their gaps
+    cut.insert(cut.end(), full.begin(), full.begin() + 9);            // the next one read as "*"
     EXPECT_EQ(read(*table_from_rows({cut}), STP_CODE39), "ABCDEFG");  // alone: light after it
     EXPECT_EQ(read(*table_from_rows({cut, full, full}), STP_CODE39), "ABCDEFGHIJKL");
     // The false stop followed by the rest of the row: no quiet zone after it.
@@ -139,8 +139,8 @@ void put_digit(Widths& row, int element, const Widths& digit) {
 // rows disagree at D(4): not confirmed.
 TEST(WholeSymbolRows, Ean13RowsThatCombineIntoAWrongNumberAreNotRead) {
     const Widths good = zint_widths(Linear::Ean13, "590123412345", 3);
-    const int d2 = 3 + 4 * 1;   // left position 1 (set B for leading 5)
-    const int d4 = 3 + 4 * 3;   // left position 3 (set A)
+    const int d2 = 3 + 4 * 1;  // left position 1 (set B for leading 5)
+    const int d4 = 3 + 4 * 3;  // left position 3 (set A)
     const int r5 = 3 + 24 + 5 + 4 * 4;
     const Widths spoiled = {6, 6, 6, 6};  // 8 modules: no digit
     Widths a = good, b = good;
@@ -164,8 +164,9 @@ TEST(WholeSymbolRows, Ean13RowsThatCombineIntoAWrongNumberAreNotRead) {
 // FNC4 latch that until the next two, and a single FNC4 inside the latch
 // leaves its next character plain.
 TEST(WholeSymbolRows, Code128Fnc4AddsOneHundredAndTwentyEight) {
-    for (const std::string& text : {std::string("\xF3\xF3\xF3\xF3" "1234"), std::string("a\xE9z"),
-                                    std::string("\xC0\xC1\xC2\xC3\xC4\xC5")}) {
+    for (const std::string& text : {std::string("\xF3\xF3\xF3\xF3"
+                                                "1234"),
+                                    std::string("a\xE9z"), std::string("\xC0\xC1\xC2\xC3\xC4\xC5")}) {
         EXPECT_EQ(read(*table_from_rows({zint_widths(Linear::Code128, text, 3)}), STP_CODE128), text);
     }
     // Code set B: latch, "A", single FNC4 "x", "B", unlatch, "C".
@@ -173,7 +174,9 @@ TEST(WholeSymbolRows, Code128Fnc4AddsOneHundredAndTwentyEight) {
     int sum = values[0];
     for (std::size_t i = 1; i < values.size(); ++i) sum += static_cast<int>(i) * values[i];
     values.push_back(sum % 103);
-    EXPECT_EQ(read(*table_from_rows({code128_row(values, 3)}), STP_CODE128), "\xC1x\xC2" "C");
+    EXPECT_EQ(read(*table_from_rows({code128_row(values, 3)}), STP_CODE128),
+              "\xC1x\xC2"
+              "C");
 }
 
 // Turned labels of every symbology at 200 and 300 dpi, sharp and degraded,

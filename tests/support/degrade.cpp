@@ -60,8 +60,7 @@ void noise(GreyPage& page, double sigma, SeededRandom& rng) {
 
 void jpeg_round_trip(GreyPage& page, int quality) {
     std::vector<std::uint8_t> bytes;
-    if (!cv::imencode(".jpg", as_mat(page), bytes, {cv::IMWRITE_JPEG_QUALITY, std::clamp(quality, 1, 100)}))
-        return;
+    if (!cv::imencode(".jpg", as_mat(page), bytes, {cv::IMWRITE_JPEG_QUALITY, std::clamp(quality, 1, 100)})) return;
     const cv::Mat decoded = cv::imdecode(bytes, cv::IMREAD_GRAYSCALE);
     if (decoded.rows == page.height && decoded.cols == page.width) decoded.copyTo(as_mat(page));
 }

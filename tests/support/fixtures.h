@@ -69,13 +69,13 @@ void draw_symbol(GreyPage& page, const ModuleMatrix& symbol, const Placement& wh
 
 struct Degradation {
     std::uint32_t seed = 1;
-    double noise_sigma = 0;     // gaussian noise, grey levels
-    double blur_sigma = 0;      // gaussian blur, pixels
-    double rotate_deg = 0;      // small rotation about the page centre
-    bool turn_180 = false;      // the page upside down
-    double uneven_light = 0;    // 0..1: darkening towards one corner
-    double contrast = 1;        // < 1 pulls black and white towards mid grey
-    int jpeg_quality = 0;       // > 0: JPEG round trip at this quality
+    double noise_sigma = 0;   // gaussian noise, grey levels
+    double blur_sigma = 0;    // gaussian blur, pixels
+    double rotate_deg = 0;    // small rotation about the page centre
+    bool turn_180 = false;    // the page upside down
+    double uneven_light = 0;  // 0..1: darkening towards one corner
+    double contrast = 1;      // < 1 pulls black and white towards mid grey
+    int jpeg_quality = 0;     // > 0: JPEG round trip at this quality
 };
 void degrade(GreyPage& page, const Degradation& how);
 

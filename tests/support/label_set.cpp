@@ -65,8 +65,8 @@ void random_text(Linear type, SeededRandom& rng, LabelSpec& spec) {
 
 }  // namespace
 
-void draw_linear_scaled(GreyPage& page, const ModuleMatrix& symbol, double module_px, int bar_height_px,
-                        double cx, double cy, std::uint8_t ink, std::uint8_t paper, int quiet_modules) {
+void draw_linear_scaled(GreyPage& page, const ModuleMatrix& symbol, double module_px, int bar_height_px, double cx,
+                        double cy, std::uint8_t ink, std::uint8_t paper, int quiet_modules) {
     if (symbol.rows < 1 || symbol.cols < 1 || !(module_px > 0)) return;
     const double width = symbol.cols * module_px;
     const double left = cx - width / 2;
@@ -127,8 +127,8 @@ Label render_label(const LabelSpec& spec) {
     Label label{spec, blank_page(PageSize::Label, spec.dpi, 245)};
     const ModuleMatrix symbol = encode_linear(spec.type, spec.data);
     const int bar_height = static_cast<int>(std::lround(12.0 * spec.dpi / 25.4));
-    draw_linear_scaled(label.page, symbol, spec.module_px, bar_height, label.page.width / 2.0,
-                       label.page.height / 2.0, 25, 245);
+    draw_linear_scaled(label.page, symbol, spec.module_px, bar_height, label.page.width / 2.0, label.page.height / 2.0,
+                       25, 245);
     degrade(label.page, spec.degradation);
     return label;
 }

@@ -17,8 +17,8 @@ namespace fixtures {
 // value), its bars `bar_height_px` tall, centred at (cx, cy) pixels from
 // the top-left corner; each pixel column gets the share of dark module it
 // covers. A quiet zone of `quiet_modules` is cleared to the paper first.
-void draw_linear_scaled(GreyPage& page, const ModuleMatrix& symbol, double module_px, int bar_height_px,
-                        double cx, double cy, std::uint8_t ink, std::uint8_t paper, int quiet_modules = 10);
+void draw_linear_scaled(GreyPage& page, const ModuleMatrix& symbol, double module_px, int bar_height_px, double cx,
+                        double cy, std::uint8_t ink, std::uint8_t paper, int quiet_modules = 10);
 
 enum class LabelKind { Sharp, Degraded };
 

@@ -12,10 +12,10 @@
 namespace fixtures {
 namespace {
 
-const char* const kFamilyNames[] = {"SMITH", "JOHNSON", "WILLIAMS", "BROWN", "GARCIA", "MILLER",
-                                    "DAVIS", "RODRIGUEZ", "MARTINEZ", "HERNANDEZ", "LOPEZ", "WILSON"};
-const char* const kGivenNames[] = {"JAMES", "MARY", "ROBERT", "PATRICIA", "JOHN", "JENNIFER",
-                                   "MICHAEL", "LINDA", "DAVID", "ELIZABETH", "WILLIAM", "SUSAN"};
+const char* const kFamilyNames[] = {"SMITH", "JOHNSON",   "WILLIAMS", "BROWN",     "GARCIA", "MILLER",
+                                    "DAVIS", "RODRIGUEZ", "MARTINEZ", "HERNANDEZ", "LOPEZ",  "WILSON"};
+const char* const kGivenNames[] = {"JAMES",   "MARY",  "ROBERT", "PATRICIA",  "JOHN",    "JENNIFER",
+                                   "MICHAEL", "LINDA", "DAVID",  "ELIZABETH", "WILLIAM", "SUSAN"};
 const char* const kStreets[] = {"MAIN ST", "OAK AVE", "PINE RD", "MAPLE DR", "CEDAR LN", "ELM ST"};
 const char* const kCities[] = {"SPRINGFIELD", "RIVERSIDE", "FAIRVIEW", "GREENVILLE", "MADISON", "CLINTON"};
 const char* const kStates[] = {"VA", "OH", "TX", "CA", "NY", "FL", "WA", "IL"};
@@ -59,6 +59,7 @@ std::string subfile(const char* type, const std::vector<std::pair<std::string, s
 std::string licence_data(int bytes, std::uint32_t seed) {
     SeededRandom rng(seed);
     const std::string state = pick(kStates, rng);
+    // clang-format off
     std::vector<std::pair<std::string, std::string>> dl = {
         {"DAQ", std::string(1, static_cast<char>('A' + rng.below(26))) + digits(8, rng)},
         {"DCS", pick(kFamilyNames, rng)},
@@ -66,6 +67,8 @@ std::string licence_data(int bytes, std::uint32_t seed) {
         {"DBB", date(1940, 60, rng)},
         {"DBA", date(2027, 8, rng)},
     };
+    // clang-format on
+    // clang-format off
     const std::vector<std::pair<std::string, std::string>> optional = {
         {"DAD", pick(kGivenNames, rng)},
         {"DBD", date(2018, 8, rng)},
@@ -85,8 +88,9 @@ std::string licence_data(int bytes, std::uint32_t seed) {
         {"DDF", "N"},
         {"DDG", "N"},
     };
-    constexpr std::size_t kHeader = 21 + 2 * 10;  // compliance header and two directory entries
-    constexpr std::size_t kZvMinimum = 2 + 3 + 1; // "ZV" + "ZVA" + CR
+    // clang-format on
+    constexpr std::size_t kHeader = 21 + 2 * 10;   // compliance header and two directory entries
+    constexpr std::size_t kZvMinimum = 2 + 3 + 1;  // "ZV" + "ZVA" + CR
     const auto target = static_cast<std::size_t>(bytes > 0 ? bytes : 0);
     for (const auto& element : optional) {
         auto trial = dl;

@@ -14,7 +14,9 @@ namespace fixtures {
 namespace {
 
 // Overlap of [a0, a1) with [b0, b1).
-double overlap(double a0, double a1, double b0, double b1) { return std::max(0.0, std::min(a1, b1) - std::max(a0, b0)); }
+double overlap(double a0, double a1, double b0, double b1) {
+    return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
+}
 
 // Dark coverage of the symbol over the page, module m pixels wide and
 // 3 m high, its top left corner at (left, top).
@@ -68,8 +70,10 @@ void quarter_turns(GreyPage& page, int turns) {
     if (turns == 0) return;
     const cv::Mat m(page.height, page.width, CV_8UC1, page.pixels.data());
     cv::Mat out;
-    cv::rotate(m, out, turns == 1 ? cv::ROTATE_90_COUNTERCLOCKWISE
-                                  : turns == 2 ? cv::ROTATE_180 : cv::ROTATE_90_CLOCKWISE);
+    cv::rotate(m, out,
+               turns == 1   ? cv::ROTATE_90_COUNTERCLOCKWISE
+               : turns == 2 ? cv::ROTATE_180
+                            : cv::ROTATE_90_CLOCKWISE);
     page.width = out.cols;
     page.height = out.rows;
     page.pixels.assign(out.data, out.data + out.total());

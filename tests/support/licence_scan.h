@@ -21,14 +21,14 @@ struct LicenceScan {
     int data_columns = 10;
     int bytes = 250;
     std::uint32_t seed = 1;
-    std::uint8_t ink = 20;       // grey of the printed bars
-    std::uint8_t paper = 235;    // grey of the card
-    double rotate_deg = 0;       // turn of the card on the glass; the scan grows to hold it
-    int quarter_turns = 0;       // 1: the card scanned portrait (90 degrees), 2: 180, 3: 270
-    double blur_sigma = 0;       // optics, pixels
-    double noise_sigma = 0;      // sensor noise, grey levels
-    double uneven_light = 0;     // darkening towards one corner, 0..1
-    int jpeg_quality = 0;        // > 0: JPEG round trip
+    std::uint8_t ink = 20;     // grey of the printed bars
+    std::uint8_t paper = 235;  // grey of the card
+    double rotate_deg = 0;     // turn of the card on the glass; the scan grows to hold it
+    int quarter_turns = 0;     // 1: the card scanned portrait (90 degrees), 2: 180, 3: 270
+    double blur_sigma = 0;     // optics, pixels
+    double noise_sigma = 0;    // sensor noise, grey levels
+    double uneven_light = 0;   // darkening towards one corner, 0..1
+    int jpeg_quality = 0;      // > 0: JPEG round trip
 };
 
 struct ScannedLicence {

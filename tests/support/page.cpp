@@ -53,8 +53,8 @@ void draw_symbol(GreyPage& page, const ModuleMatrix& symbol, const Placement& wh
     for (int r = 0; r < symbol.rows; ++r)
         for (int c = 0; c < symbol.cols; ++c)
             if (symbol.at(r, c))
-                fill_rect(page, left + c * where.module_px, top + r * row_px,
-                          left + (c + 1) * where.module_px, top + (r + 1) * row_px, where.ink);
+                fill_rect(page, left + c * where.module_px, top + r * row_px, left + (c + 1) * where.module_px,
+                          top + (r + 1) * row_px, where.ink);
 }
 
 }  // namespace fixtures

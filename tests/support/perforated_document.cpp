@@ -12,10 +12,10 @@ namespace fixtures {
 namespace {
 
 constexpr double kMarginMm = 3.0;
-constexpr double kStripMm = 1.5;        // width of the reference band strip
+constexpr double kStripMm = 1.5;  // width of the reference band strip
 constexpr int kStripLight = 200;
 constexpr int kStripDark = 40;
-constexpr double kBandMinMm = 1.6;      // back light bands, well inside 1.4 .. 2.4 mm
+constexpr double kBandMinMm = 1.6;  // back light bands, well inside 1.4 .. 2.4 mm
 constexpr double kBandMaxMm = 2.2;
 
 const sievra_glyphs::GlyphDefinition* find_glyph(char code) {
@@ -50,9 +50,9 @@ Layer draw_face(int width, int height, double ppmm, bool back, double cx, double
     Layer s(width, height, kBackdropLevel);  // (cx, cy): the card's top-left corner, mm
     fill_mm(s, ppmm, cx, cy, cx + kCardWidthMm, cy + kCardHeightMm, kCardLevel);
     if (!back) {
-        fill_mm(s, ppmm, cx, cy, cx + kCardWidthMm, cy + 6, 120);           // header band
-        fill_mm(s, ppmm, cx + 5, cy + 10, cx + 30, cy + 33, 150);           // photo
-        for (int line = 0; line < 5; ++line) {                              // text lines
+        fill_mm(s, ppmm, cx, cy, cx + kCardWidthMm, cy + 6, 120);  // header band
+        fill_mm(s, ppmm, cx + 5, cy + 10, cx + 30, cy + 33, 150);  // photo
+        for (int line = 0; line < 5; ++line) {                     // text lines
             const double y = cy + 11 + 4.5 * line;
             double x = cx + 40;
             for (int word = 0; word < 4; ++word) {
@@ -120,7 +120,8 @@ void blur(Layer& layer, double sigma) {
     const int reach = static_cast<int>(std::ceil(3 * sigma));
     std::vector<double> kernel(static_cast<std::size_t>(2 * reach + 1));
     double total = 0;
-    for (int k = -reach; k <= reach; ++k) total += kernel[static_cast<std::size_t>(k + reach)] = std::exp(-0.5 * k * k / (sigma * sigma));
+    for (int k = -reach; k <= reach; ++k)
+        total += kernel[static_cast<std::size_t>(k + reach)] = std::exp(-0.5 * k * k / (sigma * sigma));
     for (double& k : kernel) k /= total;
     Layer tmp = layer;
     for (int y = 0; y < layer.height; ++y)
@@ -159,10 +160,8 @@ std::vector<BandRows> bands_bottom_up(const std::vector<bool>& light) {
     const int h = static_cast<int>(light.size());
     for (int row = 0; row < h; ++row) {  // storage row
         const bool kind = light[static_cast<std::size_t>(h - 1 - row)];
-        if (bands.empty() || bands.back().light != kind)
-            bands.push_back(BandRows{row, row, kind});
-        else
-            bands.back().last = row;
+        if (bands.empty() || bands.back().light != kind) bands.push_back(BandRows{row, row, kind});
+        else bands.back().last = row;
     }
     return bands;
 }
@@ -208,9 +207,9 @@ void plan_field(const PerforatedCardSpec& spec, double ppmm, double card_x, doub
 
 // The card's top-left corner on a side, mm: the back scan is the mirror
 // image of the front scan.
-ScannedSide scan_side(const PerforatedCardSpec& spec, int width, int height, bool back, double card_x,
-                      double card_y, const std::vector<DrawnChar>& front_chars,
-                      const std::vector<PlannedHole>& planned, std::uint32_t seed) {
+ScannedSide scan_side(const PerforatedCardSpec& spec, int width, int height, bool back, double card_x, double card_y,
+                      const std::vector<DrawnChar>& front_chars, const std::vector<PlannedHole>& planned,
+                      std::uint32_t seed) {
     const double ppmm = spec.dpi / 25.4;
     SeededRandom random(seed);
     ScannedSide side;

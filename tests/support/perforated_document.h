@@ -19,9 +19,9 @@
 namespace fixtures {
 
 enum class Perforation {
-    Genuine,      // holes that show the back light of their scan row
-    PrintedDots,  // dark dots printed on the card, alike in every band
-    MissingHoles, // genuine holes, but two in five of each character left out
+    Genuine,       // holes that show the back light of their scan row
+    PrintedDots,   // dark dots printed on the card, alike in every band
+    MissingHoles,  // genuine holes, but two in five of each character left out
 };
 
 struct PerforatedCardSpec {
@@ -43,10 +43,10 @@ struct PerforatedCardSpec {
 };
 
 // Geometry of the perforation, fixed for every card.
-inline constexpr double kHolePitchMm = 0.5;     // distance of neighbouring holes
+inline constexpr double kHolePitchMm = 0.5;  // distance of neighbouring holes
 inline constexpr double kHoleDiameterMm = 0.34;
-inline constexpr int kCharAdvanceCells = 6;     // 5 cells of glyph and one free
-inline constexpr int kLineAdvanceCells = 10;    // 7 cells of glyph and three free
+inline constexpr int kCharAdvanceCells = 6;   // 5 cells of glyph and one free
+inline constexpr int kLineAdvanceCells = 10;  // 7 cells of glyph and three free
 inline constexpr double kCardWidthMm = 85.6;
 inline constexpr double kCardHeightMm = 54.0;
 
@@ -76,17 +76,17 @@ struct BandRows {
 // One hole as drawn: its centre before and after the card was turned,
 // continuous top-first pixel coordinates of the scan.
 struct DrawnHole {
-    double x = 0, y = 0;              // unturned page
-    double scan_x = 0, scan_y = 0;    // where it is in the scan
+    double x = 0, y = 0;            // unturned page
+    double scan_x = 0, scan_y = 0;  // where it is in the scan
 };
 
 struct ScannedSide {
-    GreyPage page;                      // top-first
-    std::vector<DrawnChar> chars;       // in reading order (the back reads right to left)
+    GreyPage page;                 // top-first
+    std::vector<DrawnChar> chars;  // in reading order (the back reads right to left)
     std::vector<DrawnHole> holes;
-    std::vector<BandRows> bands;        // the back light of this scan, bottom row first
+    std::vector<BandRows> bands;  // the back light of this scan, bottom row first
     double skew_deg = 0;
-    double pivot_x = 0, pivot_y = 0;    // the card's centre, which it was turned about
+    double pivot_x = 0, pivot_y = 0;  // the card's centre, which it was turned about
 };
 
 struct PerforatedCard {

@@ -39,15 +39,15 @@ TEST(CEntry, GivesExactlyWhatDOvuridiGivesOnPagesAndRefusals) {
     const auto exported = reinterpret_cast<Entry>(dlsym(library.handle, "tonalis_binarize"));
     ASSERT_NE(exported, nullptr) << "no plain C name tonalis_binarize in the shared library";
 
-    const cv::Mat text =
-        tonalis_test::uneven_scan(tonalis_test::clean_text_page(230, 140, 300, 5), 5);
+    const cv::Mat text = tonalis_test::uneven_scan(tonalis_test::clean_text_page(230, 140, 300, 5), 5);
+    // clang-format off
     std::vector<std::vector<std::uint8_t>> blocks = {
         tonalis_test::grey_dib(text, 11811),
         tonalis_test::grey_dib(tonalis_test::random_page(33, 21, 4), 7874),
         tonalis_test::grey_dib(cv::Mat(9, 7, CV_8UC1, cv::Scalar(2))),
     };
-    std::vector<std::uint8_t> refused =
-        tonalis_test::grey_dib(cv::Mat(4, 4, CV_8UC1, cv::Scalar(90)));
+    // clang-format on
+    std::vector<std::uint8_t> refused = tonalis_test::grey_dib(cv::Mat(4, 4, CV_8UC1, cv::Scalar(90)));
     tonalis_test::header_of(refused)->biBitCount = 24;
     blocks.push_back(refused);
 

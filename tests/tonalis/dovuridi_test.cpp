@@ -26,8 +26,7 @@ struct Output {
     ~Output() { std::free(dib); }
 };
 
-int binarize(std::vector<std::uint8_t>& block, Output& out, int any_int = 0,
-             double any_double = 0) {
+int binarize(std::vector<std::uint8_t>& block, Output& out, int any_int = 0, double any_double = 0) {
     return DOvuridi(header_of(block), any_int, any_double, &out.dib);
 }
 
@@ -37,6 +36,7 @@ struct BadHeader {
 };
 
 TEST(DOvuridiInput, RefusesUnacceptableImagesAndLeavesTheOutputAlone) {
+    // clang-format off
     const BadHeader cases[] = {
         {"depth 1", [](BITMAPINFOHEADER& h) { h.biBitCount = 1; }},
         {"depth 24", [](BITMAPINFOHEADER& h) { h.biBitCount = 24; }},
@@ -53,6 +53,7 @@ TEST(DOvuridiInput, RefusesUnacceptableImagesAndLeavesTheOutputAlone) {
              h.biWidth = h.biHeight = std::numeric_limits<std::int32_t>::max();
          }},
     };
+    // clang-format on
     for (const BadHeader& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::uint8_t> block = grey_dib(cv::Mat(12, 10, CV_8UC1, cv::Scalar(200)));
@@ -83,27 +84,19 @@ TEST(DOvuridiInput, MalformedInputTableGivesEachCaseItsDocumentedResult) {
     std::vector<Case> cases;
     for (std::uint32_t depth = 0; depth <= 64; ++depth) {
         cases.push_back({"depth " + std::to_string(depth),
-                         [](BITMAPINFOHEADER& h, std::uint32_t v) {
-                             h.biBitCount = static_cast<std::uint16_t>(v);
-                         },
+                         [](BITMAPINFOHEADER& h, std::uint32_t v) { h.biBitCount = static_cast<std::uint16_t>(v); },
                          depth, depth == 8 ? 0 : TONALIS_BAD_IMAGE});
     }
     for (std::uint32_t compression : {1u, 2u, 3u, 4u, 5u, 0xffffffffu}) {
         cases.push_back({"compression " + std::to_string(compression),
-                         [](BITMAPINFOHEADER& h, std::uint32_t v) { h.biCompression = v; },
-                         compression, TONALIS_BAD_IMAGE});
+                         [](BITMAPINFOHEADER& h, std::uint32_t v) { h.biCompression = v; }, compression,
+                         TONALIS_BAD_IMAGE});
     }
-    const auto width = [](BITMAPINFOHEADER& h, std::uint32_t v) {
-        h.biWidth = static_cast<std::int32_t>(v);
-    };
-    const auto height = [](BITMAPINFOHEADER& h, std::uint32_t v) {
-        h.biHeight = static_cast<std::int32_t>(v);
-    };
+    const auto width = [](BITMAPINFOHEADER& h, std::uint32_t v) { h.biWidth = static_cast<std::int32_t>(v); };
+    const auto height = [](BITMAPINFOHEADER& h, std::uint32_t v) { h.biHeight = static_cast<std::int32_t>(v); };
     for (std::int32_t bad : {0, -1, -10, std::numeric_limits<std::int32_t>::min()}) {
-        cases.push_back({"width " + std::to_string(bad), width, static_cast<std::uint32_t>(bad),
-                         TONALIS_BAD_IMAGE});
-        cases.push_back({"height " + std::to_string(bad), height, static_cast<std::uint32_t>(bad),
-                         TONALIS_BAD_IMAGE});
+        cases.push_back({"width " + std::to_string(bad), width, static_cast<std::uint32_t>(bad), TONALIS_BAD_IMAGE});
+        cases.push_back({"height " + std::to_string(bad), height, static_cast<std::uint32_t>(bad), TONALIS_BAD_IMAGE});
     }
     const auto size_image = [](BITMAPINFOHEADER& h, std::uint32_t v) { h.biSizeImage = v; };
     cases.push_back({"biSizeImage 0", size_image, 0, TONALIS_BAD_IMAGE});
@@ -116,16 +109,14 @@ TEST(DOvuridiInput, MalformedInputTableGivesEachCaseItsDocumentedResult) {
         h.biXPelsPerMeter = static_cast<std::int32_t>(v);
         h.biYPelsPerMeter = 0;
     };
-    for (std::int32_t ppm : {0, -1, 1, std::numeric_limits<std::int32_t>::max(),
-                             std::numeric_limits<std::int32_t>::min()}) {
-        cases.push_back(
-            {"resolution " + std::to_string(ppm), resolution, static_cast<std::uint32_t>(ppm), 0});
+    for (std::int32_t ppm :
+         {0, -1, 1, std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
+        cases.push_back({"resolution " + std::to_string(ppm), resolution, static_cast<std::uint32_t>(ppm), 0});
     }
     // Sizes beyond the pixel limit are refused before anything is allocated,
     // however little the block holds.
     cases.push_back({"46340 x 46340 in a small block",
-                     [](BITMAPINFOHEADER& h, std::uint32_t) { h.biWidth = h.biHeight = 46340; }, 0,
-                     TONALIS_BAD_IMAGE});
+                     [](BITMAPINFOHEADER& h, std::uint32_t) { h.biWidth = h.biHeight = 46340; }, 0, TONALIS_BAD_IMAGE});
     cases.push_back({"one pixel over the limit",
                      [](BITMAPINFOHEADER& h, std::uint32_t) {
                          h.biWidth = 1;
@@ -182,6 +173,7 @@ TEST(DOvuridiInput, FailuresInsideThePipelineBecomeCodesNotExceptions) {
         tonalis::Decision decide;
         int code;
     };
+    // clang-format off
     const Case cases[] = {
         {"OpenCV error", throws_opencv_error, TONALIS_PROCESSING_FAILED},
         {"out of memory", throws_bad_alloc, TONALIS_PROCESSING_FAILED},
@@ -189,6 +181,7 @@ TEST(DOvuridiInput, FailuresInsideThePipelineBecomeCodesNotExceptions) {
         {"thrown after writing half the rows", throws_half_way, TONALIS_PROCESSING_FAILED},
         {"empty decision", decides_nothing, TONALIS_BAD_IMAGE},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::uint8_t> block = grey_dib(cv::Mat(8, 8, CV_8UC1, cv::Scalar(100)));
@@ -202,8 +195,7 @@ TEST(DOvuridiInput, FailuresInsideThePipelineBecomeCodesNotExceptions) {
 }
 
 TEST(DOvuridiOutput, HeaderColourTableAndBlockAsDocumented) {
-    const cv::Mat page =
-        tonalis_test::uneven_scan(tonalis_test::clean_text_page(203, 77, 200, 4), 4);
+    const cv::Mat page = tonalis_test::uneven_scan(tonalis_test::clean_text_page(203, 77, 200, 4), 4);
     std::vector<std::uint8_t> block = grey_dib(page, 7874);
     const std::size_t input_rows = header_of(block)->biSizeImage;
     Output out;
@@ -235,8 +227,7 @@ TEST(DOvuridiOutput, HeaderColourTableAndBlockAsDocumented) {
 TEST(DOvuridiOutput, BlockIsNeverSmallerThanTheBilevelImage) {
     // biSizeImage covers one row of 1000 pixels: 1000 + 7000 bytes would not
     // hold the 200 rows of 128 bytes of the 1-bit image.
-    std::vector<std::uint8_t> block =
-        grey_dib(cv::Mat(200, 1000, CV_8UC1, cv::Scalar(1)), 11811, 1000);
+    std::vector<std::uint8_t> block = grey_dib(cv::Mat(200, 1000, CV_8UC1, cv::Scalar(1)), 11811, 1000);
     block.resize(1064 + 1000);
     Output out;
     ASSERT_EQ(binarize(block, out), 0);
@@ -252,9 +243,8 @@ struct UniformCase {
 };
 
 TEST(DOvuridiPages, UniformPagesOfLevelsOneAndTwoAreWhiteOthersBlack) {
-    const UniformCase cases[] = {{0, false},   {1, true},   {2, true},    {3, false},
-                                 {4, false},   {50, false}, {128, false}, {200, false},
-                                 {254, false}, {255, false}};
+    const UniformCase cases[] = {{0, false},  {1, true},    {2, true},    {3, false},   {4, false},
+                                 {50, false}, {128, false}, {200, false}, {254, false}, {255, false}};
     for (const UniformCase& c : cases) {
         SCOPED_TRACE(c.level);
         std::vector<std::uint8_t> block = grey_dib(cv::Mat(40, 37, CV_8UC1, cv::Scalar(c.level)));
@@ -284,8 +274,7 @@ TEST(DOvuridiPages, OneBlackDotStaysBlackOnWhitePaper) {
 }
 
 TEST(DOvuridiPages, TheIntAndDoubleArgumentsChangeNothing) {
-    const cv::Mat page =
-        tonalis_test::uneven_scan(tonalis_test::clean_text_page(150, 90, 300, 9), 9);
+    const cv::Mat page = tonalis_test::uneven_scan(tonalis_test::clean_text_page(150, 90, 300, 9), 9);
     std::vector<std::uint8_t> block = grey_dib(page);
     Output first;
     ASSERT_EQ(binarize(block, first), 0);
@@ -319,8 +308,7 @@ TEST(DOvuridiPages, RowsOfAnyWidthPackLeftmostPixelHighPaddingZero) {
                 std::uint8_t expected = 0;
                 for (int bit = 0; bit < 8; ++bit) {
                     const int x = static_cast<int>(b) * 8 + bit;
-                    if (x < width && decision.at<std::uint8_t>(y, x) == 255)
-                        expected |= 0x80 >> bit;
+                    if (x < width && decision.at<std::uint8_t>(y, x) == 255) expected |= 0x80 >> bit;
                 }
                 ASSERT_EQ(rows[y * stride + b], expected) << "row " << y << " byte " << b;
             }
@@ -366,8 +354,8 @@ TEST(DOvuridiPages, ConcurrentCallsOnDifferentPagesAreIndependent) {
     std::vector<std::vector<std::uint8_t>> blocks;
     std::vector<cv::Mat> alone;
     for (int i = 0; i < kPages; ++i) {
-        const cv::Mat page = tonalis_test::uneven_scan(
-            tonalis_test::clean_text_page(300 + 20 * i, 260, 300, 30 + i), 30 + i);
+        const cv::Mat page =
+            tonalis_test::uneven_scan(tonalis_test::clean_text_page(300 + 20 * i, 260, 300, 30 + i), 30 + i);
         blocks.push_back(grey_dib(page));
         Output out;
         ASSERT_EQ(binarize(blocks.back(), out), 0);

@@ -33,8 +33,7 @@ struct NamedPage {
 // sparse dots, and sizes smaller than the windows.
 std::vector<NamedPage> test_pages() {
     std::vector<NamedPage> pages;
-    const cv::Size sizes[] = {{1, 1}, {1, 40}, {40, 1}, {2, 2},   {7, 2},
-                              {2, 7}, {3, 7},  {9, 9},  {10, 11}, {33, 17}};
+    const cv::Size sizes[] = {{1, 1}, {1, 40}, {40, 1}, {2, 2}, {7, 2}, {2, 7}, {3, 7}, {9, 9}, {10, 11}, {33, 17}};
     for (const cv::Size& s : sizes) {
         pages.push_back({"random " + std::to_string(s.width) + "x" + std::to_string(s.height),
                          random_page(s.width, s.height, s.area())});
@@ -49,8 +48,7 @@ std::vector<NamedPage> test_pages() {
         pages.push_back({"clean text #" + std::to_string(seed), clean});
     }
     for (int level : {0, 1, 2, 3, 77, 128, 254, 255}) {
-        pages.push_back(
-            {"uniform " + std::to_string(level), cv::Mat(23, 31, CV_8UC1, cv::Scalar(level))});
+        pages.push_back({"uniform " + std::to_string(level), cv::Mat(23, 31, CV_8UC1, cv::Scalar(level))});
     }
     {
         cv::Mat ramp(64, 256, CV_8UC1);
@@ -58,8 +56,7 @@ std::vector<NamedPage> test_pages() {
         pages.push_back({"ramp", ramp});
         cv::Mat steps(70, 90, CV_8UC1);
         for (int y = 0; y < 70; ++y)
-            for (int x = 0; x < 90; ++x)
-                steps.at<std::uint8_t>(y, x) = ((x / 5 + y / 7) % 2) ? 200 : 60;
+            for (int x = 0; x < 90; ++x) steps.at<std::uint8_t>(y, x) = ((x / 5 + y / 7) % 2) ? 200 : 60;
         pages.push_back({"checks", steps});
         cv::Mat near_flat = random_page(80, 60, 99);
         near_flat = near_flat / 128 + 180;  // 180 or 181
@@ -98,8 +95,7 @@ LiteralStages literal_stages(const cv::Mat& grey) {
     estimate.setTo(s.paper_mean, s.mask == 0);
     estimate.convertTo(s.background, CV_64F);
     const double sigma = gaussian_sigma(kWindow);
-    cv::GaussianBlur(s.background, s.background, cv::Size(kWindow, kWindow), sigma, sigma,
-                     cv::BORDER_REFLECT_101);
+    cv::GaussianBlur(s.background, s.background, cv::Size(kWindow, kWindow), sigma, sigma, cv::BORDER_REFLECT_101);
     return s;
 }
 
@@ -110,8 +106,7 @@ TEST(FastPasses, BoostAndMaskMatchTheLiteralFiltersOnEveryPage) {
         EXPECT_EQ(differing(boosted, boost_contrast(page.grey)), 0);
         PaperTally tally;
         const cv::Mat fast = tonalis_test::fast_mask(boosted, tally);
-        const cv::Mat literal =
-            sauvola_mask(boosted, local_mean_sd(boosted, kWindow), kSauvolaRange, kSauvolaK);
+        const cv::Mat literal = sauvola_mask(boosted, local_mean_sd(boosted, kWindow), kSauvolaRange, kSauvolaK);
         EXPECT_EQ(differing(fast, literal), 0);
         cv::Mat paper;
         cv::bitwise_and(boosted, literal, paper);
@@ -124,13 +119,11 @@ TEST(FastPasses, SurfaceStaysWithinItsBoundAndTheInkContrastIsExact) {
     for (const NamedPage& page : test_pages()) {
         SCOPED_TRACE(page.name);
         const LiteralStages s = literal_stages(page.grey);
-        const tonalis_test::FastSurface fast =
-            tonalis_test::fast_surface(s.boosted, s.mask, s.paper_mean);
+        const tonalis_test::FastSurface fast = tonalis_test::fast_surface(s.boosted, s.mask, s.paper_mean);
         double worst = 0;
         for (int y = 0; y < s.background.rows; ++y) {
             for (int x = 0; x < s.background.cols; ++x) {
-                const double stored =
-                    fast.surface[static_cast<std::size_t>(y) * s.background.cols + x] / 256.0;
+                const double stored = fast.surface[static_cast<std::size_t>(y) * s.background.cols + x] / 256.0;
                 worst = std::max(worst, std::abs(stored - s.background.at<double>(y, x)));
             }
         }
@@ -167,8 +160,7 @@ TEST(ExactBackground, RoundedSurfaceAndDecisionsAreTheLiteralOnesEverywhere) {
                 for (int x = 0; x < s.boosted.cols; ++x) {
                     const double b = s.background.at<double>(y, x);
                     faults += exact.rounded(x, y) != cv::saturate_cast<std::uint8_t>(b);
-                    const bool white = s.boosted.at<std::uint8_t>(y, x) >
-                                       cv::saturate_cast<std::uint8_t>(b * factor);
+                    const bool white = s.boosted.at<std::uint8_t>(y, x) > cv::saturate_cast<std::uint8_t>(b * factor);
                     faults += exact.white(x, y, factor) != white;
                 }
             }

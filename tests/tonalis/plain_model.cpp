@@ -38,8 +38,7 @@ PlainResult plain_binarize(const cv::Mat& grey) {
             for (int dy = -2; dy <= 2; ++dy) {
                 for (int dx = -2; dx <= 2; ++dx) {
                     const int xx = x + dx, yy = y + dy;
-                    if (xx >= 0 && xx < w && yy >= 0 && yy < h)
-                        top = std::max<int>(top, at(src, xx, yy));
+                    if (xx >= 0 && xx < w && yy >= 0 && yy < h) top = std::max<int>(top, at(src, xx, yy));
                 }
             }
             const int s = at(src, x, y);
@@ -98,8 +97,7 @@ PlainResult plain_binarize(const cv::Mat& grey) {
             double b = 0;
             for (int j = 0; j < 9; ++j) {
                 for (int i = 0; i < 9; ++i) {
-                    b += kernel[j] * kernel[i] *
-                         estimate(reflect101(x + i - 4, w), reflect101(y + j - 4, h));
+                    b += kernel[j] * kernel[i] * estimate(reflect101(x + i - 4, w), reflect101(y + j - 4, h));
                 }
             }
             out.background[y * w + x] = b;

@@ -43,17 +43,18 @@ struct Page {
 };
 
 TEST(PlainModel, ExportAgreesBitForBitOrOnlyAtNamedRoundingTies) {
+    // clang-format off
     std::vector<Page> pages = {
         {"random 150x110", tonalis_test::random_page(150, 110, 3)},
         {"random 61x47", tonalis_test::random_page(61, 47, 8)},
         {"uniform 180", cv::Mat(40, 50, CV_8UC1, cv::Scalar(180))},
         {"uniform 2", cv::Mat(20, 20, CV_8UC1, cv::Scalar(2))},
     };
+    // clang-format on
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
         const int dpi = seed == 2 ? 200 : 300;
         const cv::Mat clean = tonalis_test::clean_text_page(320, 240, dpi, seed);
-        pages.push_back(
-            {"text page #" + std::to_string(seed), tonalis_test::uneven_scan(clean, seed)});
+        pages.push_back({"text page #" + std::to_string(seed), tonalis_test::uneven_scan(clean, seed)});
     }
     pages.push_back({"clean text", tonalis_test::clean_text_page(300, 200, 300, 7)});
 
@@ -96,15 +97,13 @@ TEST(PlainModel, ExportAgreesBitForBitOrOnlyAtNamedRoundingTies) {
                 std::printf(
                     "  %s: pixel (%d,%d) differs at a rounding tie of the final "
                     "threshold %.12f (grey %d)\n",
-                    page.name.c_str(), i % w, i / w, model.final_value[i],
-                    int(model.boosted.data[i]));
+                    page.name.c_str(), i % w, i / w, model.final_value[i], int(model.boosted.data[i]));
             } else {
                 ++faults;
                 if (faults <= 5) {
-                    ADD_FAILURE() << "pixel (" << i % w << "," << i / w << "): grey "
-                                  << int(model.boosted.data[i]) << ", model threshold "
-                                  << model.final_value[i] << ", G " << model.paper_mean << ", D2 "
-                                  << model.ink_contrast;
+                    ADD_FAILURE() << "pixel (" << i % w << "," << i / w << "): grey " << int(model.boosted.data[i])
+                                  << ", model threshold " << model.final_value[i] << ", G " << model.paper_mean
+                                  << ", D2 " << model.ink_contrast;
                 }
             }
         }

@@ -10,8 +10,7 @@
 
 namespace tonalis_test {
 
-std::vector<std::uint8_t> grey_dib(const cv::Mat& grey, int pels_per_metre, long long size_image,
-                                   std::size_t extra) {
+std::vector<std::uint8_t> grey_dib(const cv::Mat& grey, int pels_per_metre, long long size_image, std::size_t extra) {
     const std::size_t stride = (static_cast<std::size_t>(grey.cols) + 3) / 4 * 4;
     const std::size_t rows = stride * static_cast<std::size_t>(grey.rows);
     std::vector<std::uint8_t> block(1064 + rows + extra, 0);
@@ -26,13 +25,11 @@ std::vector<std::uint8_t> grey_dib(const cv::Mat& grey, int pels_per_metre, long
     h.biYPelsPerMeter = pels_per_metre;
     std::memcpy(block.data(), &h, sizeof h);
     for (int i = 0; i < 256; ++i) {
-        const RGBQUAD q{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i),
-                        static_cast<std::uint8_t>(i), 0};
+        const RGBQUAD q{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 0};
         std::memcpy(block.data() + 40 + 4 * i, &q, 4);
     }
     for (int y = 0; y < grey.rows; ++y) {
-        std::memcpy(block.data() + 1064 + y * stride, grey.ptr<std::uint8_t>(y),
-                    static_cast<std::size_t>(grey.cols));
+        std::memcpy(block.data() + 1064 + y * stride, grey.ptr<std::uint8_t>(y), static_cast<std::size_t>(grey.cols));
     }
     return block;
 }
@@ -62,8 +59,7 @@ cv::Mat clean_text_page(int width, int height, int dpi, std::uint32_t seed) {
     const double scale = dpi / 300.0 * 1.1;
     const int thickness = std::max(1, dpi / 100);
     const int line_step = std::max(8, dpi / 5);
-    const int fonts[] = {cv::FONT_HERSHEY_SIMPLEX, cv::FONT_HERSHEY_DUPLEX,
-                         cv::FONT_HERSHEY_COMPLEX};
+    const int fonts[] = {cv::FONT_HERSHEY_SIMPLEX, cv::FONT_HERSHEY_DUPLEX, cv::FONT_HERSHEY_COMPLEX};
     for (int y = line_step; y < height - line_step / 3; y += line_step) {
         int x = dpi / 10;
         while (x < width - dpi / 2) {
@@ -72,8 +68,7 @@ cv::Mat clean_text_page(int width, int height, int dpi, std::uint32_t seed) {
             int baseline = 0;
             const cv::Size size = cv::getTextSize(word, font, scale, thickness, &baseline);
             if (x + size.width >= width - dpi / 10) break;
-            cv::putText(page, word, cv::Point(x, y), font, scale, cv::Scalar(0), thickness,
-                        cv::LINE_AA);
+            cv::putText(page, word, cv::Point(x, y), font, scale, cv::Scalar(0), thickness, cv::LINE_AA);
             x += size.width + size.height;
         }
     }

@@ -13,8 +13,8 @@ namespace tonalis_test {
 // An 8-bit packed DIB block (header, 256-entry grey table, rows padded to
 // 4 bytes) holding `grey` row for row in storage order. `size_image`
 // overrides biSizeImage (-1 = the true size); `extra` bytes are appended.
-std::vector<std::uint8_t> grey_dib(const cv::Mat& grey, int pels_per_metre = 11811,
-                                   long long size_image = -1, std::size_t extra = 0);
+std::vector<std::uint8_t> grey_dib(const cv::Mat& grey, int pels_per_metre = 11811, long long size_image = -1,
+                                   std::size_t extra = 0);
 
 inline BITMAPINFOHEADER* header_of(std::vector<std::uint8_t>& block) {
     return reinterpret_cast<BITMAPINFOHEADER*>(block.data());

@@ -36,8 +36,7 @@ Quality measure(const cv::Mat& clean, const cv::Mat& decision) {
     const double ink_black = cv::countNonZero(core_ink & (decision == 0));
     const double paper_white = cv::countNonZero(paper & (decision == 255));
     const double all_ink = cv::countNonZero(ink & (decision == 0)) / double(cv::countNonZero(ink));
-    const double all_paper =
-        cv::countNonZero((ink == 0) & (decision == 255)) / double(cv::countNonZero(ink == 0));
+    const double all_paper = cv::countNonZero((ink == 0) & (decision == 255)) / double(cv::countNonZero(ink == 0));
     return {ink_black / ink_total, paper_white / paper_total, all_ink, all_paper};
 }
 
@@ -67,12 +66,10 @@ TEST(TextPages, UnevenLightAndAStainGiveBlackTextOnWhite) {
         std::printf(
             "  %d dpi, %dx%d: ink recovered %.2f %%, paper kept white %.2f %% "
             "(rims included: %.2f %%, %.2f %%)\n",
-            c.dpi, c.width, c.height, 100 * q.ink_recovered, 100 * q.paper_white, 100 * q.all_ink,
-            100 * q.all_paper);
+            c.dpi, c.width, c.height, 100 * q.ink_recovered, 100 * q.paper_white, 100 * q.all_ink, 100 * q.all_paper);
         if (const char* dump = std::getenv("TONALIS_TEST_DUMP")) {
             cv::imwrite(std::string(dump) + "/scan_" + std::to_string(c.dpi) + ".png", scan);
-            cv::imwrite(std::string(dump) + "/binarized_" + std::to_string(c.dpi) + ".png",
-                        decision);
+            cv::imwrite(std::string(dump) + "/binarized_" + std::to_string(c.dpi) + ".png", decision);
         }
         EXPECT_GT(q.ink_recovered, 0.95);
         EXPECT_GT(q.paper_white, 0.99);

@@ -40,8 +40,7 @@
 //                    (-2)      or no memory for its working images).
 // On a negative result *output is left untouched.
 #ifdef __cplusplus
-SCANTK_EXPORT int DOvuridi(BITMAPINFOHEADER* input, int unused_int, double unused_double,
-                           BITMAPINFOHEADER** output);
+SCANTK_EXPORT int DOvuridi(BITMAPINFOHEADER* input, int unused_int, double unused_double, BITMAPINFOHEADER** output);
 extern "C" {
 #endif
 

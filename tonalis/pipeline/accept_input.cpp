@@ -29,23 +29,21 @@ std::optional<InputLayout> accept_input(const BITMAPINFOHEADER* input) {
     layout.output_rows = bilevel_stride(layout.width) * static_cast<std::size_t>(height);
     // The input's pixel size plus the slack, never less than the 1-bit
     // image needs (nor more than the input's rows could claim).
-    layout.output_block =
-        std::max(layout.copy_bytes + kOutputSlack, kBilevelPixelOffset + layout.output_rows);
+    layout.output_block = std::max(layout.copy_bytes + kOutputSlack, kBilevelPixelOffset + layout.output_rows);
     return layout;
 }
 
 cv::Mat grey_rows(const BITMAPINFOHEADER* input, const InputLayout& layout) {
     const auto* rows = reinterpret_cast<const std::uint8_t*>(input) + kGreyPixelOffset;
     if (layout.copy_bytes == layout.stride * static_cast<std::size_t>(layout.height)) {
-        return cv::Mat(layout.height, layout.width, CV_8UC1, const_cast<std::uint8_t*>(rows),
-                       layout.stride);
+        return cv::Mat(layout.height, layout.width, CV_8UC1, const_cast<std::uint8_t*>(rows), layout.stride);
     }
     cv::Mat grey = cv::Mat::zeros(layout.height, layout.width, CV_8UC1);
     for (int y = 0; y < layout.height; ++y) {
         const std::size_t start = static_cast<std::size_t>(y) * layout.stride;
         if (start >= layout.copy_bytes) break;
-        const std::size_t bytes = std::min<std::size_t>(static_cast<std::size_t>(layout.width),
-                                                        layout.copy_bytes - start);
+        const std::size_t bytes =
+            std::min<std::size_t>(static_cast<std::size_t>(layout.width), layout.copy_bytes - start);
         std::memcpy(grey.ptr<std::uint8_t>(y), rows + start, bytes);
     }
     return grey;

@@ -43,8 +43,7 @@ void blur_row(const float* column, const float* w, int width, float* out) {
     const float w0 = w[4], w1 = w[3], w2 = w[2], w3 = w[1], w4 = w[0];
     for (int x = 0; x < width; ++x) {
         const float* c = column + x;
-        out[x] = w0 * c[0] + w1 * (c[-1] + c[1]) + w2 * (c[-2] + c[2]) + w3 * (c[-3] + c[3]) +
-                 w4 * (c[-4] + c[4]);
+        out[x] = w0 * c[0] + w1 * (c[-1] + c[1]) + w2 * (c[-2] + c[2]) + w3 * (c[-3] + c[3]) + w4 * (c[-4] + c[4]);
     }
 }
 
@@ -136,8 +135,8 @@ void store_surface(const float* values, int width, std::uint16_t* stored) {
 // pixels whose fast surface lies too near a half to round, and `undecided`
 // is set when there is one.
 TONALIS_ROW_KERNEL
-std::int32_t ink_contrast(const float* values, const std::uint8_t* grey, const std::uint8_t* ink,
-                          int count, std::uint8_t* unsure, int& undecided) {
+std::int32_t ink_contrast(const float* values, const std::uint8_t* grey, const std::uint8_t* ink, int count,
+                          std::uint8_t* unsure, int& undecided) {
     std::int32_t sum = 0;
     int any = 0;
     for (int x = 0; x < count; ++x) {
@@ -158,8 +157,8 @@ std::int32_t ink_contrast(const float* values, const std::uint8_t* grey, const s
 // marks the pixels the stored surface leaves undecided. Returns whether
 // there is one.
 TONALIS_ROW_KERNEL
-int decide_fast(const std::uint16_t* stored, const std::uint8_t* grey, int width, float scale,
-                float margin, std::uint8_t* flags, std::uint8_t* unsure) {
+int decide_fast(const std::uint16_t* stored, const std::uint8_t* grey, int width, float scale, float margin,
+                std::uint8_t* flags, std::uint8_t* unsure) {
     int undecided = 0;
     for (int x = 0; x < width; ++x) {
         const float distance = stored[x] * scale - (static_cast<float>(grey[x]) - 0.5f);
@@ -214,14 +213,14 @@ std::int64_t background_rows(ExactBackground& exact, int first, int end, std::ui
         // 32-bit sums over pieces of 2^16 pixels cannot overflow.
         for (int piece = 0; piece < width; piece += 1 << 16) {
             const int count = std::min(width - piece, 1 << 16);
-            row_contrast += ink_contrast(values.data() + piece, grey + piece, ink.data() + piece,
-                                         count, unsure.data() + piece, undecided);
+            row_contrast += ink_contrast(values.data() + piece, grey + piece, ink.data() + piece, count,
+                                         unsure.data() + piece, undecided);
         }
         if (undecided) {
             for_each_marked(unsure.data(), width, [&](int x) {
                 const int g = grey[x];
-                row_contrast += std::max(exact.rounded(x, y) - g, 0) -
-                                std::max(static_cast<int>(values[x] + 0.5f) - g, 0);
+                row_contrast +=
+                    std::max(exact.rounded(x, y) - g, 0) - std::max(static_cast<int>(values[x] + 0.5f) - g, 0);
             });
         }
         contrast += row_contrast;
@@ -229,8 +228,8 @@ std::int64_t background_rows(ExactBackground& exact, int first, int end, std::ui
     return contrast;
 }
 
-void decide_rows(ExactBackground& exact, const std::uint16_t* surface, double factor, int first,
-                 int end, const BitRows& out) {
+void decide_rows(ExactBackground& exact, const std::uint16_t* surface, double factor, int first, int end,
+                 const BitRows& out) {
     const int width = exact.boosted().cols;
     // The stored surface is within 1/512 of the fast one, which is within
     // 3.5e-4 of the exact one; the factor scales both errors.
@@ -241,11 +240,9 @@ void decide_rows(ExactBackground& exact, const std::uint16_t* surface, double fa
     for (int y = first; y < end; ++y) {
         const std::uint8_t* grey = exact.boosted().ptr<std::uint8_t>(y);
         const std::uint16_t* stored = surface + static_cast<std::size_t>(y) * width;
-        const int undecided =
-            decide_fast(stored, grey, width, scale, margin, flags.data(), unsure.data());
+        const int undecided = decide_fast(stored, grey, width, scale, margin, flags.data(), unsure.data());
         if (undecided) {
-            for_each_marked(unsure.data(), width,
-                            [&](int x) { flags[x] = exact.white(x, y, factor); });
+            for_each_marked(unsure.data(), width, [&](int x) { flags[x] = exact.white(x, y, factor); });
         }
         pack_flags(flags.data(), width, out.row(y));
     }

@@ -33,8 +33,7 @@ bool binarize_page(const cv::Mat& grey, const BitRows& out) {
     // The one 8-bit working plane.
     const WorkingPlane<std::uint8_t> boosted_plane(pixels);
     cv::Mat boosted(height, width, CV_8UC1, boosted_plane.data());
-    for_each_strip(height, strip_total,
-                   [&](int first, int end, int) { boost_rows(grey, boosted, first, end); });
+    for_each_strip(height, strip_total, [&](int first, int end, int) { boost_rows(grey, boosted, first, end); });
 
     const std::size_t mask_stride = (static_cast<std::size_t>(width) + 7) / 8;
     const WorkingPlane<std::uint8_t> mask_bits(mask_stride * height);
@@ -68,8 +67,7 @@ bool binarize_page(const cv::Mat& grey, const BitRows& out) {
     std::vector<std::int64_t> contrasts(strips);
     for_each_strip(height, strip_total, [&](int first, int end, int strip) {
         ExactBackground exact(boosted, mask, paper_mean, kernels);
-        contrasts[static_cast<std::size_t>(strip)] =
-            background_rows(exact, first, end, surface.data());
+        contrasts[static_cast<std::size_t>(strip)] = background_rows(exact, first, end, surface.data());
     });
     const std::int64_t ink_count = static_cast<std::int64_t>(width) * height - paper_count;
     const std::uint8_t ink_contrast =

@@ -43,8 +43,7 @@ void pack_flags(const std::uint8_t* flags, int width, std::uint8_t* out) {
     // The sign mask gives pixel x + i in bit i; the packed byte wants it in
     // bit 7 - i.
     for (; x + 16 <= width; x += 16) {
-        const unsigned bits =
-            static_cast<unsigned>(cv::v_signmask(cv::v_load(flags + x) != cv::v_setzero_u8()));
+        const unsigned bits = static_cast<unsigned>(cv::v_signmask(cv::v_load(flags + x) != cv::v_setzero_u8()));
         out[x >> 3] = kReversed[bits & 0xffu];
         out[(x >> 3) + 1] = kReversed[bits >> 8];
     }
@@ -56,8 +55,7 @@ void pack_flags(const std::uint8_t* flags, int width, std::uint8_t* out) {
     }
     if (x < width) {
         unsigned byte = 0;
-        for (int bit = 0; x + bit < width; ++bit)
-            byte |= unsigned{flags[x + bit] != 0} << (7 - bit);
+        for (int bit = 0; x + bit < width; ++bit) byte |= unsigned{flags[x + bit] != 0} << (7 - bit);
         out[x >> 3] = static_cast<std::uint8_t>(byte);
     }
 }

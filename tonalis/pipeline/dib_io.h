@@ -16,9 +16,9 @@ namespace tonalis {
 struct InputLayout {
     int width = 0;
     int height = 0;
-    std::size_t stride = 0;       // bytes per stored 8-bit row
-    std::size_t copy_bytes = 0;   // pixel bytes that are read: biSizeImage, at most height x stride
-    std::size_t output_rows = 0;  // bytes of the 1-bit rows
+    std::size_t stride = 0;        // bytes per stored 8-bit row
+    std::size_t copy_bytes = 0;    // pixel bytes that are read: biSizeImage, at most height x stride
+    std::size_t output_rows = 0;   // bytes of the 1-bit rows
     std::size_t output_block = 0;  // bytes of the output block
 };
 

@@ -19,8 +19,8 @@ BlurKernels::BlurKernels(cv::Size image)
     y = cv::getGaussianKernel(height_taps, sigma, CV_64F);
 }
 
-ExactBackground::ExactBackground(const cv::Mat& boosted, const BitRows& mask,
-                                 std::uint8_t paper_mean, const BlurKernels& kernels)
+ExactBackground::ExactBackground(const cv::Mat& boosted, const BitRows& mask, std::uint8_t paper_mean,
+                                 const BlurKernels& kernels)
     : boosted_(boosted), mask_(mask), paper_mean_(paper_mean), kernels_(kernels) {
     const int radius = kWindow / 2;
     for (int x = -radius; x < boosted.cols + radius; ++x) {
@@ -72,10 +72,9 @@ const double* ExactBackground::opencv_row(int y) {
         const int top = std::max(0, y - radius);
         const int bottom = std::min(boosted_.rows, y + radius + 1);
         estimate_rows_.create(bottom - top, boosted_.cols, CV_8UC1);
-        for (int r = top; r < bottom; ++r)
-            estimate_row(r, estimate_rows_.ptr<std::uint8_t>(r - top));
-        cv::sepFilter2D(estimate_rows_.rowRange(y - top, y - top + 1), cached_, CV_64F, kernels_.x,
-                        kernels_.y, cv::Point(-1, -1), 0, cv::BORDER_REFLECT_101);
+        for (int r = top; r < bottom; ++r) estimate_row(r, estimate_rows_.ptr<std::uint8_t>(r - top));
+        cv::sepFilter2D(estimate_rows_.rowRange(y - top, y - top + 1), cached_, CV_64F, kernels_.x, kernels_.y,
+                        cv::Point(-1, -1), 0, cv::BORDER_REFLECT_101);
         cached_row_ = y;
     }
     return cached_.ptr<double>(0);

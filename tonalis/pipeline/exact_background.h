@@ -30,8 +30,7 @@ struct BlurKernels {
 
 class ExactBackground {
 public:
-    ExactBackground(const cv::Mat& boosted, const BitRows& mask, std::uint8_t paper_mean,
-                    const BlurKernels& kernels);
+    ExactBackground(const cv::Mat& boosted, const BitRows& mask, std::uint8_t paper_mean, const BlurKernels& kernels);
 
     // round(B) saturated to 8 bits, as the literal chain's 8-bit surface.
     int rounded(int x, int y);

@@ -26,14 +26,13 @@ int exact_threshold(std::int32_t sum, std::int32_t squares) {
     const double spread = n * squares - static_cast<double>(sum) * sum;
     const double mean = sum * cell;
     const double deviation = std::sqrt(spread) / n;
-    return cv::saturate_cast<std::uint8_t>(
-        mean * (deviation * (kSauvolaK / kSauvolaRange) + (1 - kSauvolaK)));
+    return cv::saturate_cast<std::uint8_t>(mean * (deviation * (kSauvolaK / kSauvolaRange) + (1 - kSauvolaK)));
 }
 
 // Moves column sums of values and squares down one row.
 TONALIS_ROW_KERNEL
-void slide_columns(const std::uint8_t* leaving, const std::uint8_t* entering, int width,
-                   std::int32_t* sum, std::int32_t* squares) {
+void slide_columns(const std::uint8_t* leaving, const std::uint8_t* entering, int width, std::int32_t* sum,
+                   std::int32_t* squares) {
     for (int x = 0; x < width; ++x) {
         const std::int32_t out = leaving[x];
         const std::int32_t in = entering[x];
@@ -45,8 +44,8 @@ void slide_columns(const std::uint8_t* leaving, const std::uint8_t* entering, in
 // Sums of 9 consecutive columns (of a row padded by 4 on each side) as sums
 // of pairs, fours and eights: four additions a pixel instead of eight.
 TONALIS_ROW_KERNEL
-void window_of_columns(const std::int32_t* columns, int width, std::int32_t* out,
-                       std::int32_t* pairs, std::int32_t* fours) {
+void window_of_columns(const std::int32_t* columns, int width, std::int32_t* out, std::int32_t* pairs,
+                       std::int32_t* fours) {
     for (int x = 0; x < width + 7; ++x) pairs[x] = columns[x] + columns[x + 1];
     for (int x = 0; x < width + 5; ++x) fours[x] = pairs[x] + pairs[x + 2];
     for (int x = 0; x < width; ++x) out[x] = fours[x] + fours[x + 4] + columns[x + 8];
@@ -58,9 +57,7 @@ void window_of_columns(const std::int32_t* columns, int width, std::int32_t* out
 class ColumnSums {
 public:
     ColumnSums(const cv::Mat& image)
-        : image_(image),
-          sum_(static_cast<std::size_t>(image.cols) + 2 * kRadius),
-          squares_(sum_.size()) {}
+        : image_(image), sum_(static_cast<std::size_t>(image.cols) + 2 * kRadius), squares_(sum_.size()) {}
 
     void start(int y) {
         std::fill(sum_.begin(), sum_.end(), 0);
@@ -88,23 +85,19 @@ public:
     // Window sums of every pixel of the row, as sums of pairs, fours and
     // eights of columns (four additions a pixel instead of eight). `pairs`
     // and `fours` are scratch rows of the padded width.
-    void window_sums(std::int32_t* sums, std::int32_t* squares, std::int32_t* pairs,
-                     std::int32_t* fours) const {
+    void window_sums(std::int32_t* sums, std::int32_t* squares, std::int32_t* pairs, std::int32_t* fours) const {
         horizontal(sum_.data(), sums, pairs, fours);
         horizontal(squares_.data(), squares, pairs, fours);
     }
 
 private:
-    void horizontal(const std::int32_t* columns, std::int32_t* out, std::int32_t* pairs,
-                    std::int32_t* fours) const {
+    void horizontal(const std::int32_t* columns, std::int32_t* out, std::int32_t* pairs, std::int32_t* fours) const {
         window_of_columns(columns, image_.cols, out, pairs, fours);
     }
 
 public:
 private:
-    const std::uint8_t* row(int y) const {
-        return image_.ptr<std::uint8_t>(std::clamp(y, 0, image_.rows - 1));
-    }
+    const std::uint8_t* row(int y) const { return image_.ptr<std::uint8_t>(std::clamp(y, 0, image_.rows - 1)); }
     void replicate_edges() {
         const std::size_t last = kRadius + static_cast<std::size_t>(image_.cols) - 1;
         for (int i = 0; i < kRadius; ++i) {
@@ -131,15 +124,14 @@ private:
 constexpr float kMargin = 5e-4f;
 
 TONALIS_ROW_KERNEL
-int fast_flags(const std::int32_t* sums, const std::int32_t* squares, const std::uint8_t* grey,
-               int width, std::uint8_t* flags, std::uint8_t* unsure) {
+int fast_flags(const std::int32_t* sums, const std::int32_t* squares, const std::uint8_t* grey, int width,
+               std::uint8_t* flags, std::uint8_t* unsure) {
     const float base = static_cast<float>((1 - kSauvolaK) / kCells);
     const float slope = static_cast<float>(kSauvolaK / (kSauvolaRange * kCells * kCells));
     int undecided = 0;
     for (int x = 0; x < width; ++x) {
         const std::int32_t spread = squares[x] * kCells - sums[x] * sums[x];
-        const float t =
-            static_cast<float>(sums[x]) * (std::sqrt(static_cast<float>(spread)) * slope + base);
+        const float t = static_cast<float>(sums[x]) * (std::sqrt(static_cast<float>(spread)) * slope + base);
         const float half = static_cast<float>(grey[x]) - 0.5f;
         const int paper = t < half - kMargin;
         const int ink = t > half + kMargin;
@@ -150,8 +142,8 @@ int fast_flags(const std::int32_t* sums, const std::int32_t* squares, const std:
     return undecided;
 }
 
-void row_flags(const std::int32_t* sums, const std::int32_t* squares, const std::uint8_t* grey,
-               int width, std::uint8_t* flags, std::uint8_t* unsure) {
+void row_flags(const std::int32_t* sums, const std::int32_t* squares, const std::uint8_t* grey, int width,
+               std::uint8_t* flags, std::uint8_t* unsure) {
     if (!fast_flags(sums, squares, grey, width, flags, unsure)) return;
     for (int x = 0; x < width; ++x) {
         if (unsure[x]) flags[x] = grey[x] > exact_threshold(sums[x], squares[x]);
@@ -161,8 +153,8 @@ void row_flags(const std::int32_t* sums, const std::int32_t* squares, const std:
 // Grey sum and count of the paper pixels among `count` (at most 2^16, so
 // that 32 bits hold the sum).
 TONALIS_ROW_KERNEL
-void paper_totals(const std::uint8_t* grey, const std::uint8_t* flags, int count,
-                  std::uint32_t& grey_sum, std::uint32_t& paper) {
+void paper_totals(const std::uint8_t* grey, const std::uint8_t* flags, int count, std::uint32_t& grey_sum,
+                  std::uint32_t& paper) {
     std::uint32_t sum = 0, n = 0;
     for (int x = 0; x < count; ++x) {
         sum += grey[x] & static_cast<std::uint8_t>(-flags[x]);
@@ -194,8 +186,7 @@ PaperTally mask_rows(const cv::Mat& boosted, int first, int end, const BitRows& 
         // 32-bit totals over pieces of 2^16 pixels cannot overflow.
         for (int piece = 0; piece < width; piece += 1 << 16) {
             std::uint32_t grey_sum = 0, count = 0;
-            paper_totals(grey + piece, flags.data() + piece, std::min(width - piece, 1 << 16),
-                         grey_sum, count);
+            paper_totals(grey + piece, flags.data() + piece, std::min(width - piece, 1 << 16), grey_sum, count);
             tally.grey_sum += grey_sum;
             tally.count += count;
         }

@@ -34,7 +34,7 @@ class ExactBackground;
 std::int64_t background_rows(ExactBackground& exact, int first, int end, std::uint16_t* surface);
 
 // 4. The answer: bit 1 (white) where S > round(B * factor), rows [first, end).
-void decide_rows(ExactBackground& exact, const std::uint16_t* surface, double factor, int first,
-                 int end, const BitRows& out);
+void decide_rows(ExactBackground& exact, const std::uint16_t* surface, double factor, int first, int end,
+                 const BitRows& out);
 
 }  // namespace tonalis

@@ -37,13 +37,10 @@ LoadedImage fail(std::string why) {
 }
 
 std::string read_info(const ByteReader& r, BmpInfo& info) {
-    if (!r.has(0, 2) || r.data()[0] != 'B' || r.data()[1] != 'M')
-        return "not a BMP file (no 'BM' signature)";
+    if (!r.has(0, 2) || r.data()[0] != 'B' || r.data()[1] != 'M') return "not a BMP file (no 'BM' signature)";
     std::uint32_t v[10] = {};
-    if (!r.le32(10, info.pixel_offset) || !r.le32(14, info.header_size))
-        return "truncated file header";
-    if (info.header_size < 40)
-        return "unsupported info header of " + std::to_string(info.header_size) + " bytes";
+    if (!r.le32(10, info.pixel_offset) || !r.le32(14, info.header_size)) return "truncated file header";
+    if (info.header_size < 40) return "unsupported info header of " + std::to_string(info.header_size) + " bytes";
     if (!r.has(kFileHeader, info.header_size)) return "truncated info header";
     r.le32(18, v[0]);
     r.le32(22, v[1]);
@@ -65,13 +62,11 @@ std::string check_info(const BmpInfo& info) {
     if (info.height == 0 || info.height == std::numeric_limits<std::int32_t>::min())
         return "height " + std::to_string(info.height) + " is not usable";
     if (info.planes != 1) return "planes must be 1, not " + std::to_string(info.planes);
-    if (info.depth != 1 && info.depth != 4 && info.depth != 8 && info.depth != 24 &&
-        info.depth != 32)
+    if (info.depth != 1 && info.depth != 4 && info.depth != 8 && info.depth != 24 && info.depth != 32)
         return "unsupported depth of " + std::to_string(info.depth) + " bits";
     if (info.compression != 0) return "unsupported compression " + std::to_string(info.compression);
     if (info.depth <= 8 && info.colours_used > (1u << info.depth))
-        return "colour table of " + std::to_string(info.colours_used) +
-               " entries is too large for the depth";
+        return "colour table of " + std::to_string(info.colours_used) + " entries is too large for the depth";
     return {};
 }
 
@@ -113,14 +108,11 @@ bool is_grey_palette(const Palette& p) {
 }
 
 // Index value of a file row (1, 4 or 8 bits).
-int index_at(int depth, const std::uint8_t* row, int x) {
-    return common::read_pixel(depth, row, 0, x, 0);
-}
+int index_at(int depth, const std::uint8_t* row, int x) { return common::read_pixel(depth, row, 0, x, 0); }
 
 // Copies the rows as they are (kit table or no table); the file's palette,
 // if any, was the kit's own, so it is kept exactly.
-void copy_rows(const ByteReader& r, const BmpInfo& info, BITMAPINFOHEADER* dib,
-               const Palette& palette) {
+void copy_rows(const ByteReader& r, const BmpInfo& info, BITMAPINFOHEADER* dib, const Palette& palette) {
     const auto stride = static_cast<std::size_t>(common::row_stride(info.depth, info.width));
     const int rows = info.height < 0 ? -info.height : info.height;
     std::uint8_t* out = common::pixel_rows(dib);
@@ -129,14 +121,13 @@ void copy_rows(const ByteReader& r, const BmpInfo& info, BITMAPINFOHEADER* dib,
         std::memcpy(out + static_cast<std::size_t>(y) * stride,
                     r.data() + info.pixel_offset + static_cast<std::size_t>(from) * stride, stride);
     }
-    if (palette.size > 0)
-        std::memcpy(dib + 1, palette.entries.data(), 4u * static_cast<unsigned>(palette.size));
+    if (palette.size > 0) std::memcpy(dib + 1, palette.entries.data(), 4u * static_cast<unsigned>(palette.size));
 }
 
 // Applies a palette that is not the kit's: grey palettes give kit grey
 // values of the same depth, colour ones 24-bit pixels.
-void apply_palette(const ByteReader& r, const BmpInfo& info, BITMAPINFOHEADER* dib,
-                   const Palette& palette, bool colour) {
+void apply_palette(const ByteReader& r, const BmpInfo& info, BITMAPINFOHEADER* dib, const Palette& palette,
+                   bool colour) {
     const int depth = static_cast<int>(info.depth);
     const auto in_stride = static_cast<std::size_t>(common::row_stride(depth, info.width));
     const int out_depth = colour ? 24 : depth;
@@ -145,8 +136,7 @@ void apply_palette(const ByteReader& r, const BmpInfo& info, BITMAPINFOHEADER* d
     std::uint8_t* out = common::pixel_rows(dib);
     for (int y = 0; y < rows; ++y) {
         const int from = info.height < 0 ? rows - 1 - y : y;
-        const std::uint8_t* in =
-            r.data() + info.pixel_offset + static_cast<std::size_t>(from) * in_stride;
+        const std::uint8_t* in = r.data() + info.pixel_offset + static_cast<std::size_t>(from) * in_stride;
         std::uint8_t* row = out + static_cast<std::size_t>(y) * out_stride;
         for (int x = 0; x < info.width; ++x) {
             const RGBQUAD& e = palette.entries[static_cast<std::size_t>(index_at(depth, in, x))];
@@ -172,32 +162,23 @@ LoadedImage parse_bmp(const std::uint8_t* data, std::size_t size, int fallback_d
     if (std::string why = read_info(r, info); !why.empty()) return fail(why);
     if (std::string why = check_info(info); !why.empty()) return fail(why);
     const int depth = static_cast<int>(info.depth);
-    const std::int64_t rows =
-        info.height < 0 ? -static_cast<std::int64_t>(info.height) : info.height;
+    const std::int64_t rows = info.height < 0 ? -static_cast<std::int64_t>(info.height) : info.height;
     if (!common::dib_block_bytes(depth, info.width, rows))
-        return fail("image of " + std::to_string(info.width) + " x " + std::to_string(rows) +
-                    " is too large");
-    if (info.pixel_offset < kFileHeader + info.header_size)
-        return fail("pixel data offset points into the headers");
+        return fail("image of " + std::to_string(info.width) + " x " + std::to_string(rows) + " is too large");
+    if (info.pixel_offset < kFileHeader + info.header_size) return fail("pixel data offset points into the headers");
     Palette palette;
-    if (!read_palette(r, info, palette))
-        return fail("colour table runs past the pixel data or the file");
-    const auto pixel_bytes =
-        static_cast<std::uint64_t>(common::row_stride(depth, info.width) * rows);
+    if (!read_palette(r, info, palette)) return fail("colour table runs past the pixel data or the file");
+    const auto pixel_bytes = static_cast<std::uint64_t>(common::row_stride(depth, info.width) * rows);
     if (!r.has(info.pixel_offset, pixel_bytes))
-        return fail("truncated: " + std::to_string(pixel_bytes) +
-                    " bytes of pixels expected at offset " + std::to_string(info.pixel_offset) +
-                    ", file has " + std::to_string(size) + " bytes");
+        return fail("truncated: " + std::to_string(pixel_bytes) + " bytes of pixels expected at offset " +
+                    std::to_string(info.pixel_offset) + ", file has " + std::to_string(size) + " bytes");
 
     const bool keep = depth > 8 || is_kit_table(palette, depth);
     const bool colour = !keep && !is_grey_palette(palette);
     Resolution res{info.x_ppm, info.y_ppm};
     if (res.x_ppm <= 0 || res.y_ppm <= 0) res = fallback_resolution(fallback_dpi);
-    DibPtr dib(common::new_dib(info.width, static_cast<int>(rows), colour ? 24 : depth, res.x_ppm,
-                               res.y_ppm));
-    if (!dib)
-        return fail("out of memory for " + std::to_string(info.width) + " x " +
-                    std::to_string(rows));
+    DibPtr dib(common::new_dib(info.width, static_cast<int>(rows), colour ? 24 : depth, res.x_ppm, res.y_ppm));
+    if (!dib) return fail("out of memory for " + std::to_string(info.width) + " x " + std::to_string(rows));
     if (keep) copy_rows(r, info, dib.get(), palette);
     else apply_palette(r, info, dib.get(), palette, colour);
     return {std::move(dib), {}};

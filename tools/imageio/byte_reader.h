@@ -14,17 +14,11 @@ public:
     const std::uint8_t* data() const { return data_; }
 
     // True when [offset, offset + count) lies inside the span.
-    bool has(std::uint64_t offset, std::uint64_t count) const {
-        return offset <= size_ && count <= size_ - offset;
-    }
+    bool has(std::uint64_t offset, std::uint64_t count) const { return offset <= size_ && count <= size_ - offset; }
 
     // The reads return false (leaving `out` alone) when out of bounds.
-    bool le16(std::uint64_t offset, std::uint32_t& out) const {
-        return read(offset, 2, false, out);
-    }
-    bool le32(std::uint64_t offset, std::uint32_t& out) const {
-        return read(offset, 4, false, out);
-    }
+    bool le16(std::uint64_t offset, std::uint32_t& out) const { return read(offset, 2, false, out); }
+    bool le32(std::uint64_t offset, std::uint32_t& out) const { return read(offset, 4, false, out); }
     bool be16(std::uint64_t offset, std::uint32_t& out) const { return read(offset, 2, true, out); }
     bool be32(std::uint64_t offset, std::uint32_t& out) const { return read(offset, 4, true, out); }
     bool u16(std::uint64_t offset, bool big_endian, std::uint32_t& out) const {

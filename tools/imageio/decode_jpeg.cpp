@@ -34,16 +34,14 @@ struct Decompressor {
     ~Decompressor() { jpeg_destroy_decompress(&info); }
 };
 
-bool read_jpeg(Decompressor& d, const std::uint8_t* data, std::size_t size,
-               std::uint64_t max_pixels, Decoded& out) {
+bool read_jpeg(Decompressor& d, const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels, Decoded& out) {
     Raster& raster = out.raster;
     if (setjmp(d.err.jump)) return false;
     jpeg_create_decompress(&d.info);
     jpeg_mem_src(&d.info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&d.info, TRUE);
     const bool grey = d.info.num_components == 1;
-    if (auto refused =
-            refuse_size(d.info.image_width, d.info.image_height, grey ? 1 : 3, max_pixels)) {
+    if (auto refused = refuse_size(d.info.image_width, d.info.image_height, grey ? 1 : 3, max_pixels)) {
         out = std::move(*refused);
         return true;
     }
@@ -52,8 +50,7 @@ bool read_jpeg(Decompressor& d, const std::uint8_t* data, std::size_t size,
     raster.width = static_cast<int>(d.info.output_width);
     raster.height = static_cast<int>(d.info.output_height);
     raster.channels = d.info.output_components;
-    const std::size_t stride =
-        static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.channels);
+    const std::size_t stride = static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.channels);
     raster.samples.resize(stride * static_cast<std::size_t>(raster.height));
     while (d.info.output_scanline < d.info.output_height) {
         JSAMPROW row = raster.samples.data() + stride * d.info.output_scanline;
@@ -73,8 +70,7 @@ Decoded decode_jpeg(const std::uint8_t* data, std::size_t size, std::uint64_t ma
     Decoded out;
     try {
         if (!read_jpeg(d, data, size, max_pixels, out))
-            return decode_failure(LoadStatus::damaged,
-                                  std::string("damaged JPEG data: ") + d.err.message);
+            return decode_failure(LoadStatus::damaged, std::string("damaged JPEG data: ") + d.err.message);
     } catch (const std::bad_alloc&) {
         return decode_failure(LoadStatus::no_memory, "out of memory for the pixels");
     }

@@ -76,8 +76,7 @@ bool read_png(PngReader& r, Source& src, std::uint64_t max_pixels, Decoded& out)
     }
     raster.width = static_cast<int>(width);
     raster.height = static_cast<int>(height);
-    const std::size_t stride =
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(raster.channels);
+    const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(raster.channels);
     raster.samples.resize(stride * height);
     r.rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y) r.rows[y] = raster.samples.data() + stride * y;
@@ -85,8 +84,8 @@ bool read_png(PngReader& r, Source& src, std::uint64_t max_pixels, Decoded& out)
     png_read_end(r.png, nullptr);
     png_uint_32 x_ppu = 0, y_ppu = 0;
     int unit = 0;
-    if (png_get_pHYs(r.png, r.info, &x_ppu, &y_ppu, &unit) && unit == PNG_RESOLUTION_METER &&
-        x_ppu > 0 && y_ppu > 0 && x_ppu < 1000000 && y_ppu < 1000000)
+    if (png_get_pHYs(r.png, r.info, &x_ppu, &y_ppu, &unit) && unit == PNG_RESOLUTION_METER && x_ppu > 0 && y_ppu > 0 &&
+        x_ppu < 1000000 && y_ppu < 1000000)
         raster.resolution = Resolution{static_cast<int>(x_ppu), static_cast<int>(y_ppu)};
     return true;
 }
@@ -98,14 +97,13 @@ Decoded decode_png(const std::uint8_t* data, std::size_t size, std::uint64_t max
     PngReader r;
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, on_error, on_warning);
     if (r.png != nullptr) r.info = png_create_info_struct(r.png);
-    if (r.png == nullptr || r.info == nullptr)
-        return decode_failure(LoadStatus::no_memory, "out of memory");
+    if (r.png == nullptr || r.info == nullptr) return decode_failure(LoadStatus::no_memory, "out of memory");
     Decoded out;
     try {
         if (!read_png(r, src, max_pixels, out))
-            return decode_failure(src.problem.rfind("unsupported", 0) == 0 ? LoadStatus::unsupported
-                                                                           : LoadStatus::damaged,
-                                  src.problem.empty() ? "damaged PNG data" : src.problem);
+            return decode_failure(
+                src.problem.rfind("unsupported", 0) == 0 ? LoadStatus::unsupported : LoadStatus::damaged,
+                src.problem.empty() ? "damaged PNG data" : src.problem);
     } catch (const std::bad_alloc&) {
         return decode_failure(LoadStatus::no_memory, "out of memory for the pixels");
     }

@@ -28,11 +28,9 @@ std::optional<LoadedImage> read_file(const std::string& path, std::vector<std::u
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return failed(LoadStatus::cannot_read, std::string("cannot open: ") + std::strerror(errno));
-    if (S_ISDIR(info.st_mode))
-        return failed(LoadStatus::cannot_read, "is a folder, not an image file");
+    if (S_ISDIR(info.st_mode)) return failed(LoadStatus::cannot_read, "is a folder, not an image file");
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return failed(LoadStatus::cannot_read, std::string("cannot open: ") + std::strerror(errno));
+    if (f == nullptr) return failed(LoadStatus::cannot_read, std::string("cannot open: ") + std::strerror(errno));
     std::optional<LoadedImage> problem;
     std::uint8_t chunk[65536];
     std::size_t n;
@@ -56,12 +54,10 @@ LoadedImage raster_to_dib(const Raster& raster, const Resolution& res) {
     const int depth = raster.channels == 1 ? 8 : 24;
     DibPtr dib(common::new_dib(raster.width, raster.height, depth, res.x_ppm, res.y_ppm));
     if (!dib)
-        return failed(LoadStatus::no_memory, "out of memory for a page of " +
-                                                 std::to_string(raster.width) + " x " +
+        return failed(LoadStatus::no_memory, "out of memory for a page of " + std::to_string(raster.width) + " x " +
                                                  std::to_string(raster.height));
     const auto stride = static_cast<std::size_t>(common::row_stride(depth, raster.width));
-    const std::size_t bytes =
-        static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.channels);
+    const std::size_t bytes = static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.channels);
     std::uint8_t* rows = common::pixel_rows(dib.get());
     for (int y = 0; y < raster.height; ++y)
         std::memcpy(rows + static_cast<std::size_t>(raster.height - 1 - y) * stride,
@@ -72,25 +68,22 @@ LoadedImage raster_to_dib(const Raster& raster, const Resolution& res) {
 }
 
 // BMP sizes are checked here so that parse_bmp keeps its simple contract.
-std::optional<LoadedImage> refuse_bmp(const std::uint8_t* data, std::size_t size,
-                                      std::uint64_t max_pixels) {
+std::optional<LoadedImage> refuse_bmp(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels) {
     const ByteReader r(data, size);
     std::uint32_t w = 0, h = 0;
     if (!r.le32(18, w) || !r.le32(22, h)) return std::nullopt;  // parse_bmp reports the truncation
     const auto width = static_cast<std::int64_t>(static_cast<std::int32_t>(w));
     const auto height = static_cast<std::int64_t>(static_cast<std::int32_t>(h));
     if (width <= 0 || height == 0) return std::nullopt;
-    if (auto refused =
-            refuse_size(static_cast<std::uint64_t>(width),
-                        static_cast<std::uint64_t>(height < 0 ? -height : height), 3, max_pixels))
+    if (auto refused = refuse_size(static_cast<std::uint64_t>(width),
+                                   static_cast<std::uint64_t>(height < 0 ? -height : height), 3, max_pixels))
         return failed(refused->status, refused->error);
     return std::nullopt;
 }
 
 }  // namespace
 
-LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size,
-                              const LoadOptions& options) {
+LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size, const LoadOptions& options) {
     if (data == nullptr || size == 0) return failed(LoadStatus::empty, "the file is empty");
     if (starts_with(data, size, "BM", 2)) {
         if (auto refused = refuse_bmp(data, size, options.max_pixels)) return std::move(*refused);
@@ -98,9 +91,8 @@ LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size,
         if (!image) return image;
         std::uint32_t x = 0, y = 0;
         const ByteReader r(data, size);
-        image.resolution_recorded = r.le32(38, x) && r.le32(42, y) &&
-                                    static_cast<std::int32_t>(x) > 0 &&
-                                    static_cast<std::int32_t>(y) > 0;
+        image.resolution_recorded =
+            r.le32(38, x) && r.le32(42, y) && static_cast<std::int32_t>(x) > 0 && static_cast<std::int32_t>(y) > 0;
         return image;
     }
     Decoded decoded;
@@ -118,8 +110,7 @@ LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size,
         return failed(LoadStatus::unknown_format, "not a BMP, PNG, JPEG or TIFF image");
     }
     if (decoded.status != LoadStatus::ok) return failed(decoded.status, decoded.error);
-    LoadedImage image =
-        raster_to_dib(decoded.raster, recorded.value_or(fallback_resolution(options.fallback_dpi)));
+    LoadedImage image = raster_to_dib(decoded.raster, recorded.value_or(fallback_resolution(options.fallback_dpi)));
     image.resolution_recorded = recorded.has_value();
     return image;
 }

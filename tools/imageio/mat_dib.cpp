@@ -13,8 +13,8 @@ cv::Mat dib_to_mat(const BITMAPINFOHEADER* dib, std::string& error) {
     }
     const int depth = dib->biBitCount;
     if (!common::dib_block_bytes(depth, dib->biWidth, dib->biHeight)) {
-        error = "unsupported packed DIB (depth " + std::to_string(depth) + ", " +
-                std::to_string(dib->biWidth) + " x " + std::to_string(dib->biHeight) + ")";
+        error = "unsupported packed DIB (depth " + std::to_string(depth) + ", " + std::to_string(dib->biWidth) + " x " +
+                std::to_string(dib->biHeight) + ")";
         return {};
     }
     const int w = dib->biWidth, h = dib->biHeight;
@@ -28,9 +28,7 @@ cv::Mat dib_to_mat(const BITMAPINFOHEADER* dib, std::string& error) {
             const auto ux = static_cast<std::size_t>(x);
             switch (depth) {
                 case 1: o[ux] = common::read_pixel(1, in, 0, x, 0) ? 255 : 0; break;
-                case 4:
-                    o[ux] = static_cast<std::uint8_t>(17 * common::read_pixel(4, in, 0, x, 0));
-                    break;
+                case 4: o[ux] = static_cast<std::uint8_t>(17 * common::read_pixel(4, in, 0, x, 0)); break;
                 case 8: o[ux] = in[ux]; break;
                 default: std::memcpy(o + 3 * ux, in + (depth / 8) * ux, 3); break;
             }

@@ -34,8 +34,7 @@ Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t ma
 
 // The failure for a picture of width x height over the limit, or nothing;
 // also refuses sizes that do not fit the samples buffer.
-std::optional<Decoded> refuse_size(std::uint64_t width, std::uint64_t height, int channels,
-                                   std::uint64_t max_pixels);
+std::optional<Decoded> refuse_size(std::uint64_t width, std::uint64_t height, int channels, std::uint64_t max_pixels);
 
 Decoded decode_failure(LoadStatus status, std::string error);
 

@@ -38,8 +38,8 @@ bool stamp_png_resolution(std::vector<std::uint8_t>& png, const Resolution& reso
 
 bool stamp_jpeg_resolution(std::vector<std::uint8_t>& jpeg, const Resolution& resolution) {
     // SOI, then APP0 "JFIF\0" with version, unit and the two densities.
-    if (jpeg.size() < 20 || jpeg[0] != 0xFF || jpeg[1] != 0xD8 || jpeg[2] != 0xFF ||
-        jpeg[3] != 0xE0 || std::memcmp(jpeg.data() + 6, "JFIF\0", 5) != 0)
+    if (jpeg.size() < 20 || jpeg[0] != 0xFF || jpeg[1] != 0xD8 || jpeg[2] != 0xFF || jpeg[3] != 0xE0 ||
+        std::memcmp(jpeg.data() + 6, "JFIF\0", 5) != 0)
         return false;
     const auto dpi = [](int ppm) {
         const long v = std::lround(ppm * 0.0254);

@@ -24,8 +24,7 @@ std::string lower_extension(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext;
 }
 
@@ -73,8 +72,7 @@ std::string format_of_path(const std::string& path) {
 
 bool is_lossy_format(const std::string& format) { return format == "jpeg"; }
 
-std::string encode_image(const BITMAPINFOHEADER* dib, const std::string& format,
-                         std::vector<std::uint8_t>& out) {
+std::string encode_image(const BITMAPINFOHEADER* dib, const std::string& format, std::vector<std::uint8_t>& out) {
     if (dib == nullptr) return "no image to write";
     if (!common::dib_block_bytes(dib->biBitCount, dib->biWidth, dib->biHeight))
         return "unsupported packed DIB (depth " + std::to_string(dib->biBitCount) + ", " +
@@ -91,8 +89,7 @@ std::string encode_image(const BITMAPINFOHEADER* dib, const std::string& format,
     if (!png) params = {cv::IMWRITE_JPEG_QUALITY, 95};
     if (png && dib->biBitCount == 1) params = {cv::IMWRITE_PNG_BILEVEL, 1};
     try {
-        if (!cv::imencode(png ? ".png" : ".jpg", image, out, params))
-            return "cannot encode the image";
+        if (!cv::imencode(png ? ".png" : ".jpg", image, out, params)) return "cannot encode the image";
     } catch (const cv::Exception& e) {
         return std::string("cannot encode the image: ") + e.what();
     }
@@ -103,8 +100,7 @@ std::string encode_image(const BITMAPINFOHEADER* dib, const std::string& format,
 
 std::string save_image(const std::string& path, const BITMAPINFOHEADER* dib) {
     const std::string format = format_of_path(path);
-    if (format.empty())
-        return "unknown image type '." + lower_extension(path) + "' (use .bmp, .png, .tif or .jpg)";
+    if (format.empty()) return "unknown image type '." + lower_extension(path) + "' (use .bmp, .png, .tif or .jpg)";
     std::vector<std::uint8_t> bytes;
     if (std::string error = encode_image(dib, format, bytes); !error.empty()) return error;
     std::FILE* f = std::fopen(path.c_str(), "wb");

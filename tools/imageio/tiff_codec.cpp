@@ -80,8 +80,8 @@ TIFF* open_memory(MemoryFile& f, const char* mode) {
     if (options == nullptr) return nullptr;
     TIFFOpenOptionsSetErrorHandlerExtR(options, on_error, &f);
     TIFFOpenOptionsSetWarningHandlerExtR(options, on_warning, &f);
-    TIFF* tif = TIFFClientOpenExt("page", mode, &f, mem_read, mem_write, mem_seek, mem_close,
-                                  mem_size, mem_map, mem_unmap, options);
+    TIFF* tif = TIFFClientOpenExt("page", mode, &f, mem_read, mem_write, mem_seek, mem_close, mem_size, mem_map,
+                                  mem_unmap, options);
     TIFFOpenOptionsFree(options);
     return tif;
 }
@@ -90,8 +90,7 @@ bool is_grey(TIFF* tif) {
     std::uint16_t photometric = 0, samples = 1;
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return samples == 1;
-    return samples <= 2 &&
-           (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE);
+    return samples <= 2 && (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE);
 }
 
 }  // namespace
@@ -114,11 +113,9 @@ Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t ma
     Raster& raster = out.raster;
     try {
         std::vector<std::uint32_t> rgba(static_cast<std::size_t>(width) * height);
-        if (!TIFFReadRGBAImageOriented(h.tif, width, height, rgba.data(), ORIENTATION_TOPLEFT, 1) ||
-            !f.problem.empty())
-            return decode_failure(
-                LoadStatus::damaged,
-                "damaged TIFF data: " + (f.problem.empty() ? "unreadable pixels" : f.problem));
+        if (!TIFFReadRGBAImageOriented(h.tif, width, height, rgba.data(), ORIENTATION_TOPLEFT, 1) || !f.problem.empty())
+            return decode_failure(LoadStatus::damaged,
+                                  "damaged TIFF data: " + (f.problem.empty() ? "unreadable pixels" : f.problem));
         raster.width = static_cast<int>(width);
         raster.height = static_cast<int>(height);
         raster.channels = grey ? 1 : 3;
@@ -139,18 +136,15 @@ Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t ma
     float x = 0, y = 0;
     std::uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(h.tif, TIFFTAG_RESOLUTIONUNIT, &unit);
-    if (TIFFGetField(h.tif, TIFFTAG_XRESOLUTION, &x) &&
-        TIFFGetField(h.tif, TIFFTAG_YRESOLUTION, &y) && x > 0 && y > 0 && x < 1e5f && y < 1e5f &&
-        (unit == RESUNIT_INCH || unit == RESUNIT_CENTIMETER)) {
+    if (TIFFGetField(h.tif, TIFFTAG_XRESOLUTION, &x) && TIFFGetField(h.tif, TIFFTAG_YRESOLUTION, &y) && x > 0 &&
+        y > 0 && x < 1e5f && y < 1e5f && (unit == RESUNIT_INCH || unit == RESUNIT_CENTIMETER)) {
         const double per_metre = unit == RESUNIT_INCH ? 1 / 0.0254 : 100.0;
-        raster.resolution = Resolution{static_cast<int>(x * per_metre + 0.5),
-                                       static_cast<int>(y * per_metre + 0.5)};
+        raster.resolution = Resolution{static_cast<int>(x * per_metre + 0.5), static_cast<int>(y * per_metre + 0.5)};
     }
     return out;
 }
 
-std::string encode_tiff(const BITMAPINFOHEADER* dib, const Resolution& res,
-                        std::vector<std::uint8_t>& bytes) {
+std::string encode_tiff(const BITMAPINFOHEADER* dib, const Resolution& res, std::vector<std::uint8_t>& bytes) {
     const int depth = dib->biBitCount;
     const int width = dib->biWidth, height = dib->biHeight;
     const bool bilevel = depth == 1;
@@ -174,8 +168,8 @@ std::string encode_tiff(const BITMAPINFOHEADER* dib, const Resolution& res,
     TIFFSetField(h.tif, TIFFTAG_YRESOLUTION, static_cast<float>(res.y_ppm * 0.0254));
     const std::size_t stride = static_cast<std::size_t>(common::row_stride(depth, width));
     const std::uint8_t* rows = common::pixel_rows(dib);
-    const std::size_t line_bytes = bilevel ? (static_cast<std::size_t>(width) + 7) / 8
-                                           : static_cast<std::size_t>(width) * (colour ? 3 : 1);
+    const std::size_t line_bytes =
+        bilevel ? (static_cast<std::size_t>(width) + 7) / 8 : static_cast<std::size_t>(width) * (colour ? 3 : 1);
     std::vector<std::uint8_t> line(line_bytes);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = rows + static_cast<std::size_t>(height - 1 - y) * stride;
@@ -184,8 +178,7 @@ std::string encode_tiff(const BITMAPINFOHEADER* dib, const Resolution& res,
             if (bilevel) {
                 // Bit set = white in a min-is-black page, as in the DIB's kit table.
                 if (x % 8 == 0) line[ux / 8] = 0;
-                if (common::read_pixel(1, in, 0, x, 0))
-                    line[ux / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+                if (common::read_pixel(1, in, 0, x, 0)) line[ux / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
             } else if (colour) {
                 const std::uint8_t* p = in + ux * static_cast<std::size_t>(depth / 8);
                 line[3 * ux] = p[2];
@@ -197,8 +190,7 @@ std::string encode_tiff(const BITMAPINFOHEADER* dib, const Resolution& res,
             }
         }
         if (TIFFWriteScanline(h.tif, line.data(), static_cast<std::uint32_t>(y), 0) < 0)
-            return "cannot encode the TIFF rows" +
-                   (f.problem.empty() ? std::string() : ": " + f.problem);
+            return "cannot encode the TIFF rows" + (f.problem.empty() ? std::string() : ": " + f.problem);
     }
     if (!TIFFWriteDirectory(h.tif)) return "cannot finish the TIFF file";
     TIFFClose(h.tif);

@@ -42,14 +42,11 @@ cv::Mat page_picture(const BITMAPINFOHEADER* page) {
         auto* o = out.ptr<cv::Vec3b>(y);
         for (int x = 0; x < w; ++x) {
             if (depth >= 24) {
-                const std::uint8_t* p =
-                    in + static_cast<std::size_t>(x) * static_cast<std::size_t>(depth / 8);
+                const std::uint8_t* p = in + static_cast<std::size_t>(x) * static_cast<std::size_t>(depth / 8);
                 o[x] = {p[0], p[1], p[2]};
             } else {
                 const int v = common::read_pixel(depth, in, 0, x, 0);
-                const auto g = static_cast<std::uint8_t>(depth == 1   ? v * 255
-                                                         : depth == 4 ? v * 17
-                                                                      : v);
+                const auto g = static_cast<std::uint8_t>(depth == 1 ? v * 255 : depth == 4 ? v * 17 : v);
                 o[x] = {g, g, g};
             }
         }
@@ -61,15 +58,13 @@ cv::Mat page_picture(const BITMAPINFOHEADER* page) {
 
 std::string annotation_path(const Shared& shared, const Input& input) {
     if (shared.inputs.size() <= shared.inputs_per_record) return shared.annotate;
-    const std::string stem =
-        input.bytes ? "stdin" : std::filesystem::path(input.name).stem().string();
+    const std::string stem = input.bytes ? "stdin" : std::filesystem::path(input.name).stem().string();
     return (std::filesystem::path(shared.annotate) / (stem + ".png")).string();
 }
 
-std::string write_annotation(const BITMAPINFOHEADER* page, const std::vector<Mark>& marks,
-                             const std::string& heading, const std::string& path) {
-    if (page == nullptr ||
-        !common::dib_block_bytes(page->biBitCount, page->biWidth, page->biHeight))
+std::string write_annotation(const BITMAPINFOHEADER* page, const std::vector<Mark>& marks, const std::string& heading,
+                             const std::string& path) {
+    if (page == nullptr || !common::dib_block_bytes(page->biBitCount, page->biWidth, page->biHeight))
         return "no page to draw on";
     try {
         cv::Mat picture = page_picture(page);
@@ -81,26 +76,20 @@ std::string write_annotation(const BITMAPINFOHEADER* page, const std::vector<Mar
             cv::rectangle(picture, box, colour(m.kind), thick);
             int baseline = 0;
             const std::string label = printable(m.label);
-            const cv::Size size =
-                cv::getTextSize(label, cv::FONT_HERSHEY_SIMPLEX, scale, thick / 2 + 1, &baseline);
+            const cv::Size size = cv::getTextSize(label, cv::FONT_HERSHEY_SIMPLEX, scale, thick / 2 + 1, &baseline);
             const int above = box.y - thick - 2;
-            const cv::Point at(std::max(0, box.x), above - size.height > 0
-                                                       ? above
-                                                       : box.y + box.height + size.height + 4);
-            cv::putText(picture, label, at, cv::FONT_HERSHEY_SIMPLEX, scale, colour(m.kind),
-                        thick / 2 + 1);
+            const cv::Point at(std::max(0, box.x),
+                               above - size.height > 0 ? above : box.y + box.height + size.height + 4);
+            cv::putText(picture, label, at, cv::FONT_HERSHEY_SIMPLEX, scale, colour(m.kind), thick / 2 + 1);
         }
         // The heading on a white band, readable on any page.
         const std::string title = printable(heading);
         int baseline = 0;
-        const cv::Size size =
-            cv::getTextSize(title, cv::FONT_HERSHEY_SIMPLEX, scale, thick / 2 + 1, &baseline);
-        cv::rectangle(
-            picture,
-            cv::Rect(0, 0, std::min(picture.cols, size.width + 16), size.height + baseline + 12),
-            {255, 255, 255}, cv::FILLED);
-        cv::putText(picture, title, cv::Point(8, size.height + 6), cv::FONT_HERSHEY_SIMPLEX, scale,
-                    {40, 40, 40}, thick / 2 + 1);
+        const cv::Size size = cv::getTextSize(title, cv::FONT_HERSHEY_SIMPLEX, scale, thick / 2 + 1, &baseline);
+        cv::rectangle(picture, cv::Rect(0, 0, std::min(picture.cols, size.width + 16), size.height + baseline + 12),
+                      {255, 255, 255}, cv::FILLED);
+        cv::putText(picture, title, cv::Point(8, size.height + 6), cv::FONT_HERSHEY_SIMPLEX, scale, {40, 40, 40},
+                    thick / 2 + 1);
         std::vector<std::uint8_t> png;
         if (!cv::imencode(".png", picture, png)) return "cannot encode the picture";
         std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -112,12 +101,11 @@ std::string write_annotation(const BITMAPINFOHEADER* page, const std::vector<Mar
     }
 }
 
-void annotate(const Shared& shared, const Input& input, const BITMAPINFOHEADER* page,
-              const std::vector<Mark>& marks, Record& record) {
+void annotate(const Shared& shared, const Input& input, const BITMAPINFOHEADER* page, const std::vector<Mark>& marks,
+              Record& record) {
     if (shared.annotate.empty()) return;
     const std::string path = annotation_path(shared, input);
-    if (const std::string error = write_annotation(page, marks, record.message, path);
-        !error.empty()) {
+    if (const std::string error = write_annotation(page, marks, record.message, path); !error.empty()) {
         record.outcome = Outcome::error;
         record.message += "; the picture was not written: " + error;
         return;

@@ -26,13 +26,13 @@ std::string annotation_path(const Shared& shared, const Input& input);
 
 // Draws the marks and the heading on the page and writes a PNG; "" or the
 // error.
-std::string write_annotation(const BITMAPINFOHEADER* page, const std::vector<Mark>& marks,
-                             const std::string& heading, const std::string& path);
+std::string write_annotation(const BITMAPINFOHEADER* page, const std::vector<Mark>& marks, const std::string& heading,
+                             const std::string& path);
 
 // With --annotate, writes the record's picture (heading: its message); a
 // note names the file, and a picture that cannot be written makes the
 // record an error.
-void annotate(const Shared& shared, const Input& input, const BITMAPINFOHEADER* page,
-              const std::vector<Mark>& marks, Record& record);
+void annotate(const Shared& shared, const Input& input, const BITMAPINFOHEADER* page, const std::vector<Mark>& marks,
+              Record& record);
 
 }  // namespace scantk_cli

@@ -15,15 +15,13 @@ struct Named {
 };
 
 // In the order "any" tries them.
-constexpr Named kTypes[] = {
-    {"ean13", STP_EAN13}, {"code128", STP_CODE128}, {"code39", STP_CODE39}, {"itf", STP_ITF}};
+constexpr Named kTypes[] = {{"ean13", STP_EAN13}, {"code128", STP_CODE128}, {"code39", STP_CODE39}, {"itf", STP_ITF}};
 
 }  // namespace
 
 bool parse_types(const std::string& text, std::vector<int>& types, std::string& error) {
     std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     std::size_t at = 0;
     while (at <= lower.size()) {
         const std::size_t comma = std::min(lower.find(',', at), lower.size());
@@ -32,8 +30,7 @@ bool parse_types(const std::string& text, std::vector<int>& types, std::string& 
         bool known = false;
         if (name == "any") {
             for (const Named& t : kTypes)
-                if (std::find(types.begin(), types.end(), t.type) == types.end())
-                    types.push_back(t.type);
+                if (std::find(types.begin(), types.end(), t.type) == types.end()) types.push_back(t.type);
             known = true;
         }
         for (const Named& t : kTypes)

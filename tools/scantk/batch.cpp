@@ -25,8 +25,8 @@ public:
         if (!shown_) return;
         constexpr int kWidth = 30;
         const int filled = static_cast<int>(kWidth * done / total_);
-        std::fprintf(stderr, "\r[%.*s%*s] %zu/%zu", filled,
-                     "==============================", kWidth - filled, "", done, total_);
+        std::fprintf(stderr, "\r[%.*s%*s] %zu/%zu", filled, "==============================", kWidth - filled, "", done,
+                     total_);
         std::fflush(stderr);
     }
 

@@ -74,8 +74,7 @@ Record parse_input(const Input& input, bool json, bool hex) {
     Record r;
     r.file = input.name;
     r.outcome = licence.is_aamva ? Outcome::found : Outcome::not_found;
-    r.message = licence.is_aamva ? std::to_string(licence.findings.size()) + " findings"
-                                 : "not an AAMVA DL/ID payload";
+    r.message = licence.is_aamva ? std::to_string(licence.findings.size()) + " findings" : "not an AAMVA DL/ID payload";
     if (json) add_payload_keys(licence, r.fields);
     else if (licence.is_aamva) r.lines = field_table(licence);
     return r;

@@ -40,31 +40,25 @@ struct Reading {
     bool nothing = false;  // a call decoded nothing
     int refusal = 0;       // the last refusal or failure of a call
     // Success beats "nothing", which beats a refusal.
-    int status() const {
-        return !symbols.empty() ? STP_OK : refusal != 0 && !nothing ? refusal : STP_NOTHING_DECODED;
-    }
+    int status() const { return !symbols.empty() ? STP_OK : refusal != 0 && !nothing ? refusal : STP_NOTHING_DECODED; }
 };
 
 // One library call; texts and the regions they came from, offset by
 // (dx, dy) when `page` is a cut-out.
-int decode_call(BITMAPINFOHEADER* page, int unit, const int (&g)[4], int type, int dx, int dy,
-                Reading& out) {
+int decode_call(BITMAPINFOHEADER* page, int unit, const int (&g)[4], int type, int dx, int dy, Reading& out) {
     std::vector<char> codeline(4096);
     BarRegion* regions = nullptr;
     int direction = 0;
-    const int status =
-        STP_DecodeImageEx(page, unit, g[0], g[1], g[2], g[3], type,
-                          static_cast<int>(codeline.size()), codeline.data(), &regions, &direction);
+    const int status = STP_DecodeImageEx(page, unit, g[0], g[1], g[2], g[3], type, static_cast<int>(codeline.size()),
+                                         codeline.data(), &regions, &direction);
     std::vector<BarRegion> found;
     if (regions != nullptr) {
-        for (const BarRegion* r = regions; r->width != 0 && r->height != 0; ++r)
-            found.push_back(*r);
+        for (const BarRegion* r = regions; r->width != 0 && r->height != 0; ++r) found.push_back(*r);
         STP_FreeRegion(regions);
     }
     if (status == STP_OK) {
         std::size_t n = 0;
-        for (const char* p = codeline.data(); *p != '\0' && p < codeline.data() + codeline.size();
-             ++n) {
+        for (const char* p = codeline.data(); *p != '\0' && p < codeline.data() + codeline.size(); ++n) {
             const std::string text(p);
             BarRegion r = n < found.size() ? found[n] : BarRegion{0, 0, 0, 0};
             r.x += dx;
@@ -97,16 +91,14 @@ void decode_located(BITMAPINFOHEADER* page, const std::vector<int>& types, Readi
         imageio::DibPtr cut = cut_out(page, region);
         if (!cut) continue;
         for (int type : types)
-            if (decode_call(cut.get(), 0, kPageGeometry, type, region.x, region.y, out) == STP_OK)
-                break;
+            if (decode_call(cut.get(), 0, kPageGeometry, type, region.x, region.y, out) == STP_OK) break;
     }
 }
 
 Reading read_page(BITMAPINFOHEADER* page, const Options& o) {
     Reading out;
     if (o.where == Where::Region && o.unit == Unit::px) {
-        const BarRegion r{o.region[0], o.region[1],
-                          std::min(o.region[2], page->biWidth - o.region[0]),
+        const BarRegion r{o.region[0], o.region[1], std::min(o.region[2], page->biWidth - o.region[0]),
                           std::min(o.region[3], page->biHeight - o.region[1])};
         imageio::DibPtr cut = cut_out(page, r);
         if (!cut) {
@@ -129,8 +121,7 @@ Reading read_page(BITMAPINFOHEADER* page, const Options& o) {
 }
 
 bool overlaps(const BarRegion& a, const BarRegion& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 // The symbols read, and the places looked at that gave none.
@@ -140,15 +131,12 @@ std::vector<Mark> marks_of(BITMAPINFOHEADER* page, const Options& o, const Readi
         marks.push_back({s.region, std::string(type_name(s.type)) + ": " + s.text, Mark::found});
     std::vector<BarRegion> looked;
     if (o.where == Where::Region) {
-        looked.push_back(o.unit == Unit::px
-                             ? BarRegion{o.region[0], o.region[1], o.region[2], o.region[3]}
-                             : region_pixels(page, o.unit, o.region));
+        looked.push_back(o.unit == Unit::px ? BarRegion{o.region[0], o.region[1], o.region[2], o.region[3]}
+                                            : region_pixels(page, o.unit, o.region));
     } else if (o.where == Where::Page) {
         looked.push_back({0, 0, std::min(page->biWidth, 2048), std::min(page->biHeight, 256)});
-    } else if (BarRegion* regions =
-                   STP_LocalizeRegionEx(page, o.types.size() == 1 ? o.types[0] : -1)) {
-        for (const BarRegion* r = regions; r->width != 0 && r->height != 0; ++r)
-            looked.push_back(*r);
+    } else if (BarRegion* regions = STP_LocalizeRegionEx(page, o.types.size() == 1 ? o.types[0] : -1)) {
+        for (const BarRegion* r = regions; r->width != 0 && r->height != 0; ++r) looked.push_back(*r);
         STP_FreeRegion(regions);
     }
     for (const BarRegion& r : looked) {
@@ -168,11 +156,9 @@ Record decode(const Input& input, const Shared& shared, const Options& o) {
     const Reading reading = read_page(page.dib.get(), o);
     const int status = reading.status();
     r.code = status;
-    r.outcome = status == STP_OK                ? Outcome::found
-                : status == STP_NOTHING_DECODED ? Outcome::not_found
-                                                : Outcome::error;
-    r.message = status == STP_OK ? "decoded " + std::to_string(reading.symbols.size()) +
-                                       " barcode" + (reading.symbols.size() == 1 ? "" : "s")
+    r.outcome = status == STP_OK ? Outcome::found : status == STP_NOTHING_DECODED ? Outcome::not_found : Outcome::error;
+    r.message = status == STP_OK ? "decoded " + std::to_string(reading.symbols.size()) + " barcode" +
+                                       (reading.symbols.size() == 1 ? "" : "s")
                                  : stripelon_status(status);
     for (const Symbol& s : reading.symbols) r.lines.push_back(s.text);
     r.fields.key("direction").number(static_cast<long long>(reading.direction));
@@ -193,8 +179,7 @@ Record decode(const Input& input, const Shared& shared, const Options& o) {
         r.fields.end_object();
     }
     r.fields.end_array();
-    if (!shared.annotate.empty())
-        annotate(shared, input, page.dib.get(), marks_of(page.dib.get(), o, reading), r);
+    if (!shared.annotate.empty()) annotate(shared, input, page.dib.get(), marks_of(page.dib.get(), o, reading), r);
     return r;
 }
 
@@ -234,18 +219,15 @@ int run_barcode(int argc, char** argv) {
     if (early >= 0) return early;
     Options o;
     std::string error;
-    if (!parse_types(parsed.value("--type").value_or("any"), o.types, error))
-        return usage_error("barcode", error);
+    if (!parse_types(parsed.value("--type").value_or("any"), o.types, error)) return usage_error("barcode", error);
     if (auto unit = parsed.value("--unit")) {
-        if (!parse_unit(*unit, o.unit))
-            return usage_error("barcode", "--unit takes mm, in or px, not '" + *unit + "'");
+        if (!parse_unit(*unit, o.unit)) return usage_error("barcode", "--unit takes mm, in or px, not '" + *unit + "'");
         if (!parsed.has("--region")) return usage_error("barcode", "--unit goes with --region");
     }
     if (parsed.has("--page")) o.where = Where::Page;
     if (auto region = parsed.value("--region")) {
         if (!parse_region(*region, o.region))
-            return usage_error("barcode",
-                               "--region needs X,Y,W,H (whole numbers), not '" + *region + "'");
+            return usage_error("barcode", "--region needs X,Y,W,H (whole numbers), not '" + *region + "'");
         o.where = Where::Region;
         const bool zeros = std::all_of(o.region, o.region + 4, [](int v) { return v == 0; });
         const bool minus = std::all_of(o.region, o.region + 4, [](int v) { return v == -1; });
@@ -253,10 +235,8 @@ int run_barcode(int argc, char** argv) {
             return usage_error("barcode", "--region 0,0,0,0 would mean --auto; say --auto");
         if (o.unit != Unit::px && minus)
             return usage_error("barcode", "--region -1,-1,-1,-1 would mean --page; say --page");
-        if (o.unit == Unit::px &&
-            (o.region[0] < 0 || o.region[1] < 0 || o.region[2] < 1 || o.region[3] < 1))
-            return usage_error("barcode",
-                               "--region in px needs X,Y of 0 or more and W,H of 1 or more");
+        if (o.unit == Unit::px && (o.region[0] < 0 || o.region[1] < 0 || o.region[2] < 1 || o.region[3] < 1))
+            return usage_error("barcode", "--region in px needs X,Y of 0 or more and W,H of 1 or more");
     }
     return run_batch("barcode", shared, shared.inputs.size(),
                      [&](std::size_t i) { return decode(shared.inputs[i], shared, o); });

@@ -31,11 +31,9 @@ const char* extension_of(const std::string& format) {
 std::string write_page(const BITMAPINFOHEADER* page, const Target& target) {
     if (target.path != "-") return imageio::save_image(target.path, page);
     std::vector<std::uint8_t> bytes;
-    if (std::string error = imageio::encode_image(page, target.format, bytes); !error.empty())
-        return error;
-    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size()
-               ? std::string()
-               : "cannot write to standard output";
+    if (std::string error = imageio::encode_image(page, target.format, bytes); !error.empty()) return error;
+    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() ? std::string()
+                                                                              : "cannot write to standard output";
 }
 
 Record binarize(const Input& input, const Shared& shared, const Target& target) {
@@ -57,8 +55,7 @@ Record binarize(const Input& input, const Shared& shared, const Target& target) 
         return r;
     }
     r.outcome = Outcome::found;
-    r.message = "1-bit page written to " +
-                (target.path == "-" ? std::string("standard output") : target.path);
+    r.message = "1-bit page written to " + (target.path == "-" ? std::string("standard output") : target.path);
     if (target.path != "-") r.lines.push_back(target.path);
     r.fields.key("output").string(target.path);
     return r;
@@ -66,15 +63,10 @@ Record binarize(const Input& input, const Shared& shared, const Target& target) 
 
 // The output format of a name or path; a usage error for lossy or unknown ones.
 std::string output_format(const std::string& name, bool is_format, std::string& format) {
-    format = is_format ? (name == "tif"   ? "tiff"
-                          : name == "jpg" ? "jpeg"
-                                          : name)
-                       : imageio::format_of_path(name);
-    if (format == "jpeg")
-        return "binarize writes 1-bit BMP, PNG or TIFF; JPEG is lossy and has no 1-bit pages";
+    format = is_format ? (name == "tif" ? "tiff" : name == "jpg" ? "jpeg" : name) : imageio::format_of_path(name);
+    if (format == "jpeg") return "binarize writes 1-bit BMP, PNG or TIFF; JPEG is lossy and has no 1-bit pages";
     if (format != "bmp" && format != "png" && format != "tiff")
-        return "cannot write '" + name +
-               "': use a .bmp, .png or .tif name (or --format bmp|png|tiff)";
+        return "cannot write '" + name + "': use a .bmp, .png or .tif name (or --format bmp|png|tiff)";
     return {};
 }
 
@@ -97,15 +89,14 @@ int run_binarize(int argc, char** argv) {
     // Without --output-dir the last argument is the output file, not an input.
     std::optional<std::string> out;
     std::size_t positionals = 0;
-    const int early =
-        parse_command("binarize", argc, argv, {{"--output-dir", "DIR"}, {"--format", "F"}}, parsed,
-                      shared, [&](ParsedOptions& p) {
-                          positionals = p.inputs.size();
-                          if (!p.has("--output-dir") && p.inputs.size() == 2) {
-                              out = p.inputs.back();
-                              p.inputs.pop_back();
-                          }
-                      });
+    const int early = parse_command("binarize", argc, argv, {{"--output-dir", "DIR"}, {"--format", "F"}}, parsed,
+                                    shared, [&](ParsedOptions& p) {
+                                        positionals = p.inputs.size();
+                                        if (!p.has("--output-dir") && p.inputs.size() == 2) {
+                                            out = p.inputs.back();
+                                            p.inputs.pop_back();
+                                        }
+                                    });
     if (early >= 0) return early;
     const auto dir = parsed.value("--output-dir");
     const auto format = parsed.value("--format");
@@ -113,27 +104,21 @@ int run_binarize(int argc, char** argv) {
     std::string error;
     if (dir) {
         std::string f = "png";
-        if (format && !(error = output_format(*format, true, f)).empty())
-            return usage_error("binarize", error);
+        if (format && !(error = output_format(*format, true, f)).empty()) return usage_error("binarize", error);
         for (const Input& in : shared.inputs) {
-            const std::string stem =
-                in.bytes ? "stdin" : std::filesystem::path(in.name).stem().string();
-            targets.push_back(
-                {(std::filesystem::path(*dir) / (stem + extension_of(f))).string(), f});
+            const std::string stem = in.bytes ? "stdin" : std::filesystem::path(in.name).stem().string();
+            targets.push_back({(std::filesystem::path(*dir) / (stem + extension_of(f))).string(), f});
         }
     } else {
         if (!out || positionals != 2 || shared.inputs.size() != 1)
             return usage_error("binarize", "give IN OUT, or inputs with --output-dir DIR");
         std::string f;
         if (*out == "-") {
-            if (!format)
-                return usage_error("binarize",
-                                   "writing to standard output (-) needs --format bmp|png|tiff");
+            if (!format) return usage_error("binarize", "writing to standard output (-) needs --format bmp|png|tiff");
             error = output_format(*format, true, f);
         } else {
             if (format)
-                return usage_error(
-                    "binarize", "--format goes with --output-dir or -; OUT's extension gives it");
+                return usage_error("binarize", "--format goes with --output-dir or -; OUT's extension gives it");
             error = output_format(*out, false, f);
         }
         if (!error.empty()) return usage_error("binarize", error);

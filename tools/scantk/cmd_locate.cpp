@@ -36,8 +36,7 @@ Record locate(const Input& input, const Shared& shared, int type, Unit unit) {
     r.code = 0;
     r.outcome = found.empty() ? Outcome::not_found : Outcome::found;
     r.message = found.empty() ? "no barcode region found"
-                              : std::to_string(found.size()) + " region" +
-                                    (found.size() == 1 ? "" : "s") + " found";
+                              : std::to_string(found.size()) + " region" + (found.size() == 1 ? "" : "s") + " found";
     r.fields.key("unit").string(unit_name(unit));
     r.fields.key("regions").begin_array();
     std::vector<Mark> marks;
@@ -46,8 +45,7 @@ Record locate(const Input& input, const Shared& shared, int type, Unit unit) {
         region_in_unit(page.dib.get(), b, unit, v);
         r.lines.push_back(region_text(v));
         marks.push_back(
-            {b, std::to_string(marks.size() + 1) + ": " + region_text(v) + " " + unit_name(unit),
-             Mark::region});
+            {b, std::to_string(marks.size() + 1) + ": " + region_text(v) + " " + unit_name(unit), Mark::region});
         r.fields.begin_object();
         r.fields.key("region").string(region_text(v));
         r.fields.key("x").number(static_cast<long long>(b.x));
@@ -80,8 +78,7 @@ const char* const kLocateHelp =
 int run_locate(int argc, char** argv) {
     ParsedOptions parsed;
     Shared shared;
-    const int early =
-        parse_command("locate", argc, argv, {{"--type", "T"}, {"--unit", "UNIT"}}, parsed, shared);
+    const int early = parse_command("locate", argc, argv, {{"--type", "T"}, {"--unit", "UNIT"}}, parsed, shared);
     if (early >= 0) return early;
     int type = -1;
     if (auto t = parsed.value("--type")) {

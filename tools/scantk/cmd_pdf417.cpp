@@ -26,15 +26,13 @@ enum class Output { Raw, Hex, Fields };
 
 // The places the reader looks at (its locator with its own parameters),
 // each read again on its own to show which one holds the symbol.
-std::vector<Mark> candidate_marks(const BITMAPINFOHEADER* page, const std::string& decoded,
-                                  bool read) {
+std::vector<Mark> candidate_marks(const BITMAPINFOHEADER* page, const std::string& decoded, bool read) {
     std::vector<Mark> marks;
     const common::GreyImagePtr grey(common::new_grey_image_of(page, common::kGrey8Step16));
     if (!grey) return marks;
     common::CandidateRectangle found[common::kMaxLocatorCandidates];
-    const int n =
-        common::locate_candidates(common::pdf417_locator_parameters(page->biYPelsPerMeter), *grey,
-                                  found, common::kMaxLocatorCandidates);
+    const int n = common::locate_candidates(common::pdf417_locator_parameters(page->biYPelsPerMeter), *grey, found,
+                                            common::kMaxLocatorCandidates);
     for (int k = 0; k < n; ++k) {
         const common::CandidateRectangle& c = found[k];
         const BarRegion box{c.x0, c.y0, c.x1 - c.x0 + 1, c.y1 - c.y0 + 1};
@@ -48,9 +46,8 @@ std::vector<Mark> candidate_marks(const BITMAPINFOHEADER* page, const std::strin
             if (imageio::DibPtr cut = cut_out(page, wide)) {
                 std::vector<char> text(2700);
                 short length = 0, corrected = -1;
-                holds =
-                    lattix_read_licence_strict(cut.get(), text.data(), &length, &corrected) == 0 &&
-                    std::string(text.data(), static_cast<std::size_t>(length)) == decoded;
+                holds = lattix_read_licence_strict(cut.get(), text.data(), &length, &corrected) == 0 &&
+                        std::string(text.data(), static_cast<std::size_t>(length)) == decoded;
             }
         }
         marks.push_back({box, holds ? decoded : "candidate " + std::to_string(k + 1) + ": not read",
@@ -70,15 +67,14 @@ Record decode(const Input& input, const Shared& shared, Output output, bool stri
     std::vector<char> text(2700);
     short length = 0;
     short corrected = -1;
-    const int status =
-        strict ? lattix_read_licence_strict(page.dib.get(), text.data(), &length, &corrected)
-               : lattix_read_licence(page.dib.get(), text.data(), &length, &corrected);
+    const int status = strict ? lattix_read_licence_strict(page.dib.get(), text.data(), &length, &corrected)
+                              : lattix_read_licence(page.dib.get(), text.data(), &length, &corrected);
     const int bytes = status == 0 ? length : 0;
     r.code = status;
     if (status == 0) {
         r.outcome = Outcome::found;
-        r.message = "decoded: " + std::to_string(bytes) + " bytes, " + std::to_string(corrected) +
-                    " codewords corrected";
+        r.message =
+            "decoded: " + std::to_string(bytes) + " bytes, " + std::to_string(corrected) + " codewords corrected";
     } else {
         r.outcome = status <= LATTIX_BAD_ARGUMENT ? Outcome::error : Outcome::not_found;
         r.message = lattix_status(status);
@@ -86,13 +82,11 @@ Record decode(const Input& input, const Shared& shared, Output output, bool stri
             r.message += "; the file records no resolution: give the scan's with --dpi";
     }
     aamva::Licence licence;
-    if (status == 0)
-        licence = aamva::parse(std::string_view(text.data(), static_cast<std::size_t>(bytes)));
+    if (status == 0) licence = aamva::parse(std::string_view(text.data(), static_cast<std::size_t>(bytes)));
     if (status == 0 && output == Output::Fields) r.lines = field_table(licence);
     else if (status == 0)
-        r.lines.push_back(output == Output::Hex
-                              ? hex_bytes(text.data(), bytes)
-                              : std::string(text.data(), static_cast<std::size_t>(bytes)));
+        r.lines.push_back(output == Output::Hex ? hex_bytes(text.data(), bytes)
+                                                : std::string(text.data(), static_cast<std::size_t>(bytes)));
     r.fields.key("corrected").number(static_cast<long long>(status == 0 ? corrected : -1));
     r.fields.key("length").number(static_cast<long long>(bytes));
     r.fields.key("hex").string(hex_bytes(text.data(), bytes));
@@ -101,9 +95,7 @@ Record decode(const Input& input, const Shared& shared, Output output, bool stri
     if (!shared.annotate.empty())
         annotate(
             shared, input, page.dib.get(),
-            candidate_marks(page.dib.get(),
-                            std::string(text.data(), static_cast<std::size_t>(bytes)), status == 0),
-            r);
+            candidate_marks(page.dib.get(), std::string(text.data(), static_cast<std::size_t>(bytes)), status == 0), r);
     return r;
 }
 
@@ -128,18 +120,13 @@ int run_pdf417(int argc, char** argv) {
     ParsedOptions parsed;
     Shared shared;
     const int early = parse_command(
-        "pdf417", argc, argv,
-        {{"--hex", nullptr, 1}, {"--fields", nullptr, 1}, {"--strict", nullptr}}, parsed, shared);
+        "pdf417", argc, argv, {{"--hex", nullptr, 1}, {"--fields", nullptr, 1}, {"--strict", nullptr}}, parsed, shared);
     if (early >= 0) return early;
-    if (shared.json && parsed.has("--hex"))
-        return usage_error("pdf417", "--json and --hex cannot be used together");
-    const Output output = parsed.has("--hex")      ? Output::Hex
-                          : parsed.has("--fields") ? Output::Fields
-                                                   : Output::Raw;
+    if (shared.json && parsed.has("--hex")) return usage_error("pdf417", "--json and --hex cannot be used together");
+    const Output output = parsed.has("--hex") ? Output::Hex : parsed.has("--fields") ? Output::Fields : Output::Raw;
     const bool strict = parsed.has("--strict");
-    return run_batch("pdf417", shared, shared.inputs.size(), [&](std::size_t i) {
-        return decode(shared.inputs[i], shared, output, strict);
-    });
+    return run_batch("pdf417", shared, shared.inputs.size(),
+                     [&](std::size_t i) { return decode(shared.inputs[i], shared, output, strict); });
 }
 
 }  // namespace scantk_cli

@@ -45,10 +45,8 @@ void* load_engine(const std::string& named, std::string& tried) {
         return platform::load_module(named.c_str());
     }
     std::vector<std::string> candidates;
-    if (const auto host = platform::host_executable_folder())
-        candidates.push_back(*host + kReferenceEngine);
-    if (const auto lib =
-            platform::module_folder(reinterpret_cast<const void*>(&SV_GetLibraryVersion)))
+    if (const auto host = platform::host_executable_folder()) candidates.push_back(*host + kReferenceEngine);
+    if (const auto lib = platform::module_folder(reinterpret_cast<const void*>(&SV_GetLibraryVersion)))
         candidates.push_back(*lib + kReferenceEngine);
     candidates.emplace_back(kReferenceEngine);
     for (const std::string& path : candidates) {
@@ -83,8 +81,7 @@ bool prepare(const Input& input, const Shared& shared, Page& page, Record& failu
     return true;
 }
 
-Record validate(const Input& front_in, const Input& back_in, const Shared& shared, const Options& o,
-                void* engine) {
+Record validate(const Input& front_in, const Input& back_in, const Shared& shared, const Options& o, void* engine) {
     Page front, back;
     Record r;
     if (!prepare(front_in, shared, front, r) || !prepare(back_in, shared, back, r)) return r;
@@ -101,9 +98,8 @@ Record validate(const Input& front_in, const Input& back_in, const Shared& share
     }
     const int document_rc = rc;
     float region[4] = {o.region[0], o.region[1], o.region[2], o.region[3]};
-    DocReadInstance* read =
-        o.method < 0 ? SV_CreateDocReadInstance(proc, engine, nullptr, region, &rc)
-                     : SV_CreateDocReadInstanceEx(proc, engine, nullptr, region, o.method, &rc);
+    DocReadInstance* read = o.method < 0 ? SV_CreateDocReadInstance(proc, engine, nullptr, region, &rc)
+                                         : SV_CreateDocReadInstanceEx(proc, engine, nullptr, region, o.method, &rc);
     if (read == nullptr) {
         SV_CloseDocProcInstance(proc);
         r.code = rc;
@@ -122,8 +118,7 @@ Record validate(const Input& front_in, const Input& back_in, const Shared& share
 
     r.code = 0;
     r.outcome = authentic ? Outcome::found : Outcome::not_authentic;
-    r.message =
-        std::string(authentic ? "authentic" : "not authentic") + " by " + method_words(method);
+    r.message = std::string(authentic ? "authentic" : "not authentic") + " by " + method_words(method);
     if (document_rc == SV_NO_PATTERN) {
         r.lines.push_back("pattern: not found (judged by front/back agreement)");
         r.notes.push_back("no reference pattern on the scans: judged by front/back agreement");
@@ -146,15 +141,12 @@ Record validate(const Input& front_in, const Input& back_in, const Shared& share
     r.fields.key("score").number(static_cast<double>(score), 6);
     if (!shared.annotate.empty()) {
         // The field on the front: millimetres from the left and bottom edges.
-        const double ppmm_x = front.dib->biXPelsPerMeter / 1000.0,
-                     ppmm_y = front.dib->biYPelsPerMeter / 1000.0;
-        const BarRegion box{
-            static_cast<int>(o.region[0] * ppmm_x), static_cast<int>(o.region[1] * ppmm_y),
-            static_cast<int>(o.region[2] * ppmm_x), static_cast<int>(o.region[3] * ppmm_y)};
+        const double ppmm_x = front.dib->biXPelsPerMeter / 1000.0, ppmm_y = front.dib->biYPelsPerMeter / 1000.0;
+        const BarRegion box{static_cast<int>(o.region[0] * ppmm_x), static_cast<int>(o.region[1] * ppmm_y),
+                            static_cast<int>(o.region[2] * ppmm_x), static_cast<int>(o.region[3] * ppmm_y)};
         const std::string text = front_lines.empty() ? std::string() : ": " + front_lines[0];
         annotate(shared, front_in, front.dib.get(),
-                 {{box, (authentic ? "authentic" : "not authentic") + text,
-                   authentic ? Mark::found : Mark::failed}},
+                 {{box, (authentic ? "authentic" : "not authentic") + text, authentic ? Mark::found : Mark::failed}},
                  r);
     }
     return r;
@@ -181,9 +173,8 @@ const char* const kPerforationHelp =
 int run_perforation(int argc, char** argv) {
     ParsedOptions parsed;
     Shared shared;
-    const int early = parse_command(
-        "perforation", argc, argv,
-        {{"--region", "x,y,w,h"}, {"--method", "N"}, {"--ocr", "MODULE"}}, parsed, shared);
+    const int early = parse_command("perforation", argc, argv,
+                                    {{"--region", "x,y,w,h"}, {"--method", "N"}, {"--ocr", "MODULE"}}, parsed, shared);
     if (early >= 0) return early;
     shared.inputs_per_record = 2;
     Options o;
@@ -191,8 +182,7 @@ int run_perforation(int argc, char** argv) {
     if (!region) return usage_error("perforation", "--region x,y,w,h (millimetres) is required");
     double v[4];
     if (!parse_four(*region, false, v))
-        return usage_error("perforation",
-                           "--region needs x,y,w,h in millimetres, not '" + *region + "'");
+        return usage_error("perforation", "--region needs x,y,w,h in millimetres, not '" + *region + "'");
     for (int i = 0; i < 4; ++i) o.region[i] = static_cast<float>(v[i]);
     if (auto m = parsed.value("--method"); m && !parse_int(*m, 0, 2, o.method))
         return usage_error("perforation", "--method takes 0, 1 or 2, not '" + *m + "'");
@@ -202,10 +192,8 @@ int run_perforation(int argc, char** argv) {
     std::string tried;
     void* engine = load_engine(parsed.value("--ocr").value_or(""), tried);
     if (engine == nullptr) {
-        std::fprintf(
-            stderr,
-            "scantk perforation: cannot load the OCR engine (tried %s); name one with --ocr\n",
-            tried.c_str());
+        std::fprintf(stderr, "scantk perforation: cannot load the OCR engine (tried %s); name one with --ocr\n",
+                     tried.c_str());
         return kExitError;
     }
     const int code = run_batch("perforation", shared, shared.inputs.size() / 2, [&](std::size_t i) {

@@ -14,6 +14,7 @@ struct SharedSpec {
     const char* help;
 };
 
+// clang-format off
 const SharedSpec kShared[] = {
     {kJson,
      {"--json", nullptr},
@@ -37,6 +38,7 @@ const SharedSpec kShared[] = {
      "  --annotate OUT   draw what was found on the page into the PNG file OUT (a\n"
      "                   folder when there are several inputs)\n"},
 };
+// clang-format on
 
 constexpr const char* kExitCodes =
     "Exit status: 0 something found (or authentic, or written), 1 nothing found\n"
@@ -56,8 +58,7 @@ const Command* find_command(const std::string& name) {
 }
 
 int usage_error(const char* command, const std::string& message) {
-    std::fprintf(stderr, "scantk %s: %s\nRun 'scantk help %s' for the options.\n", command,
-                 message.c_str(), command);
+    std::fprintf(stderr, "scantk %s: %s\nRun 'scantk help %s' for the options.\n", command, message.c_str(), command);
     return kExitUsage;
 }
 
@@ -75,9 +76,8 @@ void print_shared_options(unsigned mask, std::FILE* out) {
         if (mask & s.bit) std::fputs(s.help, out);
 }
 
-int parse_command(const char* name, int argc, char** argv, std::vector<OptionSpec> specs,
-                  ParsedOptions& parsed, Shared& shared,
-                  const std::function<void(ParsedOptions&)>& before_inputs) {
+int parse_command(const char* name, int argc, char** argv, std::vector<OptionSpec> specs, ParsedOptions& parsed,
+                  Shared& shared, const std::function<void(ParsedOptions&)>& before_inputs) {
     const unsigned shared_mask = find_command(name)->shared_options;
     for (const SharedSpec& s : kShared)
         if (shared_mask & s.bit) specs.push_back(s.spec);
@@ -90,8 +90,7 @@ int parse_command(const char* name, int argc, char** argv, std::vector<OptionSpe
     shared.json = parsed.has("--json");
     shared.recursive = parsed.has("--recursive");
     if (auto v = parsed.value("--dpi"); v && !parse_int(*v, 1, 100000, shared.dpi))
-        return usage_error(
-            name, "--dpi needs a whole number of dots per inch (1 to 100000), not '" + *v + "'");
+        return usage_error(name, "--dpi needs a whole number of dots per inch (1 to 100000), not '" + *v + "'");
     unsigned long long max_pixels = imageio::kDefaultMaxPixels;
     if (auto v = parsed.value("--max-pixels"); v && !parse_size(*v, 1, 1ull << 40, max_pixels))
         return usage_error(name, "--max-pixels needs a whole number of pixels, not '" + *v + "'");
@@ -101,10 +100,8 @@ int parse_command(const char* name, int argc, char** argv, std::vector<OptionSpe
         return usage_error(name, "--jobs needs a number from 1 to 256, not '" + *v + "'");
     if (auto v = parsed.value("--annotate")) shared.annotate = *v;
     if (before_inputs) before_inputs(parsed);
-    if (parsed.inputs.empty())
-        return usage_error(name, "no input given (a file, a folder or - for standard input)");
-    if (const std::string error = expand_inputs(parsed.inputs, shared.recursive, shared.inputs);
-        !error.empty())
+    if (parsed.inputs.empty()) return usage_error(name, "no input given (a file, a folder or - for standard input)");
+    if (const std::string error = expand_inputs(parsed.inputs, shared.recursive, shared.inputs); !error.empty())
         return usage_error(name, error);
     return -1;
 }

@@ -67,9 +67,8 @@ struct Shared {
 // which it has printed).
 // `before_inputs` may take arguments off parsed.inputs that are not
 // inputs (an output file) before the rest are expanded.
-int parse_command(const char* name, int argc, char** argv, std::vector<OptionSpec> specs,
-                  ParsedOptions& parsed, Shared& shared,
-                  const std::function<void(ParsedOptions&)>& before_inputs = {});
+int parse_command(const char* name, int argc, char** argv, std::vector<OptionSpec> specs, ParsedOptions& parsed,
+                  Shared& shared, const std::function<void(ParsedOptions&)>& before_inputs = {});
 
 // The help lines of the shared options in `mask`.
 void print_shared_options(unsigned mask, std::FILE* out);

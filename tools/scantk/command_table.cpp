@@ -6,6 +6,7 @@
 namespace scantk_cli {
 
 const std::vector<Command>& command_table() {
+    // clang-format off
     static const std::vector<Command> table = {
         {"pdf417", "pdf417 [--hex | --fields | --json] [--strict] [OPTIONS] INPUT...",
          "decode the PDF417 symbol of licence backs", kPdf417Help, kAllInputOptions | kAnnotate,
@@ -29,6 +30,7 @@ const std::vector<Command>& command_table() {
         {"aamva", "aamva [--hex] [--json] INPUT...",
          "parse licence payloads into their AAMVA DL/ID fields", kAamvaHelp, kJson, run_aamva},
     };
+    // clang-format on
     return table;
 }
 

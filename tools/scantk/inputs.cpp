@@ -34,13 +34,11 @@ void list_folder(const std::string& folder, bool recursive, std::vector<Input>& 
     std::error_code ec;
     const auto options = fs::directory_options::skip_permission_denied;
     if (recursive) {
-        for (fs::recursive_directory_iterator it(folder, options, ec), end; !ec && it != end;
-             it.increment(ec))
+        for (fs::recursive_directory_iterator it(folder, options, ec), end; !ec && it != end; it.increment(ec))
             if (it->is_regular_file(ec) && has_image_extension(it->path().string()))
                 files.push_back(it->path().string());
     } else {
-        for (fs::directory_iterator it(folder, options, ec), end; !ec && it != end;
-             it.increment(ec))
+        for (fs::directory_iterator it(folder, options, ec), end; !ec && it != end; it.increment(ec))
             if (it->is_regular_file(ec) && has_image_extension(it->path().string()))
                 files.push_back(it->path().string());
     }
@@ -50,11 +48,9 @@ void list_folder(const std::string& folder, bool recursive, std::vector<Input>& 
         return;
     }
     if (files.empty()) {
-        out.push_back(
-            {folder, folder, nullptr,
-             recursive
-                 ? "no BMP, PNG, JPEG or TIFF file in the folder or below it"
-                 : "no BMP, PNG, JPEG or TIFF file in the folder (--recursive looks below it)"});
+        out.push_back({folder, folder, nullptr,
+                       recursive ? "no BMP, PNG, JPEG or TIFF file in the folder or below it"
+                                 : "no BMP, PNG, JPEG or TIFF file in the folder (--recursive looks below it)"});
         return;
     }
     for (std::string& file : files) out.push_back({file, file, nullptr, {}});
@@ -62,8 +58,7 @@ void list_folder(const std::string& folder, bool recursive, std::vector<Input>& 
 
 }  // namespace
 
-std::string expand_inputs(const std::vector<std::string>& arguments, bool recursive,
-                          std::vector<Input>& out) {
+std::string expand_inputs(const std::vector<std::string>& arguments, bool recursive, std::vector<Input>& out) {
     bool stdin_taken = false;
     for (const std::string& arg : arguments) {
         if (arg == "-") {
@@ -80,8 +75,7 @@ std::string expand_inputs(const std::vector<std::string>& arguments, bool recurs
 }
 
 imageio::LoadedImage load_input(const Input& input, const imageio::LoadOptions& options) {
-    if (input.bytes)
-        return imageio::load_image_memory(input.bytes->data(), input.bytes->size(), options);
+    if (input.bytes) return imageio::load_image_memory(input.bytes->data(), input.bytes->size(), options);
     return imageio::load_image(input.path, options);
 }
 

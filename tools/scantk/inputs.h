@@ -20,8 +20,7 @@ struct Input {
 
 // Expands the command-line inputs in order. Returns "" or a usage error
 // ("-" given twice).
-std::string expand_inputs(const std::vector<std::string>& arguments, bool recursive,
-                          std::vector<Input>& out);
+std::string expand_inputs(const std::vector<std::string>& arguments, bool recursive, std::vector<Input>& out);
 
 // Loads the page of an input.
 imageio::LoadedImage load_input(const Input& input, const imageio::LoadOptions& options);

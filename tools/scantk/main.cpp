@@ -35,8 +35,7 @@ int help(int argc, char** argv) {
     const scantk_cli::Command* command = argc == 1 ? scantk_cli::find_command(argv[0]) : nullptr;
     if (command == nullptr) {
         std::fprintf(stderr, "scantk help: %s\n",
-                     argc == 1 ? ("unknown command '" + std::string(argv[0]) + "'").c_str()
-                               : "give one command");
+                     argc == 1 ? ("unknown command '" + std::string(argv[0]) + "'").c_str() : "give one command");
         print_usage(stderr);
         return scantk_cli::kExitUsage;
     }
@@ -58,8 +57,7 @@ int main(int argc, char** argv) {
         std::puts(kVersion);
         return scantk_cli::kExitFound;
     }
-    if (const scantk_cli::Command* c = scantk_cli::find_command(command))
-        return c->run(argc - 2, argv + 2);
+    if (const scantk_cli::Command* c = scantk_cli::find_command(command)) return c->run(argc - 2, argv + 2);
     std::fprintf(stderr, "scantk: unknown command '%s'\n", command.c_str());
     print_usage(stderr);
     return scantk_cli::kExitUsage;

@@ -23,8 +23,7 @@ const OptionSpec* find_spec(const std::vector<OptionSpec>& specs, const std::str
 
 }  // namespace
 
-std::string parse_options(int argc, char** argv, const std::vector<OptionSpec>& specs,
-                          ParsedOptions& out) {
+std::string parse_options(int argc, char** argv, const std::vector<OptionSpec>& specs, ParsedOptions& out) {
     std::map<int, std::string> group_taken;
     bool options_ended = false;
     for (int i = 0; i < argc; ++i) {
@@ -55,8 +54,7 @@ std::string parse_options(int argc, char** argv, const std::vector<OptionSpec>& 
         } else {
             return name + " needs a value (" + spec->value_name + ")";
         }
-        if (spec->value_name != nullptr && value.empty())
-            return name + " needs a value (" + spec->value_name + ")";
+        if (spec->value_name != nullptr && value.empty()) return name + " needs a value (" + spec->value_name + ")";
         if (out.values_.count(name)) return name + " is given twice";
         if (spec->group > 0) {
             auto [it, fresh] = group_taken.emplace(spec->group, name);
@@ -77,8 +75,7 @@ bool parse_int(const std::string& text, long low, long high, int& out) {
     return true;
 }
 
-bool parse_size(const std::string& text, unsigned long long low, unsigned long long high,
-                unsigned long long& out) {
+bool parse_size(const std::string& text, unsigned long long low, unsigned long long high, unsigned long long& out) {
     if (text.empty() || text[0] < '0' || text[0] > '9') return false;
     char* end = nullptr;
     errno = 0;
@@ -94,8 +91,7 @@ bool parse_four(const std::string& text, bool whole, double (&out)[4]) {
         if (*p == '\0' || std::isspace(static_cast<unsigned char>(*p))) return false;
         char* end = nullptr;
         errno = 0;
-        const double v =
-            whole ? static_cast<double>(std::strtol(p, &end, 10)) : std::strtod(p, &end);
+        const double v = whole ? static_cast<double>(std::strtol(p, &end, 10)) : std::strtod(p, &end);
         if (end == p || errno != 0 || !std::isfinite(v) || std::fabs(v) > 1e6) return false;
         out[i] = v;
         p = end;

@@ -34,13 +34,11 @@ private:
 // Parses argv against the specs; returns an empty string, or the usage
 // error in words ("--json is given twice"). "--help" and "-h" are always
 // known (as "--help").
-std::string parse_options(int argc, char** argv, const std::vector<OptionSpec>& specs,
-                          ParsedOptions& out);
+std::string parse_options(int argc, char** argv, const std::vector<OptionSpec>& specs, ParsedOptions& out);
 
 // Typed values; each returns false for anything but the whole value.
 bool parse_int(const std::string& text, long low, long high, int& out);
-bool parse_size(const std::string& text, unsigned long long low, unsigned long long high,
-                unsigned long long& out);
+bool parse_size(const std::string& text, unsigned long long low, unsigned long long high, unsigned long long& out);
 // Four comma-separated numbers; `whole` asks for integers.
 bool parse_four(const std::string& text, bool whole, double (&out)[4]);
 

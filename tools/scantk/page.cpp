@@ -44,15 +44,14 @@ bool load_page(const Input& input, const Shared& shared, Page& page, Record& fai
     return true;
 }
 
-bool fit_resolution(Page& page, std::initializer_list<int> accepted_dpi, int target_dpi,
-                    const Shared& shared, std::string& error) {
+bool fit_resolution(Page& page, std::initializer_list<int> accepted_dpi, int target_dpi, const Shared& shared,
+                    std::string& error) {
     const BITMAPINFOHEADER* dib = page.dib.get();
     const int x = dib->biXPelsPerMeter, y = dib->biYPelsPerMeter;
     if (x == y && accepted(x, accepted_dpi)) return true;
     const int x_dpi = imageio::ppm_to_dpi(x), y_dpi = imageio::ppm_to_dpi(y);
-    const std::string was = x_dpi == y_dpi
-                                ? std::to_string(x_dpi) + " dpi"
-                                : std::to_string(x_dpi) + " x " + std::to_string(y_dpi) + " dpi";
+    const std::string was = x_dpi == y_dpi ? std::to_string(x_dpi) + " dpi"
+                                           : std::to_string(x_dpi) + " x " + std::to_string(y_dpi) + " dpi";
     imageio::DibPtr resampled = imageio::resample(dib, target_dpi, target_dpi, shared.max_pixels);
     if (!resampled) {
         error = "page at " + was + " could not be resampled to " + std::to_string(target_dpi) +
@@ -60,14 +59,12 @@ bool fit_resolution(Page& page, std::initializer_list<int> accepted_dpi, int tar
         return false;
     }
     page.dib = std::move(resampled);
-    page.notes.push_back("page at " + was + ": resampled to " + std::to_string(target_dpi) +
-                         " dpi");
+    page.notes.push_back("page at " + was + ": resampled to " + std::to_string(target_dpi) + " dpi");
     return true;
 }
 
-bool load_fitted_page(const Input& input, const Shared& shared,
-                      std::initializer_list<int> accepted_dpi, int target_dpi, Page& page,
-                      Record& failure) {
+bool load_fitted_page(const Input& input, const Shared& shared, std::initializer_list<int> accepted_dpi, int target_dpi,
+                      Page& page, Record& failure) {
     if (!load_page(input, shared, page, failure)) return false;
     std::string error;
     if (fit_resolution(page, accepted_dpi, target_dpi, shared, error)) return true;

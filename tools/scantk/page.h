@@ -25,14 +25,13 @@ bool load_page(const Input& input, const Shared& shared, Page& page, Record& fai
 // Libraries that read only some resolutions: a page at another one (or
 // with unequal X and Y) is resampled to `target` dpi, and a note says so
 // ("page at 150 dpi: resampled to 300 dpi"). False when that fails.
-bool fit_resolution(Page& page, std::initializer_list<int> accepted_dpi, int target_dpi,
-                    const Shared& shared, std::string& error);
+bool fit_resolution(Page& page, std::initializer_list<int> accepted_dpi, int target_dpi, const Shared& shared,
+                    std::string& error);
 
 // load_page and fit_resolution in one step for the commands that take the
 // page as it is: false with `failure` filled in when either fails.
-bool load_fitted_page(const Input& input, const Shared& shared,
-                      std::initializer_list<int> accepted_dpi, int target_dpi, Page& page,
-                      Record& failure);
+bool load_fitted_page(const Input& input, const Shared& shared, std::initializer_list<int> accepted_dpi, int target_dpi,
+                      Page& page, Record& failure);
 
 // The page as 8-bit grey (1-bit pages and colour pages are converted);
 // false when out of memory.

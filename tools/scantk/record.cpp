@@ -61,8 +61,7 @@ void print_record(const char* command, const Record& record, bool json, bool sev
     for (const std::string& note : record.notes)
         std::fprintf(stderr, "scantk %s: %s: %s\n", command, record.file.c_str(), note.c_str());
     if (record.outcome != Outcome::found)
-        std::fprintf(stderr, "scantk %s: %s: %s\n", command, record.file.c_str(),
-                     record.message.c_str());
+        std::fprintf(stderr, "scantk %s: %s: %s\n", command, record.file.c_str(), record.message.c_str());
 }
 
 }  // namespace scantk_cli

@@ -26,8 +26,8 @@ struct Record {
     std::string message;             // what happened, in words
     std::vector<std::string> notes;  // what the tool did on the way ("resampled to 300 dpi")
     std::vector<std::string> lines;  // standard output in text mode
-    bool raw = false;   // lines[0] holds raw bytes: no newline after it for a single input
-    JsonWriter fields;  // the command's own JSON keys, after the shared ones
+    bool raw = false;                // lines[0] holds raw bytes: no newline after it for a single input
+    JsonWriter fields;               // the command's own JSON keys, after the shared ones
 };
 
 int exit_code_of(Outcome outcome);

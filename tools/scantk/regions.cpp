@@ -35,9 +35,7 @@ bool parse_unit(const std::string& text, Unit& unit) {
     return true;
 }
 
-const char* unit_name(Unit unit) {
-    return unit == Unit::mm ? "mm" : unit == Unit::in ? "in" : "px";
-}
+const char* unit_name(Unit unit) { return unit == Unit::mm ? "mm" : unit == Unit::in ? "in" : "px"; }
 
 bool parse_region(const std::string& text, int (&region)[4]) {
     double v[4];
@@ -64,8 +62,7 @@ BarRegion region_pixels(const BITMAPINFOHEADER* page, Unit unit, const int (&reg
     return {W - xo - w, yo, w, h};
 }
 
-void region_in_unit(const BITMAPINFOHEADER* page, const BarRegion& found, Unit unit,
-                    int (&out)[4]) {
+void region_in_unit(const BITMAPINFOHEADER* page, const BarRegion& found, Unit unit, int (&out)[4]) {
     if (unit == Unit::px) {
         out[0] = found.x, out[1] = found.y, out[2] = found.width, out[3] = found.height;
         return;
@@ -90,8 +87,7 @@ void region_in_unit(const BITMAPINFOHEADER* page, const BarRegion& found, Unit u
 }
 
 std::string region_text(const int (&r)[4]) {
-    return std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," +
-           std::to_string(r[3]);
+    return std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," + std::to_string(r[3]);
 }
 
 imageio::DibPtr cut_out(const BITMAPINFOHEADER* page, const BarRegion& r) {
@@ -105,8 +101,7 @@ imageio::DibPtr cut_out(const BITMAPINFOHEADER* page, const BarRegion& r) {
     if (r.width < 1 || r.height < 1 || r.x < 0 || r.y < 0 || r.x + r.width > page->biWidth ||
         r.y + r.height > page->biHeight)
         return nullptr;
-    imageio::DibPtr out(
-        common::new_dib(r.width, r.height, depth, page->biXPelsPerMeter, page->biYPelsPerMeter));
+    imageio::DibPtr out(common::new_dib(r.width, r.height, depth, page->biXPelsPerMeter, page->biYPelsPerMeter));
     if (!out) return nullptr;
     const auto in_stride = static_cast<std::size_t>(common::row_stride(depth, page->biWidth));
     const auto out_stride = static_cast<std::size_t>(common::row_stride(depth, r.width));
@@ -115,8 +110,7 @@ imageio::DibPtr cut_out(const BITMAPINFOHEADER* page, const BarRegion& r) {
     std::uint8_t* to = common::pixel_rows(out.get());
     for (int y = 0; y < r.height; ++y)
         std::memcpy(to + static_cast<std::size_t>(y) * out_stride,
-                    from + static_cast<std::size_t>(r.y + y) * in_stride +
-                        static_cast<std::size_t>(r.x) * pixel,
+                    from + static_cast<std::size_t>(r.y + y) * in_stride + static_cast<std::size_t>(r.x) * pixel,
                     static_cast<std::size_t>(r.width) * pixel);
     return out;
 }

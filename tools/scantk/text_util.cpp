@@ -23,9 +23,7 @@ std::vector<std::string> nul_separated(const char* buffer, std::size_t size, std
     std::size_t at = 0;
     while (at < size && buffer[at] != '\0' && texts.size() < limit) {
         const void* end = std::memchr(buffer + at, '\0', size - at);
-        const std::size_t n =
-            end ? static_cast<std::size_t>(static_cast<const char*>(end) - (buffer + at))
-                : size - at;
+        const std::size_t n = end ? static_cast<std::size_t>(static_cast<const char*>(end) - (buffer + at)) : size - at;
         texts.emplace_back(buffer + at, n);
         at += n + 1;
     }

@@ -11,7 +11,6 @@ std::string hex_bytes(const char* data, int length);
 
 // The NUL-separated texts of a buffer that ends with an empty text, at
 // most `limit` of them and never past `size` bytes.
-std::vector<std::string> nul_separated(const char* buffer, std::size_t size,
-                                       std::size_t limit = 256);
+std::vector<std::string> nul_separated(const char* buffer, std::size_t size, std::size_t limit = 256);
 
 }  // namespace scantk_cli

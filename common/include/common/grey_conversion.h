@@ -39,15 +39,13 @@ int grey_levels(int depth, GreyScale scale);
 
 // Writes the grey values of the first `width` pixels of one stored row.
 // The depth must be 1, 4, 8, 24 or 32.
-void grey_row(int depth, const std::uint8_t* row, std::int32_t width, GreyScale scale,
-              std::uint8_t* out);
+void grey_row(int depth, const std::uint8_t* row, std::int32_t width, GreyScale scale, std::uint8_t* out);
 
 // Writes the grey values of the whole page, biWidth x biHeight bytes,
 // row-major in storage order, into out (which holds out_bytes). Returns
 // false, writing nothing, for a null page, an unsupported depth, a size
 // below 1, more than 2^31 - 1 pixels or too small an out.
-bool fill_grey_pixels(const BITMAPINFOHEADER* page, GreyScale scale, std::uint8_t* out,
-                      std::size_t out_bytes);
+bool fill_grey_pixels(const BITMAPINFOHEADER* page, GreyScale scale, std::uint8_t* out, std::size_t out_bytes);
 
 // The page as a new grey image (levels from grey_levels()), or nullptr
 // when fill_grey_pixels() would refuse the page or memory runs out.

@@ -30,8 +30,8 @@ struct GreyImage {
     std::uint8_t* pixels;  // rows x cols values, row-major, owned
     std::int32_t rows;
     std::int32_t cols;
-    std::int32_t levels;   // 2, 16 or 256
-    std::int32_t maxval;   // levels - 1
+    std::int32_t levels;  // 2, 16 or 256
+    std::int32_t maxval;  // levels - 1
 
     GreyView view() const { return {pixels, rows, cols, levels, maxval}; }
     operator GreyView() const { return view(); }

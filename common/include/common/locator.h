@@ -80,8 +80,7 @@ constexpr LocatorParameters pdf417_locator_parameters(std::int32_t resolution) {
 // min(max_candidates, capacity) rectangles to out, the one whose lower edge
 // is highest on the page first, and returns their number (0 when out is
 // null or capacity is 0 or less).
-int locate_candidates(const LocatorParameters& parameters, const GreyView& page,
-                      CandidateRectangle* out, int capacity);
+int locate_candidates(const LocatorParameters& parameters, const GreyView& page, CandidateRectangle* out, int capacity);
 
 // The minimum number of segments a cluster needs for a 1D barcode type:
 // 51 -> 15, 52 -> 10, 53 -> 12, anything else (50, -1, ...) -> 9.
@@ -95,8 +94,7 @@ int barcode_min_segments(int barcode_type);
 // first, and returns their number. The rectangles already carry the
 // barcode margins: x0 = minx - 10 * half gap, x1 = maxx + 11 * half gap
 // (clipped to the page), y0 = miny, y1 = maxy.
-int locate_barcode_regions(const GreyView& page, std::int32_t x_resolution, std::int32_t y_resolution,
-                           int min_segments, CandidateRectangle* out, int capacity,
-                           int max_candidates = kMaxLocatorCandidates);
+int locate_barcode_regions(const GreyView& page, std::int32_t x_resolution, std::int32_t y_resolution, int min_segments,
+                           CandidateRectangle* out, int capacity, int max_candidates = kMaxLocatorCandidates);
 
 }  // namespace common

@@ -68,13 +68,11 @@ LocatorConfig pdf417_locator_config(const LocatorParameters& parameters, std::in
 // toward zero: T = Yres / 1000, A = 4 Yres / 1000 (1 if negative), B = the
 // page's rows, s = 2.54 Xres / 1000 + 0.5, G = s / 10 + 0.5 (at least 1),
 // J = 2.5 s + 0.5.
-LocatorConfig barcode_locator_config(std::int32_t x_resolution, std::int32_t y_resolution,
-                                     std::int32_t min_segments, std::int32_t max_candidates,
-                                     std::int32_t page_rows);
+LocatorConfig barcode_locator_config(std::int32_t x_resolution, std::int32_t y_resolution, std::int32_t min_segments,
+                                     std::int32_t max_candidates, std::int32_t page_rows);
 
 // Runs the locator with explicit settings; returns the number of
 // rectangles written to out (at most min(max_candidates, capacity)).
-int locate_with_config(const LocatorConfig& config, const GreyView& page, CandidateRectangle* out,
-                       int capacity);
+int locate_with_config(const LocatorConfig& config, const GreyView& page, CandidateRectangle* out, int capacity);
 
 }  // namespace common

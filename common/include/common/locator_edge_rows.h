@@ -50,8 +50,8 @@ namespace scalar {
 // Writes the unthinned edge values of columns 1 .. cols - 2 of the row
 // `row` (below and above are its neighbouring rows; kFallingStep reads only
 // `row`). cols >= 3. The kernel is -1 0 1 / -2 0 2 / -1 0 1.
-void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row,
-                 const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::uint8_t* values);
+void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row, const std::uint8_t* above,
+                 std::int32_t cols, std::uint8_t top, std::uint8_t* values);
 
 // Writes out[1 .. cols - 2]: values[x], or top when values[x - 1] or
 // values[x + 1] is smaller (a stronger edge beside it). values[0] and
@@ -66,9 +66,8 @@ void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, 
 namespace fast {
 
 // As scalar::edge_values; column_room holds cols 16-bit working entries.
-void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row,
-                 const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::int16_t* column_room,
-                 std::uint8_t* values);
+void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row, const std::uint8_t* above,
+                 std::int32_t cols, std::uint8_t top, std::int16_t* column_room, std::uint8_t* values);
 void thin(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out);
 void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, LevelTally& tally);
 

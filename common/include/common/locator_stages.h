@@ -17,9 +17,9 @@ namespace common {
 // Counts of the values of the thinned edge map.
 struct EdgeHistogram {
     std::array<std::int64_t, 256> counts{};
-    int lowest = 0;            // lowest level that occurs
-    int highest = 0;           // highest level that occurs
-    std::int64_t pixels = 0;   // N, all pixels of the map
+    int lowest = 0;           // lowest level that occurs
+    int highest = 0;          // highest level that occurs
+    std::int64_t pixels = 0;  // N, all pixels of the map
 };
 
 // Fills lowest, highest and pixels from the counts (pixels = 0 when empty).
@@ -35,8 +35,7 @@ void finish_histogram(EdgeHistogram& histogram);
 // skipped and the map is 0 at edge pixels, 1 elsewhere.
 // Returns the top value used, or -1 when the page cannot be used (maxval
 // outside 1..255 with use_page_maxval).
-int build_edge_map(const LocatorConfig& config, const GreyView& page, std::uint8_t* map,
-                   EdgeHistogram& histogram);
+int build_edge_map(const LocatorConfig& config, const GreyView& page, std::uint8_t* map, EdgeHistogram& histogram);
 
 // Kapur's maximum-entropy threshold of a histogram (single precision);
 // the lowest level on ties; the level itself when only one occurs.
@@ -65,8 +64,7 @@ struct EdgeSegment {
 // map 8-connected, skipping isolated edge pixels (no edge pixel among the
 // eight neighbours, border pixels included), and returns one segment per
 // group in the order of each group's first pixel in row order.
-std::vector<EdgeSegment> label_edges(const std::uint8_t* map, std::int32_t rows, std::int32_t cols,
-                                     int threshold);
+std::vector<EdgeSegment> label_edges(const std::uint8_t* map, std::int32_t rows, std::int32_t cols, int threshold);
 
 // Keeps, in order, the segments with min_height <= height <= max_height
 // whose atan(width / height) is at most 0.5236 (single precision).
@@ -98,20 +96,18 @@ struct SegmentCluster {
 // of the reference, and with barcode spacing within the join distance),
 // the earliest-made on ties, or starts a new cluster. Clusters come back in
 // order of creation. page_cols starts the half gap and join distance.
-std::vector<SegmentCluster> cluster_segments(const LocatorConfig& config,
-                                             const std::vector<EdgeSegment>& segments,
+std::vector<SegmentCluster> cluster_segments(const LocatorConfig& config, const std::vector<EdgeSegment>& segments,
                                              std::int32_t page_cols);
 
 // Keeps the clusters with at least min_segments segments (creation order),
 // orders them by density count / (maxx - minx + 1) from the highest down
 // (exchange sort, single precision) and keeps the first max_candidates.
-void select_clusters(std::vector<SegmentCluster>& clusters, std::int32_t min_segments,
-                     std::int32_t max_candidates);
+void select_clusters(std::vector<SegmentCluster>& clusters, std::int32_t min_segments, std::int32_t max_candidates);
 
 // The rectangle of a cluster with the margins of the spacing strategy,
 // clipped to the page.
-CandidateRectangle cluster_rectangle(const LocatorConfig& config, const SegmentCluster& cluster,
-                                     std::int32_t rows, std::int32_t cols);
+CandidateRectangle cluster_rectangle(const LocatorConfig& config, const SegmentCluster& cluster, std::int32_t rows,
+                                     std::int32_t cols);
 
 // Exchange sort by y0 descending (the rectangle whose lower edge is highest
 // on the page first).

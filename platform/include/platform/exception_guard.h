@@ -51,10 +51,9 @@ std::invoke_result_t<Body> guarded_with(Body&& body, OnFailure&& on_failure) noe
 // throws.
 template <typename Result, typename Body>
 Result guarded(Result on_no_memory, Result on_other, Body&& body) noexcept {
-    return guarded_with([&]() -> Result { return std::forward<Body>(body)(); },
-                        [&](Failure failure) -> Result {
-                            return failure == Failure::kNoMemory ? on_no_memory : on_other;
-                        });
+    return guarded_with(
+        [&]() -> Result { return std::forward<Body>(body)(); },
+        [&](Failure failure) -> Result { return failure == Failure::kNoMemory ? on_no_memory : on_other; });
 }
 
 // Runs body() and returns its result, or on_failure when it throws anything.

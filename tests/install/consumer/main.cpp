@@ -1,9 +1,9 @@
 // A program built against an installed scantk: one call into each library.
+#include <imageio/image_file.h>
 #include <lattix.h>
 #include <sievra.h>
 #include <stripelon.h>
 #include <tonalis.h>
-#include <imageio/image_file.h>
 
 #include <cstdio>
 #include <cstdlib>

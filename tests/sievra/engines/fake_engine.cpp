@@ -41,8 +41,7 @@ FAKE_EXPORT std::int32_t DECODE_ReadText(void* /*image*/, std::int32_t x, std::i
         calls.side[s] = side;
         calls.capacity = capacity;
         std::memcpy(calls.options, options, sizeof calls.options);
-        if (g_script.event != nullptr)
-            calls.event_signalled_before_read = event_signalled(g_script.event) ? 1 : 0;
+        if (g_script.event != nullptr) calls.event_signalled_before_read = event_signalled(g_script.event) ? 1 : 0;
     }
     const fake_engine::SideScript& script = g_script.sides[s];
     const int bytes = script.text_bytes >= 0 ? script.text_bytes : static_cast<int>(std::strlen(script.text)) + 1;

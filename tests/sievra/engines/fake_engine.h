@@ -16,12 +16,12 @@ struct Box {
 };
 
 struct SideScript {
-    std::int32_t result = 0;      // returned by DECODE_ReadText
-    char text[600] = {};          // copied with strcpy-like semantics up to `text_bytes`
-    int text_bytes = -1;          // bytes to copy (-1: strlen + 1)
+    std::int32_t result = 0;  // returned by DECODE_ReadText
+    char text[600] = {};      // copied with strcpy-like semantics up to `text_bytes`
+    int text_bytes = -1;      // bytes to copy (-1: strlen + 1)
     Box boxes[300] = {};
-    int box_count = 0;            // boxes copied
-    bool end_marker = true;       // append the end marker after them
+    int box_count = 0;       // boxes copied
+    bool end_marker = true;  // append the end marker after them
 };
 
 // A call counter that readings on several threads may count up at once;

@@ -5,8 +5,7 @@
 
 namespace tonalis {
 
-cv::Mat binarize_against_background(const cv::Mat& grey, const cv::Mat& mask, int window,
-                                    double k2) {
+cv::Mat binarize_against_background(const cv::Mat& grey, const cv::Mat& mask, int window, double k2) {
     if (grey.empty() || mask.empty() || grey.size() != mask.size()) return {};
 
     // Mean grey of the paper pixels.
@@ -29,8 +28,7 @@ cv::Mat binarize_against_background(const cv::Mat& grey, const cv::Mat& mask, in
     // a 9 x 9 kernel but substitutes a fixed table of binomial-like weights
     // (4, 13, 30, 51, 60, ... / 256), a different surface.
     const double sigma = gaussian_sigma(window);
-    cv::GaussianBlur(background, background, cv::Size(window, window), sigma, sigma,
-                     cv::BORDER_REFLECT_101);
+    cv::GaussianBlur(background, background, cv::Size(window, window), sigma, sigma, cv::BORDER_REFLECT_101);
 
     // Mean contrast of the ink pixels against the background.
     cv::Mat background8;
@@ -39,8 +37,7 @@ cv::Mat binarize_against_background(const cv::Mat& grey, const cv::Mat& mask, in
     cv::subtract(background8, grey, contrast);
     cv::Mat ink_contrast;
     cv::bitwise_and(ink_mask, contrast, ink_contrast);
-    const std::uint8_t ink_mean =
-        truncated_mean(cv::sum(ink_contrast)[0], cv::countNonZero(ink_mask));
+    const std::uint8_t ink_mean = truncated_mean(cv::sum(ink_contrast)[0], cv::countNonZero(ink_mask));
 
     cv::Mat threshold;
     if (paper_mean == 0) {

@@ -11,8 +11,7 @@ cv::Mat boost_contrast(const cv::Mat& grey) {
     // One image holds the maximum, then the lift, then the result: the
     // element-wise operations work in place.
     cv::Mat image;
-    cv::dilate(grey, image, kernel, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
-               cv::morphologyDefaultBorderValue());
+    cv::dilate(grey, image, kernel, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
     // lift = 0.2 * maximum - 0.2 * grey, rounded and saturated to 8 bits.
     cv::addWeighted(image, kBoostWeight, grey, -kBoostWeight, 0, image);
     // grey - lift, saturated at 0.

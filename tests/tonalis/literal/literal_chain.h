@@ -29,8 +29,7 @@ cv::Mat sauvola_mask(const cv::Mat& grey, const LocalStats& stats, double range,
 
 // The final decision against a blurred background estimate: 255 (white)
 // where grey is above the threshold, else 0. Empty when an input is empty.
-cv::Mat binarize_against_background(const cv::Mat& grey, const cv::Mat& mask, int window,
-                                    double k2);
+cv::Mat binarize_against_background(const cv::Mat& grey, const cv::Mat& mask, int window, double k2);
 
 // The whole chain: R (255 white, 0 black), or empty for an empty input.
 cv::Mat binarize_reference(const cv::Mat& grey);

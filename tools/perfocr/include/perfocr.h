@@ -69,9 +69,10 @@ extern "C" {
 #define PERFOCR_MAX_TURN_DEG 10
 
 /* Result codes of DECODE_ReadText. */
-#define PERFOCR_E_ARGUMENT -1  /* a null pointer or a text capacity below 2 */
-#define PERFOCR_E_REGION -2    /* the region lies outside the image or is empty */
-#define PERFOCR_E_IMAGE -3     /* the image has an unusable header, compressed
+#define PERFOCR_E_ARGUMENT -1 /* a null pointer or a text capacity below 2 */
+#define PERFOCR_E_REGION -2   /* the region lies outside the image or is empty */
+#define PERFOCR_E_IMAGE \
+    -3                         /* the image has an unusable header, compressed
                                   rows or a biSizeImage short of its rows */
 #define PERFOCR_E_MEMORY -4    /* out of memory */
 #define PERFOCR_E_TOO_LARGE -5 /* the region has more than PERFOCR_MAX_REGION_PIXELS pixels */
@@ -97,9 +98,9 @@ typedef struct PerfocrReadOptions {
  * whose block holds the full colour table and every row (biSizeImage 0 or
  * at least the rows' size). side: 0 front, 1 back. `text` has
  * room for `capacity` bytes, `boxes` for PERFOCR_MAX_BOXES entries. */
-SCANTK_EXPORT int32_t DECODE_ReadText(const BITMAPINFOHEADER *dib, int32_t x, int32_t y, int32_t width,
-                                      int32_t height, int32_t side, const PerfocrReadOptions *options,
-                                      int32_t capacity, char *text, PerfocrCharBox *boxes);
+SCANTK_EXPORT int32_t DECODE_ReadText(const BITMAPINFOHEADER* dib, int32_t x, int32_t y, int32_t width, int32_t height,
+                                      int32_t side, const PerfocrReadOptions* options, int32_t capacity, char* text,
+                                      PerfocrCharBox* boxes);
 
 /* Mode switches; they are recorded but do not change what is read. */
 SCANTK_EXPORT void DECODE_SetCaptureModeOn(void);

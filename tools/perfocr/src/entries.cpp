@@ -54,9 +54,9 @@ std::int32_t read_text(const BITMAPINFOHEADER* dib, std::int32_t x, std::int32_t
 
 extern "C" {
 
-SCANTK_EXPORT int32_t DECODE_ReadText(const BITMAPINFOHEADER* dib, int32_t x, int32_t y, int32_t width,
-                                      int32_t height, int32_t side, const PerfocrReadOptions* options,
-                                      int32_t capacity, char* text, PerfocrCharBox* boxes) {
+SCANTK_EXPORT int32_t DECODE_ReadText(const BITMAPINFOHEADER* dib, int32_t x, int32_t y, int32_t width, int32_t height,
+                                      int32_t side, const PerfocrReadOptions* options, int32_t capacity, char* text,
+                                      PerfocrCharBox* boxes) {
     if (dib == nullptr || options == nullptr || text == nullptr || boxes == nullptr || capacity < 2)
         return PERFOCR_E_ARGUMENT;
     return platform::guarded(PERFOCR_E_MEMORY, PERFOCR_E_INTERNAL,

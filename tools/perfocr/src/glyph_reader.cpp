@@ -11,8 +11,8 @@ namespace perfocr {
 namespace {
 
 struct Cell {
-    double x = 0, y = 0;  // hole centre, reading orientation
-    int col = 0, row = 0; // cell on the line's grid
+    double x = 0, y = 0;   // hole centre, reading orientation
+    int col = 0, row = 0;  // cell on the line's grid
 };
 
 // Glyph g placed with the grid's cell (0, 0) on glyph cell (ox, oy): glyph
@@ -59,8 +59,8 @@ bool cluster_fits_glyph(const std::vector<Cell>& members, int first_col, int fir
 
 // The character of the holes `members` of a line: grid cells relative to
 // the slot's (or the cluster's) first cell, glyph match and box.
-ReadChar read_cells(const std::vector<Cell>& members, int first_col, int first_row, double origin_x,
-                    double origin_y, double pitch_x, double pitch_y, bool anchored) {
+ReadChar read_cells(const std::vector<Cell>& members, int first_col, int first_row, double origin_x, double origin_y,
+                    double pitch_x, double pitch_y, bool anchored) {
     int width = 0, height = 0;
     for (const Cell& m : members) {
         width = std::max(width, m.col - first_col + 1);
@@ -258,8 +258,7 @@ GlyphMatch match_glyph(const std::vector<unsigned char>& cells, int width, int h
     return best;
 }
 
-std::vector<std::vector<ReadChar>> read_characters(const std::vector<HoleCentre>& holes, double pitch,
-                                                   bool mirrored) {
+std::vector<std::vector<ReadChar>> read_characters(const std::vector<HoleCentre>& holes, double pitch, bool mirrored) {
     std::vector<std::vector<ReadChar>> lines;
     if (holes.empty() || pitch <= 0) return lines;
     // On the back the card is seen from behind: read it with the columns
@@ -286,10 +285,9 @@ std::vector<std::vector<ReadChar>> read_characters(const std::vector<HoleCentre>
     std::size_t start = 0;
     for (std::size_t i = 1; i <= cells.size(); ++i) {
         if (i < cells.size() && cells[i].y - cells[i - 1].y <= 1.5 * pitch) continue;
-        std::vector<ReadChar> line =
-            read_line(std::vector<Cell>(cells.begin() + static_cast<std::ptrdiff_t>(start),
-                                        cells.begin() + static_cast<std::ptrdiff_t>(i)),
-                      pitch);
+        std::vector<ReadChar> line = read_line(std::vector<Cell>(cells.begin() + static_cast<std::ptrdiff_t>(start),
+                                                                 cells.begin() + static_cast<std::ptrdiff_t>(i)),
+                                               pitch);
         if (turn.angle != 0)
             for (ReadChar& ch : line) restore_box(turn, ch);
         if (mirrored)

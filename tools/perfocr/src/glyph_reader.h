@@ -20,16 +20,15 @@ inline constexpr int kSlotRows = 7;
 inline constexpr int kGlyphColumns = 5;
 
 struct ReadChar {
-    unsigned char code = '!';      // '!' when no glyph matches
-    double x0 = 0, x1 = 0;         // glyph grid box, continuous image columns
-    double y0 = 0, y1 = 0;         // continuous rows from the top of the image
+    unsigned char code = '!';  // '!' when no glyph matches
+    double x0 = 0, x1 = 0;     // glyph grid box, continuous image columns
+    double y0 = 0, y1 = 0;     // continuous rows from the top of the image
 };
 
 // Lines from top to bottom, characters in reading order: left to right on
 // the front, right to left on the back (mirrored = true), where the glyphs
 // are seen mirrored.
-std::vector<std::vector<ReadChar>> read_characters(const std::vector<HoleCentre>& holes, double pitch,
-                                                   bool mirrored);
+std::vector<std::vector<ReadChar>> read_characters(const std::vector<HoleCentre>& holes, double pitch, bool mirrored);
 
 // The best glyph for a grid of observed cells in reading orientation
 // (cells[r * width + c] = 1 for a hole), '!' when none fits well enough:
@@ -38,9 +37,9 @@ std::vector<std::vector<ReadChar>> read_characters(const std::vector<HoleCentre>
 // of the grid inside the glyph is tried (the grid is the holes' extent).
 struct GlyphMatch {
     unsigned char code = '!';
-    int glyph_width = 0;   // 0 when nothing matched
+    int glyph_width = 0;  // 0 when nothing matched
     int glyph_height = 0;
-    int offset_x = 0;      // where the grid's first cell lies in the glyph
+    int offset_x = 0;  // where the grid's first cell lies in the glyph
     int offset_y = 0;
 };
 GlyphMatch match_glyph(const std::vector<unsigned char>& cells, int width, int height, bool anchored);

@@ -9,9 +9,9 @@
 namespace perfocr {
 
 struct HoleCentre {
-    double x = 0;  // continuous column in the image (pixel i covers [i, i+1))
-    double y = 0;  // continuous row from the top of the image
-    int area = 0;  // pixels of the spot
+    double x = 0;    // continuous column in the image (pixel i covers [i, i+1))
+    double y = 0;    // continuous row from the top of the image
+    int area = 0;    // pixels of the spot
     int extent = 0;  // larger side of the spot's bounding box, pixels
 };
 

@@ -14,8 +14,8 @@ namespace perfocr {
 struct OutputFrame {
     int image_width = 0;
     int image_height = 0;
-    bool front = true;        // the front's columns are counted from the right
-    bool grid_offsets = false; // 300 dpi: boxes start (2, 1, 1, 0) before the grid
+    bool front = true;          // the front's columns are counted from the right
+    bool grid_offsets = false;  // 300 dpi: boxes start (2, 1, 1, 0) before the grid
 };
 
 // The engine box of one character.

@@ -12,8 +12,8 @@ constexpr std::int64_t kMaxSide = 32768;
 
 }  // namespace
 
-std::optional<RegionRaster> cut_region(const BITMAPINFOHEADER* dib, std::int32_t x, std::int32_t y,
-                                       std::int32_t width, std::int32_t height, RegionError& error) {
+std::optional<RegionRaster> cut_region(const BITMAPINFOHEADER* dib, std::int32_t x, std::int32_t y, std::int32_t width,
+                                       std::int32_t height, RegionError& error) {
     error = RegionError::Image;
     if (dib->biSize < sizeof(BITMAPINFOHEADER)) return std::nullopt;
     if (dib->biCompression != 0) return std::nullopt;  // run lengths or bit fields, not pixel rows
@@ -53,8 +53,8 @@ std::optional<RegionRaster> cut_region(const BITMAPINFOHEADER* dib, std::int32_t
     for (int j = 0; j < r.height; ++j) {
         const int storage_row = static_cast<int>(y1 - 1) - j;
         for (int i = 0; i < r.width; ++i)
-            r.grey[static_cast<std::size_t>(j) * r.width + i] = static_cast<std::uint8_t>(
-                scale * common::read_pixel(depth, rows, stride, r.left + i, storage_row));
+            r.grey[static_cast<std::size_t>(j) * r.width + i] =
+                static_cast<std::uint8_t>(scale * common::read_pixel(depth, rows, stride, r.left + i, storage_row));
     }
     return r;
 }

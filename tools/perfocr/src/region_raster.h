@@ -11,8 +11,8 @@
 namespace perfocr {
 
 struct RegionRaster {
-    int left = 0;    // column of the region's first pixel in the image
-    int top = 0;     // row of its first row, counted from the top of the image
+    int left = 0;  // column of the region's first pixel in the image
+    int top = 0;   // row of its first row, counted from the top of the image
     int width = 0;
     int height = 0;
     int image_width = 0;
@@ -31,7 +31,7 @@ inline constexpr std::int64_t kMaxRegionPixels = std::int64_t{1} << 24;
 // clipped to the image. `error` says why nothing came back: an unusable
 // header (also compressed rows, or a biSizeImage short of the rows), an
 // empty region, or one of more than kMaxRegionPixels pixels.
-std::optional<RegionRaster> cut_region(const BITMAPINFOHEADER* dib, std::int32_t x, std::int32_t y,
-                                       std::int32_t width, std::int32_t height, RegionError& error);
+std::optional<RegionRaster> cut_region(const BITMAPINFOHEADER* dib, std::int32_t x, std::int32_t y, std::int32_t width,
+                                       std::int32_t height, RegionError& error);
 
 }  // namespace perfocr

@@ -65,8 +65,7 @@ struct LoadedImage {
 SCANTK_EXPORT LoadedImage load_image(const std::string& path, const LoadOptions& options);
 SCANTK_EXPORT LoadedImage load_image(const std::string& path, int fallback_dpi = 0);
 // The same from a file held in memory.
-SCANTK_EXPORT LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size,
-                                            const LoadOptions& options);
+SCANTK_EXPORT LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size, const LoadOptions& options);
 
 // Parses a BMP file held in memory (bottom-up or top-down rows, any of the
 // five depths, uncompressed); the result is always a bottom-up packed DIB
@@ -75,8 +74,7 @@ SCANTK_EXPORT LoadedImage load_image_memory(const std::uint8_t* data, std::size_
 // depth, colour palettes a 24-bit image. The resolution is the file's, or
 // `fallback_dpi` (0 = 300 dpi) when the file gives none. Every size and
 // offset is checked against `size` before anything is read.
-SCANTK_EXPORT LoadedImage parse_bmp(const std::uint8_t* data, std::size_t size,
-                                    int fallback_dpi = 0);
+SCANTK_EXPORT LoadedImage parse_bmp(const std::uint8_t* data, std::size_t size, int fallback_dpi = 0);
 
 // The file format a path names by its extension ("bmp", "png", "jpeg",
 // "tiff"), or "" for any other extension; "" extension means BMP.
