@@ -3,68 +3,22 @@
 // (the mean grey the PDF417 reader computes anyway), so the printed
 // "passes" counter says how many such page sweeps the locator costs. The
 // row kernels of the edge map are also timed against their scalar forms.
-// Working memory is counted through the global allocator: the counter
-// "peak_bytes_per_pixel" is the largest amount held during one call.
+// Working memory is counted by the benchmark harness's heap accounting: the
+// counter "peak_bytes_per_pixel" is the largest amount held during one call.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "common/grey_image.h"
 #include "common/locator.h"
 #include "common/locator_edge_rows.h"
 #include "common/resolution.h"
+#include "harness/heap_peak.h"
 #include "support/fixtures.h"
-
-namespace {
-
-std::atomic<std::int64_t> g_live{0};
-std::atomic<std::int64_t> g_peak{0};
-
-void note_allocation(void* block) {
-    if (block == nullptr) return;
-    const auto now = g_live.fetch_add(static_cast<std::int64_t>(malloc_usable_size(block))) +
-                     static_cast<std::int64_t>(malloc_usable_size(block));
-    std::int64_t peak = g_peak.load();
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {}
-}
-
-}  // namespace
-
-// The replaced global allocator hands out malloc blocks and returns them
-// with free; GCC cannot see that the two replacements belong together.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr) throw std::bad_alloc();
-    note_allocation(block);
-    return block;
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    void* block = std::malloc(size == 0 ? 1 : size);
-    note_allocation(block);
-    return block;
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* block) noexcept {
-    if (block == nullptr) return;
-    g_live.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(block)));
-    std::free(block);
-}
-void operator delete[](void* block) noexcept { operator delete(block); }
-void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
-void operator delete[](void* block, std::size_t) noexcept { operator delete(block); }
 
 namespace {
 
@@ -115,18 +69,18 @@ void run(benchmark::State& state, fixtures::PageSize size, Content content, bool
     const double baseline = page_sum_seconds(*image);
     common::CandidateRectangle out[common::kMaxLocatorCandidates];
     int found = 0;
-    std::int64_t peak = 0;
+    long long peak = 0;
     double spent = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const std::int64_t before = g_live.load();
-        g_peak.store(before);
-        if (barcode_reader)
-            found = common::locate_barcode_regions(*image, k300Dpi, k300Dpi, 9, out, common::kMaxLocatorCandidates);
-        else
-            found = common::locate_candidates(common::pdf417_locator_parameters(k300Dpi), *image, out,
-                                              common::kMaxLocatorCandidates);
-        peak = std::max(peak, g_peak.load() - before);
+        const long long held = bench::peak_heap_bytes([&] {
+            if (barcode_reader)
+                found = common::locate_barcode_regions(*image, k300Dpi, k300Dpi, 9, out, common::kMaxLocatorCandidates);
+            else
+                found = common::locate_candidates(common::pdf417_locator_parameters(k300Dpi), *image, out,
+                                                  common::kMaxLocatorCandidates);
+        });
+        peak = std::max(peak, held);
         benchmark::DoNotOptimize(out);
         spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
