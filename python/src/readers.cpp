@@ -6,6 +6,7 @@
 #include <pybind11/stl.h>
 
 #include "common/dib.h"
+#include "common/text_lines.h"
 #include "lattix.h"
 #include "library_error.h"
 #include "platform/modules.h"
@@ -65,17 +66,6 @@ struct ReadingHolder {
     DocReadInstance* read;
     ~ReadingHolder() { SV_CloseDocReadInstance(read); }
 };
-
-// The NUL-terminated lines of a reading's text, up to the empty line.
-std::vector<std::string> lines_of(const char* text) {
-    std::vector<std::string> lines;
-    if (text == nullptr) return lines;
-    for (int guard = 0; guard < 256 && *text != '\0'; ++guard) {
-        lines.emplace_back(text);
-        text += lines.back().size() + 1;
-    }
-    return lines;
-}
 
 }  // namespace
 
@@ -212,8 +202,8 @@ py::dict check_perforation(const Page& front, const Page& back, const std::array
         if (read.read == nullptr) throw LibraryError("sievra", rc, sievra_meaning(rc));
         SV_IsAuthenticText(read.read, &o.authentic);
         SV_GetScore(read.read, &o.method, &o.score);
-        o.front_lines = lines_of(SV_GetTextFront(read.read));
-        o.back_lines = lines_of(SV_GetTextBack(read.read));
+        o.front_lines = common::lines_of(SV_GetTextFront(read.read));
+        o.back_lines = common::lines_of(SV_GetTextBack(read.read));
     }
     py::dict out;
     out["front_text"] = py::cast(o.front_lines);

@@ -9,6 +9,7 @@
 #include "batch.h"
 #include "command.h"
 #include "commands.h"
+#include "common/text_lines.h"
 #include "page.h"
 #include "platform/modules.h"
 #include "platform/paths.h"
@@ -57,16 +58,6 @@ void* load_engine(const std::string& named, std::string& tried) {
     return nullptr;
 }
 
-std::vector<std::string> lines_of(const char* text) {
-    std::vector<std::string> lines;
-    if (text == nullptr) return lines;
-    for (int guard = 0; guard < 256 && *text != '\0'; ++guard) {
-        lines.emplace_back(text);
-        text += lines.back().size() + 1;
-    }
-    return lines;
-}
-
 bool prepare(const Input& input, const Shared& shared, Page& page, Record& failure) {
     if (!load_page(input, shared, page, failure)) return false;
     std::string error;
@@ -106,8 +97,8 @@ Record validate(const Input& front_in, const Input& back_in, const Shared& share
         r.message = "reading: " + sievra_status(rc);
         return r;
     }
-    const std::vector<std::string> front_lines = lines_of(SV_GetTextFront(read));
-    const std::vector<std::string> back_lines = lines_of(SV_GetTextBack(read));
+    const std::vector<std::string> front_lines = common::lines_of(SV_GetTextFront(read));
+    const std::vector<std::string> back_lines = common::lines_of(SV_GetTextBack(read));
     unsigned char authentic = 0;
     SV_IsAuthenticText(read, &authentic);
     int method = 0;
