@@ -9,19 +9,27 @@
 namespace common {
 namespace {
 
-void one_bit_row(const std::uint8_t* src, std::size_t width, std::uint8_t set, std::uint8_t* dst) {
-    for (std::size_t x = 0; x < width; ++x) dst[x] = (src[x / 8] >> (7 - x % 8)) & 1 ? set : 0;
+// The rows below start at pixel `first`, which for 1 and 4 bits need not
+// be the first pixel of a byte.
+void one_bit_row(const std::uint8_t* src, std::size_t first, std::size_t count, std::uint8_t set, std::uint8_t* dst) {
+    for (std::size_t x = first; x < first + count; ++x) *dst++ = (src[x / 8] >> (7 - x % 8)) & 1 ? set : 0;
 }
 
-void four_bit_row(const std::uint8_t* src, std::size_t width, std::uint8_t step, std::uint8_t* dst) {
+void four_bit_row(const std::uint8_t* src, std::size_t first, std::size_t count, std::uint8_t step, std::uint8_t* dst) {
     std::array<std::uint8_t, 16> value{};
     for (int n = 0; n < 16; ++n) value[n] = static_cast<std::uint8_t>(n * step);
-    const std::size_t pairs = width / 2;
+    if (count == 0) return;
+    src += first / 2;
+    if (first % 2 != 0) {  // the low half of the first byte
+        *dst++ = value[*src++ & 0x0F];
+        --count;
+    }
+    const std::size_t pairs = count / 2;
     for (std::size_t i = 0; i < pairs; ++i) {
         dst[2 * i] = value[src[i] >> 4];
         dst[2 * i + 1] = value[src[i] & 0x0F];
     }
-    if (width % 2 != 0) dst[width - 1] = value[src[pairs] >> 4];
+    if (count % 2 != 0) dst[count - 1] = value[src[pairs] >> 4];
 }
 
 template <std::size_t Bytes>
@@ -43,16 +51,23 @@ int grey_levels(int depth, GreyScale scale) {
     return 256;
 }
 
-void grey_row(int depth, const std::uint8_t* row, std::int32_t width, GreyScale scale, std::uint8_t* out) {
-    const auto w = static_cast<std::size_t>(width < 0 ? 0 : width);
+void grey_span(int depth, const std::uint8_t* row, std::int32_t first, std::int32_t count, GreyScale scale,
+               std::uint8_t* out) {
+    if (first < 0 || count < 1) return;
+    const auto x0 = static_cast<std::size_t>(first);
+    const auto n = static_cast<std::size_t>(count);
     switch (depth) {
-        case 1: one_bit_row(row, w, scale.one_bit_set, out); break;
-        case 4: four_bit_row(row, w, scale.four_bit_step, out); break;
-        case 8: std::memcpy(out, row, w); break;
-        case 24: colour_row<3>(row, w, out); break;
-        case 32: colour_row<4>(row, w, out); break;
+        case 1: one_bit_row(row, x0, n, scale.one_bit_set, out); break;
+        case 4: four_bit_row(row, x0, n, scale.four_bit_step, out); break;
+        case 8: std::memcpy(out, row + x0, n); break;
+        case 24: colour_row<3>(row + 3 * x0, n, out); break;
+        case 32: colour_row<4>(row + 4 * x0, n, out); break;
         default: break;
     }
+}
+
+void grey_row(int depth, const std::uint8_t* row, std::int32_t width, GreyScale scale, std::uint8_t* out) {
+    grey_span(depth, row, 0, width, scale, out);
 }
 
 bool fill_grey_pixels(const BITMAPINFOHEADER* page, GreyScale scale, std::uint8_t* out, std::size_t out_bytes) {

@@ -56,6 +56,30 @@ TEST(GreyConversion, RandomPagesOfEveryDepthAgreeWithThePixelReaderUnderEachScal
             }
 }
 
+TEST(GreyConversion, ASpanFromAnyColumnIsThatPartOfTheRow) {
+    std::mt19937 random(17);
+    for (const ScaleCase& s : kScales)
+        for (int depth : {1, 4, 8, 24, 32}) {
+            SCOPED_TRACE(testing::Message() << s.name << ", " << depth << " bits");
+            const int width = 19;
+            std::vector<std::uint8_t> row(static_cast<std::size_t>(common::row_stride(depth, width)));
+            for (std::uint8_t& b : row) b = static_cast<std::uint8_t>(random());
+            for (int first = 0; first < width; ++first)
+                for (int count = 1; first + count <= width; ++count) {
+                    std::vector<std::uint8_t> out(static_cast<std::size_t>(count) + 1, 0xAB);
+                    common::grey_span(depth, row.data(), first, count, s.scale, out.data());
+                    for (int i = 0; i < count; ++i)
+                        ASSERT_EQ(out[i], s.grey_of(depth, common::read_pixel(depth, row.data(), 0, first + i, 0)))
+                            << "first " << first << ", count " << count << ", pixel " << i;
+                    ASSERT_EQ(out[count], 0xAB) << "first " << first << ", count " << count;
+                }
+            std::uint8_t untouched = 0xAB;
+            common::grey_span(depth, row.data(), -1, 1, s.scale, &untouched);
+            common::grey_span(depth, row.data(), 0, 0, s.scale, &untouched);
+            EXPECT_EQ(untouched, 0xAB);
+        }
+}
+
 TEST(GreyConversion, TheFullScaleIsWhatConvertToGrey8Writes) {
     std::mt19937 random(5);
     for (int depth : {1, 4, 8, 24, 32}) {

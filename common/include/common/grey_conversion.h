@@ -41,6 +41,12 @@ int grey_levels(int depth, GreyScale scale);
 // The depth must be 1, 4, 8, 24 or 32.
 void grey_row(int depth, const std::uint8_t* row, std::int32_t width, GreyScale scale, std::uint8_t* out);
 
+// The same for `count` pixels from column `first` on, so that a part of a
+// page can be read without the columns before it; nothing is written for
+// a negative first column or a count below 1.
+void grey_span(int depth, const std::uint8_t* row, std::int32_t first, std::int32_t count, GreyScale scale,
+               std::uint8_t* out);
+
 // Writes the grey values of the whole page, biWidth x biHeight bytes,
 // row-major in storage order, into out (which holds out_bytes). Returns
 // false, writing nothing, for a null page, an unsupported depth, a size
