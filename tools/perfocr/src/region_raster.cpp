@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/dib.h"
+#include "common/grey_conversion.h"
 #include "common/resolution.h"
 
 namespace perfocr {
@@ -49,12 +50,10 @@ std::optional<RegionRaster> cut_region(const BITMAPINFOHEADER* dib, std::int32_t
     r.grey.resize(static_cast<std::size_t>(r.width) * r.height);
     const auto stride = static_cast<std::size_t>(common::row_stride(depth, w));
     const std::uint8_t* rows = common::pixel_rows(dib);
-    const int scale = depth == 1 ? 255 : depth == 4 ? 17 : 1;
     for (int j = 0; j < r.height; ++j) {
-        const int storage_row = static_cast<int>(y1 - 1) - j;
-        for (int i = 0; i < r.width; ++i)
-            r.grey[static_cast<std::size_t>(j) * r.width + i] =
-                static_cast<std::uint8_t>(scale * common::read_pixel(depth, rows, stride, r.left + i, storage_row));
+        const auto storage_row = static_cast<std::size_t>(y1 - 1 - j);
+        common::grey_span(depth, rows + storage_row * stride, r.left, r.width, common::kGrey8Step17,
+                          r.grey.data() + static_cast<std::size_t>(j) * r.width);
     }
     return r;
 }
