@@ -23,7 +23,7 @@ fixtures::GreyPage symbol_page(int dpi) {
 
 TEST(CodecFiles, LosslessFormatsKeepPixelsAndResolution) {
     for (const char* ext : {"png", "tif"})
-        for (int depth : {1, 8, 24, 32}) {
+        for (int depth : {1, 4, 8, 24, 32}) {
             const TempPath file(std::string("page.") + ext);
             const auto page = symbol_page(200);
             const auto dib = fixtures::to_dib(page, depth);

@@ -4,6 +4,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "common/grey_conversion.h"
+
 namespace imageio {
 
 cv::Mat dib_to_mat(const BITMAPINFOHEADER* dib, std::string& error) {
@@ -24,15 +26,13 @@ cv::Mat dib_to_mat(const BITMAPINFOHEADER* dib, std::string& error) {
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* in = rows + static_cast<std::size_t>(h - 1 - y) * stride;
         std::uint8_t* o = out.ptr(y);
-        for (int x = 0; x < w; ++x) {
-            const auto ux = static_cast<std::size_t>(x);
-            switch (depth) {
-                case 1: o[ux] = common::read_pixel(1, in, 0, x, 0) ? 255 : 0; break;
-                case 4: o[ux] = static_cast<std::uint8_t>(17 * common::read_pixel(4, in, 0, x, 0)); break;
-                case 8: o[ux] = in[ux]; break;
-                default: std::memcpy(o + 3 * ux, in + (depth / 8) * ux, 3); break;
-            }
+        if (depth < 24) {
+            common::grey_row(depth, in, w, common::kGrey8Step17, o);
+            continue;
         }
+        // Colour stays colour: the first three bytes of each pixel.
+        const auto bytes = static_cast<std::size_t>(depth / 8);
+        for (std::size_t x = 0; x < static_cast<std::size_t>(w); ++x) std::memcpy(o + 3 * x, in + bytes * x, 3);
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include <tiffio.h>
 
 #include "common/dib.h"
+#include "common/grey_conversion.h"
 #include "raster.h"
 #include "tiff_codec.h"
 
@@ -173,20 +174,21 @@ std::string encode_tiff(const BITMAPINFOHEADER* dib, const Resolution& res, std:
     std::vector<std::uint8_t> line(line_bytes);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = rows + static_cast<std::size_t>(height - 1 - y) * stride;
-        for (int x = 0; x < width; ++x) {
-            const auto ux = static_cast<std::size_t>(x);
-            if (bilevel) {
-                // Bit set = white in a min-is-black page, as in the DIB's kit table.
-                if (x % 8 == 0) line[ux / 8] = 0;
-                if (common::read_pixel(1, in, 0, x, 0)) line[ux / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-            } else if (colour) {
-                const std::uint8_t* p = in + ux * static_cast<std::size_t>(depth / 8);
-                line[3 * ux] = p[2];
-                line[3 * ux + 1] = p[1];
-                line[3 * ux + 2] = p[0];
-            } else {
-                const int v = common::read_pixel(depth, in, 0, x, 0);
-                line[ux] = static_cast<std::uint8_t>(depth == 4 ? v * 17 : v);
+        if (!bilevel && !colour) {
+            common::grey_row(depth, in, width, common::kGrey8Step17, line.data());
+        } else {
+            for (int x = 0; x < width; ++x) {
+                const auto ux = static_cast<std::size_t>(x);
+                if (bilevel) {
+                    // Bit set = white in a min-is-black page, as in the DIB's kit table.
+                    if (x % 8 == 0) line[ux / 8] = 0;
+                    if (common::read_pixel(1, in, 0, x, 0)) line[ux / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+                } else {
+                    const std::uint8_t* p = in + ux * static_cast<std::size_t>(depth / 8);
+                    line[3 * ux] = p[2];
+                    line[3 * ux + 1] = p[1];
+                    line[3 * ux + 2] = p[0];
+                }
             }
         }
         if (TIFFWriteScanline(h.tif, line.data(), static_cast<std::uint32_t>(y), 0) < 0)
