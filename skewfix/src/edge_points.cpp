@@ -28,11 +28,11 @@ void thin_out(std::vector<EdgePoint>& points, std::size_t max_points) {
 
 }  // namespace
 
-GreyRaster reduce(const GreyView& image, int factor) {
+GreyRaster reduce(const common::GreyView& image, int factor) {
     GreyRaster out;
     if (factor < 1) factor = 1;
-    out.width = image.width / factor;
-    out.height = image.height / factor;
+    out.width = image.cols / factor;
+    out.height = image.rows / factor;
     if (out.width < 1 || out.height < 1) {
         out.width = out.height = 0;
         return out;
@@ -40,8 +40,8 @@ GreyRaster reduce(const GreyView& image, int factor) {
     out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
     if (factor == 2) {  // the common case, without the inner loops
         for (int oy = 0; oy < out.height; ++oy) {
-            const std::uint8_t* r0 = image.rows + static_cast<std::size_t>(2 * oy) * image.stride;
-            const std::uint8_t* r1 = r0 + image.stride;
+            const std::uint8_t* r0 = image.pixels + static_cast<std::size_t>(2 * oy) * image.row_step();
+            const std::uint8_t* r1 = r0 + image.row_step();
             std::uint8_t* dst = out.pixels.data() + static_cast<std::size_t>(oy) * out.width;
             for (int ox = 0; ox < out.width; ++ox)
                 dst[ox] =
@@ -54,7 +54,7 @@ GreyRaster reduce(const GreyView& image, int factor) {
     for (int oy = 0; oy < out.height; ++oy) {
         std::fill(sums.begin(), sums.end(), 0);
         for (int dy = 0; dy < factor; ++dy) {
-            const std::uint8_t* row = image.rows + static_cast<std::size_t>(oy * factor + dy) * image.stride;
+            const std::uint8_t* row = image.pixels + static_cast<std::size_t>(oy * factor + dy) * image.row_step();
             for (int ox = 0; ox < out.width; ++ox) {
                 const std::uint8_t* p = row + static_cast<std::size_t>(ox) * factor;
                 int s = 0;
@@ -69,18 +69,18 @@ GreyRaster reduce(const GreyView& image, int factor) {
     return out;
 }
 
-EdgeSet find_edges(const GreyView& image, int factor, std::size_t max_points) {
+EdgeSet find_edges(const common::GreyView& image, int factor, std::size_t max_points) {
     EdgeSet edges;
-    const int w = image.width;
-    const int h = image.height;
+    const int w = image.cols;
+    const int h = image.rows;
     if (w < 5 || h < 5) return edges;
     // Sobel responses of the whole image, borders left at zero.
     std::vector<int> gx(static_cast<std::size_t>(w) * h, 0);
     std::vector<int> gy(static_cast<std::size_t>(w) * h, 0);
     for (int y = 1; y < h - 1; ++y) {
-        const std::uint8_t* up = image.rows + static_cast<std::size_t>(y + 1) * image.stride;
-        const std::uint8_t* mid = image.rows + static_cast<std::size_t>(y) * image.stride;
-        const std::uint8_t* down = image.rows + static_cast<std::size_t>(y - 1) * image.stride;
+        const std::uint8_t* up = image.pixels + static_cast<std::size_t>(y + 1) * image.row_step();
+        const std::uint8_t* mid = image.pixels + static_cast<std::size_t>(y) * image.row_step();
+        const std::uint8_t* down = image.pixels + static_cast<std::size_t>(y - 1) * image.row_step();
         int* rx = gx.data() + static_cast<std::size_t>(y) * w;
         int* ry = gy.data() + static_cast<std::size_t>(y) * w;
         for (int x = 1; x < w - 1; ++x) {

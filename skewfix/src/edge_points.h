@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "grey_view.h"
+#include "grey_raster.h"
 
 namespace skewfix {
 
@@ -22,11 +22,11 @@ struct EdgeSet {
 };
 
 // The image reduced by box averaging of factor x factor pixels (factor >= 1).
-GreyRaster reduce(const GreyView& image, int factor);
+GreyRaster reduce(const common::GreyView& image, int factor);
 
 // Thinned edge points of `image` (already reduced by `factor`), positions
 // scaled back to full-image coordinates. At most `max_points` per class are
 // kept, evenly thinned when there are more.
-EdgeSet find_edges(const GreyView& image, int factor, std::size_t max_points);
+EdgeSet find_edges(const common::GreyView& image, int factor, std::size_t max_points);
 
 }  // namespace skewfix

@@ -6,7 +6,7 @@
 
 #include "platform/exception_guard.h"
 
-#include "grey_view.h"
+#include "grey_raster.h"
 #include "straighten.h"
 
 namespace {
@@ -30,8 +30,8 @@ SCANTK_EXPORT uint8_t* skewfix_straighten(const uint8_t* rows, int32_t width, in
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
     if (static_cast<int64_t>(width) * height > kMaxArea) return nullptr;
     if (params->bit_count != 8) return nullptr;
-    const skewfix::GreyView page{rows, width, height, skewfix::padded_row(width)};
-    const std::size_t bytes = page.stride * static_cast<std::size_t>(height);
+    const common::GreyView page{rows, height, width, 256, 255, static_cast<int32_t>(skewfix::padded_row(width))};
+    const std::size_t bytes = page.row_step() * static_cast<std::size_t>(height);
     std::unique_ptr<uint8_t, decltype(&std::free)> out(static_cast<uint8_t*>(std::malloc(bytes)), &std::free);
     if (!out) return nullptr;
 

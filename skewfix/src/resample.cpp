@@ -11,23 +11,23 @@ namespace {
 constexpr int kShift = 16;
 constexpr double kOne = 1 << kShift;
 
-inline std::uint8_t blend(const GreyView& in, int ix, int iy, int ix1, int iy1, int fx, int fy) {
-    const std::uint8_t* r0 = in.rows + static_cast<std::size_t>(iy) * in.stride;
-    const std::uint8_t* r1 = in.rows + static_cast<std::size_t>(iy1) * in.stride;
+inline std::uint8_t blend(const common::GreyView& in, int ix, int iy, int ix1, int iy1, int fx, int fy) {
+    const std::uint8_t* r0 = in.pixels + static_cast<std::size_t>(iy) * in.row_step();
+    const std::uint8_t* r1 = in.pixels + static_cast<std::size_t>(iy1) * in.row_step();
     const int bottom = r0[ix] * (256 - fx) + r0[ix1] * fx;
     const int top = r1[ix] * (256 - fx) + r1[ix1] * fx;
     return static_cast<std::uint8_t>((bottom * (256 - fy) + top * fy + (1 << 15)) >> 16);
 }
 
 // One sample with the position clamped to the image (nearest border pixel).
-std::uint8_t sample_clamped(const GreyView& in, std::int64_t sx, std::int64_t sy) {
-    const std::int64_t max_x = static_cast<std::int64_t>(in.width - 1) << kShift;
-    const std::int64_t max_y = static_cast<std::int64_t>(in.height - 1) << kShift;
+std::uint8_t sample_clamped(const common::GreyView& in, std::int64_t sx, std::int64_t sy) {
+    const std::int64_t max_x = static_cast<std::int64_t>(in.cols - 1) << kShift;
+    const std::int64_t max_y = static_cast<std::int64_t>(in.rows - 1) << kShift;
     sx = std::clamp<std::int64_t>(sx, 0, max_x);
     sy = std::clamp<std::int64_t>(sy, 0, max_y);
     const int ix = static_cast<int>(sx >> kShift), iy = static_cast<int>(sy >> kShift);
     const int fx = static_cast<int>((sx >> (kShift - 8)) & 0xFF), fy = static_cast<int>((sy >> (kShift - 8)) & 0xFF);
-    return blend(in, ix, iy, std::min(ix + 1, in.width - 1), std::min(iy + 1, in.height - 1), fx, fy);
+    return blend(in, ix, iy, std::min(ix + 1, in.cols - 1), std::min(iy + 1, in.rows - 1), fx, fy);
 }
 
 // Columns x in [lo, hi) of a row where start + x * step lies in [0, limit).
@@ -57,14 +57,14 @@ void inside_span(std::int64_t start, std::int64_t step, std::int64_t limit, int 
 
 }  // namespace
 
-void resample(const GreyView& input, const SampleFrame& frame, std::uint8_t* out, int width, int height,
+void resample(const common::GreyView& input, const SampleFrame& frame, std::uint8_t* out, int width, int height,
               std::size_t out_stride) {
     const std::int64_t step_x = std::llround(frame.u1x * kOne);
     const std::int64_t step_y = std::llround(frame.u1y * kOne);
     // Inside this box both neighbours of a sample exist.
-    const std::int64_t inner_x = static_cast<std::int64_t>(input.width - 1) << kShift;
-    const std::int64_t inner_y = static_cast<std::int64_t>(input.height - 1) << kShift;
-    const std::size_t stride = input.stride;
+    const std::int64_t inner_x = static_cast<std::int64_t>(input.cols - 1) << kShift;
+    const std::int64_t inner_y = static_cast<std::int64_t>(input.rows - 1) << kShift;
+    const std::size_t stride = input.row_step();
     for (int y = 0; y < height; ++y) {
         std::uint8_t* dst = out + static_cast<std::size_t>(y) * out_stride;
         std::memset(dst + width, 0, out_stride - static_cast<std::size_t>(width));
@@ -79,7 +79,7 @@ void resample(const GreyView& input, const SampleFrame& frame, std::uint8_t* out
         std::int32_t sx = static_cast<std::int32_t>(sx0 + lo * step_x);
         std::int32_t sy = static_cast<std::int32_t>(sy0 + lo * step_y);
         const std::int32_t dx = static_cast<std::int32_t>(step_x), dy = static_cast<std::int32_t>(step_y);
-        const std::uint8_t* const base = input.rows;
+        const std::uint8_t* const base = input.pixels;
         for (int x = lo; x < hi; ++x, sx += dx, sy += dy) {
             const std::uint8_t* p = base + static_cast<std::size_t>(sy >> kShift) * stride + (sx >> kShift);
             const std::int32_t fx = (sx >> (kShift - 8)) & 0xFF;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "grey_view.h"
+#include "grey_raster.h"
 
 namespace skewfix {
 
@@ -16,7 +16,7 @@ struct SampleFrame {
 };
 
 // Fills `out` (width x height rows of `out_stride` bytes, padding zeroed).
-void resample(const GreyView& input, const SampleFrame& frame, std::uint8_t* out, int width, int height,
+void resample(const common::GreyView& input, const SampleFrame& frame, std::uint8_t* out, int width, int height,
               std::size_t out_stride);
 
 }  // namespace skewfix

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "grey_view.h"
+#include "grey_raster.h"
 
 namespace skewfix {
 
@@ -16,7 +16,7 @@ struct SkewEstimate {
 // The document's angle (none for no straight features, or a turn below
 // about 0.05 degrees or beyond 12) and the centre of its frame.
 // `pixels_per_mm` sets the reductions of the search.
-SkewEstimate estimate_skew(const GreyView& page, double pixels_per_mm);
+SkewEstimate estimate_skew(const common::GreyView& page, double pixels_per_mm);
 
 struct StraightFrame {
     float angle1 = 0;                  // direction of the straightened rows
@@ -32,6 +32,6 @@ struct StraightFrame {
 StraightFrame frame_for(const SkewEstimate& skew, int width);
 
 // Writes the straightened page into `out` (rows of padded_row(width)).
-void straighten_into(const GreyView& page, const StraightFrame& frame, std::uint8_t* out);
+void straighten_into(const common::GreyView& page, const StraightFrame& frame, std::uint8_t* out);
 
 }  // namespace skewfix

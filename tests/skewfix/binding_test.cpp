@@ -22,6 +22,6 @@ TEST(Binding, BothEntriesAreFoundByName) {
     EXPECT_EQ(out[0], 77);
     release(out);
     // Internal stages are not exported.
-    EXPECT_EQ(dlsym(module, "_ZN7skewfix13estimate_skewERKNS_8GreyViewEd"), nullptr);
+    EXPECT_EQ(dlsym(module, "_ZN7skewfix13estimate_skewERKN6common8GreyViewEd"), nullptr);
     dlclose(module);
 }
