@@ -2,11 +2,13 @@
 // layout every library takes; files go through the project's loader.
 #include "page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "common/dib.h"
+#include "common/grey_conversion.h"
 
 namespace py = pybind11;
 
@@ -99,23 +101,19 @@ Page page_from_bytes(const py::bytes& data, int dpi) {
 }
 
 py::array_t<std::uint8_t> page_pixels(const Page& page) {
-    const int w = page.width(), h = page.height();
-    imageio::DibPtr grey;
-    const BITMAPINFOHEADER* dib = page.dib.get();
-    const bool colour = dib->biBitCount == 24;
-    if (!colour && dib->biBitCount != 8) {
-        grey.reset(common::convert_to_grey8(dib));
-        if (!grey) throw std::bad_alloc();
-        dib = grey.get();
-    }
-    const int channels = colour ? 3 : 1;
+    const int w = page.width(), h = page.height(), depth = page.depth();
+    const bool colour = depth == 24;  // a 32-bit page is given as its grey, as the readers see it
     py::array_t<std::uint8_t> out(colour ? std::vector<py::ssize_t>{h, w, 3} : std::vector<py::ssize_t>{h, w});
-    const std::uint8_t* rows = common::pixel_rows(dib);
-    const auto stride = static_cast<std::size_t>(common::row_stride(dib->biBitCount, w));
+    const std::uint8_t* rows = common::pixel_rows(page.dib.get());
+    const auto stride = static_cast<std::size_t>(common::row_stride(depth, w));
+    const std::size_t out_row = static_cast<std::size_t>(w) * (colour ? 3 : 1);
     std::uint8_t* dst = out.mutable_data();
-    for (int y = 0; y < h; ++y)
-        std::copy_n(rows + static_cast<std::size_t>(h - 1 - y) * stride, static_cast<std::size_t>(w) * channels,
-                    dst + static_cast<std::size_t>(y) * w * channels);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = rows + static_cast<std::size_t>(h - 1 - y) * stride;  // bottom-up
+        std::uint8_t* o = dst + static_cast<std::size_t>(y) * out_row;
+        if (colour) std::copy_n(row, out_row, o);
+        else common::grey_row(depth, row, w, common::kGrey8Step17, o);
+    }
     return out;
 }
 

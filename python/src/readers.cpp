@@ -6,6 +6,7 @@
 #include <pybind11/stl.h>
 
 #include "common/dib.h"
+#include "common/grey_conversion.h"
 #include "common/text_lines.h"
 #include "lattix.h"
 #include "library_error.h"
@@ -167,8 +168,7 @@ py::array_t<std::uint8_t> binarize(const Page& page) {
         py::gil_scoped_release unlocked;
         for (int y = 0; y < h; ++y) {
             const std::uint8_t* row = rows + static_cast<std::size_t>(h - 1 - y) * stride;  // bottom-up
-            for (int x = 0; x < w; ++x)
-                dst[static_cast<std::size_t>(y) * w + x] = (row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
+            common::grey_row(1, row, w, common::kGrey8Step17, dst + static_cast<std::size_t>(y) * w);
         }
     }
     return out;
