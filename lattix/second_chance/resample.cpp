@@ -14,60 +14,95 @@ double cubic_weight(double t) {
 
 namespace {
 
-// The four Keys weights of the samples at -1, 0, 1, 2 for a point t in
-// [0, 1) past sample 0 (cubic_weight(t + 1), cubic_weight(t), ... in
-// polynomial form).
-inline void cubic_weights(double t, double w[4]) {
-    const double t2 = t * t, t3 = t2 * t;
-    w[0] = -0.5 * t3 + t2 - 0.5 * t;
-    w[1] = 1.5 * t3 - 2.5 * t2 + 1;
-    w[2] = -1.5 * t3 + 2 * t2 + 0.5 * t;
-    w[3] = 0.5 * t3 - 0.5 * t2;
+// Sample positions are rounded to 1/1024 of a pixel, far finer than the
+// reader can tell, so that the weights come from a table and the sums
+// are made in integers.
+constexpr int kFractionBits = 10;
+constexpr int kFractions = 1 << kFractionBits;
+constexpr int kWeightBits = 12;
+constexpr int kWeightOne = 1 << kWeightBits;
+
+constexpr std::int32_t rounded(double v) {
+    return v >= 0 ? static_cast<std::int32_t>(v + 0.5) : -static_cast<std::int32_t>(-v + 0.5);
 }
 
-inline std::uint8_t to_grey(double v) { return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<std::uint8_t>(v + 0.5); }
+// The four Keys weights of the samples at -1, 0, 1, 2 for every position
+// past sample 0 (cubic_weight(t + 1), cubic_weight(t), ... in polynomial
+// form), in units of 2^-12, each quadruple summing to exactly one.
+struct CubicTable {
+    std::int32_t w[kFractions][4] = {};
+    constexpr CubicTable() {
+        for (int f = 0; f < kFractions; ++f) {
+            const double t = static_cast<double>(f) / kFractions, t2 = t * t, t3 = t2 * t;
+            const double exact[4] = {-0.5 * t3 + t2 - 0.5 * t, 1.5 * t3 - 2.5 * t2 + 1, -1.5 * t3 + 2 * t2 + 0.5 * t,
+                                     0.5 * t3 - 0.5 * t2};
+            int sum = 0;
+            for (int k = 0; k < 4; ++k) {
+                w[f][k] = rounded(exact[k] * kWeightOne);
+                sum += w[f][k];
+            }
+            // The rounding's leftover goes to the nearest sample, the largest weight.
+            w[f][t < 0.5 ? 1 : 2] += kWeightOne - sum;
+        }
+    }
+};
+constexpr CubicTable kCubic;
 
-// Cubic convolution at page point (x, y) in pixel-index coordinates.
-inline std::uint8_t cubic_at(const common::GreyImage& page, double x, double y) {
-    const double fx = std::floor(x), fy = std::floor(y);
-    const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-    double wx[4], wy[4];
-    cubic_weights(x - fx, wx);
-    cubic_weights(y - fy, wy);
+inline std::uint8_t clamp_grey(std::int64_t v) { return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<std::uint8_t>(v); }
+
+// A page coordinate in 1/1024 pixel: floor(v * 1024 + 0.5), held well inside
+// 32 bits for coordinates far off the page (the offset makes the
+// truncation a floor without a call).
+inline std::int32_t fixed(double v) {
+    constexpr double limit = 1 << 19;
+    constexpr double offset = 1 << 30;
+    const double clamped = v < -limit ? -limit : v > limit ? limit : v;
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(clamped * kFractions + (offset + 0.5)) -
+                                     static_cast<std::int64_t>(offset));
+}
+
+// Cubic convolution at the page point (X, Y) in 1/1024 pixel, pixel-index
+// coordinates.
+inline std::uint8_t cubic_at(const common::GreyImage& page, std::int32_t X, std::int32_t Y) {
+    const int ix = X >> kFractionBits, iy = Y >> kFractionBits;
+    const std::int32_t* wx = kCubic.w[X & (kFractions - 1)];
+    const std::int32_t* wy = kCubic.w[Y & (kFractions - 1)];
     const std::size_t w = static_cast<std::size_t>(page.cols);
-    double sum = 0;
+    std::int64_t sum = 0;
     if (ix >= 1 && iy >= 1 && ix + 2 < page.cols && iy + 2 < page.rows) {
         const std::uint8_t* src = page.pixels + static_cast<std::size_t>(iy - 1) * w + (ix - 1);
         for (int j = 0; j < 4; ++j, src += w)
-            sum += wy[j] * (wx[0] * src[0] + wx[1] * src[1] + wx[2] * src[2] + wx[3] * src[3]);
-        return to_grey(sum);
+            sum += std::int64_t{wy[j]} * (wx[0] * src[0] + wx[1] * src[1] + wx[2] * src[2] + wx[3] * src[3]);
+    } else {
+        // Near the edge: the nearest edge pixel stands in for points off the page.
+        const int last_x = page.cols - 1, last_y = page.rows - 1;
+        for (int j = 0; j < 4; ++j) {
+            const std::uint8_t* src = page.pixels + static_cast<std::size_t>(std::clamp(iy + j - 1, 0, last_y)) * w;
+            std::int32_t line = 0;
+            for (int k = 0; k < 4; ++k) line += wx[k] * src[std::clamp(ix + k - 1, 0, last_x)];
+            sum += std::int64_t{wy[j]} * line;
+        }
     }
-    // Near the edge: the nearest edge pixel stands in for points off the page.
-    const int last_x = page.cols - 1, last_y = page.rows - 1;
-    for (int j = 0; j < 4; ++j) {
-        const std::uint8_t* src = page.pixels + static_cast<std::size_t>(std::clamp(iy + j - 1, 0, last_y)) * w;
-        double line = 0;
-        for (int k = 0; k < 4; ++k) line += wx[k] * src[std::clamp(ix + k - 1, 0, last_x)];
-        sum += wy[j] * line;
-    }
-    return to_grey(sum);
+    constexpr std::int64_t half = std::int64_t{1} << (2 * kWeightBits - 1);
+    return clamp_grey((sum + half) >> (2 * kWeightBits));
 }
 
-// Bilinear interpolation at (x, y), edges clamped.
-inline std::uint8_t linear_at(const common::GreyImage& page, double x, double y) {
+// Bilinear interpolation at (X, Y) in 1/1024 pixel, edges clamped.
+inline std::uint8_t linear_at(const common::GreyImage& page, std::int32_t X, std::int32_t Y) {
     const int last_x = page.cols - 1, last_y = page.rows - 1;
-    x = std::clamp(x, 0.0, static_cast<double>(last_x));
-    y = std::clamp(y, 0.0, static_cast<double>(last_y));
-    const int ix = std::min(static_cast<int>(x), std::max(last_x - 1, 0));
-    const int iy = std::min(static_cast<int>(y), std::max(last_y - 1, 0));
-    const double tx = x - ix, ty = y - iy;
+    X = std::clamp(X, 0, last_x * kFractions);
+    Y = std::clamp(Y, 0, last_y * kFractions);
+    const int ix = std::min(X >> kFractionBits, std::max(last_x - 1, 0));
+    const int iy = std::min(Y >> kFractionBits, std::max(last_y - 1, 0));
+    const int tx = X - ix * kFractions, ty = Y - iy * kFractions;
     const std::size_t w = static_cast<std::size_t>(page.cols);
     const std::uint8_t* a = page.pixels + static_cast<std::size_t>(iy) * w + ix;
     const std::uint8_t* b = iy < last_y ? a + w : a;
     const int dx = ix < last_x ? 1 : 0;
-    const double top = a[0] + tx * (a[dx] - a[0]);
-    const double bottom = b[0] + tx * (b[dx] - b[0]);
-    return to_grey(top + ty * (bottom - top));
+    const int top = a[0] * kFractions + tx * (a[dx] - a[0]);
+    const int bottom = b[0] * kFractions + tx * (b[dx] - b[0]);
+    const int v = top * kFractions + ty * (bottom - top);
+    return clamp_grey((v + (1 << (2 * kFractionBits - 1))) >> (2 * kFractionBits));
 }
 
 template <class Sample>
@@ -81,10 +116,11 @@ common::GreyImagePtr resample(const common::GreyImage& page, const SampleFrame& 
     for (int v = 0; v < f.rows; ++v) {
         const double dv = v + 0.5 - f.rows / 2.0;
         std::uint8_t* row = out->pixels + static_cast<std::size_t>(v) * f.cols;
+        // Pixel centres of the page sit at whole coordinates plus a half.
+        const double x0 = f.centre_x - sv * dv - 0.5, y0 = f.centre_y + cv * dv - 0.5;
         for (int u = 0; u < f.cols; ++u) {
             const double du = u + 0.5 - f.cols / 2.0;
-            // Pixel centres of the page sit at whole coordinates plus a half.
-            row[u] = sample(page, f.centre_x + cu * du - sv * dv - 0.5, f.centre_y + su * du + cv * dv - 0.5);
+            row[u] = sample(page, fixed(x0 + cu * du), fixed(y0 + su * du));
         }
     }
     return out;
