@@ -66,6 +66,31 @@ ThresholdList threshold_list(const ElementWidths& widths, double w, double f, do
 // A non-finite or non-positive w gives eight 1s.
 ModuleCounts quantise_modules(const ElementWidths& widths, double w, double t, int narrow_odd, int narrow_even);
 
+// quantise_modules of one set of widths at threshold after threshold: what
+// does not depend on the threshold (the ratios to w, their whole and
+// fractional parts, the equal-width test and its fallbacks) is worked out
+// once. at(t) is quantise_modules(widths, w, t, narrow_odd, narrow_even).
+class ModuleQuantiser {
+public:
+    ModuleQuantiser(const ElementWidths& widths, double w, int narrow_odd, int narrow_even);
+    ModuleCounts at(double t) const;
+
+private:
+    // Odd elements rounded up from fraction t_odd, even ones from t_even.
+    void round_pairs(double t_odd, double t_even, ModuleCounts& m) const;
+
+    bool valid_;
+    int narrow_odd_;
+    int narrow_even_;
+    bool same_width_ = false;
+    bool whole_pixels_ = false;
+    std::array<double, kElementsPerCodeword> fraction_{};
+    ModuleCounts down_{};
+    ModuleCounts up_{};
+    ModuleCounts nearest_{};
+    ModuleCounts alternating_{};
+};
+
 // Codeword value 0..928, or -1 when not found, and the cluster number
 // K = (m1 - m3 + m5 - m7 + 9) mod 9, which is reported also when the value is
 // -1. Only exact matches against the 17-module patterns of clusters 0, 3

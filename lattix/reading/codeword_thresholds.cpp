@@ -43,14 +43,6 @@ int sum_of(const ModuleCounts& m) {
     return s;
 }
 
-// Odd elements rounded from fraction t_odd, even ones from t_even.
-void round_pairs(const ElementWidths& widths, double w, double t_odd, double t_even, ModuleCounts& m) {
-    for (int k = 0; k < kElementsPerCodeword; ++k) {
-        const double t = (k % 2 == 0) ? t_odd : t_even;
-        m[k] = to_count(round_with_threshold(widths[k] / w, t));
-    }
-}
-
 }  // namespace
 
 ThresholdList threshold_list(const ElementWidths& widths, double w, double f, double q) {
@@ -113,47 +105,70 @@ ThresholdList threshold_list(const ElementWidths& widths, double w, double f, do
     return list;
 }
 
-ModuleCounts quantise_modules(const ElementWidths& widths, double w, double t, int narrow_odd, int narrow_even) {
-    ModuleCounts m{};
-    if (!std::isfinite(w) || w <= 0.0) {
-        m.fill(1);
-        return m;
+ModuleQuantiser::ModuleQuantiser(const ElementWidths& widths, double w, int narrow_odd, int narrow_even)
+    : valid_(std::isfinite(w) && w > 0.0), narrow_odd_(narrow_odd), narrow_even_(narrow_even) {
+    if (!valid_) return;
+    for (int k = 0; k < kElementsPerCodeword; ++k) {
+        const double ratio = widths[k] / w;
+        const double whole = std::trunc(ratio);
+        fraction_[k] = ratio - whole;
+        down_[k] = to_count(whole);
+        up_[k] = to_count(whole + 1.0);
     }
     const Totals sums = totals(widths);
     const double nb = round_half_away(sums.bars / w);
     const double ns = round_half_away(sums.spaces / w);
     // An undefined quotient (0 modules) counts as different.
-    const bool same_width = nb != 0.0 && ns != 0.0 && sums.spaces / ns == sums.bars / nb;
-
-    if (!same_width) {
-        round_pairs(widths, w, t, 1.0 - t, m);
-    } else {
-        for (int k = 0; k < kElementsPerCodeword; ++k) m[k] = to_count(round_half_away(widths[k] / w));
-        const bool asymmetric = t != 1.0 - t;
-        if (sum_of(m) != kModulesPerCodeword && asymmetric && narrow_even < narrow_odd)
-            round_pairs(widths, w, 1.0 - t, t, m);
-        if (sum_of(m) != kModulesPerCodeword && asymmetric && narrow_even > narrow_odd)
-            round_pairs(widths, w, t, 1.0 - t, m);
-        long long pixels = 0;
-        for (int v : widths) pixels += v;
-        if (sum_of(m) != kModulesPerCodeword && pixels % kModulesPerCodeword == 0) {
-            // Whole ratios keep their value; the others go alternately down
-            // and up, the first one down.
-            bool down = true;
-            for (int k = 0; k < kElementsPerCodeword; ++k) {
-                const double ratio = widths[k] / w;
-                if (ratio == std::floor(ratio)) {
-                    m[k] = to_count(ratio);
-                } else {
-                    m[k] = to_count(down ? std::floor(ratio) : std::ceil(ratio));
-                    down = !down;
-                }
-            }
+    same_width_ = nb != 0.0 && ns != 0.0 && sums.spaces / ns == sums.bars / nb;
+    if (!same_width_) return;
+    for (int k = 0; k < kElementsPerCodeword; ++k) nearest_[k] = to_count(round_half_away(widths[k] / w));
+    long long pixels = 0;
+    for (int v : widths) pixels += v;
+    whole_pixels_ = pixels % kModulesPerCodeword == 0;
+    if (!whole_pixels_) return;
+    // Whole ratios keep their value; the others go alternately down and
+    // up, the first one down.
+    bool down = true;
+    for (int k = 0; k < kElementsPerCodeword; ++k) {
+        const double ratio = widths[k] / w;
+        if (ratio == std::floor(ratio)) {
+            alternating_[k] = to_count(ratio);
+        } else {
+            alternating_[k] = to_count(down ? std::floor(ratio) : std::ceil(ratio));
+            down = !down;
         }
+    }
+}
+
+void ModuleQuantiser::round_pairs(double t_odd, double t_even, ModuleCounts& m) const {
+    for (int k = 0; k < kElementsPerCodeword; ++k) {
+        const double t = (k % 2 == 0) ? t_odd : t_even;
+        m[k] = fraction_[k] >= t ? up_[k] : down_[k];
+    }
+}
+
+ModuleCounts ModuleQuantiser::at(double t) const {
+    ModuleCounts m{};
+    if (!valid_) {
+        m.fill(1);
+        return m;
+    }
+    if (!same_width_) {
+        round_pairs(t, 1.0 - t, m);
+    } else {
+        m = nearest_;
+        const bool asymmetric = t != 1.0 - t;
+        if (sum_of(m) != kModulesPerCodeword && asymmetric && narrow_even_ < narrow_odd_) round_pairs(1.0 - t, t, m);
+        if (sum_of(m) != kModulesPerCodeword && asymmetric && narrow_even_ > narrow_odd_) round_pairs(t, 1.0 - t, m);
+        if (sum_of(m) != kModulesPerCodeword && whole_pixels_) m = alternating_;
     }
     for (int& v : m)
         if (v <= 0) v = 1;
     return m;
+}
+
+ModuleCounts quantise_modules(const ElementWidths& widths, double w, double t, int narrow_odd, int narrow_even) {
+    return ModuleQuantiser(widths, w, narrow_odd, narrow_even).at(t);
 }
 
 }  // namespace lattix

@@ -32,9 +32,12 @@ bool attempt(const Line& line, int s, double w0, int L, double f, ReadDirection 
     out.module_width = w;
     if (!(w > 0.8 * w0 && w < 1.2 * w0)) return false;
     const ThresholdList list = threshold_list(widths, w, f, kThresholdCeiling);
+    const ModuleQuantiser quantiser(widths, w, list.narrow_odd, list.narrow_even);
     for (int k = 0; k < list.count; ++k) {
-        const ModuleCounts counts =
-            quantise_modules(widths, w, list.values[static_cast<std::size_t>(k)], list.narrow_odd, list.narrow_even);
+        const ModuleCounts counts = quantiser.at(list.values[static_cast<std::size_t>(k)]);
+        // Neighbouring thresholds often round alike; the same counts give
+        // the same lookup, which did not end the reading the last time.
+        if (k > 0 && counts == out.modules) continue;
         out.modules = counts;
         int total = 0;
         for (int c : counts) total += c;
