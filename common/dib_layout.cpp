@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "common/dib.h"
+#include "common/grey_conversion.h"
 #include "platform/heap.h"
 
 namespace common {
@@ -65,9 +66,8 @@ namespace {
 
 void fill_grey_table(RGBQUAD* table, int depth) {
     const int entries = static_cast<int>(colour_table_bytes(depth) / sizeof(RGBQUAD));
-    const int step = depth == 1 ? 255 : depth == 4 ? 17 : 1;
     for (int n = 0; n < entries; ++n) {
-        const auto v = static_cast<std::uint8_t>(n * step);
+        const std::uint8_t v = grey_value(depth, n, kGrey8Step17);
         table[n] = RGBQUAD{v, v, v, 0};
     }
 }

@@ -56,6 +56,21 @@ TEST(GreyConversion, RandomPagesOfEveryDepthAgreeWithThePixelReaderUnderEachScal
             }
 }
 
+TEST(GreyConversion, OneValueAndTheKitColourTableFollowTheScale) {
+    for (const ScaleCase& s : kScales)
+        for (int depth : {1, 4, 8})
+            for (int v = 0; v < (1 << depth); ++v)
+                ASSERT_EQ(common::grey_value(depth, v, s.scale), s.grey_of(depth, v))
+                    << s.name << ", " << depth << " bits, value " << v;
+    for (int depth : {1, 4, 8}) {
+        const common::DibPtr dib(common::new_dib(3, 2, depth, 0, 0));
+        ASSERT_TRUE(dib);
+        const auto* table = reinterpret_cast<const RGBQUAD*>(dib.get() + 1);
+        for (int n = 0; n < (1 << depth); ++n)
+            ASSERT_EQ(table[n].rgbGreen, common::grey_value(depth, n, common::kGrey8Step17)) << depth << " bits, " << n;
+    }
+}
+
 TEST(GreyConversion, ASpanFromAnyColumnIsThatPartOfTheRow) {
     std::mt19937 random(17);
     for (const ScaleCase& s : kScales)

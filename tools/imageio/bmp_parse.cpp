@@ -6,6 +6,7 @@
 
 #include "byte_reader.h"
 #include "common/dib.h"
+#include "common/grey_conversion.h"
 #include "imageio/image_file.h"
 #include "resolution.h"
 
@@ -86,14 +87,10 @@ bool read_palette(const ByteReader& r, const BmpInfo& info, Palette& palette) {
     return true;
 }
 
-std::uint8_t kit_grey(int depth, int index) {
-    return static_cast<std::uint8_t>(depth == 1 ? index * 255 : depth == 4 ? index * 17 : index);
-}
-
 bool is_kit_table(const Palette& p, int depth) {
     for (int n = 0; n < p.size; ++n) {
         const RGBQUAD& e = p.entries[static_cast<std::size_t>(n)];
-        const std::uint8_t g = kit_grey(depth, n);
+        const std::uint8_t g = common::grey_value(depth, n, common::kGrey8Step17);
         if (e.rgbBlue != g || e.rgbGreen != g || e.rgbRed != g) return false;
     }
     return true;

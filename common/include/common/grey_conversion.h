@@ -32,6 +32,15 @@ inline constexpr GreyScale kPageValues{1, 1};
 inline constexpr GreyScale kGrey8Step17{255, 17};
 inline constexpr GreyScale kGrey8Step16{255, 16};
 
+// The grey of one value of a 1-, 4- or 8-bit pixel under the scale (the
+// value itself at other depths). The kit's colour tables are this at the
+// full 8-bit scale.
+constexpr std::uint8_t grey_value(int depth, int value, GreyScale scale) {
+    if (depth == 1) return value != 0 ? scale.one_bit_set : 0;
+    if (depth == 4) return static_cast<std::uint8_t>(value * scale.four_bit_step);
+    return static_cast<std::uint8_t>(value);
+}
+
 // Grey levels of a page of this depth under the scale: 2 or 16 for 1- and
 // 4-bit pages kept at their own values, else 256; 0 for an unsupported
 // depth.
