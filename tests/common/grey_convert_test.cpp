@@ -125,12 +125,12 @@ TEST(GreyConversions, RowsKeepTheirStorageOrderAtBothStrides) {
 }
 
 // Every pixel of random images of every depth and of widths that leave
-// partial bytes converts to what the pixel reader and the mapping rules say,
+// partial bytes (also past a few hundred pixels) converts to what the pixel reader and the mapping rules say,
 // and the row padding of the results stays zero.
 TEST(GreyConversions, RandomImagesAgreeWithThePixelReader) {
     std::mt19937 random(7);
     for (int depth : {1, 4, 8, 24, 32})
-        for (int width : {1, 2, 3, 7, 9, 33}) {
+        for (int width : {1, 2, 3, 7, 9, 33, 257, 514}) {
             Dib dib(common::new_dib(width, 3, depth, 7874, 7874));
             ASSERT_TRUE(dib);
             const std::size_t stride = stride_of(dib.get());
