@@ -47,6 +47,7 @@ int build_edge_map(const LocatorConfig& config, const GreyView& page, std::uint8
     std::vector<std::uint8_t> values(width, 0);  // border entries stay 0
     std::vector<std::int16_t> column_room(width);
     auto tally = std::make_unique<edge_rows::LevelTally>();
+    const edge_rows::Kernels& kernels = edge_rows::fastest_kernels();
 
     std::fill_n(map, width, top);
     std::fill_n(map + (static_cast<std::size_t>(rows) - 1) * width, width, top);
@@ -57,9 +58,10 @@ int build_edge_map(const LocatorConfig& config, const GreyView& page, std::uint8
         out[cols - 1] = top;
         // A direct two-level map takes the edge values as they are.
         std::uint8_t* unthinned = direct ? out : values.data();
-        edge_rows::fast::edge_values(response, row - step, row, row + step, cols, top, column_room.data(), unthinned);
-        if (!direct) edge_rows::fast::thin(values.data(), cols, top, out);
-        edge_rows::fast::count_levels(out, cols, top, *tally);
+        kernels.edge_values(response, row - step, row, row + step, cols, top, column_room.data(), unthinned);
+        // The border columns hold top, which is not counted.
+        if (direct) kernels.count_levels(out, cols, top, *tally);
+        else kernels.thin_and_count(values.data(), cols, top, out, *tally);
     }
     // Every pixel not tallied holds the top value, the border rows included.
     std::int64_t others = 0;

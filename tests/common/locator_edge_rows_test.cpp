@@ -1,5 +1,5 @@
-// The row kernels of the edge map: the vector forms against the scalar
-// ones on random rows, and the whole edge map against the per-pixel float
+// The row kernels of the edge map: every vector form this machine can run
+// against the scalar ones on random rows, and the whole edge map against the per-pixel float
 // records on random and rendered pages.
 #include <gtest/gtest.h>
 
@@ -15,10 +15,19 @@
 
 namespace {
 
+using common::edge_rows::Form;
 using common::edge_rows::LevelTally;
 using common::edge_rows::Response;
-namespace fast = common::edge_rows::fast;
 namespace scalar = common::edge_rows::scalar;
+
+// The vector forms this build and processor offer (SSE2 on every x86-64
+// machine, AVX2 on most).
+std::vector<Form> vector_forms() {
+    std::vector<Form> forms;
+    for (const Form form : {Form::kSse2, Form::kAvx2})
+        if (common::edge_rows::form_available(form)) forms.push_back(form);
+    return forms;
+}
 
 // Rows of several kinds: any byte, values packed near a level (the window
 // counters), steps between two levels (thinning), and 0/255 extremes (the
@@ -51,54 +60,72 @@ bool same_tally(const LevelTally& a, const LevelTally& b, std::string& where) {
 }
 
 TEST(LocatorEdgeRows, VectorFormsMatchTheScalarForms) {
+    ASSERT_FALSE(vector_forms().empty());
     const Response responses[] = {Response::kBothSignsKernel, Response::kFallingKernel, Response::kFallingStep};
-    // Widths around the 16-pixel blocks and the overlapping last block, and
-    // one of more blocks than a byte counter holds.
-    const int widths[] = {3, 4, 16, 17, 18, 19, 33, 34, 35, 100, 1181, 4200};
-    const int tops[] = {1, 6, 7, 15, 200, 255};
-    std::mt19937 random(17);
-    for (const Response response : responses)
-        for (const int cols : widths)
-            for (const int top : tops)
-                for (int kind = 0; kind < 4; ++kind) {
-                    SCOPED_TRACE(testing::Message() << "response " << static_cast<int>(response) << ", " << cols
-                                                    << " columns, top " << top << ", kind " << kind);
-                    const auto below = random_row(random, cols, kind, top);
-                    const auto row = random_row(random, cols, kind, top);
-                    const auto above = random_row(random, cols, kind, top);
-                    const auto t = static_cast<std::uint8_t>(top);
-                    std::vector<std::uint8_t> want(row.size(), 0), got(row.size(), 0);
-                    scalar::edge_values(response, below.data(), row.data(), above.data(), cols, t, want.data());
-                    std::vector<std::int16_t> room(row.size());
-                    fast::edge_values(response, below.data(), row.data(), above.data(), cols, t, room.data(),
-                                      got.data());
-                    ASSERT_EQ(got, want) << "edge values";
+    // Widths around the 16- and 32-pixel blocks and the overlapping last
+    // block, and rows of more blocks than a byte counter holds and than the
+    // masks of far pixels are kept for.
+    const int widths[] = {3, 4, 16, 17, 18, 19, 33, 34, 35, 36, 66, 100, 1181, 4200, 7777};
+    const int tops[] = {1, 6, 7, 15, 16, 200, 255};
+    for (const Form form : vector_forms()) {
+        const common::edge_rows::Kernels& fast = common::edge_rows::kernels(form);
+        std::mt19937 random(17);
+        for (const Response response : responses)
+            for (const int cols : widths)
+                for (const int top : tops)
+                    for (int kind = 0; kind < 4; ++kind) {
+                        SCOPED_TRACE(testing::Message()
+                                     << "form " << static_cast<int>(form) << ", response " << static_cast<int>(response)
+                                     << ", " << cols << " columns, top " << top << ", kind " << kind);
+                        const auto below = random_row(random, cols, kind, top);
+                        const auto row = random_row(random, cols, kind, top);
+                        const auto above = random_row(random, cols, kind, top);
+                        const auto t = static_cast<std::uint8_t>(top);
+                        std::vector<std::uint8_t> want(row.size(), 0), got(row.size(), 0);
+                        scalar::edge_values(response, below.data(), row.data(), above.data(), cols, t, want.data());
+                        std::vector<std::int16_t> room(row.size());
+                        fast.edge_values(response, below.data(), row.data(), above.data(), cols, t, room.data(),
+                                         got.data());
+                        ASSERT_EQ(got, want) << "edge values";
 
-                    std::vector<std::uint8_t> thin_want(row.size(), 9), thin_got(row.size(), 9);
-                    scalar::thin(row.data(), cols, t, thin_want.data());
-                    fast::thin(row.data(), cols, t, thin_got.data());
-                    ASSERT_EQ(thin_got, thin_want) << "thinning";
+                        std::vector<std::uint8_t> thin_want(row.size(), 9), thin_got(row.size(), 9);
+                        scalar::thin(row.data(), cols, t, thin_want.data());
+                        fast.thin(row.data(), cols, t, thin_got.data());
+                        ASSERT_EQ(thin_got, thin_want) << "thinning";
 
-                    LevelTally counted_want, counted_got;
-                    scalar::count_levels(row.data(), cols, t, counted_want);
-                    fast::count_levels(row.data(), cols, t, counted_got);
-                    std::string where;
-                    ASSERT_TRUE(same_tally(counted_got, counted_want, where)) << where;
-                }
+                        LevelTally counted_want, counted_got;
+                        scalar::count_levels(row.data(), cols, t, counted_want);
+                        fast.count_levels(row.data(), cols, t, counted_got);
+                        std::string where;
+                        ASSERT_TRUE(same_tally(counted_got, counted_want, where)) << where;
+
+                        std::vector<std::uint8_t> fused_got(row.size(), 9);
+                        LevelTally fused_want, fused_counted;
+                        scalar::thin_and_count(row.data(), cols, t, thin_want.data(), fused_want);
+                        fast.thin_and_count(row.data(), cols, t, fused_got.data(), fused_counted);
+                        ASSERT_EQ(fused_got, thin_want) << "thinning and counting";
+                        ASSERT_TRUE(same_tally(fused_counted, fused_want, where)) << "thinning and counting, " << where;
+                    }
+    }
 }
 
 TEST(LocatorEdgeRows, CountsStayExactOnLongRowsOfOneValue) {
-    // More blocks than a byte counter holds, for each value of the window.
-    for (const int top : {255, 15, 1}) {
-        for (int below_top = 0; below_top < 9; ++below_top) {
-            SCOPED_TRACE(testing::Message() << "top " << top << ", value top - " << below_top);
-            const int cols = 16 * 700 + 5;
-            const std::vector<std::uint8_t> row(static_cast<std::size_t>(cols),
-                                                static_cast<std::uint8_t>((top - below_top + 256) % 256));
-            LevelTally tally;
-            fast::count_levels(row.data(), cols, static_cast<std::uint8_t>(top), tally);
-            fast::count_levels(row.data(), cols, static_cast<std::uint8_t>(top), tally);
-            EXPECT_EQ(tally.total(row[0]), below_top == 0 ? 0u : 2u * static_cast<unsigned>(cols));
+    // More blocks than a byte or nibble counter holds, for each value near
+    // the top and the first ones beyond.
+    for (const Form form : vector_forms()) {
+        const common::edge_rows::Kernels& fast = common::edge_rows::kernels(form);
+        for (const int top : {255, 15, 1}) {
+            for (int below_top = 0; below_top < 18; ++below_top) {
+                SCOPED_TRACE(testing::Message()
+                             << "form " << static_cast<int>(form) << ", top " << top << ", value top - " << below_top);
+                const int cols = 16 * 700 + 5;
+                const std::vector<std::uint8_t> row(static_cast<std::size_t>(cols),
+                                                    static_cast<std::uint8_t>((top - below_top + 256) % 256));
+                LevelTally tally;
+                fast.count_levels(row.data(), cols, static_cast<std::uint8_t>(top), tally);
+                fast.count_levels(row.data(), cols, static_cast<std::uint8_t>(top), tally);
+                EXPECT_EQ(tally.total(row[0]), below_top == 0 ? 0u : 2u * static_cast<unsigned>(cols));
+            }
         }
     }
 }

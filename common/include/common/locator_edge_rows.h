@@ -4,17 +4,20 @@
 // over the page, so the working data of a row stays in the first-level
 // cache.
 //
-// Each kernel has a plain scalar form (namespace scalar) and the form
-// build_edge_map uses (namespace fast), which processes 16 pixels at a time
-// with SSE2 in 8- and 16-bit lanes where the compiler targets it and is the
-// scalar form elsewhere. Both give identical results for every input.
+// Each kernel has a plain scalar form, the reference, and vector forms
+// that give identical results for every input: SSE2 (16 pixels at a time,
+// the x86-64 baseline) and AVX2 (32 pixels at a time, taken only where the
+// processor has it). fast:: runs the fastest form the processor offers;
+// kernels() gives each form by name, so that the tests hold every form
+// against the reference on whatever machine runs them.
 //
-// Why SSE2 intrinsics: plain loops left to the compiler's vectoriser, also
-// when compiled for AVX2, serve the element-wise thinning as well, but lose
-// 1.2 to 2.9 times on the kernel sums and 5 to 7 times on the counting;
-// OpenCV's universal intrinsics come within 4 to 27 % of SSE2, but the
-// libraries this is compiled into depend on nothing beyond the standard
-// library. bench_edge_rows_bench times the forms.
+// Why intrinsics, one file per instruction set: plain loops left to the
+// compiler's vectoriser, also when compiled for AVX2, serve the
+// element-wise thinning as well, but lose 1.2 to 2.9 times on the kernel
+// sums and 5 to 7 times on the counting, which needs byte shuffles and
+// masks no loop expresses; OpenCV's universal intrinsics come within 4 to
+// 27 % of SSE2 but have no byte shuffle and would tie the libraries to
+// OpenCV. bench_edge_rows_bench times the forms.
 #pragma once
 
 #include <array>
@@ -61,15 +64,45 @@ void thin(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::
 // Adds every value of row[0 .. cols - 1] other than top to the tally.
 void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, LevelTally& tally);
 
+// thin(), then count_levels() of out[1 .. cols - 2].
+void thin_and_count(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out,
+                    LevelTally& tally);
+
 }  // namespace scalar
+
+// The forms of the kernels.
+enum class Form { kScalar, kSse2, kAvx2 };
+
+// Whether this build and the processor running it can use a form.
+bool form_available(Form form);
+
+// One form's kernels, with the scalar forms' contracts; the vector forms
+// take column_room, cols 16-bit working entries, for the kernel sums.
+struct Kernels {
+    void (*edge_values)(Response response, const std::uint8_t* below, const std::uint8_t* row,
+                        const std::uint8_t* above, std::int32_t cols, std::uint8_t top, std::int16_t* column_room,
+                        std::uint8_t* values);
+    void (*thin)(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out);
+    void (*count_levels)(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, LevelTally& tally);
+    void (*thin_and_count)(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out,
+                           LevelTally& tally);
+};
+
+// The kernels of a form; the scalar ones for a form that is not available.
+const Kernels& kernels(Form form);
+
+// The kernels of the fastest available form.
+const Kernels& fastest_kernels();
 
 namespace fast {
 
-// As scalar::edge_values; column_room holds cols 16-bit working entries.
+// As the scalar forms, in the fastest available form.
 void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row, const std::uint8_t* above,
                  std::int32_t cols, std::uint8_t top, std::int16_t* column_room, std::uint8_t* values);
 void thin(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out);
 void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, LevelTally& tally);
+void thin_and_count(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out,
+                    LevelTally& tally);
 
 }  // namespace fast
 

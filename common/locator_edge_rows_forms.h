@@ -1,0 +1,14 @@
+// The vector forms of the edge-map row kernels, one file per instruction
+// set; locator_edge_rows.cpp picks among them.
+#pragma once
+
+#include "common/locator_edge_rows.h"
+
+namespace common::edge_rows {
+
+// Null when the build has no such form. The AVX2 form may only run once
+// the processor is known to have AVX2.
+const Kernels* sse2_kernels();
+const Kernels* avx2_kernels();
+
+}  // namespace common::edge_rows
