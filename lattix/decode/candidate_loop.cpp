@@ -94,13 +94,12 @@ int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work
                  short* corrected) {
     const GlobalBlock block(cut_out_matrix(cut));
     if (!block) return LATTIX_NO_MEMORY;
-    const double rows = cut.rows;
-    const double cols = cut.cols;
+    const PreparedSymbol symbol = prepare_symbol(block.get(), cut.rows, cut.cols, mean);
     bool decoded = false;
     const int status = try_rounding_floors([&](double floor) {
         CodewordMatrix matrix{work.matrix, kMaxCodewords, 0, 0};
         SymbolDecode result;
-        decode_symbol(block.get(), matrix, result, rows, cols, floor, mean);
+        decode_prepared(symbol, matrix, result, floor);
         FloorAttempt a{static_cast<int>(result.status), false};
         if (a.status == kSymbolOk) a.decoded = finish_reading(work, matrix, result, text, textLength, corrected);
         decoded = decoded || a.decoded;

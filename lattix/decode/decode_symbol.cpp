@@ -154,8 +154,20 @@ private:
 
 }  // namespace
 
-void decode_symbol(const std::uint8_t* cutout, CodewordMatrix& codewords, SymbolDecode& out, double H, double W,
-                   double rounding_floor, double mean_grey) {
+PreparedSymbol prepare_symbol(const std::uint8_t* cutout, double H, double W, double mean_grey) {
+    PreparedSymbol symbol;
+    const TrimResult trimmed = trim_margins(cutout, H, W, mean_grey);
+    if (trimmed.rows <= 0 || trimmed.cols <= 0) {
+        symbol.trimmed_away = true;
+        return symbol;
+    }
+    const BitGrid binary = binarize_local(filter_times12(trimmed.image));
+    symbol.band = find_symbol_band(binary, trimmed.rows, trimmed.cols);
+    return symbol;
+}
+
+void decode_prepared(const PreparedSymbol& symbol, CodewordMatrix& codewords, SymbolDecode& out,
+                     double rounding_floor) {
     out = SymbolDecode{};
     if (codewords.cells != nullptr && codewords.capacity >= kMaxCodewords) {
         std::fill(codewords.cells, codewords.cells + kMaxCodewords, 0.0);
@@ -165,14 +177,11 @@ void decode_symbol(const std::uint8_t* cutout, CodewordMatrix& codewords, Symbol
         codewords.rows = codewords.cols = 0;
         codewords.capacity = 0;
     }
-
-    const TrimResult trimmed = trim_margins(cutout, H, W, mean_grey);
-    if (trimmed.rows <= 0 || trimmed.cols <= 0) {
+    if (symbol.trimmed_away) {
         out.status = kSymbolTrimmedAway;
         return;
     }
-    const BitGrid binary = binarize_local(filter_times12(trimmed.image));
-    const SymbolBand band = find_symbol_band(binary, trimmed.rows, trimmed.cols);
+    const SymbolBand& band = symbol.band;
 
     Driver driver(codewords, out, rounding_floor, band.scan_lines, band.line_length);
     double first_start = 1;
@@ -187,6 +196,11 @@ void decode_symbol(const std::uint8_t* cutout, CodewordMatrix& codewords, Symbol
     found = driver.upright(turned, first_start, unused);
     if (!driver.retry_needed(found)) return;
     driver.mirrored_reading(turned);
+}
+
+void decode_symbol(const std::uint8_t* cutout, CodewordMatrix& codewords, SymbolDecode& out, double H, double W,
+                   double rounding_floor, double mean_grey) {
+    decode_prepared(prepare_symbol(cutout, H, W, mean_grey), codewords, out, rounding_floor);
 }
 
 }  // namespace lattix

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "front/symbol_band.h"
 #include "lattix.h"
 #include "numeric/array_helpers.h"
 
@@ -73,5 +74,16 @@ bool needs_mirrored_reading(int found, double row_group, double error_row, doubl
 // read. All other working storage is made and freed inside.
 void decode_symbol(const std::uint8_t* cutout, CodewordMatrix& codewords, SymbolDecode& out, double H, double W,
                    double rounding_floor, double mean_grey);
+
+// decode_symbol in two steps, for reading one cut-out at several rounding
+// floors: the trimming, filtering, binarization and band search, which do
+// not depend on the floor, are made once.
+struct PreparedSymbol {
+    bool trimmed_away = false;
+    SymbolBand band;
+};
+PreparedSymbol prepare_symbol(const std::uint8_t* cutout, double H, double W, double mean_grey);
+// decode_symbol of the prepared cut-out at `rounding_floor`.
+void decode_prepared(const PreparedSymbol& symbol, CodewordMatrix& codewords, SymbolDecode& out, double rounding_floor);
 
 }  // namespace lattix
