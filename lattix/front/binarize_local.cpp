@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "numeric/row_kernel.h"
+
 namespace lattix {
 
 namespace {
@@ -14,9 +16,20 @@ constexpr std::int64_t kCount = std::int64_t{kBinarizeWindow} * kBinarizeWindow;
 
 using Wide = __int128;
 
-// Adds (sign +1) or removes (sign -1) one source row from the column sums.
+// Adds (sign +1) or removes (sign -1) one source row from the column sums:
+// the image columns in one pass, then the mirrored border places.
 // Window column k is image column k - 39 in the interior and a mirrored
 // column in the 39 + 40 border places.
+LATTIX_ROW_KERNEL
+void add_columns(const std::int32_t* __restrict in, std::size_t cols, std::int64_t* __restrict s,
+                 std::int64_t* __restrict q, std::int32_t sign) {
+    for (std::size_t c = 0; c < cols; ++c) {
+        const std::int64_t v = in[c];
+        s[c] += sign * v;
+        q[c] += sign * (v * v);
+    }
+}
+
 void accumulate_row(std::span<const std::int32_t> row, const std::vector<int>& column_source,
                     std::vector<std::int64_t>& sum, std::vector<std::int64_t>& sum_sq, int sign) {
     const std::size_t count = column_source.size();
@@ -25,19 +38,19 @@ void accumulate_row(std::span<const std::int32_t> row, const std::vector<int>& c
     std::int64_t* __restrict q = sum_sq.data();
     const std::int32_t* __restrict in = row.data();
     const std::int64_t sg = sign;
-    for (std::size_t k = 0; k < count; ++k) {
-        if (k == kBefore && cols + kBefore <= count) {
-            for (std::size_t c = 0; c < cols; ++c) {
-                const std::int64_t v = in[c];
-                s[kBefore + c] += sg * v;
-                q[kBefore + c] += sg * v * v;
-            }
-            k += cols - 1;
-            continue;
+    auto add_mirrored = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            const std::int64_t v = in[static_cast<std::size_t>(column_source[k])];
+            s[k] += sg * v;
+            q[k] += sg * v * v;
         }
-        const std::int64_t v = in[static_cast<std::size_t>(column_source[k])];
-        s[k] += sg * v;
-        q[k] += sg * v * v;
+    };
+    if (cols + kBefore <= count) {
+        add_mirrored(0, kBefore);
+        add_columns(in, cols, s + kBefore, q + kBefore, sign);
+        add_mirrored(kBefore + cols, count);
+    } else {
+        add_mirrored(0, count);
     }
 }
 
@@ -54,10 +67,20 @@ std::uint8_t is_light_exact(std::int64_t a, std::int64_t s1, std::int64_t s2) {
 // below K^2 M^2. The filtered cut-outs stay within 25,245.
 constexpr std::int64_t kNarrowLimit = 46000;
 
-inline std::uint8_t is_light_narrow(std::int64_t value, std::int64_t s1, std::int64_t s2) {
-    const std::int64_t a = kCount * value - s1;
-    const std::int64_t v = kCount * s2 - s1 * s1;
-    return static_cast<std::uint8_t>((a > 0) | (25 * a * a < v));
+// The rule over one row in the narrow range, where the value, the window
+// sum and A also fit 32 bits (|A| <= 2 K M < 2^31), so that the products
+// are widening multiplications of 32-bit lanes.
+LATTIX_ROW_KERNEL
+void decide_row_narrow(const std::int32_t* __restrict in, const std::int64_t* __restrict w1,
+                       const std::int64_t* __restrict w2, std::uint8_t* __restrict dst, int cols) {
+    constexpr std::int32_t count = static_cast<std::int32_t>(kCount);
+    for (int j = 0; j < cols; ++j) {
+        const std::int32_t s1 = static_cast<std::int32_t>(w1[j]);
+        const std::int32_t a = count * in[j] - s1;
+        const std::int64_t v = kCount * w2[j] - std::int64_t{s1} * s1;
+        const std::int64_t lhs = 25 * (std::int64_t{a} * a);
+        dst[j] = static_cast<std::uint8_t>((a > 0) | (lhs < v));
+    }
 }
 
 }  // namespace
@@ -117,7 +140,7 @@ BitGrid binarize_local(const IntGrid& image) {
         const std::int64_t* __restrict w1 = row_s1.data();
         const std::int64_t* __restrict w2 = row_s2.data();
         if (narrow) {
-            for (int j = 0; j < cols; ++j) dst[j] = is_light_narrow(in[j], w1[j], w2[j]);
+            decide_row_narrow(in, w1, w2, dst, cols);
         } else {
             for (int j = 0; j < cols; ++j) dst[j] = is_light_exact(kCount * in[j] - w1[j], w1[j], w2[j]);
         }
