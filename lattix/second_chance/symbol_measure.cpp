@@ -1,40 +1,62 @@
 #include "second_chance/symbol_measure.h"
 
-#include "second_chance/enhance.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "numeric/row_kernel.h"
+#include "second_chance/enhance.h"
+
 namespace lattix {
+
+namespace {
+
+// Sums of gx^2, gy^2 and gx gy over columns x0..x1 of one row, with the
+// Sobel gradients from the rows above and below.
+struct TensorSums {
+    std::int64_t xx = 0, yy = 0, xy = 0;
+};
+
+LATTIX_ROW_KERNEL
+TensorSums tensor_row(const std::uint8_t* __restrict up, const std::uint8_t* __restrict row,
+                      const std::uint8_t* __restrict down, int x0, int x1) {
+    std::int64_t xx = 0, yy = 0, xy = 0;
+    for (int x = x0; x <= x1; ++x) {
+        // Sobel: plain central differences lean a turned sharp edge's
+        // direction towards the diagonal by a degree or more.
+        const std::int32_t gx = (up[x + 1] + 2 * row[x + 1] + down[x + 1]) - (up[x - 1] + 2 * row[x - 1] + down[x - 1]);
+        const std::int32_t gy = (up[x - 1] + 2 * up[x] + up[x + 1]) - (down[x - 1] + 2 * down[x] + down[x + 1]);
+        xx += gx * gx;
+        yy += gy * gy;
+        xy += gx * gy;
+    }
+    return {xx, yy, xy};
+}
+
+}  // namespace
 
 EdgeDirection edge_direction(const common::GreyImage& page, const common::CandidateRectangle& r) {
     EdgeDirection out;
     const int x0 = std::max(r.x0, 1), x1 = std::min(r.x1, page.cols - 2);
     const int y0 = std::max(r.y0, 1), y1 = std::min(r.y1, page.rows - 2);
     if (x0 > x1 || y0 > y1) return out;
-    double jxx = 0, jyy = 0, jxy = 0;
+    // Whole numbers throughout: each sum stays far below 2^53.
+    std::int64_t jxx = 0, jyy = 0, jxy = 0;
     const std::size_t w = static_cast<std::size_t>(page.cols);
     for (int y = y0; y <= y1; ++y) {
         const std::uint8_t* row = page.pixels + static_cast<std::size_t>(y) * w;
-        for (int x = x0; x <= x1; ++x) {
-            // Sobel: plain central differences lean a turned sharp edge's
-            // direction towards the diagonal by a degree or more.
-            const std::uint8_t* up = row + w;
-            const std::uint8_t* down = row - w;
-            const double gx =
-                (up[x + 1] + 2.0 * row[x + 1] + down[x + 1]) - (up[x - 1] + 2.0 * row[x - 1] + down[x - 1]);
-            const double gy = (up[x - 1] + 2.0 * up[x] + up[x + 1]) - (down[x - 1] + 2.0 * down[x] + down[x + 1]);
-            jxx += gx * gx;
-            jyy += gy * gy;
-            jxy += gx * gy;
-        }
+        const TensorSums t = tensor_row(row + w, row, row - w, x0, x1);
+        jxx += t.xx;
+        jyy += t.yy;
+        jxy += t.xy;
     }
-    const double total = jxx + jyy;
+    const double xx = static_cast<double>(jxx), yy = static_cast<double>(jyy), xy = static_cast<double>(jxy);
+    const double total = xx + yy;
     if (total <= 0) return out;
-    out.angle = 0.5 * std::atan2(2 * jxy, jxx - jyy);
-    out.coherence = std::hypot(jxx - jyy, 2 * jxy) / total;
+    out.angle = 0.5 * std::atan2(2 * xy, xx - yy);
+    out.coherence = std::hypot(xx - yy, 2 * xy) / total;
     out.energy = total / ((x1 - x0 + 1.0) * (y1 - y0 + 1.0));
     return out;
 }
