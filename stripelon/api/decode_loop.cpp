@@ -8,8 +8,8 @@
 #include "diag/diagnostics.h"
 #include "locate/localize_regions.h"
 #include "platform/heap.h"
-#include "scan/scan_image.h"
 #include "scan/slice.h"
+#include "scan/slice_edges.h"
 #include "scan/workspace.h"
 
 namespace stripelon {
@@ -53,8 +53,9 @@ int decode_slice(BITMAPINFOHEADER* slice, int barcode_type, char* out, int budge
         if (pass == 2 && (depth == 1 || !sharpen_slice(slice))) break;
         for (const Direction direction : {Direction::LeftToRight, Direction::RightToLeft}) {
             for (int t = sweep.first; t <= sweep.last; t += sweep.step) {
-                if (!build_scan_image(slice, direction, t, work.scan)) return 0;
-                if (find_edges(work.scan, work.scan.cols, work.scan.rows, work.edges) != 0) continue;
+                const SliceEdges found = find_slice_edges(slice, direction, t, work.edges);
+                if (found == SliceEdges::kUnreadable) return 0;
+                if (found == SliceEdges::kUnusable) continue;
                 if (decode_symbology(barcode_type, work.edges, out, budget, slice->biXPelsPerMeter) == 0)
                     return static_cast<int>(direction);
             }

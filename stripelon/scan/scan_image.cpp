@@ -100,12 +100,16 @@ int find_edges(const ScanImage& scan, int width, int rows, EdgeTable& edges) {
     if (width < 1 || rows < 1 || width > kMaxRegionCols || rows > kMaxRegionRows || rows > scan.rows ||
         width > scan.cols)
         return -2;
+    for (int r = 0; r < rows; ++r)
+        edges.counts[r] = row_edges(scan.cells[r], width, edges.positions[r], edges.light_starts[r]);
+    return keep_edge_band(edges, rows);
+}
+
+int keep_edge_band(EdgeTable& edges, int rows) {
+    edges.retained_rows = 0;
+    if (rows < 1 || rows > kMaxRegionRows) return -2;
     int max_count = 0;
-    for (int r = 0; r < rows; ++r) {
-        const int n = row_edges(scan.cells[r], width, edges.positions[r], edges.light_starts[r]);
-        edges.counts[r] = n;
-        max_count = std::max(max_count, n);
-    }
+    for (int r = 0; r < rows; ++r) max_count = std::max(max_count, edges.counts[r]);
     const int half = max_count / 2;
     int first = -1;
     int last = -1;

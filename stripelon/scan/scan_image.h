@@ -22,4 +22,10 @@ bool build_scan_image(const BITMAPINFOHEADER* slice, Direction direction, int th
 // Returns 0 when the table is usable, -2 otherwise.
 int find_edges(const ScanImage& scan, int width, int rows, EdgeTable& edges);
 
+// The band step of find_edges on the first `rows` rows, whose counts,
+// positions and light starts are filled: keeps the rows from the first to
+// the last that has at least half the largest edge count, moved to the
+// start of the table. Returns 0, or -2 when rows is outside 1 .. 256.
+int keep_edge_band(EdgeTable& edges, int rows);
+
 }  // namespace stripelon

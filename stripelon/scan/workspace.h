@@ -1,9 +1,9 @@
-// The scan image and edge table a decode call works in.
+// The edge table a decode call works in.
 //
-// They are large (about 1.5 MB) and overwritten by every threshold attempt,
-// so each thread keeps one set for all its calls, allocated on first use
-// and released when the thread ends. Calls from different threads
-// therefore never share them; on one thread nothing changes.
+// It is large (about 1 MB) and overwritten by every threshold attempt, so
+// each thread keeps one for all its calls, allocated on first use and
+// released when the thread ends. Calls from different threads therefore
+// never share it; on one thread nothing changes.
 #pragma once
 
 #include "scan/edge_table.h"
@@ -11,7 +11,6 @@
 namespace stripelon {
 
 struct Workspace {
-    ScanImage scan;
     EdgeTable edges;
 };
 
