@@ -18,6 +18,8 @@ namespace {
 
 constexpr double kTargetModulePx = 3.5;
 constexpr double kMaxScale = 4.0;
+// Scale of the frame in which a candidate's extent is searched.
+constexpr double kSearchScale = 0.5;
 // Structure-tensor coherence of PDF417 lies about 0.4 to 0.6 (bar edges
 // against row edges, three to one); a linear barcode gives over 0.9.
 constexpr double kMaxCoherence = 0.8;
@@ -123,11 +125,10 @@ public:
         for (const SampleFrame& f : tried_)
             if (covers(f, cx, cy)) return LATTIX_NO_CANDIDATE;
         SampleFrame frame;
-        const int found = upright_symbol(rect, frame);
+        common::GreyImagePtr native;
+        const int found = upright_symbol(rect, frame, native);
         if (found != 0) return found;
         tried_.push_back(frame);
-        const common::GreyImagePtr native = resample_linear(page_, frame);
-        if (!native) return LATTIX_NO_MEMORY;
         const double module = module_width(*native);
         if (module <= 0) return LATTIX_NO_START;
 
@@ -148,12 +149,13 @@ public:
     }
 
 private:
-    // The frame at scale 1 that holds the candidate's whole symbol upright:
-    // its direction from the structure tensor, its extent from a generous
-    // upright search frame (grown while the symbol runs off it), the turn
-    // left over from the projection search. 0, or the status that ends the
-    // candidate.
-    int upright_symbol(const common::CandidateRectangle& rect, SampleFrame& frame) const {
+    // The frame at scale 1 that holds the candidate's whole symbol upright,
+    // and the symbol sampled in it bilinearly (`native`, for measuring): its
+    // direction from the structure tensor, its extent from a generous
+    // upright search frame at half scale (grown while the symbol runs off
+    // it), the turn left over from the projection search on `native`. 0, or
+    // the status that ends the candidate.
+    int upright_symbol(const common::CandidateRectangle& rect, SampleFrame& frame, common::GreyImagePtr& native) const {
         const common::CandidateRectangle region = widened(rect, page_);
         const EdgeDirection direction = edge_direction(page_, region);
         // A single direction is a linear barcode, none is noise or print.
@@ -162,23 +164,33 @@ private:
         const double diagonal = std::hypot(page_.cols, page_.rows);
         SampleFrame search = search_frame(region, direction.angle, 0.6, 0.3, diagonal);
         if (!fits(search)) return LATTIX_NO_MEMORY;
-        common::GreyImagePtr wide = resample_linear(page_, search);
+        // The extent needs only the symbol's body, which half the pixels show
+        // as well: a quarter of the work.
+        SampleFrame sampled = rescaled(search, kSearchScale, kSearchScale);
+        common::GreyImagePtr wide = resample_linear(page_, sampled);
         if (!wide) return LATTIX_NO_MEMORY;
         SymbolExtent extent = symbol_extent(*wide);
-        for (int grow = 0; grow < 2 && extent.found() && (extent.col0 == 0 || extent.col1 == search.cols - 1); ++grow) {
-            SampleFrame wider = extent_frame(search, extent, 0, 1.0);
+        for (int grow = 0; grow < 2 && extent.found() && (extent.col0 == 0 || extent.col1 == sampled.cols - 1);
+             ++grow) {
+            SampleFrame wider = extent_frame(sampled, extent, 0, 1.0);
             wider.cols = static_cast<int>(std::min(wider.cols * 2.0, diagonal));
             wider.rows = search.rows;
             if (!fits(wider)) break;
-            common::GreyImagePtr again = resample_linear(page_, wider);
+            const SampleFrame wider_sampled = rescaled(wider, kSearchScale, kSearchScale);
+            common::GreyImagePtr again = resample_linear(page_, wider_sampled);
             if (!again) return LATTIX_NO_MEMORY;
             search = wider;
+            sampled = wider_sampled;
             wide = std::move(again);
             extent = symbol_extent(*wide);
         }
         if (!extent.found()) return LATTIX_NO_START;
-        frame = extent_frame(search, extent, residual_turn(*wide, extent, 0.05, 0.0025), 1.0);
-        return fits(frame) ? 0 : LATTIX_NO_MEMORY;
+        frame = extent_frame(sampled, extent, 0, 1.0);
+        if (!fits(frame)) return LATTIX_NO_MEMORY;
+        native = resample_linear(page_, frame);
+        if (!native) return LATTIX_NO_MEMORY;
+        frame.angle += residual_turn(*native, symbol_extent(*native), 0.05, 0.0025);
+        return 0;
     }
 
     // Whether page point (x, y) lies inside the scale-1 frame f.
