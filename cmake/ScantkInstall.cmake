@@ -10,6 +10,7 @@ install(TARGETS ${scantk_libraries} scantk_imageio_shared
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES
           platform/include/scantk_types.h
+          platform/include/scantk_heap.h
           lattix/include/lattix.h
           sievra/include/sievra.h
           stripelon/include/stripelon.h

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <type_traits>
 
 #include "common/dib.h"
 #include "imageio/image_file.h"
@@ -13,6 +14,10 @@
 namespace {
 
 using imageio::DibPtr;
+
+// The loader's pages and the kit's DIBs have one owner type, so a page moves
+// between them without release().
+static_assert(std::is_same_v<imageio::DibPtr, common::DibPtr>);
 
 DibPtr random_dib(int width, int height, int depth, std::uint32_t seed) {
     DibPtr dib(common::new_dib(width, height, depth, 7874, 7874));

@@ -2,12 +2,14 @@
 // who releases them with free() or global_free().
 #pragma once
 #include <cstddef>
-#include <memory>
+
+#include "scantk_heap.h"
 
 namespace platform {
 
 // A zero-filled block of `bytes` bytes (at least one byte), or nullptr when
-// memory runs out.
+// memory runs out. It comes from calloc(), so that free() and the installed
+// scantk_heap::FreeBlock release it as well.
 void* global_alloc(std::size_t bytes);
 
 // Releases a block from global_alloc. Returns false for a null block.
@@ -15,10 +17,10 @@ bool global_free(void* block);
 
 // Releases a global-heap block when its owner goes out of scope; every
 // block from global_alloc (and every packed DIB of the kit) is held this way.
-struct GlobalBlockDeleter {
-    void operator()(void* block) const { global_free(block); }
-};
+// The deleter is the installed one, so an owner inside the kit and one in a
+// program using the kit are the same type.
+using GlobalBlockDeleter = scantk_heap::FreeBlock;
 template <typename T>
-using GlobalBlock = std::unique_ptr<T, GlobalBlockDeleter>;
+using GlobalBlock = scantk_heap::Block<T>;
 
 }  // namespace platform

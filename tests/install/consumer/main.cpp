@@ -30,15 +30,16 @@ int main() {
     std::string png_error = "no page";
     if (binary == nullptr) {
         // tonalis refused the null page; encode a page of our own.
-        BITMAPINFOHEADER* page = static_cast<BITMAPINFOHEADER*>(std::calloc(1, 40 + 8 + 4 * 2));
+        // A calloc() block: the installed owner type releases it.
+        const imageio::DibPtr page(static_cast<BITMAPINFOHEADER*>(std::calloc(1, 40 + 8 + 4 * 2)));
+        if (!page) return 1;
         page->biSize = 40;
         page->biWidth = 3;
         page->biHeight = 2;
         page->biPlanes = 1;
         page->biBitCount = 1;
         page->biXPelsPerMeter = page->biYPelsPerMeter = 7874;
-        png_error = imageio::encode_image(page, "png", png_bytes);
-        std::free(page);
+        png_error = imageio::encode_image(page.get(), "png", png_bytes);
     }
     const imageio::LoadedImage good =
         imageio::load_image_memory(png_bytes.data(), png_bytes.size(), imageio::LoadOptions{});

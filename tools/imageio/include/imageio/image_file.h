@@ -13,23 +13,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "scantk_heap.h"
 #include "scantk_types.h"
 
 namespace imageio {
 
-// Blocks handed out here come from calloc(); release them with free().
-// This header is installed on its own, so it names its owner here rather
-// than the in-tree common::DibPtr (same heap: release() moves a block
-// from one to the other).
-struct FreeDib {
-    void operator()(BITMAPINFOHEADER* dib) const { std::free(dib); }
-};
-using DibPtr = std::unique_ptr<BITMAPINFOHEADER, FreeDib>;
+// A packed DIB owned by a scope. Blocks handed out here come from calloc()
+// and are released with free(); this is the kit's one owner of a DIB, the
+// same type as the libraries' own.
+using DibPtr = scantk_heap::Block<BITMAPINFOHEADER>;
 
 // About 200 megapixels: an A4 page at 1200 dpi (140 Mpx) passes; a
 // decompression bomb claiming 30000 x 30000 pixels does not.
