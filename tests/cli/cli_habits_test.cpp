@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/dib.h"
 #include "imageio/image_file.h"
 #include "support/fixtures.h"
 #include "tool_run.h"
@@ -329,6 +330,44 @@ TEST_F(CliHabits, AnnotateDrawsWhatWasFoundAndWhatWasNot) {
     const ToolRun unwritable = scantk("locate --annotate /nonexistent/dir/x.png " + at("two.png"));
     EXPECT_EQ(unwritable.exit_code, 3);
     EXPECT_NE(unwritable.err.find("the picture was not written"), std::string::npos) << unwritable.err;
+}
+
+// The picture shows a page's own greys: a 1-bit value n as 255 n, a 4-bit
+// value as 17 n, an 8-bit one as it is. Every pixel the marks and the
+// heading leave alone is compared.
+TEST_F(CliHabits, AnnotatePicturesKeepThePageGreys) {
+    constexpr int kWidth = 61, kHeight = 90, kHeading = 40;  // the heading band stays within the top rows
+    for (const int depth : {1, 4, 8}) {
+        SCOPED_TRACE(depth);
+        const common::DibPtr page(common::new_dib(kWidth, kHeight, depth, 11811, 11811));
+        ASSERT_TRUE(page);
+        const auto stride = static_cast<std::size_t>(common::row_stride(depth, kWidth));
+        const int levels = 1 << depth;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                common::write_pixel(depth, common::pixel_rows(page.get()), stride, x, y, (x * 7 + y * 3) % levels);
+        const std::string file = "greys" + std::to_string(depth);
+        ASSERT_TRUE(common::write_bmp_file(name((file + ".bmp").c_str()).c_str(), page.get()));
+        const ToolRun run =
+            scantk("locate --annotate " + at((file + ".png").c_str()) + " " + at((file + ".bmp").c_str()));
+        ASSERT_NE(run.err.find("picture written to"), std::string::npos) << run.err;
+
+        const imageio::LoadedImage picture = imageio::load_image(name((file + ".png").c_str()));
+        ASSERT_TRUE(picture) << picture.error;
+        ASSERT_EQ(picture.dib->biBitCount, 24);
+        const std::uint8_t* rows = common::pixel_rows(picture.dib.get());
+        const auto picture_stride = static_cast<std::size_t>(common::row_stride(24, kWidth));
+        const int scale = depth == 1 ? 255 : depth == 4 ? 17 : 1;
+        int compared = 0;
+        for (int y = 0; y < kHeight - kHeading; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const std::uint8_t* p = rows + static_cast<std::size_t>(y) * picture_stride + 3 * x;
+                if (p[0] != p[1] || p[1] != p[2]) continue;  // a mark's colour
+                ASSERT_EQ(p[0], (x * 7 + y * 3) % levels * scale) << x << "," << y;
+                ++compared;
+            }
+        EXPECT_GT(compared, kWidth * (kHeight - kHeading) * 9 / 10);
+    }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "common/dib.h"
+#include "common/grey_conversion.h"
 
 namespace scantk_cli {
 
@@ -32,24 +34,26 @@ cv::Scalar colour(Mark::Kind kind) {
     return {230, 120, 0};
 }
 
+// Colour pages keep their colours; 1-, 4- and 8-bit pages are drawn in the
+// greys of the full 8-bit scale, as the kit's colour tables give them.
 cv::Mat page_picture(const BITMAPINFOHEADER* page) {
     const int w = page->biWidth, h = page->biHeight, depth = page->biBitCount;
     cv::Mat out(h, w, CV_8UC3);
     const auto stride = static_cast<std::size_t>(common::row_stride(depth, w));
     const std::uint8_t* rows = common::pixel_rows(page);
+    std::vector<std::uint8_t> grey(depth < 24 ? static_cast<std::size_t>(w) : 0);
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* in = rows + static_cast<std::size_t>(h - 1 - y) * stride;
         auto* o = out.ptr<cv::Vec3b>(y);
-        for (int x = 0; x < w; ++x) {
-            if (depth >= 24) {
+        if (depth >= 24) {
+            for (int x = 0; x < w; ++x) {
                 const std::uint8_t* p = in + static_cast<std::size_t>(x) * static_cast<std::size_t>(depth / 8);
                 o[x] = {p[0], p[1], p[2]};
-            } else {
-                const int v = common::read_pixel(depth, in, 0, x, 0);
-                const auto g = static_cast<std::uint8_t>(depth == 1 ? v * 255 : depth == 4 ? v * 17 : v);
-                o[x] = {g, g, g};
             }
+            continue;
         }
+        common::grey_row(depth, in, w, common::kGrey8Step17, grey.data());
+        for (int x = 0; x < w; ++x) o[x] = {grey[x], grey[x], grey[x]};
     }
     return out;
 }
