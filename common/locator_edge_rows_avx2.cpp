@@ -8,9 +8,11 @@
 // every other pixel of a scanned page (noise gives weak responses) and is
 // counted in nibble counters, two values per byte: a byte shuffle turns d
 // into 1 in the low nibble or 16 in the high nibble of the byte that counts
-// it, so that one shuffle and one add count two values. Every 15 blocks the
-// nibbles are added up into 64-bit sums. The few pixels further from the
-// top are added to the tally one by one from a mask per block.
+// it, so that one shuffle and one add count two values, and the same four
+// shuffle tables serve d = 0 .. 7 and 8 .. 15 (fewer registers to hold).
+// Every 15 blocks the nibbles are added up into wider sums. The few pixels
+// further from the top are added to the tally one by one from a mask per
+// block.
 //
 // No function of the standard library is used here: an inline one would be
 // compiled for AVX2 too and could be the copy the linker keeps for the
@@ -118,24 +120,28 @@ AVX2_KERNEL void thin(const std::uint8_t* values, std::int32_t cols, std::uint8_
     if (x < end) store(out + end - 32, thin_block(values, end - 32, top_vector));
 }
 
-// Blocks between two additions of the nibble counters (a nibble holds 15).
+// Blocks between two additions of the nibble counters: a lane adds at
+// most 1 to one nibble per block, and a nibble holds 15.
 constexpr int kNibbleBlocks = 15;
 // Blocks whose masks of far pixels are kept before they are added.
 constexpr int kMaskBlocks = 16 * kNibbleBlocks;
 
-// The counts of one row: the nibble counters, their 64-bit sums per
-// distance 1 .. 15 (four lanes each), and the masks of the far pixels of
-// the blocks not yet added.
+// The counts of one row. Counter g (0 .. 7) counts the distances 2g (low
+// nibble) and 2g + 1 (high nibble); its sums hold, per 64-bit lane, the
+// low nibbles' total in the lower and the high nibbles' in the upper 32
+// bits. far holds the masks of the far pixels of the blocks not yet added.
 struct RowCounter {
     __m256i nibbles[8];
-    __m256i sums[16];
+    __m256i sums[8];
     std::uint32_t far[kMaskBlocks];
     int blocks;  // blocks counted since the nibble counters were added up
 };
 
 AVX2_KERNEL inline void start_counter(RowCounter& c) {
-    for (__m256i& n : c.nibbles) n = _mm256_setzero_si256();
-    for (__m256i& s : c.sums) s = _mm256_setzero_si256();
+    for (int g = 0; g < 8; ++g) {
+        c.nibbles[g] = _mm256_setzero_si256();
+        c.sums[g] = _mm256_setzero_si256();
+    }
     c.blocks = 0;
 }
 
@@ -143,37 +149,43 @@ AVX2_KERNEL inline void add_up_nibbles(RowCounter& c) {
     const __m256i low_nibbles = _mm256_set1_epi8(0x0F);
     const __m256i zero = _mm256_setzero_si256();
     for (int g = 0; g < 8; ++g) {
-        const __m256i low = _mm256_and_si256(c.nibbles[g], low_nibbles);
-        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(c.nibbles[g], 4), low_nibbles);
-        c.sums[2 * g] = _mm256_add_epi64(c.sums[2 * g], _mm256_sad_epu8(low, zero));
-        c.sums[2 * g + 1] = _mm256_add_epi64(c.sums[2 * g + 1], _mm256_sad_epu8(high, zero));
+        const __m256i low = _mm256_sad_epu8(_mm256_and_si256(c.nibbles[g], low_nibbles), zero);
+        const __m256i high = _mm256_sad_epu8(_mm256_and_si256(_mm256_srli_epi16(c.nibbles[g], 4), low_nibbles), zero);
+        c.sums[g] = _mm256_add_epi64(c.sums[g], _mm256_add_epi64(low, _mm256_slli_epi64(high, 32)));
         c.nibbles[g] = zero;
     }
     c.blocks = 0;
 }
 
-// Shuffle table g: 1 for distance 2g, 16 for 2g + 1; distance 0 is the top
-// value and counts nothing.
+// Shuffle table g (0 .. 3), read at 8 + k for distance k of a half: 1 for
+// k = 2g, 16 for k = 2g + 1. The four tables serve both halves of the
+// distances, 0 .. 7 and 8 .. 15.
 struct NibbleTables {
-    alignas(16) std::uint8_t table[8][16];
+    alignas(16) std::uint8_t table[4][16];
     constexpr NibbleTables() : table{} {
-        for (int g = 0; g < 8; ++g)
-            for (int d = 0; d < 16; ++d) table[g][d] = d != 0 && d == 2 * g ? 1 : d == 2 * g + 1 ? 16 : 0;
+        for (int g = 0; g < 4; ++g) {
+            table[g][8 + 2 * g] = 1;
+            table[g][8 + 2 * g + 1] = 16;
+        }
     }
 };
 constexpr NibbleTables kNibbleTables{};
 
-// Counts a block of 32 values (lanes holding top count nothing) and returns
-// the mask of its pixels further than 15 from the top.
+// Counts a block of 32 values and returns the mask of its pixels further
+// than 15 from the top. Distance 0 (top) is counted too, in the low nibble
+// of counter 0, and dropped when the row is done.
 AVX2_KERNEL inline std::uint32_t count_block(RowCounter& c, __m256i block, __m256i top) {
     const __m256i distance = _mm256_sub_epi8(top, block);
-    // Distances of 16 and more get the high bit, which makes the shuffle
-    // give 0.
-    const __m256i index = _mm256_adds_epu8(distance, _mm256_set1_epi8(0x70));
-    for (int g = 0; g < 8; ++g) {
-        const __m128i half = _mm_load_si128(reinterpret_cast<const __m128i*>(kNibbleTables.table[g]));
-        const __m256i table = _mm256_broadcastsi128_si256(half);
-        c.nibbles[g] = _mm256_add_epi8(c.nibbles[g], _mm256_shuffle_epi8(table, index));
+    // The shuffle index of each half: 8 + k inside the half, and the high
+    // bit (which makes the shuffle give 0) outside it.
+    const __m256i to_index = _mm256_set1_epi8(0x78);
+    const __m256i lower = _mm256_adds_epu8(distance, to_index);
+    const __m256i upper = _mm256_adds_epu8(_mm256_sub_epi8(distance, _mm256_set1_epi8(8)), to_index);
+    for (int g = 0; g < 4; ++g) {
+        const __m256i table =
+            _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kNibbleTables.table[g])));
+        c.nibbles[g] = _mm256_add_epi8(c.nibbles[g], _mm256_shuffle_epi8(table, lower));
+        c.nibbles[4 + g] = _mm256_add_epi8(c.nibbles[4 + g], _mm256_shuffle_epi8(table, upper));
     }
     if (++c.blocks == kNibbleBlocks) add_up_nibbles(c);
     const __m256i near = _mm256_cmpeq_epi8(_mm256_subs_epu8(distance, _mm256_set1_epi8(15)), _mm256_setzero_si256());
@@ -193,10 +205,17 @@ inline void count_far(const std::uint32_t* far, int blocks, const std::uint8_t* 
 
 AVX2_KERNEL inline void finish_counter(RowCounter& c, std::uint8_t top, LevelTally& tally) {
     add_up_nibbles(c);
-    for (int d = 1; d < 16; ++d) {
+    for (int g = 0; g < 8; ++g) {
         alignas(32) std::uint64_t lanes[4];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), c.sums[d]);
-        tally.lanes[0][static_cast<std::uint8_t>(top - d)] += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), c.sums[g]);
+        std::uint64_t low = 0, high = 0;
+        for (const std::uint64_t lane : lanes) {
+            low += lane & 0xFFFFFFFFu;
+            high += lane >> 32;
+        }
+        const int distance = 2 * g;
+        if (distance != 0) tally.lanes[0][static_cast<std::uint8_t>(top - distance)] += low;
+        tally.lanes[0][static_cast<std::uint8_t>(top - distance - 1)] += high;
     }
 }
 
