@@ -27,6 +27,8 @@ struct Workspace {
     GfVector scaled_row;  // pivot row times the pivot's inverse
     std::int32_t roots[kMaxCheckWordsUsed + 2];
     std::int32_t accumulators[kMaxCheckWordsUsed + 2];
+    std::int32_t erasure_locator[kMaxCheckWordsUsed + 1];  // G(0 .. e)
+    std::int32_t modified[kMaxCheckWordsUsed + 1];         // T(1 .. n - e)
     int locator_degree;
 };
 
@@ -173,18 +175,12 @@ int is_locator_root(int p, int nu) {
     return (v + 1) % kP == 0 ? 1 : 0;
 }
 
-int correct_errors(std::int32_t* cw, int c, int n) {
-    if (cw == nullptr || c < 1 || c > kMaxCorrectionCodewords || n < 0 || n > kMaxCheckWordsUsed) return -1;
-    for (int i = 0; i < c; ++i)
-        if (cw[i] < 0 || cw[i] >= kGfSize) return -1;
+namespace {
 
-    build_gf_tables();
-    std::int32_t* s = g_rs.syndromes;
-    compute_syndromes(cw, c, 1, n, s);
-
-    // Number of errors: the largest leading block of the syndrome Hankel
-    // matrix that is regular.
-    const int t = n / 2;
+// The error locator of the syndromes s(1 .. 2 t): its degree nu (the
+// largest leading block of the syndrome Hankel matrix that is regular) and
+// L(1 .. nu) in the workspace. Returns nu.
+int find_error_locator(const std::int32_t* s, int t) {
     for (int i = 1; i <= t; ++i)
         for (int k = 1; k <= t; ++k) g_rs.hankel[i][k] = s[i + k - 1];
     int nu = 0;
@@ -206,40 +202,105 @@ int correct_errors(std::int32_t* cw, int c, int n) {
         }
     }
     g_rs.locator_degree = nu;
-
     if (nu > 0) {
         // Error locator: H_nu * L = -S(nu + 1 .. 2 nu).
         for (int k = 1; k <= nu; ++k) g_rs.rhs[k] = kP - s[nu + k];
         solve_system(nu, g_rs.hankel, g_rs.rhs, g_rs.locator);
+    }
+    return nu;
+}
 
+// Error values at positions(1 .. m) from S(1 .. m) (V(a, i) = X(i)^a,
+// V * Y = S), subtracted from the word. False when the system is singular.
+bool remove_error_values(std::int32_t* cw, int c, int m) {
+    for (int i = 1; i <= m; ++i) {
+        const std::int32_t xi = g_rs.power_table[g_rs.positions[i]];
+        std::int32_t power = 1;
+        for (int row = 1; row <= m; ++row) {
+            power = mul(power, xi);
+            g_rs.values[row][i] = power;
+        }
+    }
+    for (int row = 1; row <= m; ++row) g_rs.rhs[row] = g_rs.syndromes[row];
+    if (solve_system(m, g_rs.values, g_rs.rhs, g_rs.error_values) != 1) return false;
+    for (int i = 1; i <= m; ++i) {
+        std::int32_t& word = cw[c - 1 - g_rs.positions[i]];
+        word = sub(word, g_rs.error_values[i]);
+    }
+    return true;
+}
+
+bool valid_word(const std::int32_t* cw, int c, int n) {
+    if (cw == nullptr || c < 1 || c > kMaxCorrectionCodewords || n < 0 || n > kMaxCheckWordsUsed) return false;
+    for (int i = 0; i < c; ++i)
+        if (cw[i] < 0 || cw[i] >= kGfSize) return false;
+    return true;
+}
+
+}  // namespace
+
+int correct_errors(std::int32_t* cw, int c, int n) {
+    if (!valid_word(cw, c, n)) return -1;
+
+    build_gf_tables();
+    std::int32_t* s = g_rs.syndromes;
+    compute_syndromes(cw, c, 1, n, s);
+    const int nu = find_error_locator(s, n / 2);
+
+    if (nu > 0) {
         // Error positions by trying every position, lowest first.
         int found = 0;
         for (int p = 0; p < c && found < nu; ++p)
             if (is_locator_root(p, nu)) g_rs.positions[++found] = p;
         if (found < nu) return -1;
-
-        // Error values: V(a, i) = X(i)^a, V * Y = S(1 .. nu).
-        for (int i = 1; i <= nu; ++i) {
-            const std::int32_t xi = g_rs.power_table[g_rs.positions[i]];
-            std::int32_t power = 1;
-            for (int row = 1; row <= nu; ++row) {
-                power = mul(power, xi);
-                g_rs.values[row][i] = power;
-            }
-        }
-        for (int row = 1; row <= nu; ++row) g_rs.rhs[row] = s[row];
-        solve_system(nu, g_rs.values, g_rs.rhs, g_rs.error_values);
-
-        for (int i = 1; i <= nu; ++i) {
-            std::int32_t& word = cw[c - 1 - g_rs.positions[i]];
-            word = sub(word, g_rs.error_values[i]);
-        }
+        // The Vandermonde system of the positions found is regular.
+        remove_error_values(cw, c, nu);
     }
 
     // The two check codewords beyond n verify the result.
     compute_syndromes(cw, c, n + 1, 2, s);
     if (s[n + 1] != 0 || s[n + 2] != 0) return -1;
     return nu;
+}
+
+int correct_with_erasures(std::int32_t* cw, int c, int n, const int* erasures, int e) {
+    if (!valid_word(cw, c, n) || e < 0 || e > n || (e > 0 && erasures == nullptr)) return -1;
+    for (int k = 0; k < e; ++k)
+        if (erasures[k] < 0 || erasures[k] >= c) return -1;
+
+    build_gf_tables();
+    std::int32_t* s = g_rs.syndromes;
+    compute_syndromes(cw, c, 1, n, s);
+
+    // Erasure locator G(x) = prod (1 - X x) over the erased positions, and
+    // the syndromes it leaves of the errors alone: T(i) = sum G(k) S(i + e - k),
+    // in which every erased position cancels.
+    std::int32_t* g = g_rs.erasure_locator;
+    g[0] = 1;
+    for (int k = 0; k < e; ++k) {
+        const std::int32_t x = g_rs.power_table[c - 1 - erasures[k]];
+        g[k + 1] = 0;
+        for (int j = k + 1; j >= 1; --j) g[j] = sub(g[j], mul(x, g[j - 1]));
+    }
+    std::int32_t* t = g_rs.modified;
+    for (int i = 1; i <= n - e; ++i) {
+        std::int32_t v = 0;
+        for (int k = 0; k <= e; ++k) v = (v + mul(g[k], s[i + e - k])) % kP;
+        t[i] = v;
+    }
+    const int nu = find_error_locator(t, (n - e) / 2);
+    if (nu + e > kMaxErrors) return -1;
+
+    int found = 0;
+    for (int p = 0; p < c && found < nu; ++p)
+        if (is_locator_root(p, nu)) g_rs.positions[++found] = p;
+    if (found < nu) return -1;
+    for (int k = 0; k < e; ++k) g_rs.positions[++found] = c - 1 - erasures[k];
+    if (found > 0 && !remove_error_values(cw, c, found)) return -1;
+
+    compute_syndromes(cw, c, n + 1, 2, s);
+    if (s[n + 1] != 0 || s[n + 2] != 0) return -1;
+    return found;
 }
 
 }  // namespace lattix

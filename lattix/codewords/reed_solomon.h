@@ -41,6 +41,16 @@ std::int32_t gf_inverse(int x);
 // c > 929, n < 0, n > 510, or a codeword outside 0..928.
 int correct_errors(std::int32_t* cw, int c, int n);
 
+// correct_errors when the indices (into cw) of the e codewords that were
+// not read are known: they are erasures, whose values are found without
+// spending correction power on their places, so that 2 x errors +
+// erasures up to n can be repaired instead of 2 x errors alone. Erased
+// codewords may hold any value 0..928. Returns errors + erasures
+// corrected, or -1 as correct_errors (also for e beyond n, more than 255
+// places to solve, or an erasure index outside the word). The two check
+// codewords beyond n still verify the result.
+int correct_with_erasures(std::int32_t* cw, int c, int n, const int* erasures, int e);
+
 // The word evaluated at 3^j by Horner's rule, 0..928. Needs
 // build_gf_tables; j is taken mod 928. cw null or c < 1 gives 0.
 std::int32_t syndrome(const std::int32_t* cw, int c, int j);

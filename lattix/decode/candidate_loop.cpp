@@ -20,20 +20,23 @@ namespace {
 using GlobalBlock = platform::GlobalBlock<std::uint8_t>;
 using common::GreyImagePtr;
 
-// Correction and decoding of a reading with status 0.
+// Correction and decoding of a reading with status 0 (or, with erasures,
+// one that left too many cells unread).
 bool finish_reading(ReadingBuffers& work, const CodewordMatrix& matrix, const SymbolDecode& result, char* text,
-                    short* textLength, short* corrected) {
+                    short* textLength, short* corrected, bool erasures) {
     const int count = flatten_codewords(matrix, std::trunc(result.codeword_count), work.codewords);
     const int level = static_cast<int>(std::trunc(result.level));
-    return correct_and_decode(work.codewords, count, level, work.text, text, textLength, corrected);
+    const int erased = erasures ? unread_cells(matrix, count, work.erasures) : 0;
+    return correct_and_decode(work.codewords, count, level, work.text, text, textLength, corrected,
+                              std::span<const int>(work.erasures, static_cast<std::size_t>(erased)));
 }
 
 }  // namespace
 
 bool correct_and_decode(std::int32_t* cw, int count, int level, std::uint8_t* buffer, char* text, short* textLength,
-                        short* corrected) {
+                        short* corrected, std::span<const int> erasures) {
     build_gf_tables();
-    const int fixes = correct_codewords(cw, count, level);
+    const int fixes = correct_codewords(cw, count, level, erasures);
     *corrected = static_cast<short>(fixes);
     if (fixes == -1) return false;
     // A reading made mostly of unread cells (entered as 0) lies within
@@ -83,15 +86,26 @@ int try_rounding_floors(const std::function<FloorAttempt(double floor)>& attempt
     return status;
 }
 
-int correct_codewords(int* cw, int count, int level) {
+int correct_codewords(int* cw, int count, int level, std::span<const int> erasures) {
     if (level < 0 || level > 30 || count < 1) return -1;
     const long long check_words = (1LL << (level + 1)) - 2;
     if (!(check_words < 511 && count < 930)) return -1;
-    return correct_errors(cw, count, static_cast<int>(check_words));
+    if (erasures.empty()) return correct_errors(cw, count, static_cast<int>(check_words));
+    return correct_with_erasures(cw, count, static_cast<int>(check_words), erasures.data(),
+                                 static_cast<int>(erasures.size()));
+}
+
+int unread_cells(const CodewordMatrix& matrix, int count, int* erasures) {
+    const double cells = static_cast<double>(matrix.rows) * matrix.cols;
+    const int n = static_cast<int>(std::min({static_cast<double>(count), cells, static_cast<double>(kMaxCodewords)}));
+    int erased = 0;
+    for (int k = 0; k < n; ++k)
+        if (matrix.cells[k] == -1) erasures[erased++] = k;
+    return erased;
 }
 
 int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work, char* text, short* textLength,
-                 short* corrected) {
+                 short* corrected, bool erasures) {
     const GlobalBlock block(cut_out_matrix(cut));
     if (!block) return LATTIX_NO_MEMORY;
     const PreparedSymbol symbol = prepare_symbol(block.get(), cut.rows, cut.cols, mean);
@@ -101,7 +115,13 @@ int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work
         SymbolDecode result;
         decode_prepared(symbol, matrix, result, floor);
         FloorAttempt a{static_cast<int>(result.status), false};
-        if (a.status == kSymbolOk) a.decoded = finish_reading(work, matrix, result, text, textLength, corrected);
+        if (a.status == kSymbolOk) {
+            a.decoded = finish_reading(work, matrix, result, text, textLength, corrected, erasures);
+        } else if (erasures && a.status == kSymbolTrimmedAway && matrix.rows > 0 && result.codeword_count > 0) {
+            // Too many cells unread for errors, perhaps not for erasures.
+            a.decoded = finish_reading(work, matrix, result, text, textLength, corrected, erasures);
+            if (a.decoded) a.status = kSymbolOk;
+        }
         decoded = decoded || a.decoded;
         return a;
     });

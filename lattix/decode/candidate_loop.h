@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "codewords/high_level_decode.h"
 #include "common/grey_image.h"
@@ -22,6 +23,7 @@ inline constexpr int kCorrectionFailed = LATTIX_CORRECTION_FAILED;
 struct ReadingBuffers {
     double matrix[kMaxCodewords];
     std::int32_t codewords[kMaxCodewords];
+    int erasures[kMaxCodewords];
     std::uint8_t text[kMaxDecodedBytes];
 };
 
@@ -30,8 +32,14 @@ struct ReadingBuffers {
 // with status 0. Returns 0 with text, textLength and corrected written,
 // the status of the last attempt, or LATTIX_NO_MEMORY when its matrix
 // could not be made.
+//
+// With `erasures` (the second chance), the cells the readers left unread
+// enter the correction as erasures rather than as errors, and a reading
+// that left more of them than the driver allows (-1) is corrected too:
+// 2 x errors + erasures within the check codewords can be repaired, and
+// the two verification syndromes still decide.
 int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work, char* text, short* textLength,
-                 short* corrected);
+                 short* corrected, bool erasures = false);
 
 // The candidate loop: cuts each of the `found` rectangles out of the grey
 // page in turn and reads it; the first that decodes ends the loop.
@@ -65,8 +73,15 @@ int flatten_codewords(const CodewordMatrix& matrix, double count, std::int32_t* 
 // corrected length descriptor is plausible and at least one byte was
 // decoded; otherwise text and *textLength are left alone (*corrected still
 // holds the corrector's result).
+//
+// `erasures` (indices into cw of codewords that were not read, ascending)
+// are corrected as erasures; none gives the plain correction.
 bool correct_and_decode(std::int32_t* cw, int count, int level, std::uint8_t* buffer, char* text, short* textLength,
-                        short* corrected);
+                        short* corrected, std::span<const int> erasures = {});
+
+// The indices below `count` of the matrix's unread cells (-1), row by row,
+// into `erasures`; returns how many.
+int unread_cells(const CodewordMatrix& matrix, int count, int* erasures);
 
 // Whether a corrected length descriptor can belong to a symbol of `count`
 // codewords at `level`: at least 1, and leaving room for the symbol's
@@ -80,6 +95,6 @@ bool plausible_length_descriptor(std::int32_t descriptor, int count, int level);
 // the corrector's capacity and counts as a failed correction. Returns the
 // corrector's result (corrections made, or -1) with cw corrected in place,
 // or -1 without a call.
-int correct_codewords(int* cw, int count, int level);
+int correct_codewords(int* cw, int count, int level, std::span<const int> erasures = {});
 
 }  // namespace lattix

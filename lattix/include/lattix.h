@@ -41,7 +41,10 @@
 // or on the page turned by 90 degrees for a card scanned portrait, when
 // there were none) are turned upright by the symbol's measured angle,
 // resampled to about 3.5 pixels per module and read again, plain, then
-// sharpened, then with stretched contrast. It only ever changes the result
+// sharpened, then with stretched contrast. There the cells the readers
+// left unread enter the error correction as erasures (known places), so
+// that twice as many of them can be restored as misread ones; the two
+// verification check codewords still decide. It only ever changes the result
 // of a page the first attempt could not read: a page that the first
 // attempt reads gives the same text, length, corrections and result
 // either way, and when the second chance reads nothing either, the result

@@ -205,7 +205,7 @@ private:
     }
 
     int read(const common::GreyImage& cut) {
-        return read_cut_out(cut, margin_threshold(cut), work_, text_, length_, corrected_);
+        return read_cut_out(cut, margin_threshold(cut), work_, text_, length_, corrected_, true);
     }
 
     const common::GreyImage& page_;

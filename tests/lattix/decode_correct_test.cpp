@@ -46,12 +46,12 @@ struct Outcome {
     short corrected;
 };
 
-Outcome run(std::vector<std::int32_t> cw, int level) {
+Outcome run(std::vector<std::int32_t> cw, int level, std::vector<int> erasures = {}) {
     std::vector<std::uint8_t> buffer(2700);
     std::vector<char> text(2700, '\x5a');
     short length = -9, corrected = -9;
     const bool ok = lattix::correct_and_decode(cw.data(), static_cast<int>(cw.size()), level, buffer.data(),
-                                               text.data(), &length, &corrected);
+                                               text.data(), &length, &corrected, erasures);
     return {ok, std::string(text.data(), 8), length, corrected};
 }
 
@@ -111,6 +111,35 @@ TEST(CorrectAndDecode, AMostlyUnreadReadingIsNoSuccess) {
     EXPECT_EQ(o.corrected, 25);  // the corrector did find the all-zero word
     EXPECT_EQ(o.length, -9);
     EXPECT_EQ(o.text, std::string(8, '\x5a'));
+
+    // As erasures the 75 unread cells are more than the 62 check codewords
+    // can restore: refused outright.
+    std::vector<int> unread(lattix::kMaxCodewords);
+    const int erased = lattix::unread_cells(matrix, count, unread.data());
+    ASSERT_EQ(erased, 75);
+    unread.resize(static_cast<std::size_t>(erased));
+    const Outcome as_erasures = run(std::vector<std::int32_t>(cw.begin(), cw.begin() + count), 5, unread);
+    EXPECT_FALSE(as_erasures.ok);
+    EXPECT_EQ(as_erasures.corrected, -1);
+    EXPECT_EQ(as_erasures.text, std::string(8, '\x5a'));
+}
+
+TEST(CorrectAndDecode, UnreadCellsAsErasuresCostHalfAnError) {
+    // Level 1 corrects one error with its 2 check codewords used, or two
+    // erasures: the two unread data cells (entered as 0) are restored only
+    // when the correction knows where they are.
+    std::vector<std::int32_t> cw = with_checks({4, 901, 'H', 'i'}, 4);
+    cw[2] = 0;
+    cw[3] = 0;
+    EXPECT_FALSE(run(cw, 1).ok);
+    const Outcome o = run(cw, 1, {2, 3});
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(o.length, 2);
+    EXPECT_EQ(o.text.substr(0, 2), "Hi");
+    EXPECT_EQ(o.corrected, 2);
+    // Three erasures are more than the 2 check codewords used can restore.
+    cw[1] = 0;
+    EXPECT_FALSE(run(cw, 1, {1, 2, 3}).ok);
 }
 
 struct DescriptorCase {

@@ -133,6 +133,62 @@ TEST(ReedSolomonCorrect, BoundaryCases) {
     }
 }
 
+// Unread codewords passed as erasures: twice as many of them can be
+// repaired as of errors, together with errors within 2 x errors + erasures
+// <= n, and beyond that the verification refuses the word.
+TEST(ReedSolomonCorrect, ErasuresCostHalfAnError) {
+    const std::vector<std::int32_t> clean = symbol_word(3);
+    ASSERT_FALSE(clean.empty());
+    const int c = static_cast<int>(clean.size());
+    const int n = codeword_test::check_words_used(3);  // 14
+    ASSERT_EQ(n, 14);
+    ASSERT_GE(c, 32);  // room for the damage below on odd and even places
+    struct Case {
+        const char* name;
+        int erased;  // codewords unread (entered as 0), at odd places from the start
+        int errors;  // codewords misread, at even places from the end
+        bool repaired;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"no damage", 0, 0, true},
+        {"erasures alone, the whole capacity", 14, 0, true},
+        {"errors alone, the whole capacity", 0, 7, true},
+        {"mixed within capacity", 8, 3, true},
+        {"mixed within capacity, odd", 5, 4, true},
+        {"one erasure too many", 15, 0, false},
+        {"mixed one beyond", 8, 4, false},
+    };
+    // clang-format on
+    for (const Case& k : cases) {
+        std::vector<std::int32_t> w = clean;
+        std::vector<int> erasures;
+        for (int i = 0; i < k.erased; ++i) {
+            const int at = 2 * i + 1;
+            erasures.push_back(at);
+            w[static_cast<std::size_t>(at)] = 0;
+        }
+        for (int i = 0; i < k.errors; ++i) {
+            const int at = 2 * (c / 2 - 1 - i);
+            w[static_cast<std::size_t>(at)] = (clean[static_cast<std::size_t>(at)] + 1 + i) % 929;
+        }
+        const int result = lattix::correct_with_erasures(w.data(), c, n, erasures.data(), k.erased);
+        if (k.repaired) {
+            EXPECT_EQ(result, k.erased + k.errors) << k.name;
+            EXPECT_EQ(w, clean) << k.name;
+        } else {
+            EXPECT_EQ(result, -1) << k.name;
+        }
+    }
+    // Without erasures it is the plain correction; refused arguments.
+    std::vector<std::int32_t> w = clean;
+    w[4] = (w[4] + 3) % 929;
+    EXPECT_EQ(lattix::correct_with_erasures(w.data(), c, n, nullptr, 0), 1);
+    const int outside[] = {c};
+    EXPECT_EQ(lattix::correct_with_erasures(w.data(), c, n, outside, 1), -1);
+    EXPECT_EQ(lattix::correct_with_erasures(w.data(), c, n, nullptr, 2), -1);
+}
+
 TEST(ReedSolomonCorrect, LevelZeroOnlyVerifies) {
     std::vector<std::int32_t> w = symbol_word(0);
     ASSERT_FALSE(w.empty());
