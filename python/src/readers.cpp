@@ -14,7 +14,7 @@
 #include "platform/paths.h"
 #include "resample.h"
 #include "sievra.h"
-#include "status_text.h"
+#include "status_text/status_text.h"
 #include "stripelon.h"
 #include "tonalis.h"
 
@@ -81,7 +81,7 @@ py::dict read_pdf417(const Page& page, bool strict) {
         status = strict ? lattix_read_licence_strict(dib, text.data(), &length, &corrected)
                         : ReadPDF417DriverLicense(dib, text.data(), &length, &corrected);
     }
-    if (status != 0) throw LibraryError("lattix", status, lattix_meaning(status));
+    if (status != 0) throw LibraryError("lattix", status, status_text::lattix_meaning(status));
     py::dict out;
     out["data"] = py::bytes(text.data(), static_cast<std::size_t>(length));
     out["corrected"] = static_cast<int>(corrected);
@@ -128,7 +128,7 @@ py::list read_barcodes(const Page& page, const std::vector<int>& types, const Ba
             if (regions != nullptr) STP_FreeRegion(regions);
         }
     }
-    if (failure != 0) throw LibraryError("stripelon", failure, stripelon_meaning(failure));
+    if (failure != 0) throw LibraryError("stripelon", failure, status_text::stripelon_meaning(failure));
 
     py::list out;
     for (const Found& f : found) {
@@ -156,7 +156,7 @@ py::array_t<std::uint8_t> binarize(const Page& page) {
         py::gil_scoped_release unlocked;
         status = DOvuridi(dib, 0, 0.0, &result);
     }
-    if (status != 0) throw LibraryError("tonalis", status, tonalis_meaning(status));
+    if (status != 0) throw LibraryError("tonalis", status, status_text::tonalis_meaning(status));
     if (result == nullptr) throw std::bad_alloc();
     imageio::DibPtr owned(result);
     const int w = owned->biWidth, h = owned->biHeight;
@@ -194,12 +194,12 @@ py::dict check_perforation(const Page& front, const Page& back, const std::array
             throw py::value_error("cannot load the OCR engine " +
                                   (ocr_module.empty() ? std::string(kReferenceEngine) : ocr_module));
         DocumentHolder doc{SV_CreateDocProcInstance(f, b, &o.document_rc)};
-        if (doc.doc == nullptr) throw LibraryError("sievra", o.document_rc, sievra_meaning(o.document_rc));
+        if (doc.doc == nullptr) throw LibraryError("sievra", o.document_rc, status_text::sievra_meaning(o.document_rc));
         int rc = 0;
         ReadingHolder read{method < 0
                                ? SV_CreateDocReadInstance(doc.doc, engine.module, nullptr, region, &rc)
                                : SV_CreateDocReadInstanceEx(doc.doc, engine.module, nullptr, region, method, &rc)};
-        if (read.read == nullptr) throw LibraryError("sievra", rc, sievra_meaning(rc));
+        if (read.read == nullptr) throw LibraryError("sievra", rc, status_text::sievra_meaning(rc));
         SV_IsAuthenticText(read.read, &o.authentic);
         SV_GetScore(read.read, &o.method, &o.score);
         o.front_lines = common::lines_of(SV_GetTextFront(read.read));

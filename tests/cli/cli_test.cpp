@@ -139,6 +139,11 @@ TEST(Cli, PerforationJudgesTheBundledPair) {
         EXPECT_EQ(run.exit_code, 0) << method << ": " << run.err;
         EXPECT_NE(run.out.find("verdict: authentic"), std::string::npos) << method << ": " << run.out;
     }
+    const ToolRun empty = scantk("perforation " + pair + " --region 12,16.51,0,5.5");
+    EXPECT_EQ(empty.exit_code, 3);
+    EXPECT_NE(empty.err.find("reading: the region is empty on at least one side: check --region (-3)"),
+              std::string::npos)
+        << empty.err;
 }
 
 }  // namespace
