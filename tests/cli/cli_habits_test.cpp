@@ -13,6 +13,7 @@
 
 #include "common/dib.h"
 #include "imageio/image_file.h"
+#include "png_chunk.h"
 #include "support/fixtures.h"
 #include "tool_run.h"
 
@@ -28,19 +29,6 @@ std::vector<std::uint8_t> read_bytes(const fs::path& file) {
 void write_bytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-void put_be32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
 
 // Pages made once for the whole suite: labels from the fixtures' encoder,
@@ -75,9 +63,9 @@ protected:
         write_bytes(dir_ / "lying.jpg", jpeg);
         // A small PNG whose header claims 30000 x 30000 pixels.
         std::vector<std::uint8_t> png = read_bytes(dir_ / "blank.png");
-        put_be32(png.data() + 16, 30000);
-        put_be32(png.data() + 20, 30000);
-        put_be32(png.data() + 29, crc32(png.data() + 12, 17));
+        imageio::put_be32(png.data() + 16, 30000);
+        imageio::put_be32(png.data() + 20, 30000);
+        imageio::seal_png_chunk(png.data() + 8);
         write_bytes(dir_ / "bomb.png", png);
         for (const char* name : {"label.png", "blank.png", "two.png"})
             fs::copy_file(dir_ / name, dir_ / "folder" / name);

@@ -3,23 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "png_chunk.h"
+
 namespace imageio {
-namespace {
-
-std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-void put_be32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
-
-}  // namespace
 
 bool stamp_png_resolution(std::vector<std::uint8_t>& png, const Resolution& resolution) {
     // Signature (8) + IHDR chunk (4 length + 4 type + 13 data + 4 CRC).
@@ -31,7 +17,7 @@ bool stamp_png_resolution(std::vector<std::uint8_t>& png, const Resolution& reso
     put_be32(chunk + 8, static_cast<std::uint32_t>(resolution.x_ppm));
     put_be32(chunk + 12, static_cast<std::uint32_t>(resolution.y_ppm));
     chunk[16] = 1;  // unit: metre
-    put_be32(chunk + 17, crc32(chunk + 4, 13));
+    seal_png_chunk(chunk);
     png.insert(png.begin() + kAfterIhdr, chunk, chunk + sizeof chunk);
     return true;
 }
