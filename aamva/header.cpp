@@ -66,6 +66,15 @@ void read_separators(std::string_view between, Header& h, std::vector<Finding>& 
     }
 }
 
+// True when n digits stand at pos. Otherwise the header ends there: the
+// body is read from pos on, and the finding says which number is missing.
+bool digits_or_end(std::string_view payload, std::size_t pos, std::size_t n, const char* missing, HeaderReading& r) {
+    if (digits_at(payload, pos, n)) return true;
+    add(r.findings, FindingKind::BadHeader, missing);
+    r.body_start = pos;
+    return false;
+}
+
 }  // namespace
 
 HeaderReading read_header(std::string_view payload) {
@@ -84,11 +93,7 @@ HeaderReading read_header(std::string_view payload) {
     }
 
     std::size_t pos = type_at + 5;
-    if (!digits_at(payload, pos, 8)) {
-        add(r.findings, FindingKind::BadHeader, "the issuer number and version are not digits");
-        r.body_start = pos;
-        return r;
-    }
+    if (!digits_or_end(payload, pos, 8, "the issuer number and version are not digits", r)) return r;
     h.issuer = std::string(payload.substr(pos, 6));
     h.version = number_at(payload, pos + 6, 2);
     pos += 8;
@@ -96,19 +101,11 @@ HeaderReading read_header(std::string_view payload) {
         add(r.findings, FindingKind::BadHeader,
             "AAMVA version " + std::to_string(h.version) + " is not one of 1 to 10");
     if (h.version != 1) {
-        if (!digits_at(payload, pos, 2)) {
-            add(r.findings, FindingKind::BadHeader, "the jurisdiction version is not two digits");
-            r.body_start = pos;
-            return r;
-        }
+        if (!digits_or_end(payload, pos, 2, "the jurisdiction version is not two digits", r)) return r;
         h.jurisdiction_version = number_at(payload, pos, 2);
         pos += 2;
     }
-    if (!digits_at(payload, pos, 2)) {
-        add(r.findings, FindingKind::BadHeader, "the number of entries is not two digits");
-        r.body_start = pos;
-        return r;
-    }
+    if (!digits_or_end(payload, pos, 2, "the number of entries is not two digits", r)) return r;
     h.entries = number_at(payload, pos, 2);
     pos += 2;
     if (h.entries == 0) add(r.findings, FindingKind::BadHeader, "the header lists no subfile");

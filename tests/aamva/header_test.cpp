@@ -2,6 +2,7 @@
 // not AAMVA at all.
 #include <gtest/gtest.h>
 
+#include "header.h"
 #include "payloads.h"
 #include "support/fixtures.h"
 
@@ -62,6 +63,32 @@ TEST(HeaderVersions, JurisdictionVersionFollowsFromVersionTwo) {
     EXPECT_EQ(v8.header.jurisdiction_version, 7);
     EXPECT_EQ(v8.header.entries, 1);
     EXPECT_EQ(v8.subfiles.at(0).elements.at(0).value, "X1");
+}
+
+// A header cut short at one of its numbers ends there: one finding names
+// the number, and the body is read from where it should have stood.
+TEST(HeaderVersions, AHeaderCutShortEndsAtTheMissingNumber) {
+    const struct {
+        std::string text;
+        const char* message;
+        std::size_t body_start;
+    } cases[] = {
+        {"@\n\x1e\rANSI 6360", "the issuer number and version are not digits", 9},
+        {"@\n\x1e\rANSI 636000O8", "the issuer number and version are not digits", 9},
+        {"@\n\x1e\rANSI 636000080", "the jurisdiction version is not two digits", 17},
+        {"@\n\x1e\rANSI 63600001X1DL", "the number of entries is not two digits", 17},
+        {"@\n\x1e\rANSI 63600008071", "the number of entries is not two digits", 19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const aamva::HeaderReading r = aamva::read_header(c.text);
+        ASSERT_TRUE(r.is_aamva);
+        ASSERT_EQ(r.findings.size(), 1u);
+        EXPECT_EQ(r.findings[0].kind, FindingKind::BadHeader);
+        EXPECT_EQ(r.findings[0].message, c.message);
+        EXPECT_EQ(r.body_start, c.body_start);
+        EXPECT_TRUE(r.subfiles.empty());
+    }
 }
 
 TEST(FixturePayloads, EveryElementIsReadWhereTheDirectorySaysAndTyped) {
