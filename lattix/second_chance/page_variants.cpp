@@ -33,14 +33,16 @@ common::GreyImagePtr smoothed_page(const common::GreyImage& page) {
     return out;
 }
 
-common::GreyImagePtr transposed_page(const common::GreyImage& page) {
+common::GreyImagePtr quarter_turned_page(const common::GreyImage& page) {
     common::GreyImagePtr out(common::new_grey_image(page.levels, page.cols, page.rows));
     if (!out) return nullptr;
     out->maxval = page.maxval;
-    for (int y = 0; y < page.rows; ++y)
-        for (int x = 0; x < page.cols; ++x)
-            out->pixels[static_cast<std::size_t>(x) * page.rows + y] =
-                page.pixels[static_cast<std::size_t>(y) * page.cols + x];
+    const std::size_t w = static_cast<std::size_t>(page.cols);
+    for (int r = 0; r < page.cols; ++r) {
+        std::uint8_t* dst = out->pixels + static_cast<std::size_t>(r) * page.rows;
+        const std::uint8_t* src = page.pixels + (w - 1 - static_cast<std::size_t>(r));
+        for (int x = 0; x < page.rows; ++x) dst[x] = src[static_cast<std::size_t>(x) * w];
+    }
     return out;
 }
 
@@ -59,7 +61,5 @@ std::size_t strong_edge_count(const common::GreyImage& page, int step) {
     }
     return count;
 }
-
-common::CandidateRectangle transposed_back(const common::CandidateRectangle& r) { return {r.y0, r.x0, r.y1, r.x1}; }
 
 }  // namespace lattix

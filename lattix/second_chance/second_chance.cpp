@@ -20,6 +20,7 @@ constexpr double kTargetModulePx = 3.5;
 constexpr double kMaxScale = 4.0;
 // Scale of the frame in which a candidate's extent is searched.
 constexpr double kSearchScale = 0.5;
+constexpr double kPi = 3.14159265358979323846;
 // Structure-tensor coherence of PDF417 lies about 0.4 to 0.6 (bar edges
 // against row edges, three to one); a linear barcode gives over 0.9.
 constexpr double kMaxCoherence = 0.8;
@@ -39,19 +40,49 @@ Rectangles locate(const common::GreyImage& page, int resolution) {
     return Rectangles(found, found + std::max(n, 0));
 }
 
-// Candidates for a page the locator found nothing on.
-Rectangles relocate(const common::GreyImage& page, int resolution) {
-    if (strong_edge_count(page, kPrintStep) < kMinPrintPixels) return {};
-    if (const common::GreyImagePtr smooth = smoothed_page(page)) {
-        Rectangles r = locate(*smooth, resolution);
-        if (!r.empty()) return r;
+// Whether the page's edges run mostly along its rows, as the bars of a
+// card scanned portrait do: then the quarter-turned page is the likelier
+// to hold the symbol upright and is tried first.
+bool bars_along_rows(const common::GreyImage& page) {
+    const EdgeDirection d = edge_direction(page, {0, 0, page.cols - 1, page.rows - 1});
+    return std::fabs(d.angle) > kPi / 4;
+}
+
+// The page the second chance reads, and its candidates: the locator's
+// when it found some; for a page it found nothing on, those found on a
+// lightly smoothed copy (the page itself is read) or on the page turned by
+// a quarter (which is read instead), whichever of the two is tried first
+// and gives any.
+struct Candidates {
+    const common::GreyImage* page = nullptr;
+    common::GreyImagePtr turned;
+    Rectangles rectangles;
+};
+
+Candidates relocate(const common::GreyImage& page, int resolution) {
+    Candidates out;
+    if (strong_edge_count(page, kPrintStep) < kMinPrintPixels) return out;
+    const auto smoothed = [&] {
+        if (const common::GreyImagePtr smooth = smoothed_page(page)) {
+            out.rectangles = locate(*smooth, resolution);
+            out.page = &page;
+        }
+    };
+    const auto quarter_turned = [&] {
+        if (common::GreyImagePtr turned = quarter_turned_page(page)) {
+            out.rectangles = locate(*turned, resolution);
+            out.turned = std::move(turned);
+            out.page = out.turned.get();
+        }
+    };
+    if (bars_along_rows(page)) {
+        quarter_turned();
+        if (out.rectangles.empty()) smoothed();
+    } else {
+        smoothed();
+        if (out.rectangles.empty()) quarter_turned();
     }
-    if (const common::GreyImagePtr turned = transposed_page(page)) {
-        Rectangles r = locate(*turned, resolution);
-        for (auto& rect : r) rect = transposed_back(rect);
-        return r;
-    }
-    return {};
+    return out;
 }
 
 // The rectangle with a margin of a tenth of its size and 8 pixels on
@@ -221,13 +252,18 @@ private:
 
 int read_second_chance(const common::GreyImage& page, int resolution, const common::CandidateRectangle* rectangles,
                        int found, char* text, short* textLength, short* corrected, const SecondChanceLimits& limits) {
-    Rectangles candidates(rectangles, rectangles + std::max(found, 0));
-    if (candidates.empty()) candidates = relocate(page, resolution);
-    if (candidates.empty()) return LATTIX_NO_CANDIDATE;
-    const auto attempts = std::make_unique<Attempts>(page, limits, text, textLength, corrected);
+    Candidates candidates;
+    if (found > 0) {
+        candidates.page = &page;
+        candidates.rectangles.assign(rectangles, rectangles + found);
+    } else {
+        candidates = relocate(page, resolution);
+    }
+    if (candidates.rectangles.empty()) return LATTIX_NO_CANDIDATE;
+    const auto attempts = std::make_unique<Attempts>(*candidates.page, limits, text, textLength, corrected);
     int status = LATTIX_NO_CANDIDATE;
     int tried = 0;
-    for (const common::CandidateRectangle& rect : candidates) {
+    for (const common::CandidateRectangle& rect : candidates.rectangles) {
         if (tried == limits.max_candidates) break;
         const int result = attempts->candidate(rect);
         if (result == 0) return 0;

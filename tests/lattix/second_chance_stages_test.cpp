@@ -139,19 +139,21 @@ TEST(SymbolMeasure, ModuleWidthAndExtentOfAnUprightSymbol) {
     EXPECT_EQ(lattix::module_width(*image(60, 300)), 0.0);  // nothing to measure on blank paper
 }
 
-TEST(PageVariants, TransposeSmoothAndCountEdges) {
+TEST(PageVariants, QuarterTurnSmoothAndCountEdges) {
     auto page = image(5, 9, 100);
     at(*page, 7, 1) = 250;
-    const auto t = lattix::transposed_page(*page);
+    at(*page, 0, 0) = 10;
+    const auto t = lattix::quarter_turned_page(*page);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->rows, 9);
     EXPECT_EQ(t->cols, 5);
-    EXPECT_EQ(at(*t, 1, 7), 250);
-    const common::CandidateRectangle back = lattix::transposed_back({1, 7, 2, 8});
-    EXPECT_EQ(back.x0, 7);
-    EXPECT_EQ(back.y0, 1);
-    EXPECT_EQ(back.x1, 8);
-    EXPECT_EQ(back.y1, 2);
+    EXPECT_EQ(at(*t, 1, 9 - 1 - 7), 250);  // page column 7 is row 1 of the turned page
+    EXPECT_EQ(at(*t, 0, 8), 10);
+    // Four quarter turns give the page back.
+    auto back = lattix::quarter_turned_page(*t);
+    back = lattix::quarter_turned_page(*back);
+    back = lattix::quarter_turned_page(*back);
+    EXPECT_TRUE(std::equal(page->pixels, page->pixels + 45, back->pixels));
 
     const auto flat = lattix::smoothed_page(*image(6, 6, 77));
     ASSERT_TRUE(flat);
