@@ -188,8 +188,8 @@ AVX2_KERNEL inline std::uint32_t count_block(RowCounter& c, __m256i block, __m25
         c.nibbles[4 + g] = _mm256_add_epi8(c.nibbles[4 + g], _mm256_shuffle_epi8(table, upper));
     }
     if (++c.blocks == kNibbleBlocks) add_up_nibbles(c);
-    const __m256i near = _mm256_cmpeq_epi8(_mm256_subs_epu8(distance, _mm256_set1_epi8(15)), _mm256_setzero_si256());
-    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(near));
+    // A pixel outside both halves has the high bit in both indices.
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(lower, upper)));
 }
 
 // Adds the pixels picked by the masks of `blocks` blocks starting at
