@@ -42,14 +42,19 @@ void light_bits(int depth, const std::uint8_t* row, int cols, int threshold, std
 #if defined(__SSE2__)
             if (threshold >= 0 && threshold < 255) {
                 // Light is at least threshold + 1: the unsigned maximum with
-                // it leaves such a pixel as it is.
+                // it leaves such a pixel as it is. A word of bits is built in
+                // a register, 16 pixels at a time, and stored once.
                 const __m128i lowest_light = _mm_set1_epi8(static_cast<char>(threshold + 1));
-                for (; c + 16 <= cols; c += 16) {
-                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
-                    const auto mask =
-                        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, lowest_light), v)));
-                    bits[c >> 6] |= static_cast<std::uint64_t>(mask) << (c & 63);
-                }
+                const auto light16 = [&](int at) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
+                    return static_cast<std::uint64_t>(
+                        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, lowest_light), v))));
+                };
+                for (; c + 64 <= cols; c += 64)
+                    bits[c >> 6] = light16(c) | light16(c + 16) << 16 | light16(c + 32) << 32 | light16(c + 48) << 48;
+                std::uint64_t word = 0;
+                for (; c + 16 <= cols; c += 16) word |= light16(c) << (c & 63);
+                if (word != 0) bits[(c - 1) >> 6] = word;
             }
 #endif
             for (; c < cols; ++c)
