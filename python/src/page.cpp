@@ -3,12 +3,12 @@
 #include "page.h"
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "common/dib.h"
 #include "common/grey_conversion.h"
+#include "common/resolution.h"
 
 namespace py = pybind11;
 
@@ -36,9 +36,7 @@ imageio::LoadOptions load_options(int dpi) {
 
 }  // namespace
 
-int Page::dpi() const { return static_cast<int>(std::lround(dib->biYPelsPerMeter * 0.0254)); }
-
-int pels_per_metre(int dpi) { return static_cast<int>(std::lround(dpi / 0.0254)); }
+int Page::dpi() const { return common::dots_per_inch(dib->biYPelsPerMeter); }
 
 Page page_from_array(const py::array& pixels, int dpi, bool rgb) {
     if (!py::isinstance<py::array_t<std::uint8_t>>(pixels))
@@ -54,7 +52,7 @@ Page page_from_array(const py::array& pixels, int dpi, bool rgb) {
     const int height = static_cast<int>(pixels.shape(0));
     const int width = static_cast<int>(pixels.shape(1));
     const auto contiguous = py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>::ensure(pixels);
-    const int ppm = pels_per_metre(dpi);
+    const int ppm = common::pels_per_metre(dpi);
     const int depth = channels == 1 ? 8 : 24;
     imageio::DibPtr dib(common::new_dib(width, height, depth, ppm, ppm));
     if (!dib) throw std::bad_alloc();

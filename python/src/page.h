@@ -18,9 +18,6 @@ struct Page {
     int dpi() const;  // from biYPelsPerMeter, rounded
 };
 
-// Pixels per metre of a resolution in dots per inch (300 -> 11811).
-int pels_per_metre(int dpi);
-
 // A grey (H x W) or colour (H x W x 3, or x 4 with the alpha dropped)
 // uint8 array, rows top first, colours in BGR order unless `rgb`.
 Page page_from_array(const pybind11::array& pixels, int dpi, bool rgb);

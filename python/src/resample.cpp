@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "common/resolution.h"
 #include "page.h"
 
 namespace scantk_py {
@@ -16,7 +17,7 @@ constexpr int kTargetDpi = 300;
 
 bool readable(int ppm) {
     for (int dpi : kReadable)
-        if (ppm == pels_per_metre(dpi)) return true;
+        if (ppm == common::pels_per_metre(dpi)) return true;
     return false;
 }
 

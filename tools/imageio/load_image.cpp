@@ -8,6 +8,7 @@
 
 #include "byte_reader.h"
 #include "common/dib.h"
+#include "common/resolution.h"
 #include "imageio/image_file.h"
 #include "raster.h"
 #include "resolution.h"
@@ -127,6 +128,6 @@ LoadedImage load_image(const std::string& path, int fallback_dpi) {
     return load_image(path, options);
 }
 
-int ppm_to_dpi(int ppm) { return static_cast<int>(ppm * 0.0254 + 0.5); }
+int ppm_to_dpi(int ppm) { return common::dots_per_inch(ppm); }
 
 }  // namespace imageio

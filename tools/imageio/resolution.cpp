@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "byte_reader.h"
+#include "common/resolution.h"
 
 namespace imageio {
 namespace {
@@ -52,10 +53,7 @@ std::optional<Resolution> tiff_structure(const ByteReader& r) {
 
 }  // namespace
 
-int dpi_to_ppm(int dpi) {
-    if (dpi <= 0) dpi = 300;
-    return static_cast<int>(std::lround(dpi / kMetresPerInch));
-}
+int dpi_to_ppm(int dpi) { return common::pels_per_metre(dpi <= 0 ? 300 : dpi); }
 
 Resolution fallback_resolution(int fallback_dpi) {
     const int ppm = dpi_to_ppm(fallback_dpi);

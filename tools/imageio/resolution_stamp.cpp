@@ -1,8 +1,8 @@
 #include "resolution_stamp.h"
 
-#include <cmath>
 #include <cstring>
 
+#include "common/resolution.h"
 #include "png_chunk.h"
 
 namespace imageio {
@@ -28,7 +28,7 @@ bool stamp_jpeg_resolution(std::vector<std::uint8_t>& jpeg, const Resolution& re
         std::memcmp(jpeg.data() + 6, "JFIF\0", 5) != 0)
         return false;
     const auto dpi = [](int ppm) {
-        const long v = std::lround(ppm * 0.0254);
+        const int v = common::dots_per_inch(ppm);
         return static_cast<std::uint16_t>(v < 1 ? 1 : v > 65535 ? 65535 : v);
     };
     const std::uint16_t x = dpi(resolution.x_ppm), y = dpi(resolution.y_ppm);

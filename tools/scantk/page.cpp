@@ -1,8 +1,7 @@
 #include "page.h"
 
-#include <cmath>
-
 #include "common/dib.h"
+#include "common/resolution.h"
 
 namespace scantk_cli {
 
@@ -20,7 +19,7 @@ std::string load_message(const imageio::LoadedImage& loaded) {
 
 bool accepted(int ppm, std::initializer_list<int> dpis) {
     for (int dpi : dpis)
-        if (ppm == static_cast<int>(std::lround(dpi / 0.0254))) return true;
+        if (ppm == common::pels_per_metre(dpi)) return true;
     return false;
 }
 
