@@ -53,6 +53,47 @@ TEST(CodewordMeasureRuns, CountsEightAlternatingRuns) {
     EXPECT_EQ(lattix::measure_runs(std::span<const std::uint8_t>(), 1, 5, 0), ElementWidths{});
 }
 
+// The runs pixel by pixel, as the rule reads: any non-zero byte is light.
+ElementWidths literal_runs(const std::vector<std::uint8_t>& line, int start, int first_colour) {
+    ElementWidths widths{};
+    std::size_t pos = static_cast<std::size_t>(start) - 1;
+    bool light = first_colour != lattix::kDarkPixel;
+    for (int& w : widths) {
+        while (pos < line.size() && (line[pos] != 0) == light) {
+            ++w;
+            ++pos;
+        }
+        light = !light;
+    }
+    return widths;
+}
+
+TEST(CodewordMeasureRuns, LongRunsOfAnyLightValueAsPixelByPixel) {
+    // Runs of 1 to 20 pixels, light bytes of every kind (the word-wise
+    // search must not take 0x80 or a borrow for a dark pixel), read from
+    // every start near the line's end too.
+    const std::uint8_t lights[] = {1, 2, 127, 128, 129, 254, 255};
+    std::uint32_t state = 12345;
+    auto next = [&state](std::uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    for (int trial = 0; trial < 200; ++trial) {
+        std::vector<std::uint8_t> line;
+        bool light = next(2) == 1;
+        while (line.size() < 120) {
+            const std::uint32_t run = 1 + next(20);
+            for (std::uint32_t i = 0; i < run; ++i) line.push_back(light ? lights[next(7)] : 0);
+            light = !light;
+        }
+        const int size = static_cast<int>(line.size());
+        for (int start = 1; start <= size; start += 1 + static_cast<int>(next(5)))
+            for (int colour : {lattix::kDarkPixel, lattix::kLightPixel})
+                ASSERT_EQ(lattix::measure_runs(line, start, size + 1, colour), literal_runs(line, start, colour))
+                    << "trial " << trial << " start " << start;
+    }
+}
+
 std::vector<double> values(const lattix::ThresholdList& list) {
     return std::vector<double>(list.values.begin(), list.values.begin() + list.count);
 }
