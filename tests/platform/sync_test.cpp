@@ -51,7 +51,7 @@ TEST(Semaphore, KeepsTwoThreadsOutOfTheSameSection) {
     EXPECT_FALSE(overlap);
 }
 
-TEST(Semaphore, WaitBlocksUntilARelease) {
+TEST(Semaphore, WaitBlocksUntilAReleaseFromAnotherThread) {
     SemaphorePtr s(platform::create_semaphore(0, 1));
     ASSERT_TRUE(s);
     std::atomic<bool> passed{false};
