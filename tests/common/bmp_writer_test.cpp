@@ -7,14 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <vector>
 
 #include "common/dib.h"
 
 namespace {
 
-using Dib = std::unique_ptr<BITMAPINFOHEADER, common::DibDeleter>;
+using common::DibPtr;
 
 std::string temp_file(const char* name) {
     return (std::filesystem::temp_directory_path() / ("scantk_" + std::to_string(::getpid()) + "_" + name)).string();
@@ -46,7 +45,7 @@ TEST(WriteBmpFile, FileSizeAndPixelOffsetFollowWidthAndDepth) {
     // clang-format on
     const std::string path = temp_file("writer.bmp");
     for (const auto& c : cases) {
-        Dib dib(common::new_dib(c.width, c.height, c.depth, 7874, 7874));
+        DibPtr dib(common::new_dib(c.width, c.height, c.depth, 7874, 7874));
         dib->biSizeImage = 12345;  // sizes come from width and depth, not this field
         common::pixel_rows(dib.get())[0] = 0x5A;
         ASSERT_TRUE(common::write_bmp_file(path.c_str(), dib.get()));
@@ -66,7 +65,7 @@ TEST(WriteBmpFile, FileSizeAndPixelOffsetFollowWidthAndDepth) {
 TEST(WriteBmpFile, UnsupportedDepthWritesNothing) {
     const std::string path = temp_file("nothing.bmp");
     std::filesystem::remove(path);
-    Dib dib(common::new_dib(3, 2, 8, 0, 0));
+    DibPtr dib(common::new_dib(3, 2, 8, 0, 0));
     dib->biBitCount = 16;
     EXPECT_FALSE(common::write_bmp_file(path.c_str(), dib.get()));
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -75,7 +74,7 @@ TEST(WriteBmpFile, UnsupportedDepthWritesNothing) {
 }
 
 TEST(WriteBmpFile, UnopenablePathReportsFailure) {
-    Dib dib(common::new_dib(3, 2, 8, 0, 0));
+    DibPtr dib(common::new_dib(3, 2, 8, 0, 0));
     EXPECT_FALSE(common::write_bmp_file("/nonexistent/folder/x.bmp", dib.get()));
     EXPECT_FALSE(common::write_bmp_file(nullptr, dib.get()));
 }

@@ -2,14 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <random>
 
 #include "common/dib.h"
 
 namespace {
 
-using Dib = std::unique_ptr<BITMAPINFOHEADER, common::DibDeleter>;
+using common::DibPtr;
 
 std::size_t stride_of(const BITMAPINFOHEADER* dib) {
     return static_cast<std::size_t>(common::row_stride(dib->biBitCount, dib->biWidth));
@@ -28,7 +27,7 @@ TEST(NewDib, HeaderTableAndZeroPixels) {
         int step;
     };
     for (const Case c : {Case{1, 2, 255}, Case{4, 16, 17}, Case{8, 256, 1}, Case{24, 0, 0}, Case{32, 0, 0}}) {
-        Dib dib(common::new_dib(33, 5, c.depth, 7874, 3937));
+        DibPtr dib(common::new_dib(33, 5, c.depth, 7874, 3937));
         ASSERT_TRUE(dib) << c.depth;
         EXPECT_EQ(dib->biSize, 40u);
         EXPECT_EQ(dib->biWidth, 33);
@@ -53,12 +52,12 @@ TEST(NewDib, HeaderTableAndZeroPixels) {
 }
 
 TEST(ConvertToGrey8, OneBitIgnoresASwappedColourTable) {
-    Dib dib(common::new_dib(9, 2, 1, 11811, 11811));
+    DibPtr dib(common::new_dib(9, 2, 1, 11811, 11811));
     RGBQUAD* t = reinterpret_cast<RGBQUAD*>(dib.get() + 1);
     t[0] = {255, 255, 255, 0};
     t[1] = {0, 0, 0, 0};
     common::write_pixel(1, common::pixel_rows(dib.get()), stride_of(dib.get()), 8, 1, 1);
-    Dib grey(common::convert_to_grey8(dib.get()));
+    DibPtr grey(common::convert_to_grey8(dib.get()));
     ASSERT_TRUE(grey);
     EXPECT_EQ(grey->biBitCount, 8);
     EXPECT_EQ(grey->biWidth, 9);
@@ -92,11 +91,11 @@ TEST(GreyConversions, EveryDepthMapsAsDocumented) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        Dib dib(common::new_dib(3, 2, c.depth, 3937, 3937));
+        DibPtr dib(common::new_dib(3, 2, c.depth, 3937, 3937));
         std::uint8_t* rows = common::pixel_rows(dib.get());
         std::memcpy(rows, c.bytes, c.depth / 8 > 0 ? c.depth / 8 : 1);
-        Dib g8(common::convert_to_grey8(dib.get()));
-        Dib g4(common::convert_to_grey4(dib.get()));
+        DibPtr g8(common::convert_to_grey8(dib.get()));
+        DibPtr g4(common::convert_to_grey4(dib.get()));
         ASSERT_TRUE(g8 && g4) << c.depth;
         EXPECT_EQ(g4->biBitCount, 4);
         EXPECT_EQ(pixel(g8.get(), 0, 0), c.grey8) << c.depth << " bits";
@@ -108,15 +107,15 @@ TEST(GreyConversions, EveryDepthMapsAsDocumented) {
 
 TEST(GreyConversions, RowsKeepTheirStorageOrderAtBothStrides) {
     // 24-bit width 5 (stride 16) to 8-bit (stride 8) and 4-bit (stride 4).
-    Dib dib(common::new_dib(5, 3, 24, 3937, 3937));
+    DibPtr dib(common::new_dib(5, 3, 24, 3937, 3937));
     const std::size_t stride = stride_of(dib.get());
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) {
             std::uint8_t* p = common::pixel_rows(dib.get()) + y * stride + 3 * x;
             p[0] = p[1] = p[2] = static_cast<std::uint8_t>(16 * (y * 5 + x));
         }
-    Dib g8(common::convert_to_grey8(dib.get()));
-    Dib g4(common::convert_to_grey4(dib.get()));
+    DibPtr g8(common::convert_to_grey8(dib.get()));
+    DibPtr g4(common::convert_to_grey4(dib.get()));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) {
             EXPECT_EQ(pixel(g8.get(), x, y), 16 * (y * 5 + x));
@@ -131,13 +130,13 @@ TEST(GreyConversions, RandomImagesAgreeWithThePixelReader) {
     std::mt19937 random(7);
     for (int depth : {1, 4, 8, 24, 32})
         for (int width : {1, 2, 3, 7, 9, 33, 257, 514}) {
-            Dib dib(common::new_dib(width, 3, depth, 7874, 7874));
+            DibPtr dib(common::new_dib(width, 3, depth, 7874, 7874));
             ASSERT_TRUE(dib);
             const std::size_t stride = stride_of(dib.get());
             std::uint8_t* rows = common::pixel_rows(dib.get());
             for (std::size_t i = 0; i < stride * 3; ++i) rows[i] = static_cast<std::uint8_t>(random());
-            Dib g8(common::convert_to_grey8(dib.get()));
-            Dib g4(common::convert_to_grey4(dib.get()));
+            DibPtr g8(common::convert_to_grey8(dib.get()));
+            DibPtr g4(common::convert_to_grey4(dib.get()));
             ASSERT_TRUE(g8 && g4);
             for (int y = 0; y < 3; ++y)
                 for (int x = 0; x < width; ++x) {
@@ -158,7 +157,7 @@ TEST(GreyConversions, RandomImagesAgreeWithThePixelReader) {
 TEST(GreyConversions, RefuseWhatTheyCannotRead) {
     EXPECT_EQ(common::convert_to_grey8(nullptr), nullptr);
     EXPECT_EQ(common::convert_to_grey4(nullptr), nullptr);
-    Dib dib(common::new_dib(4, 4, 8, 0, 0));
+    DibPtr dib(common::new_dib(4, 4, 8, 0, 0));
     dib->biBitCount = 16;
     EXPECT_EQ(common::convert_to_grey8(dib.get()), nullptr);
     dib->biBitCount = 8;
