@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "scantk_types.h"
 
@@ -51,5 +52,7 @@ void free_working_image(WorkingImage* image);
 struct WorkingImageDeleter {
     void operator()(WorkingImage* image) const { free_working_image(image); }
 };
+// A working image owned by a scope.
+using WorkingImagePtr = std::unique_ptr<WorkingImage, WorkingImageDeleter>;
 
 }  // namespace sievra

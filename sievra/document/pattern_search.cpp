@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "common/dib.h"
@@ -58,8 +57,7 @@ PatternOutcome search_reference_pattern(const BITMAPINFOHEADER* image, PatternRe
     const int height = image->biHeight;
     const int depth = image->biBitCount;
     if (width < kStripColumns) return PatternOutcome::kNotFound;
-    std::unique_ptr<WorkingImage, WorkingImageDeleter> strip(
-        new_working_image(kStripColumns, height, depth, image->biYPelsPerMeter));
+    WorkingImagePtr strip(new_working_image(kStripColumns, height, depth, image->biYPelsPerMeter));
     if (!strip) return PatternOutcome::kFailed;
     const std::uint8_t* rows = common::pixel_rows(image);
     const auto stride = static_cast<std::size_t>(common::row_stride(depth, width));

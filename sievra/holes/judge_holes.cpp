@@ -1,7 +1,6 @@
 #include "holes/judge_holes.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "core/rounding.h"
 #include "document/straighten.h"
@@ -64,7 +63,7 @@ int judge_holes(const DocProcInstance& proc, const Criteria& criteria, int code,
     const SystemFrame& frame = back ? proc.back_system : proc.front_system;
     if (image == nullptr) return SV_FAILURE;
     if (x1 < x0 || y1 < y0) return 0;
-    std::unique_ptr<WorkingImage, WorkingImageDeleter> cut(cut_out(*image, x0, x1, y0, y1));
+    WorkingImagePtr cut(cut_out(*image, x0, x1, y0, y1));
     if (!cut) return SV_FAILURE;
 
     const int capacity = std::clamp(limit, 0, kMaxHoles);

@@ -23,7 +23,7 @@
 namespace {
 
 using common::DibPtr;
-using WorkPtr = std::unique_ptr<sievra::WorkingImage, sievra::WorkingImageDeleter>;
+using sievra::WorkingImagePtr;
 
 std::size_t rows_bytes(const BITMAPINFOHEADER* dib) {
     return static_cast<std::size_t>(common::row_stride(dib->biBitCount, dib->biWidth)) *
@@ -83,7 +83,7 @@ DibPtr random_dib(int width, int height, int depth, std::uint32_t seed) {
 }
 
 void expect_same_working_copy(const BITMAPINFOHEADER* dib, const char* what) {
-    WorkPtr work(sievra::make_working_image(dib));
+    WorkingImagePtr work(sievra::make_working_image(dib));
     ASSERT_NE(work, nullptr) << what;
     const std::vector<std::uint8_t> plain = plain_working_pixels(dib);
     ASSERT_EQ(work->width(), dib->biWidth) << what;
@@ -254,7 +254,7 @@ TEST(FastForms, CorrelationGridsOfCardCutOuts) {
         spec.seed = c.seed;
         const fixtures::PerforatedCard card = fixtures::make_perforated_card(spec);
         const fixtures::DibPtr front = fixtures::to_dib(card.front.page, c.depth);
-        WorkPtr work(sievra::make_working_image(front.get()));
+        WorkingImagePtr work(sievra::make_working_image(front.get()));
         ASSERT_NE(work, nullptr);
         const sievra::WorkingImage& hole = *sievra::library().hole_templates[c.dpi == 300 ? 1 : 0];
         std::vector<std::array<int, 4>> boxes;  // x0, x1, y0, y1 in storage order
@@ -267,7 +267,7 @@ TEST(FastForms, CorrelationGridsOfCardCutOuts) {
         boxes.push_back({work->width() - 15, work->width() + 4, work->height() - 12, work->height() + 6});
         boxes.push_back({0, hole.width() - 2, 0, 30});  // narrower than the template
         for (const auto& b : boxes) {
-            WorkPtr cut(sievra::cut_out(*work, b[0], b[1], b[2], b[3]));
+            WorkingImagePtr cut(sievra::cut_out(*work, b[0], b[1], b[2], b[3]));
             ASSERT_NE(cut, nullptr);
             sievra::CorrelationGrid fast;
             ASSERT_TRUE(sievra::correlate(*cut, hole, fast));

@@ -227,9 +227,9 @@ TEST(CandidateMerging, NeighboursWithinOnePixelKeepTheBetter) {
 }
 
 // A white working image with dark square holes of the given size.
-std::unique_ptr<sievra::WorkingImage, sievra::WorkingImageDeleter> holes_image(
-    int w, int h, const std::vector<std::pair<int, int>>& corners, int size, int level = 0) {
-    std::unique_ptr<sievra::WorkingImage, sievra::WorkingImageDeleter> img(sievra::new_working_image(w, h, 8, 7874));
+sievra::WorkingImagePtr holes_image(int w, int h, const std::vector<std::pair<int, int>>& corners, int size,
+                                    int level = 0) {
+    sievra::WorkingImagePtr img(sievra::new_working_image(w, h, 8, 7874));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) img->write_grey(x, y, 255);
     for (const auto& [cx, cy] : corners)
@@ -263,7 +263,7 @@ TEST(CorrelationSearch, StatisticsAndFlatWindows) {
     EXPECT_EQ(g.at(0, 0).sd_image, 0.0f);
     EXPECT_EQ(g.at(0, 0).mean_template, 191.25f);
     // A flat template against a flat window correlates 1.
-    std::unique_ptr<sievra::WorkingImage, sievra::WorkingImageDeleter> flat(sievra::new_working_image(2, 2, 8, 7874));
+    sievra::WorkingImagePtr flat(sievra::new_working_image(2, 2, 8, 7874));
     ASSERT_TRUE(sievra::correlate(*white, *flat, g));
     EXPECT_EQ(g.at(2, 2).correlation, 1.0f);
     // A cut-out smaller than the template in either direction: no windows.

@@ -55,8 +55,8 @@ int released_buffers();  // buffers given back since the last reset
 // frames. For judge_holes and the judging methods.
 struct HandDocument {
     DocProcInstance proc{};
-    std::unique_ptr<sievra::WorkingImage, sievra::WorkingImageDeleter> front;
-    std::unique_ptr<sievra::WorkingImage, sievra::WorkingImageDeleter> back;
+    sievra::WorkingImagePtr front;
+    sievra::WorkingImagePtr back;
     HandDocument(int mode, int width, int height, int bit_count = 8);
     void add_light_band(int first, int last);
 };
