@@ -126,37 +126,6 @@ constexpr int kNibbleBlocks = 15;
 // Blocks whose masks of far pixels are kept before they are added.
 constexpr int kMaskBlocks = 16 * kNibbleBlocks;
 
-// The counts of one row. Counter g (0 .. 7) counts the distances 2g (low
-// nibble) and 2g + 1 (high nibble); its sums hold, per 64-bit lane, the
-// low nibbles' total in the lower and the high nibbles' in the upper 32
-// bits. far holds the masks of the far pixels of the blocks not yet added.
-struct RowCounter {
-    __m256i nibbles[8];
-    __m256i sums[8];
-    std::uint32_t far[kMaskBlocks];
-    int blocks;  // blocks counted since the nibble counters were added up
-};
-
-AVX2_KERNEL inline void start_counter(RowCounter& c) {
-    for (int g = 0; g < 8; ++g) {
-        c.nibbles[g] = _mm256_setzero_si256();
-        c.sums[g] = _mm256_setzero_si256();
-    }
-    c.blocks = 0;
-}
-
-AVX2_KERNEL inline void add_up_nibbles(RowCounter& c) {
-    const __m256i low_nibbles = _mm256_set1_epi8(0x0F);
-    const __m256i zero = _mm256_setzero_si256();
-    for (int g = 0; g < 8; ++g) {
-        const __m256i low = _mm256_sad_epu8(_mm256_and_si256(c.nibbles[g], low_nibbles), zero);
-        const __m256i high = _mm256_sad_epu8(_mm256_and_si256(_mm256_srli_epi16(c.nibbles[g], 4), low_nibbles), zero);
-        c.sums[g] = _mm256_add_epi64(c.sums[g], _mm256_add_epi64(low, _mm256_slli_epi64(high, 32)));
-        c.nibbles[g] = zero;
-    }
-    c.blocks = 0;
-}
-
 // Shuffle table g (0 .. 3), read at 8 + k for distance k of a half: 1 for
 // k = 2g, 16 for k = 2g + 1. The four tables serve both halves of the
 // distances, 0 .. 7 and 8 .. 15.
@@ -171,25 +140,66 @@ struct NibbleTables {
 };
 constexpr NibbleTables kNibbleTables{};
 
-// Counts a block of 32 values and returns the mask of its pixels further
-// than 15 from the top. Distance 0 (top) is counted too, in the low nibble
-// of counter 0, and dropped when the row is done.
-AVX2_KERNEL inline std::uint32_t count_block(RowCounter& c, __m256i block, __m256i top) {
+AVX2_KERNEL inline __m256i nibble_table(int g) {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kNibbleTables.table[g])));
+}
+
+// The nibble counters of up to kNibbleBlocks blocks. Counter g (0 .. 7)
+// counts the distances 2g (low nibble) and 2g + 1 (high nibble). Distance
+// 0 (top) is counted too, in the low nibble of counter 0, and dropped.
+// A plain aggregate of eight vectors, so that they stay in registers.
+struct Nibbles {
+    __m256i n0, n1, n2, n3, n4, n5, n6, n7;
+};
+
+// Counts a block of 32 values into the nibbles and returns the mask of its
+// pixels further than 15 from the top.
+AVX2_KERNEL inline std::uint32_t count_block(Nibbles& k, __m256i block, __m256i top) {
     const __m256i distance = _mm256_sub_epi8(top, block);
     // The shuffle index of each half: 8 + k inside the half, and the high
     // bit (which makes the shuffle give 0) outside it.
     const __m256i to_index = _mm256_set1_epi8(0x78);
     const __m256i lower = _mm256_adds_epu8(distance, to_index);
     const __m256i upper = _mm256_adds_epu8(_mm256_sub_epi8(distance, _mm256_set1_epi8(8)), to_index);
-    for (int g = 0; g < 4; ++g) {
-        const __m256i table =
-            _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kNibbleTables.table[g])));
-        c.nibbles[g] = _mm256_add_epi8(c.nibbles[g], _mm256_shuffle_epi8(table, lower));
-        c.nibbles[4 + g] = _mm256_add_epi8(c.nibbles[4 + g], _mm256_shuffle_epi8(table, upper));
-    }
-    if (++c.blocks == kNibbleBlocks) add_up_nibbles(c);
+    const __m256i t0 = nibble_table(0), t1 = nibble_table(1), t2 = nibble_table(2), t3 = nibble_table(3);
+    k.n0 = _mm256_add_epi8(k.n0, _mm256_shuffle_epi8(t0, lower));
+    k.n1 = _mm256_add_epi8(k.n1, _mm256_shuffle_epi8(t1, lower));
+    k.n2 = _mm256_add_epi8(k.n2, _mm256_shuffle_epi8(t2, lower));
+    k.n3 = _mm256_add_epi8(k.n3, _mm256_shuffle_epi8(t3, lower));
+    k.n4 = _mm256_add_epi8(k.n4, _mm256_shuffle_epi8(t0, upper));
+    k.n5 = _mm256_add_epi8(k.n5, _mm256_shuffle_epi8(t1, upper));
+    k.n6 = _mm256_add_epi8(k.n6, _mm256_shuffle_epi8(t2, upper));
+    k.n7 = _mm256_add_epi8(k.n7, _mm256_shuffle_epi8(t3, upper));
     // A pixel outside both halves has the high bit in both indices.
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(lower, upper)));
+}
+
+// The counts of one row: per counter, each 64-bit lane holds the low
+// nibbles' total in its lower and the high nibbles' in its upper 32 bits;
+// far holds the masks of the far pixels of the blocks not yet added.
+struct RowCounter {
+    __m256i sums[8];
+    std::uint32_t far[kMaskBlocks];
+};
+
+AVX2_KERNEL inline void start_counter(RowCounter& c) {
+    for (__m256i& sum : c.sums) sum = _mm256_setzero_si256();
+}
+
+AVX2_KERNEL inline Nibbles no_nibbles() {
+    const __m256i zero = _mm256_setzero_si256();
+    return {zero, zero, zero, zero, zero, zero, zero, zero};
+}
+
+AVX2_KERNEL inline void add_up_nibbles(const Nibbles& k, RowCounter& c) {
+    const __m256i low_nibbles = _mm256_set1_epi8(0x0F);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i counters[8] = {k.n0, k.n1, k.n2, k.n3, k.n4, k.n5, k.n6, k.n7};
+    for (int g = 0; g < 8; ++g) {
+        const __m256i low = _mm256_sad_epu8(_mm256_and_si256(counters[g], low_nibbles), zero);
+        const __m256i high = _mm256_sad_epu8(_mm256_and_si256(_mm256_srli_epi16(counters[g], 4), low_nibbles), zero);
+        c.sums[g] = _mm256_add_epi64(c.sums[g], _mm256_add_epi64(low, _mm256_slli_epi64(high, 32)));
+    }
 }
 
 // Adds the pixels picked by the masks of `blocks` blocks starting at
@@ -203,8 +213,7 @@ inline void count_far(const std::uint32_t* far, int blocks, const std::uint8_t* 
     }
 }
 
-AVX2_KERNEL inline void finish_counter(RowCounter& c, std::uint8_t top, LevelTally& tally) {
-    add_up_nibbles(c);
+AVX2_KERNEL inline void finish_counter(const RowCounter& c, std::uint8_t top, LevelTally& tally) {
     for (int g = 0; g < 8; ++g) {
         alignas(32) std::uint64_t lanes[4];
         _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), c.sums[g]);
@@ -239,12 +248,19 @@ AVX2_KERNEL void count_levels(const std::uint8_t* row, std::int32_t cols, std::u
     std::int32_t x = 0;
     while (x + 32 <= cols) {
         const int blocks = static_cast<int>((cols - x) / 32 < kMaskBlocks ? (cols - x) / 32 : kMaskBlocks);
-        for (int b = 0; b < blocks; ++b) c.far[b] = count_block(c, load(row + x + 32 * b), top_vector);
+        for (int b = 0; b < blocks;) {
+            Nibbles k = no_nibbles();
+            for (const int run_end = b + kNibbleBlocks < blocks ? b + kNibbleBlocks : blocks; b < run_end; ++b)
+                c.far[b] = count_block(k, load(row + x + 32 * b), top_vector);
+            add_up_nibbles(k, c);
+        }
         count_far(c.far, blocks, row + x, tally);
         x += 32 * blocks;
     }
     if (x < cols) {
-        c.far[0] = count_block(c, without_counted(load(row + cols - 32), cols - x, top_vector), top_vector);
+        Nibbles k = no_nibbles();
+        c.far[0] = count_block(k, without_counted(load(row + cols - 32), cols - x, top_vector), top_vector);
+        add_up_nibbles(k, c);
         count_far(c.far, 1, row + cols - 32, tally);
     }
     finish_counter(c, top, tally);
@@ -263,10 +279,14 @@ AVX2_KERNEL void thin_and_count(const std::uint8_t* values, std::int32_t cols, s
     std::int32_t x = 1;
     while (x + 32 <= end) {
         const int blocks = static_cast<int>((end - x) / 32 < kMaskBlocks ? (end - x) / 32 : kMaskBlocks);
-        for (int b = 0; b < blocks; ++b) {
-            const __m256i thinned = thin_block(values, x + 32 * b, top_vector);
-            store(out + x + 32 * b, thinned);
-            c.far[b] = count_block(c, thinned, top_vector);
+        for (int b = 0; b < blocks;) {
+            Nibbles k = no_nibbles();
+            for (const int run_end = b + kNibbleBlocks < blocks ? b + kNibbleBlocks : blocks; b < run_end; ++b) {
+                const __m256i thinned = thin_block(values, x + 32 * b, top_vector);
+                store(out + x + 32 * b, thinned);
+                c.far[b] = count_block(k, thinned, top_vector);
+            }
+            add_up_nibbles(k, c);
         }
         count_far(c.far, blocks, out + x, tally);
         x += 32 * blocks;
@@ -274,7 +294,9 @@ AVX2_KERNEL void thin_and_count(const std::uint8_t* values, std::int32_t cols, s
     if (x < end) {
         const __m256i thinned = thin_block(values, end - 32, top_vector);
         store(out + end - 32, thinned);
-        c.far[0] = count_block(c, without_counted(thinned, end - x, top_vector), top_vector);
+        Nibbles k = no_nibbles();
+        c.far[0] = count_block(k, without_counted(thinned, end - x, top_vector), top_vector);
+        add_up_nibbles(k, c);
         count_far(c.far, 1, out + end - 32, tally);
     }
     finish_counter(c, top, tally);
