@@ -330,7 +330,8 @@ TEST(Tracing, NamesFitTheirBuffer) {
     EXPECT_EQ(sievra::trace_prefix("/d", 3, -1), "/d/F00003_");
     EXPECT_EQ(sievra::trace_prefix("/d", 3, 1), "/d/F00003_C00001_");
     EXPECT_EQ(sievra::trace_prefix("/d", 123456, 7), "/d/F123456_C00007_");
-    EXPECT_EQ(sievra::trace_prefix(std::string(300, 'x').c_str(), 1, -1), std::string(300, 'x') + "/F00001_");
+    const std::string long_folder(300, 'x');
+    EXPECT_EQ(sievra::trace_prefix(long_folder.c_str(), 1, -1), long_folder + "/F00001_");
     EXPECT_EQ(sievra::trace_prefix(std::string(sievra::kMaxPathChars, 'x').c_str(), 1, -1), "");
 }
 
