@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "numeric/row_kernel.h"
+#include "platform/row_kernel.h"
 
 namespace lattix {
 
@@ -20,7 +20,7 @@ using Wide = __int128;
 // the image columns in one pass, then the mirrored border places.
 // Window column k is image column k - 39 in the interior and a mirrored
 // column in the 39 + 40 border places.
-LATTIX_ROW_KERNEL
+SCANTK_ROW_KERNEL
 void add_columns(const std::int32_t* __restrict in, std::size_t cols, std::int64_t* __restrict s,
                  std::int64_t* __restrict q, std::int32_t sign) {
     for (std::size_t c = 0; c < cols; ++c) {
@@ -70,7 +70,7 @@ constexpr std::int64_t kNarrowLimit = 46000;
 // The rule over one row in the narrow range, where the value, the window
 // sum and A also fit 32 bits (|A| <= 2 K M < 2^31), so that the products
 // are widening multiplications of 32-bit lanes.
-LATTIX_ROW_KERNEL
+SCANTK_ROW_KERNEL
 void decide_row_narrow(const std::int32_t* __restrict in, const std::int64_t* __restrict w1,
                        const std::int64_t* __restrict w2, std::uint8_t* __restrict dst, int cols) {
     constexpr std::int32_t count = static_cast<std::int32_t>(kCount);

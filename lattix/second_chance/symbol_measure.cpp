@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "numeric/row_kernel.h"
+#include "platform/row_kernel.h"
 #include "second_chance/enhance.h"
 
 namespace lattix {
@@ -19,7 +19,7 @@ struct TensorSums {
     std::int64_t xx = 0, yy = 0, xy = 0;
 };
 
-LATTIX_ROW_KERNEL
+SCANTK_ROW_KERNEL
 TensorSums tensor_row(const std::uint8_t* __restrict up, const std::uint8_t* __restrict row,
                       const std::uint8_t* __restrict down, int x0, int x1) {
     std::int64_t xx = 0, yy = 0, xy = 0;

@@ -10,7 +10,7 @@
 #include "pipeline/exact_background.h"
 #include "pipeline/parameters.h"
 #include "pipeline/passes.h"
-#include "pipeline/row_kernel.h"
+#include "platform/row_kernel.h"
 
 namespace tonalis {
 namespace {
@@ -25,7 +25,7 @@ constexpr float kMargin = 1e-3f;
 
 // The nine estimate rows blurred down the columns; symmetric taps added
 // first, in integers.
-TONALIS_ROW_KERNEL
+SCANTK_ROW_KERNEL
 void blur_columns(const std::uint8_t* const* rows, const float* w, int width, float* out) {
     const float w0 = w[4], w1 = w[3], w2 = w[2], w3 = w[1], w4 = w[0];
     for (int x = 0; x < width; ++x) {
@@ -38,7 +38,7 @@ void blur_columns(const std::uint8_t* const* rows, const float* w, int width, fl
 }
 
 // A row padded by 4 values on each side blurred along it.
-TONALIS_ROW_KERNEL
+SCANTK_ROW_KERNEL
 void blur_row(const float* column, const float* w, int width, float* out) {
     const float w0 = w[4], w1 = w[3], w2 = w[2], w3 = w[1], w4 = w[0];
     for (int x = 0; x < width; ++x) {
@@ -123,7 +123,7 @@ void expand_ink(const std::uint8_t* bits, int width, std::uint8_t* ink) {
 }
 
 // The surface to 1/256 of a level.
-TONALIS_ROW_KERNEL
+SCANTK_ROW_KERNEL
 void store_surface(const float* values, int width, std::uint16_t* stored) {
     for (int x = 0; x < width; ++x) {
         stored[x] = static_cast<std::uint16_t>(std::clamp(values[x] * 256.f + 0.5f, 0.f, 65535.f));
@@ -134,7 +134,7 @@ void store_surface(const float* values, int width, std::uint16_t* stored) {
 // pixels (count <= 2^16, so 32 bits hold it); unsure[x] marks the ink
 // pixels whose fast surface lies too near a half to round, and `undecided`
 // is set when there is one.
-TONALIS_ROW_KERNEL
+SCANTK_ROW_KERNEL
 std::int32_t ink_contrast(const float* values, const std::uint8_t* grey, const std::uint8_t* ink, int count,
                           std::uint8_t* unsure, int& undecided) {
     std::int32_t sum = 0;
@@ -156,7 +156,7 @@ std::int32_t ink_contrast(const float* values, const std::uint8_t* grey, const s
 // The answer's flags from the stored surface: 1 white, 0 black; unsure[x]
 // marks the pixels the stored surface leaves undecided. Returns whether
 // there is one.
-TONALIS_ROW_KERNEL
+SCANTK_ROW_KERNEL
 int decide_fast(const std::uint16_t* stored, const std::uint8_t* grey, int width, float scale, float margin,
                 std::uint8_t* flags, std::uint8_t* unsure) {
     int undecided = 0;

@@ -8,7 +8,7 @@
 #include "pipeline/bit_rows.h"
 #include "pipeline/parameters.h"
 #include "pipeline/passes.h"
-#include "pipeline/row_kernel.h"
+#include "platform/row_kernel.h"
 
 namespace tonalis {
 namespace {
@@ -30,7 +30,7 @@ int exact_threshold(std::int32_t sum, std::int32_t squares) {
 }
 
 // Moves column sums of values and squares down one row.
-TONALIS_ROW_KERNEL
+SCANTK_ROW_KERNEL
 void slide_columns(const std::uint8_t* leaving, const std::uint8_t* entering, int width, std::int32_t* sum,
                    std::int32_t* squares) {
     for (int x = 0; x < width; ++x) {
@@ -43,7 +43,7 @@ void slide_columns(const std::uint8_t* leaving, const std::uint8_t* entering, in
 
 // Sums of 9 consecutive columns (of a row padded by 4 on each side) as sums
 // of pairs, fours and eights: four additions a pixel instead of eight.
-TONALIS_ROW_KERNEL
+SCANTK_ROW_KERNEL
 void window_of_columns(const std::int32_t* columns, int width, std::int32_t* out, std::int32_t* pairs,
                        std::int32_t* fours) {
     for (int x = 0; x < width + 7; ++x) pairs[x] = columns[x] + columns[x + 1];
@@ -123,7 +123,7 @@ private:
 // there is an unsure pixel.
 constexpr float kMargin = 5e-4f;
 
-TONALIS_ROW_KERNEL
+SCANTK_ROW_KERNEL
 int fast_flags(const std::int32_t* sums, const std::int32_t* squares, const std::uint8_t* grey, int width,
                std::uint8_t* flags, std::uint8_t* unsure) {
     const float base = static_cast<float>((1 - kSauvolaK) / kCells);
@@ -152,7 +152,7 @@ void row_flags(const std::int32_t* sums, const std::int32_t* squares, const std:
 
 // Grey sum and count of the paper pixels among `count` (at most 2^16, so
 // that 32 bits hold the sum).
-TONALIS_ROW_KERNEL
+SCANTK_ROW_KERNEL
 void paper_totals(const std::uint8_t* grey, const std::uint8_t* flags, int count, std::uint32_t& grey_sum,
                   std::uint32_t& paper) {
     std::uint32_t sum = 0, n = 0;
