@@ -74,6 +74,14 @@ bool processor_has_avx2() {
 #endif
 }
 
+bool processor_has_avx512() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    return processor_has_avx2() && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 bool form_available(Form form) {
@@ -81,6 +89,7 @@ bool form_available(Form form) {
         case Form::kScalar: return true;
         case Form::kSse2: return sse2_kernels() != nullptr;
         case Form::kAvx2: return avx2_kernels() != nullptr && processor_has_avx2();
+        case Form::kAvx512: return avx512_kernels() != nullptr && processor_has_avx512();
     }
     return false;
 }
@@ -91,12 +100,13 @@ const Kernels& kernels(Form form) {
         case Form::kScalar: return kScalarKernels;
         case Form::kSse2: return *sse2_kernels();
         case Form::kAvx2: return *avx2_kernels();
+        case Form::kAvx512: return *avx512_kernels();
     }
     return kScalarKernels;
 }
 
 const Kernels& fastest_kernels() {
-    for (const Form form : {Form::kAvx2, Form::kSse2})
+    for (const Form form : {Form::kAvx512, Form::kAvx2, Form::kSse2})
         if (form_available(form)) return kernels(form);
     return kScalarKernels;
 }

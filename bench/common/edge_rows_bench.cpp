@@ -2,8 +2,10 @@
 // pages in the same run, so that one of them can be the way every row
 // kernel is written:
 //
-//   sse2, avx2  the library's kernels (raw SSE2 intrinsics, and AVX2
-//               intrinsics where the processor has them), thinning and
+//   sse2, avx2, avx512
+//               the library's kernels (raw SSE2 intrinsics, AVX2
+//               intrinsics, and the same AVX2 steps compiled for AVX-512
+//               BW/VL, where the processor has them), thinning and
 //               counting in one pass as the edge map runs them;
 //   universal   the same steps with OpenCV's universal intrinsics
 //               (cv::v_uint8x16 and kin), as the binarizer writes its rows;
@@ -155,7 +157,7 @@ void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, 
 
 }  // namespace universal
 
-enum class Form { Scalar, Sse2, Avx2, Universal, Restrict, RestrictAvx2 };
+enum class Form { Scalar, Sse2, Avx2, Avx512, Universal, Restrict, RestrictAvx2 };
 
 // Which kernels a sweep runs: all three in turn on each row, or one alone
 // (thinning and counting then read rows that the sweep before left).
@@ -184,8 +186,11 @@ void sweep(Form form, Part part, const common::GreyImage& image, Response respon
                 if (count) rows::scalar::count_levels(out, cols, top, tally);
                 break;
             case Form::Sse2:
-            case Form::Avx2: {
-                const rows::Kernels& k = rows::kernels(form == Form::Sse2 ? rows::Form::kSse2 : rows::Form::kAvx2);
+            case Form::Avx2:
+            case Form::Avx512: {
+                const rows::Kernels& k = rows::kernels(form == Form::Sse2   ? rows::Form::kSse2
+                                                       : form == Form::Avx2 ? rows::Form::kAvx2
+                                                                            : rows::Form::kAvx512);
                 if (edge) k.edge_values(response, below, row, above, cols, top, room.data(), values);
                 if (thin && count) {
                     k.thin_and_count(values, cols, top, out, tally);
@@ -266,6 +271,8 @@ void kernels(benchmark::State& state, fixtures::PageSize size, Content content, 
     check_form(Form::Sse2, "SSE2", *image, response, top);
     const bool avx2_intrinsics = rows::form_available(rows::Form::kAvx2);
     if (avx2_intrinsics) check_form(Form::Avx2, "AVX2", *image, response, top);
+    const bool avx512_intrinsics = rows::form_available(rows::Form::kAvx512);
+    if (avx512_intrinsics) check_form(Form::Avx512, "AVX-512", *image, response, top);
 #if CV_SIMD128
     check_form(Form::Universal, "universal-intrinsic", *image, response, top);
 #endif
@@ -277,10 +284,11 @@ void kernels(benchmark::State& state, fixtures::PageSize size, Content content, 
     // The rows that thinning and counting alone read.
     LevelTally unused;
     sweep(Form::Scalar, Part::All, *image, response, top, values, map, unused);
-    double sse2 = 0, avx2_time = 0, universal = 0, plain = 0, plain_avx2 = 0, scalar = 0;
+    double sse2 = 0, avx2_time = 0, avx512_time = 0, universal = 0, plain = 0, plain_avx2 = 0, scalar = 0;
     for (auto _ : state) {
         sse2 += seconds(Form::Sse2, part, *image, response, top, values, map);
         if (avx2_intrinsics) avx2_time += seconds(Form::Avx2, part, *image, response, top, values, map);
+        if (avx512_intrinsics) avx512_time += seconds(Form::Avx512, part, *image, response, top, values, map);
         universal += seconds(Form::Universal, part, *image, response, top, values, map);
         plain += seconds(Form::Restrict, part, *image, response, top, values, map);
         if (avx2) plain_avx2 += seconds(Form::RestrictAvx2, part, *image, response, top, values, map);
@@ -291,6 +299,10 @@ void kernels(benchmark::State& state, fixtures::PageSize size, Content content, 
     if (avx2_intrinsics) {
         state.counters["avx2_us"] = avx2_time / n * 1e6;
         state.counters["avx2_over_sse2"] = avx2_time / sse2;
+    }
+    if (avx512_intrinsics) {
+        state.counters["avx512_us"] = avx512_time / n * 1e6;
+        state.counters["avx512_over_sse2"] = avx512_time / sse2;
     }
     state.counters["universal_us"] = universal / n * 1e6;
     state.counters["restrict_us"] = plain / n * 1e6;

@@ -21,10 +21,10 @@ using common::edge_rows::Response;
 namespace scalar = common::edge_rows::scalar;
 
 // The vector forms this build and processor offer (SSE2 on every x86-64
-// machine, AVX2 on most).
+// machine, AVX2 on most, AVX-512 on some).
 std::vector<Form> vector_forms() {
     std::vector<Form> forms;
-    for (const Form form : {Form::kSse2, Form::kAvx2})
+    for (const Form form : {Form::kSse2, Form::kAvx2, Form::kAvx512})
         if (common::edge_rows::form_available(form)) forms.push_back(form);
     return forms;
 }

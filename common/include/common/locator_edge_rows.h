@@ -6,8 +6,9 @@
 //
 // Each kernel has a plain scalar form, the reference, and vector forms
 // that give identical results for every input: SSE2 (16 pixels at a time,
-// the x86-64 baseline) and AVX2 (32 pixels at a time, taken only where the
-// processor has it). fast:: runs the fastest form the processor offers;
+// the x86-64 baseline), AVX2 (32 pixels at a time) and the same AVX2 steps
+// compiled for AVX-512 BW/VL processors (32 vector registers), each taken
+// only where the processor has it. fast:: runs the fastest form the processor offers;
 // kernels() gives each form by name, so that the tests hold every form
 // against the reference on whatever machine runs them.
 //
@@ -71,7 +72,7 @@ void thin_and_count(const std::uint8_t* values, std::int32_t cols, std::uint8_t 
 }  // namespace scalar
 
 // The forms of the kernels.
-enum class Form { kScalar, kSse2, kAvx2 };
+enum class Form { kScalar, kSse2, kAvx2, kAvx512 };
 
 // Whether this build and the processor running it can use a form.
 bool form_available(Form form);
