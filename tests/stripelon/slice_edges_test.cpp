@@ -91,6 +91,39 @@ TEST(SliceEdges, MatchTheScanImageAndFindEdges) {
     }
 }
 
+TEST(SliceEdges, RowsOfAlmostNothingButChangesMatchToo) {
+    // Alternating pixels give a change at every cell; a few repeated
+    // pixels bring the count just below and around the room of a row.
+    auto scan = std::make_unique<stripelon::ScanImage>();
+    auto want = std::make_unique<EdgeTable>();
+    auto got = std::make_unique<EdgeTable>();
+    for (const int depth : {8, 4, 1}) {
+        const int top = (1 << depth) - 1;
+        for (const int width : {2046, 2047, 2048, 2100}) {
+            for (const int repeats : {0, 1, 2, 3, 4, 5}) {
+                const common::DibPtr slice(common::new_dib(width, 3, depth, 7874, 7874));
+                const auto stride = static_cast<std::size_t>(common::row_stride(depth, width));
+                for (int r = 0; r < 3; ++r) {
+                    int value = r % 2;
+                    for (int c = 0; c < width; ++c) {
+                        if (c >= repeats || c % 2 == 0) value ^= 1;  // the first pixels repeat pairwise
+                        common::write_pixel(depth, common::pixel_rows(slice.get()), stride, c, r, value * top);
+                    }
+                }
+                for (const Direction direction : {Direction::LeftToRight, Direction::RightToLeft}) {
+                    SCOPED_TRACE(testing::Message() << depth << " bits, width " << width << ", " << repeats
+                                                    << " repeats, direction " << static_cast<int>(direction));
+                    ASSERT_TRUE(stripelon::build_scan_image(slice.get(), direction, top / 2, *scan));
+                    const int found = stripelon::find_edges(*scan, scan->cols, scan->rows, *want);
+                    ASSERT_EQ(stripelon::find_slice_edges(slice.get(), direction, top / 2, *got),
+                              found == 0 ? SliceEdges::kUsable : SliceEdges::kUnusable);
+                    expect_same_tables(*want, *got);
+                }
+            }
+        }
+    }
+}
+
 TEST(SliceEdges, RefusesWhatTheScanImageRefuses) {
     auto edges = std::make_unique<EdgeTable>();
     EXPECT_EQ(stripelon::find_slice_edges(nullptr, Direction::LeftToRight, 50, *edges), SliceEdges::kUnreadable);
