@@ -29,8 +29,9 @@
 //
 // Cost: two sweeps over the page (edge map with its histogram, then the
 // labelling of edge runs), both working on 16 to 64 pixels at a time
-// (SSE2 or AVX2 row kernels, see locator_edge_rows.h; rows of bits for the
-// labelling); the one page-sized working image is a byte per pixel, plus the runs of two rows and one record per group of edge pixels
+// (SSE2, AVX2 or AVX-512 row kernels, see locator_edge_rows.h; rows of
+// bits for the labelling); the one page-sized working image is a byte per
+// pixel, plus the runs of two rows and one record per group of edge pixels
 // (about 1.0 to 1.5 bytes per page pixel in all on scanned pages). The
 // pieces that are quadratic in the number of segments are bounded for
 // pages that hold many thousands of them (see locator_stages.h).
