@@ -34,17 +34,17 @@ struct Decompressor {
     ~Decompressor() { jpeg_destroy_decompress(&info); }
 };
 
-bool read_jpeg(Decompressor& d, const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels, Decoded& out) {
-    Raster& raster = out.raster;
-    if (setjmp(d.err.jump)) return false;
+// Runs libjpeg under its setjmp: nothing that needs destroying lives in
+// this frame, since a longjmp out of libjpeg would skip it.
+DecodeRun read_jpeg(Decompressor& d, const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels,
+                    Raster& raster) {
+    if (setjmp(d.err.jump)) return DecodeRun::damaged;
     jpeg_create_decompress(&d.info);
     jpeg_mem_src(&d.info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&d.info, TRUE);
     const bool grey = d.info.num_components == 1;
-    if (auto refused = refuse_size(d.info.image_width, d.info.image_height, grey ? 1 : 3, max_pixels)) {
-        out = std::move(*refused);
-        return true;
-    }
+    if (!within_size_limits(d.info.image_width, d.info.image_height, grey ? 1 : 3, max_pixels))
+        return DecodeRun::too_large;
     d.info.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_start_decompress(&d.info);
     raster.width = static_cast<int>(d.info.output_width);
@@ -57,7 +57,7 @@ bool read_jpeg(Decompressor& d, const std::uint8_t* data, std::size_t size, std:
         jpeg_read_scanlines(&d.info, &row, 1);
     }
     jpeg_finish_decompress(&d.info);
-    return true;
+    return DecodeRun::read;
 }
 
 }  // namespace
@@ -69,8 +69,15 @@ Decoded decode_jpeg(const std::uint8_t* data, std::size_t size, std::uint64_t ma
     d.err.base.emit_message = on_message;
     Decoded out;
     try {
-        if (!read_jpeg(d, data, size, max_pixels, out))
-            return decode_failure(LoadStatus::damaged, std::string("damaged JPEG data: ") + d.err.message);
+        switch (read_jpeg(d, data, size, max_pixels, out.raster)) {
+            case DecodeRun::read: break;
+            case DecodeRun::too_large:
+                if (auto refused = refuse_size(d.info.image_width, d.info.image_height,
+                                               d.info.num_components == 1 ? 1 : 3, max_pixels))
+                    return std::move(*refused);
+                return decode_failure(LoadStatus::too_many_pixels, "the image is too large");
+            default: return decode_failure(LoadStatus::damaged, std::string("damaged JPEG data: ") + d.err.message);
+        }
     } catch (const std::bad_alloc&) {
         return decode_failure(LoadStatus::no_memory, "out of memory for the pixels");
     }

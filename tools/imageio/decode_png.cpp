@@ -47,11 +47,12 @@ struct PngReader {
     ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-// Everything between setjmp and the end lives in objects created before
-// the jump point, so a longjmp leaks nothing.
-bool read_png(PngReader& r, Source& src, std::uint64_t max_pixels, Decoded& out) {
-    Raster& raster = out.raster;
-    if (setjmp(png_jmpbuf(r.png))) return false;
+// Runs libpng under its setjmp. Everything between setjmp and the end
+// lives in objects created before the jump point, and nothing in this
+// frame needs destroying, so a longjmp out of libpng skips and leaks
+// nothing; the caller words the failure.
+DecodeRun read_png(PngReader& r, Source& src, std::uint64_t max_pixels, Raster& raster) {
+    if (setjmp(png_jmpbuf(r.png))) return DecodeRun::damaged;
     png_set_read_fn(r.png, &src, read_bytes);
     png_set_crc_action(r.png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
     png_read_info(r.png, r.info);
@@ -59,10 +60,9 @@ bool read_png(PngReader& r, Source& src, std::uint64_t max_pixels, Decoded& out)
     const png_uint_32 height = png_get_image_height(r.png, r.info);
     const int colour = png_get_color_type(r.png, r.info);
     const bool grey = (colour & PNG_COLOR_MASK_COLOR) == 0;
-    if (auto refused = refuse_size(width, height, grey ? 1 : 3, max_pixels)) {
-        out = std::move(*refused);
-        return true;
-    }
+    raster.width = static_cast<int>(width);
+    raster.height = static_cast<int>(height);
+    if (!within_size_limits(width, height, grey ? 1 : 3, max_pixels)) return DecodeRun::too_large;
     if (png_get_bit_depth(r.png, r.info) == 16) png_set_strip_16(r.png);
     if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(r.png);
     if (grey) png_set_expand_gray_1_2_4_to_8(r.png);
@@ -70,12 +70,7 @@ bool read_png(PngReader& r, Source& src, std::uint64_t max_pixels, Decoded& out)
     png_set_bgr(r.png);
     png_read_update_info(r.png, r.info);
     raster.channels = png_get_channels(r.png, r.info);
-    if (raster.channels != 1 && raster.channels != 3) {
-        src.problem = "unsupported PNG layout of " + std::to_string(raster.channels) + " channels";
-        return false;
-    }
-    raster.width = static_cast<int>(width);
-    raster.height = static_cast<int>(height);
+    if (raster.channels != 1 && raster.channels != 3) return DecodeRun::unsupported;
     const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(raster.channels);
     raster.samples.resize(stride * height);
     r.rows.resize(height);
@@ -87,7 +82,7 @@ bool read_png(PngReader& r, Source& src, std::uint64_t max_pixels, Decoded& out)
     if (png_get_pHYs(r.png, r.info, &x_ppu, &y_ppu, &unit) && unit == PNG_RESOLUTION_METER && x_ppu > 0 && y_ppu > 0 &&
         x_ppu < 1000000 && y_ppu < 1000000)
         raster.resolution = Resolution{static_cast<int>(x_ppu), static_cast<int>(y_ppu)};
-    return true;
+    return DecodeRun::read;
 }
 
 }  // namespace
@@ -100,10 +95,21 @@ Decoded decode_png(const std::uint8_t* data, std::size_t size, std::uint64_t max
     if (r.png == nullptr || r.info == nullptr) return decode_failure(LoadStatus::no_memory, "out of memory");
     Decoded out;
     try {
-        if (!read_png(r, src, max_pixels, out))
-            return decode_failure(
-                src.problem.rfind("unsupported", 0) == 0 ? LoadStatus::unsupported : LoadStatus::damaged,
-                src.problem.empty() ? "damaged PNG data" : src.problem);
+        switch (read_png(r, src, max_pixels, out.raster)) {
+            case DecodeRun::read: break;
+            case DecodeRun::too_large: {
+                const bool grey = (png_get_color_type(r.png, r.info) & PNG_COLOR_MASK_COLOR) == 0;
+                if (auto refused = refuse_size(png_get_image_width(r.png, r.info), png_get_image_height(r.png, r.info),
+                                               grey ? 1 : 3, max_pixels))
+                    return std::move(*refused);
+                return decode_failure(LoadStatus::too_many_pixels, "the image is too large");
+            }
+            case DecodeRun::unsupported:
+                return decode_failure(LoadStatus::unsupported,
+                                      "unsupported PNG layout of " + std::to_string(out.raster.channels) + " channels");
+            case DecodeRun::damaged:
+                return decode_failure(LoadStatus::damaged, src.problem.empty() ? "damaged PNG data" : src.problem);
+        }
     } catch (const std::bad_alloc&) {
         return decode_failure(LoadStatus::no_memory, "out of memory for the pixels");
     }

@@ -36,6 +36,15 @@ Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t ma
 // also refuses sizes that do not fit the samples buffer.
 std::optional<Decoded> refuse_size(std::uint64_t width, std::uint64_t height, int channels, std::uint64_t max_pixels);
 
+// Whether refuse_size lets the picture through. It builds no text, so the
+// decoders may ask it between setjmp and the end of their library calls,
+// where no object that needs destroying may live.
+bool within_size_limits(std::uint64_t width, std::uint64_t height, int channels, std::uint64_t max_pixels);
+
+// How a decoder's run under its library's setjmp ended; the caller words
+// the failure once the run is over.
+enum class DecodeRun { read, damaged, too_large, unsupported };
+
 Decoded decode_failure(LoadStatus status, std::string error);
 
 }  // namespace imageio
