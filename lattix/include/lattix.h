@@ -38,8 +38,9 @@
 //
 // When none of the candidate regions reads, a second chance follows before
 // the call returns: the regions (found again on a lightly smoothed page,
-// or on the page turned by 90 degrees for a card scanned portrait, when
-// there were none) are turned upright by the symbol's measured angle,
+// on the page turned by 90 degrees for a card scanned portrait, or on the
+// page at half scale for a fine scan of large modules, when there were
+// none) are turned upright by the symbol's measured angle,
 // resampled to about 3.5 pixels per module and read again, plain, then
 // sharpened, then with stretched contrast. There the cells the readers
 // left unread enter the error correction as erasures (known places), so

@@ -1,6 +1,7 @@
 #include "second_chance/page_variants.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -44,6 +45,35 @@ common::GreyImagePtr quarter_turned_page(const common::GreyImage& page) {
         for (int x = 0; x < page.rows; ++x) dst[x] = src[static_cast<std::size_t>(x) * w];
     }
     return out;
+}
+
+common::GreyImagePtr half_scale_page(const common::GreyImage& page) {
+    if (page.rows < 2 || page.cols < 2) return nullptr;
+    common::GreyImagePtr out(common::new_grey_image(page.levels, page.rows / 2, page.cols / 2));
+    if (!out) return nullptr;
+    out->maxval = page.maxval;
+    const std::size_t w = static_cast<std::size_t>(page.cols);
+    for (int y = 0; y < out->rows; ++y) {
+        const std::uint8_t* top = page.pixels + static_cast<std::size_t>(2 * y) * w;
+        const std::uint8_t* bottom = top + w;
+        std::uint8_t* dst = out->pixels + static_cast<std::size_t>(y) * out->cols;
+        for (std::size_t x = 0; x < static_cast<std::size_t>(out->cols); ++x)
+            dst[x] =
+                static_cast<std::uint8_t>((top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + 2) / 4);
+    }
+    return out;
+}
+
+common::CandidateRectangle rectangle_on_page(const common::CandidateRectangle& r, double scale,
+                                             const common::GreyImage& page) {
+    const auto first = [scale](std::int32_t v, int last) {
+        return static_cast<std::int32_t>(std::clamp(std::floor(v / scale), 0.0, static_cast<double>(last)));
+    };
+    const auto past = [scale](std::int32_t v, int last) {
+        return static_cast<std::int32_t>(std::clamp(std::ceil((v + 1.0) / scale) - 1, 0.0, static_cast<double>(last)));
+    };
+    return {first(r.x0, page.cols - 1), first(r.y0, page.rows - 1), past(r.x1, page.cols - 1),
+            past(r.y1, page.rows - 1)};
 }
 
 std::size_t strong_edge_count(const common::GreyImage& page, int step) {

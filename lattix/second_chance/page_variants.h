@@ -1,8 +1,10 @@
 // Versions of the page for locating a symbol the locator missed: lightly
 // smoothed (on a sharp render of about 2 pixels per module the gradient
-// columns of neighbouring edges touch, and a little blur parts them) and
+// columns of neighbouring edges touch, and a little blur parts them),
 // turned by a quarter (a card scanned portrait has horizontal bars, which
-// the locator, built for vertical edges, cannot see).
+// the locator, built for vertical edges, cannot see) and at half scale (a
+// fine scan of large modules blurs each edge over several pixels, too
+// gently sloped for the locator's three-pixel gradient).
 #pragma once
 
 #include "common/grey_image.h"
@@ -22,6 +24,18 @@ common::GreyImagePtr smoothed_page(const common::GreyImage& page);
 // rows of the image, as the reader's stages read best. nullptr when
 // memory runs out.
 common::GreyImagePtr quarter_turned_page(const common::GreyImage& page);
+
+// The page at half scale: each pixel the mean of a 2 x 2 block, an odd
+// last row or column dropped. nullptr for a page under 2 x 2 or when
+// memory runs out.
+common::GreyImagePtr half_scale_page(const common::GreyImage& page);
+
+// A rectangle found on a version of the page at `scale` times its size,
+// in the page's own coordinates: every page pixel that one of its pixels
+// covers (pixel x of the version spans page columns x / scale to
+// (x + 1) / scale), kept inside the page.
+common::CandidateRectangle rectangle_on_page(const common::CandidateRectangle& r, double scale,
+                                             const common::GreyImage& page);
 
 // Pixels of every other row whose horizontal or vertical grey step over
 // two pixels reaches `step`: a cheap sign of print. A blank or uniform

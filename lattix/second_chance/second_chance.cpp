@@ -1,6 +1,7 @@
 #include "second_chance/second_chance.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -48,39 +49,54 @@ bool bars_along_rows(const common::GreyImage& page) {
     return std::fabs(d.angle) > kPi / 4;
 }
 
-// The page the second chance reads, and its candidates: the locator's
-// when it found some; for a page it found nothing on, those found on a
-// lightly smoothed copy (the page itself is read) or on the page turned by
-// a quarter (which is read instead), whichever of the two is tried first
-// and gives any.
+// The page the second chance reads, and its candidates.
 struct Candidates {
     const common::GreyImage* page = nullptr;
-    common::GreyImagePtr turned;
+    common::GreyImagePtr turned;  // the page read, when it is the quarter-turned one
     Rectangles rectangles;
+    // The scale of the page the locator found them on: the symbol's
+    // geometry is measured at it, since the measuring stages, like the
+    // locator, lose edges spread over too many pixels at the page's own.
+    double measure_scale = 1.0;
 };
 
-Candidates relocate(const common::GreyImage& page, int resolution) {
+// The versions of a page the locator found nothing on, in the order they
+// are tried: the lightly smoothed copy and the quarter-turned page (the
+// turned one first when the page's edges run mostly along its rows), then
+// the page at half scale, which only a fine scan of large modules needs.
+enum class Variant { kSmoothed, kQuarterTurned, kHalfScale };
+
+std::array<Variant, 3> variant_order(const common::GreyImage& page) {
+    if (bars_along_rows(page)) return {Variant::kQuarterTurned, Variant::kSmoothed, Variant::kHalfScale};
+    return {Variant::kSmoothed, Variant::kQuarterTurned, Variant::kHalfScale};
+}
+
+// The candidates the locator finds on one version of the page. The
+// smoothed and half-scale versions are only located on: their rectangles
+// are read on the page itself (those of the half-scale page mapped back,
+// that page located at half the resolution, as the locator's limits
+// follow it). The quarter-turned page is read instead of the page.
+Candidates relocate(const common::GreyImage& page, int resolution, Variant variant) {
     Candidates out;
-    if (strong_edge_count(page, kPrintStep) < kMinPrintPixels) return out;
-    const auto smoothed = [&] {
-        if (const common::GreyImagePtr smooth = smoothed_page(page)) {
-            out.rectangles = locate(*smooth, resolution);
-            out.page = &page;
-        }
-    };
-    const auto quarter_turned = [&] {
-        if (common::GreyImagePtr turned = quarter_turned_page(page)) {
-            out.rectangles = locate(*turned, resolution);
-            out.turned = std::move(turned);
-            out.page = out.turned.get();
-        }
-    };
-    if (bars_along_rows(page)) {
-        quarter_turned();
-        if (out.rectangles.empty()) smoothed();
-    } else {
-        smoothed();
-        if (out.rectangles.empty()) quarter_turned();
+    out.page = &page;
+    switch (variant) {
+        case Variant::kSmoothed:
+            if (const common::GreyImagePtr smooth = smoothed_page(page)) out.rectangles = locate(*smooth, resolution);
+            break;
+        case Variant::kQuarterTurned:
+            if (common::GreyImagePtr turned = quarter_turned_page(page)) {
+                out.rectangles = locate(*turned, resolution);
+                out.turned = std::move(turned);
+                out.page = out.turned.get();
+            }
+            break;
+        case Variant::kHalfScale:
+            if (const common::GreyImagePtr half = half_scale_page(page)) {
+                out.rectangles = locate(*half, resolution / 2);
+                for (common::CandidateRectangle& r : out.rectangles) r = rectangle_on_page(r, 0.5, page);
+                out.measure_scale = 0.5;
+            }
+            break;
     }
     return out;
 }
@@ -141,9 +157,9 @@ SampleFrame rescaled(SampleFrame f, double scale, double row_scale) {
 
 class Attempts {
 public:
-    Attempts(const common::GreyImage& page, const SecondChanceLimits& limits, char* text, short* textLength,
-             short* corrected)
-        : page_(page), text_(text), length_(textLength), corrected_(corrected) {
+    Attempts(const common::GreyImage& page, double measure_scale, const SecondChanceLimits& limits, char* text,
+             short* textLength, short* corrected)
+        : page_(page), measure_scale_(measure_scale), text_(text), length_(textLength), corrected_(corrected) {
         const double pixels = static_cast<double>(page.rows) * page.cols;
         budget_ = std::min(static_cast<double>(limits.max_cut_out_pixels), limits.max_cut_out_share * pixels);
     }
@@ -160,13 +176,15 @@ public:
         const int found = upright_symbol(rect, frame, native);
         if (found != 0) return found;
         tried_.push_back(frame);
-        const double module = module_width(*native);
+        const double module = module_width(*native) / measure_scale_;
         if (module <= 0) return LATTIX_NO_START;
 
         double scale = std::clamp(kTargetModulePx / module, 1.0, kMaxScale);
         while (!fits(rescaled(frame, scale, scale)) && scale > 1.0) scale = std::max(1.0, scale * 0.8);
         frame = rescaled(frame, scale, scale);
-        const common::GreyImagePtr cut = scale == 1.0 ? nullptr : resample_cubic(page_, frame);
+        // The measuring cut-out serves as the normalised one when it is at
+        // the same scale (bilinear sampling at scale 1 copies pixels).
+        const common::GreyImagePtr cut = scale == measure_scale_ ? nullptr : resample_cubic(page_, frame);
         common::GreyImage& normalised = cut ? *cut : *native;
         // Plain first; then sharpened for blurred symbols, then stretched
         // for faint ones (each on the one before).
@@ -181,11 +199,12 @@ public:
 
 private:
     // The frame at scale 1 that holds the candidate's whole symbol upright,
-    // and the symbol sampled in it bilinearly (`native`, for measuring): its
-    // direction from the structure tensor, its extent from a generous
-    // upright search frame at half scale (grown while the symbol runs off
-    // it), the turn left over from the projection search on `native`. 0, or
-    // the status that ends the candidate.
+    // and the symbol sampled in it bilinearly at the measuring scale
+    // (`native`, for measuring): its direction from the structure tensor,
+    // its extent from a generous upright search frame at half the measuring
+    // scale (grown while the symbol runs off it), the turn left over from
+    // the projection search on `native`. 0, or the status that ends the
+    // candidate.
     int upright_symbol(const common::CandidateRectangle& rect, SampleFrame& frame, common::GreyImagePtr& native) const {
         const common::CandidateRectangle region = widened(rect, page_);
         const EdgeDirection direction = edge_direction(page_, region);
@@ -197,7 +216,8 @@ private:
         if (!fits(search)) return LATTIX_NO_MEMORY;
         // The extent needs only the symbol's body, which half the pixels show
         // as well: a quarter of the work.
-        SampleFrame sampled = rescaled(search, kSearchScale, kSearchScale);
+        const double search_scale = kSearchScale * measure_scale_;
+        SampleFrame sampled = rescaled(search, search_scale, search_scale);
         common::GreyImagePtr wide = resample_linear(page_, sampled);
         if (!wide) return LATTIX_NO_MEMORY;
         SymbolExtent extent = symbol_extent(*wide);
@@ -207,7 +227,7 @@ private:
             wider.cols = static_cast<int>(std::min(wider.cols * 2.0, diagonal));
             wider.rows = search.rows;
             if (!fits(wider)) break;
-            const SampleFrame wider_sampled = rescaled(wider, kSearchScale, kSearchScale);
+            const SampleFrame wider_sampled = rescaled(wider, search_scale, search_scale);
             common::GreyImagePtr again = resample_linear(page_, wider_sampled);
             if (!again) return LATTIX_NO_MEMORY;
             search = wider;
@@ -218,7 +238,7 @@ private:
         if (!extent.found()) return LATTIX_NO_START;
         frame = extent_frame(sampled, extent, 0, 1.0);
         if (!fits(frame)) return LATTIX_NO_MEMORY;
-        native = resample_linear(page_, frame);
+        native = resample_linear(page_, rescaled(frame, measure_scale_, measure_scale_));
         if (!native) return LATTIX_NO_MEMORY;
         frame.angle += residual_turn(*native, symbol_extent(*native), 0.05, 0.0025);
         return 0;
@@ -240,6 +260,7 @@ private:
     }
 
     const common::GreyImage& page_;
+    double measure_scale_;
     char* text_;
     short* length_;
     short* corrected_;
@@ -248,19 +269,12 @@ private:
     ReadingBuffers work_;
 };
 
-}  // namespace
-
-int read_second_chance(const common::GreyImage& page, int resolution, const common::CandidateRectangle* rectangles,
-                       int found, char* text, short* textLength, short* corrected, const SecondChanceLimits& limits) {
-    Candidates candidates;
-    if (found > 0) {
-        candidates.page = &page;
-        candidates.rectangles.assign(rectangles, rectangles + found);
-    } else {
-        candidates = relocate(page, resolution);
-    }
-    if (candidates.rectangles.empty()) return LATTIX_NO_CANDIDATE;
-    const auto attempts = std::make_unique<Attempts>(*candidates.page, limits, text, textLength, corrected);
+// Reads the candidates in the locator's order, at most limits.max_candidates
+// of them; 0, or the last status.
+int read_located(const Candidates& candidates, const SecondChanceLimits& limits, char* text, short* textLength,
+                 short* corrected) {
+    const auto attempts =
+        std::make_unique<Attempts>(*candidates.page, candidates.measure_scale, limits, text, textLength, corrected);
     int status = LATTIX_NO_CANDIDATE;
     int tried = 0;
     for (const common::CandidateRectangle& rect : candidates.rectangles) {
@@ -270,6 +284,27 @@ int read_second_chance(const common::GreyImage& page, int resolution, const comm
         if (result == LATTIX_NO_CANDIDATE) continue;  // a piece of a symbol already tried
         status = result;
         ++tried;
+    }
+    return status;
+}
+
+}  // namespace
+
+int read_second_chance(const common::GreyImage& page, int resolution, const common::CandidateRectangle* rectangles,
+                       int found, char* text, short* textLength, short* corrected, const SecondChanceLimits& limits) {
+    if (found > 0) {
+        Candidates located;
+        located.page = &page;
+        located.rectangles.assign(rectangles, rectangles + found);
+        return read_located(located, limits, text, textLength, corrected);
+    }
+    if (strong_edge_count(page, kPrintStep) < kMinPrintPixels) return LATTIX_NO_CANDIDATE;
+    int status = LATTIX_NO_CANDIDATE;
+    for (const Variant variant : variant_order(page)) {
+        const Candidates candidates = relocate(page, resolution, variant);
+        if (candidates.rectangles.empty()) continue;
+        status = read_located(candidates, limits, text, textLength, corrected);
+        if (status == 0) return 0;
     }
     return status;
 }

@@ -29,8 +29,9 @@ struct SecondChanceLimits {
 // Tries the page again. `rectangles` are the candidate loop's (none when
 // the locator found nothing; the stage then locates on a smoothed copy of
 // the page and on the page turned by a quarter, the turned one first when
-// the page's edges run mostly along its rows). `resolution` is the page's pixels per
-// metre. Returns 0 with text, textLength and corrected written, or a
+// the page's edges run mostly along its rows, then on the page at half
+// scale, reading each version's candidates until one decodes).
+// `resolution` is the page's pixels per metre. Returns 0 with text, textLength and corrected written, or a
 // negative status with text and textLength untouched (corrected may hold
 // the result of a correction attempt).
 int read_second_chance(const common::GreyImage& page, int resolution, const common::CandidateRectangle* rectangles,

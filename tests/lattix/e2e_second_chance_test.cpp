@@ -1,6 +1,7 @@
 // Scans the candidate loop alone cannot read and the second chance must:
 // narrow modules at 200 and 150 dpi, sharp renders straight from the
-// encoder, turned and portrait cards, faint ink, JPEG. Each decodes to
+// encoder, turned and portrait cards, faint ink, JPEG, a blurred fine scan
+// of large modules. Each decodes to
 // exactly the bytes encoded; where the first attempt reads too, the
 // outputs are its own.
 #include <gtest/gtest.h>
@@ -55,6 +56,17 @@ LicenceScan jpeg(std::uint32_t seed) {
     return s;
 }
 
+// A fine scan of large print: half-millimetre modules at 600 dpi, the
+// optics blurring each edge over several pixels, too gentle a slope for
+// the locator at the page's own scale (only the half-scale page shows it).
+LicenceScan fine_scan_of_large_modules(std::uint32_t seed) {
+    LicenceScan s = scan(600, 12, 0.1, 0, seed);
+    s.blur_sigma = 3.3;
+    s.bytes = 60;
+    s.data_columns = 5;
+    return s;
+}
+
 // clang-format off
 const ScanCase kScans[] = {
     {"200dpi_module_1_4px", scan(200, 1.4, 0, 0, 2)},
@@ -73,6 +85,7 @@ const ScanCase kScans[] = {
     {"ink_110_on_200_noise_8", faint(15)},
     {"jpeg_q60", jpeg(16)},
     {"150dpi_module_0_25mm", scan(150, 0.25 * 150 / 25.4, 0, 0, 17)},
+    {"600dpi_module_0_5mm_blurred", fine_scan_of_large_modules(18)},
 };
 // clang-format on
 

@@ -2,6 +2,7 @@
 // images whose answers are known.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -163,6 +164,44 @@ TEST(PageVariants, QuarterTurnSmoothAndCountEdges) {
 
     EXPECT_EQ(lattix::strong_edge_count(*image(40, 40), 32), 0u);
     EXPECT_GT(lattix::strong_edge_count(*page, 32), 0u);
+}
+
+// A rectangle located on a scaled version of an 11 x 7 page covers, on the
+// page, every pixel that its own pixels cover, and stays on the page.
+TEST(PageVariants, RectanglesOfAScaledPageMapBackToThePage) {
+    struct Case {
+        double scale;
+        common::CandidateRectangle scaled, page;
+    };
+    const Case cases[] = {
+        {0.5, {1, 2, 3, 2}, {2, 4, 7, 5}},     // each half-scale pixel is a 2 x 2 block
+        {0.5, {4, 2, 4, 2}, {8, 4, 9, 5}},     // the last whole block; the odd column and row were dropped
+        {0.5, {0, 0, 7, 5}, {0, 0, 10, 6}},    // past the half page: held to the page
+        {2.0, {3, 5, 6, 9}, {1, 2, 3, 4}},     // two pixels of a doubled page share one
+        {2.0, {0, 0, 25, 15}, {0, 0, 10, 6}},  // beyond the doubled page's edge
+        {1.0, {2, 1, 9, 6}, {2, 1, 9, 6}},    {0.25, {1, 1, 1, 1}, {4, 4, 7, 6}},
+    };
+    const auto page = image(7, 11);
+    for (const Case& c : cases) {
+        const common::CandidateRectangle r = lattix::rectangle_on_page(c.scaled, c.scale, *page);
+        EXPECT_EQ(r.x0, c.page.x0) << c.scale << " " << c.scaled.x0;
+        EXPECT_EQ(r.y0, c.page.y0) << c.scale << " " << c.scaled.y0;
+        EXPECT_EQ(r.x1, c.page.x1) << c.scale << " " << c.scaled.x1;
+        EXPECT_EQ(r.y1, c.page.y1) << c.scale << " " << c.scaled.y1;
+    }
+}
+
+TEST(PageVariants, HalfScaleAveragesBlocksAndDropsTheOddEdge) {
+    auto page = image(5, 7, 100);
+    at(*page, 2, 0) = 200;  // one bright pixel of block (1, 0)
+    at(*page, 6, 4) = 0;    // the odd last column and row: dropped
+    const auto half = lattix::half_scale_page(*page);
+    ASSERT_TRUE(half);
+    EXPECT_EQ(half->rows, 2);
+    EXPECT_EQ(half->cols, 3);
+    EXPECT_EQ(at(*half, 1, 0), 125);
+    EXPECT_EQ(std::count(half->pixels, half->pixels + 6, 100), 5);
+    EXPECT_FALSE(lattix::half_scale_page(*image(1, 9)));
 }
 
 TEST(Enhance, StretchAndMarginThreshold) {
