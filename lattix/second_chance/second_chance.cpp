@@ -1,7 +1,6 @@
 #include "second_chance/second_chance.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -60,16 +59,16 @@ struct Candidates {
     double measure_scale = 1.0;
 };
 
-// The versions of a page the locator found nothing on, in the order they
-// are tried: the lightly smoothed copy and the quarter-turned page (the
-// turned one first when the page's edges run mostly along its rows), then
-// the page at half scale, which only a fine scan of large modules needs.
+// The versions of a page the locator found nothing on, tried in an order
+// that follows what each recovered in measurements: the lightly smoothed
+// copy and the quarter-turned page (the turned one first when the page's
+// edges run mostly along its rows), then the page at half scale, which
+// only fine scans need. On a scan of 600 dpi or more, where even a
+// quarter-millimetre module spans six pixels, the half-scale page comes
+// first: the smoothed copy helps only a sharp render of about two.
 enum class Variant { kSmoothed, kQuarterTurned, kHalfScale };
 
-std::array<Variant, 3> variant_order(const common::GreyImage& page) {
-    if (bars_along_rows(page)) return {Variant::kQuarterTurned, Variant::kSmoothed, Variant::kHalfScale};
-    return {Variant::kSmoothed, Variant::kQuarterTurned, Variant::kHalfScale};
-}
+constexpr int kFineScanResolution = 23622;  // 600 dpi in pixels per metre
 
 // The candidates the locator finds on one version of the page. The
 // smoothed and half-scale versions are only located on: their rectangles
@@ -179,11 +178,14 @@ public:
         const double module = module_width(*native) / measure_scale_;
         if (module <= 0) return LATTIX_NO_START;
 
-        double scale = std::clamp(kTargetModulePx / module, 1.0, kMaxScale);
+        // Never coarser than the page the symbol was found on: the reader
+        // takes wide modules as they are, and a symbol found at half scale
+        // has modules wide enough to be read there, at a quarter of the work.
+        double scale = std::clamp(kTargetModulePx / module, measure_scale_, kMaxScale);
         while (!fits(rescaled(frame, scale, scale)) && scale > 1.0) scale = std::max(1.0, scale * 0.8);
         frame = rescaled(frame, scale, scale);
-        // The measuring cut-out serves as the normalised one when it is at
-        // the same scale (bilinear sampling at scale 1 copies pixels).
+        // The measuring cut-out is read as it is when it already has the
+        // scale asked for.
         const common::GreyImagePtr cut = scale == measure_scale_ ? nullptr : resample_cubic(page_, frame);
         common::GreyImage& normalised = cut ? *cut : *native;
         // Plain first; then sharpened for blurred symbols, then stretched
@@ -300,12 +302,18 @@ int read_second_chance(const common::GreyImage& page, int resolution, const comm
     }
     if (strong_edge_count(page, kPrintStep) < kMinPrintPixels) return LATTIX_NO_CANDIDATE;
     int status = LATTIX_NO_CANDIDATE;
-    for (const Variant variant : variant_order(page)) {
+    const auto read_variant = [&](Variant variant) {
         const Candidates candidates = relocate(page, resolution, variant);
-        if (candidates.rectangles.empty()) continue;
-        status = read_located(candidates, limits, text, textLength, corrected);
-        if (status == 0) return 0;
-    }
+        if (!candidates.rectangles.empty()) status = read_located(candidates, limits, text, textLength, corrected);
+        return status == 0;
+    };
+    const bool fine_scan = resolution >= kFineScanResolution;
+    if (fine_scan && read_variant(Variant::kHalfScale)) return 0;
+    // Measured only when needed: on a fine scan it costs as much as a locate.
+    const bool portrait = bars_along_rows(page);
+    if (read_variant(portrait ? Variant::kQuarterTurned : Variant::kSmoothed)) return 0;
+    if (read_variant(portrait ? Variant::kSmoothed : Variant::kQuarterTurned)) return 0;
+    if (!fine_scan && read_variant(Variant::kHalfScale)) return 0;
     return status;
 }
 
