@@ -89,6 +89,12 @@ const ScanClass kClasses[] = {
     {"JPEG q60", [](LicenceScan& s, auto&, int) { s.jpeg_quality = 60; }},
     {"150 dpi 0.25 mm", [](LicenceScan& s, auto&, int) { s.dpi = 150; s.module_mm = 0.25; }},
     {"uneven light", [](LicenceScan& s, auto& rng, int) { s.uneven_light = 0.4 + 0.3 * rng.uniform(); }},
+    // A fine scan: 12 to 16 pixels per module, each edge blurred over
+    // several pixels by the optics.
+    {"1200 dpi blur 2-4.5", [](LicenceScan& s, auto& rng, int) {
+         s.dpi = 1200;
+         s.blur_sigma = 2 + 2.5 * rng.uniform();
+     }},
 };
 // clang-format on
 
