@@ -250,7 +250,7 @@ int main(int argc, char** argv) {
     std::printf("\n");
     std::vector<double> give_up_ratios;
     for (int kind = 0; kind < 4; ++kind) {
-        for (int dpi : {200, 300}) {
+        for (int dpi : {200, 300, 1200}) {
             fixtures::GreyPage page = fixtures::blank_page(fixtures::PageSize::Card, dpi, kind == 1 ? 128 : 235);
             fixtures::Degradation d;
             d.seed = static_cast<std::uint32_t>(7 + kind + dpi);
