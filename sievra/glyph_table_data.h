@@ -7,8 +7,7 @@
 // '!' is the engine's "unreadable character": it has a cell size but no
 // grid, and a hole count that no box can reach, so it never passes.
 // 'Q' deliberately asks for 15 holes although its grid has 16.
-#ifndef SIEVRA_GLYPH_TABLE_DATA_H
-#define SIEVRA_GLYPH_TABLE_DATA_H
+#pragma once
 
 namespace sievra_glyphs {
 
@@ -96,5 +95,3 @@ inline constexpr unsigned char kHoleTemplate300[25] = {
 // clang-format on
 
 }  // namespace sievra_glyphs
-
-#endif  // SIEVRA_GLYPH_TABLE_DATA_H
