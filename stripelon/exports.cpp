@@ -21,8 +21,17 @@ int STP_GetVersion(char* buffer, unsigned short size) { return stripelon::copy_v
 int STP_DecodeImageEx(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH, int barcodeType,
                       int maxBufferSize, char* mszCodeline, BarRegion** regions, int* pDirection) {
     return platform::guarded<int>(STP_NO_ROOM, [&] {
-        return stripelon::decode_image(
-            {pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, maxBufferSize, mszCodeline, regions, pDirection});
+        return stripelon::decode_image({pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, maxBufferSize, mszCodeline,
+                                        regions, pDirection, true});
+    });
+}
+
+int STP_DecodeImageExStrict(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
+                            int barcodeType, int maxBufferSize, char* mszCodeline, BarRegion** regions,
+                            int* pDirection) {
+    return platform::guarded<int>(STP_NO_ROOM, [&] {
+        return stripelon::decode_image({pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, maxBufferSize, mszCodeline,
+                                        regions, pDirection, false});
     });
 }
 

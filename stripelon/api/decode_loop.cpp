@@ -1,13 +1,17 @@
 #include "api/decode_loop.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "api/page_check.h"
 #include "api/region_conversion.h"
 #include "decoders/decoders.h"
 #include "diag/diagnostics.h"
+#include "diag/trace.h"
 #include "locate/localize_regions.h"
 #include "platform/heap.h"
+#include "scan/fine_slice.h"
 #include "scan/slice.h"
 #include "scan/slice_edges.h"
 #include "scan/workspace.h"
@@ -64,6 +68,41 @@ int decode_slice(BITMAPINFOHEADER* slice, int barcode_type, char* out, int budge
     return 0;
 }
 
+// A region list as it came: automatic lists hold at most ten regions.
+using RegionArray = std::array<BarRegion, common::kMaxLocatorCandidates + 1>;
+
+// Copies a list up to its closing record into `copy`; false when it is longer.
+bool copy_list(const BarRegion* list, RegionArray& copy) {
+    for (std::size_t i = 0; i < copy.size(); ++i) {
+        copy[i] = list[i];
+        if (list[i].width == 0 || list[i].height == 0) return true;
+    }
+    return false;
+}
+
+// The second chance of a call whose regions gave nothing: those regions
+// from their fine copies, then, for automatic regions, the regions that the
+// fine localization finds, as cut and fine. `list` is the first pass's list
+// (the decoded regions on success); the results are decode_region_list's.
+int read_second_chance(const DecodeRequest& q, bool automatic, const RegionArray& as_given, BarRegion*& list,
+                       diag::CallDiagnostics& diagnostics) {
+    const diag::TracePause pause;
+    for (std::size_t i = 0; i < as_given.size(); ++i) {
+        list[i] = as_given[i];
+        if (as_given[i].width == 0 || as_given[i].height == 0) break;
+    }
+    const int result = decode_region_list(q.page, q.barcode_type, list, q.codeline, q.max_buffer_size, diagnostics,
+                                          q.direction, SliceForm::kFine);
+    if (result != STP_NOTHING_DECODED || !automatic) return result;
+    RegionList fine_regions;
+    fine_regions.list = localize_regions_fine(q.page, q.barcode_type);
+    if (fine_regions.list == nullptr) return result;
+    const int fine_result = decode_region_list(q.page, q.barcode_type, fine_regions.list, q.codeline, q.max_buffer_size,
+                                               diagnostics, q.direction, SliceForm::kAsCutThenFine);
+    if (fine_result == STP_OK) std::swap(list, fine_regions.list);
+    return fine_result;
+}
+
 }  // namespace
 
 ThresholdSweep threshold_sweep(int depth) {
@@ -83,7 +122,8 @@ int decode_image(const DecodeRequest& q) {
     BITMAPINFOHEADER* page = q.page;
 
     RegionList regions;
-    if (q.pos_x == 0 && q.pos_y == 0 && q.size_w == 0 && q.size_h == 0) {
+    const bool automatic = q.pos_x == 0 && q.pos_y == 0 && q.size_w == 0 && q.size_h == 0;
+    if (automatic) {
         regions.list = localize_regions(page, q.barcode_type);
         if (regions.list == nullptr) return STP_REFUSED;
     } else if (q.pos_x == -1 && q.pos_y == -1 && q.size_w == -1 && q.size_h == -1) {
@@ -98,15 +138,35 @@ int decode_image(const DecodeRequest& q) {
         regions.list = single_region(converted.region);
         if (regions.list == nullptr) return STP_NO_ROOM;
     }
-    const int result =
+    // The list is read again by the second chance, but the first pass
+    // rewrites it.
+    RegionArray as_given{};
+    const bool second_chance = q.second_chance && known_symbology(q.barcode_type) && copy_list(regions.list, as_given);
+    int result =
         decode_region_list(page, q.barcode_type, regions.list, q.codeline, q.max_buffer_size, diagnostics, q.direction);
+    if (result == STP_NOTHING_DECODED && second_chance) {
+        result = read_second_chance(q, automatic, as_given, regions.list, diagnostics);
+        if (result == STP_NO_ROOM) {
+            // The second chance ran out of memory: the call ends as the
+            // first pass left it, with nothing read.
+            for (std::size_t i = 0; i < as_given.size(); ++i) {
+                const bool closing = as_given[i].width == 0 || as_given[i].height == 0;
+                regions.list[i] = BarRegion{0, 0, 0, 0};
+                if (closing) break;
+            }
+            q.codeline[0] = '\0';
+            q.codeline[1] = '\0';
+            *q.direction = 0;
+            result = STP_NOTHING_DECODED;
+        }
+    }
     if (result == STP_NO_ROOM) return result;
     if (q.regions != nullptr) *q.regions = regions.release();
     return result;
 }
 
 int decode_region_list(BITMAPINFOHEADER* page, int barcode_type, BarRegion* list, char* codeline, int max_buffer_size,
-                       diag::CallDiagnostics& diagnostics, int* direction_out) {
+                       diag::CallDiagnostics& diagnostics, int* direction_out, SliceForm form) {
     Workspace* work = thread_workspace();
     if (work == nullptr) return STP_NO_ROOM;
 
@@ -123,13 +183,19 @@ int decode_region_list(BITMAPINFOHEADER* page, int barcode_type, BarRegion* list
         if (!inside_page(region, page)) continue;
         DibPtr slice = extract_slice(page, region.x, region.y, region.width, region.height);
         if (!slice) return STP_NO_ROOM;
-        diagnostics.dump_slice(index, slice.get());
+        if (form == SliceForm::kAsCut) diagnostics.dump_slice(index, slice.get());
         if (slice->biBitCount == 24 || slice->biBitCount == 32) {
             slice.reset(common::convert_to_grey8(slice.get()));
             if (!slice) return STP_NO_ROOM;
         }
         if (!known_symbology(barcode_type)) continue;
-        const int read = decode_slice(slice.get(), barcode_type, out, budget, *work);
+        // The fine copy is made before the first reading sharpens the slice.
+        DibPtr fine;
+        if (form != SliceForm::kAsCut) fine = fine_slice(slice.get());
+        int read = 0;
+        if (form != SliceForm::kFine) read = decode_slice(slice.get(), barcode_type, out, budget, *work);
+        // Only what can be doubled gets the second chance.
+        if (read == 0 && fine) read = decode_slice(fine.get(), barcode_type, out, budget, *work);
         if (read == 0) continue;
         const int length = static_cast<int>(strnlen(out, static_cast<std::size_t>(budget)));
         out += length + 1;

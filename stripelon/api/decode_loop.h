@@ -15,6 +15,9 @@ struct DecodeRequest {
     char* codeline;
     BarRegion** regions;  // may be null: the list is then released here
     int* direction;
+    // A page that gives no text is read once more from finer slices
+    // (scan/fine_slice.h); the strict exports turn it off.
+    bool second_chance;
 };
 
 // Selects the regions (automatic, whole page or the caller's), decodes
@@ -22,14 +25,21 @@ struct DecodeRequest {
 // regions that decoded. Result codes as in stripelon.h.
 int decode_image(const DecodeRequest& request);
 
+// How a region is read: as cut from the page, or from its fine copy.
+enum class SliceForm { kAsCut, kFine, kAsCutThenFine };
+
 // The decode loop over a region list (global heap, ended by a record with
 // width or height 0) of an accepted page. Decoded texts are appended to the
 // codeline; on completion the list is rewritten in place to hold the
 // decoded regions in decoding order and its closing record, two NULs end
 // the codeline and *direction is set. Returns 0 or -2, or -5 (with neither
-// the closing NULs nor the direction written) when memory runs out.
+// the closing NULs nor the direction written) when memory runs out. The
+// fine form reads each region of an 8-bit (or colour) page from its fine
+// copy and skips regions that have none; the last form reads each region
+// as cut and then, when that fails, from its fine copy. Only the first
+// form writes slice files.
 int decode_region_list(BITMAPINFOHEADER* page, int barcode_type, BarRegion* list, char* codeline, int max_buffer_size,
-                       diag::CallDiagnostics& diagnostics, int* direction);
+                       diag::CallDiagnostics& diagnostics, int* direction, SliceForm form = SliceForm::kAsCut);
 
 // The grey thresholds tried for a slice of the given depth, ascending.
 struct ThresholdSweep {

@@ -71,6 +71,10 @@ void trace_printf(const char* format, ...) {
 
 bool tracing() { return t_stream != nullptr; }
 
+TracePause::TracePause() : held_(t_stream) { t_stream = nullptr; }
+
+TracePause::~TracePause() { t_stream = static_cast<std::FILE*>(held_); }
+
 // The call's number is taken when it starts, so that calls running at the
 // same time never share one; a call that ends early hands its number back
 // when no later call has taken one since, so that on one thread its file

@@ -80,6 +80,20 @@ SCANTK_EXPORT int STP_GetVersion(char* buffer, unsigned short size);
  * Each region is tried in both reading directions over a sweep of grey
  * thresholds, then sharpened; its first success ends the work on it.
  *
+ * Second chance, for modules of about one pixel: when no region of the
+ * call decoded, the same regions are read once more, in the same way, from
+ * copies twice as wide (each added column halfway between its neighbours;
+ * only regions of 8, 24 or 32-bit pages at most 1024 pixels wide, so a
+ * copy holds at most 2048 x 256 bytes). When that also fails and the
+ * regions were found automatically, the page itself is copied twice as
+ * wide (at most 32 Mi pixels, 8, 24 or 32-bit pages only; the copy is
+ * released before the call returns), regions are found on the copy and
+ * mapped back, and each is read as cut and then from its wider copy. The
+ * region list then holds those regions. Whatever a call decodes without
+ * the second chance is not changed by it; a second chance that runs out of
+ * memory leaves the call's result at -2. STP_DecodeImageExStrict is the
+ * same call without the second chance; the other decode exports have it.
+ *
  * mszCodeline (maxBufferSize bytes) receives the texts in the order their
  * regions decoded, each followed by a NUL, then one more NUL ("" is two
  * NULs). Two bytes are kept for the closing NULs; the rest is shared by
@@ -96,6 +110,12 @@ SCANTK_EXPORT int STP_GetVersion(char* buffer, unsigned short size);
 SCANTK_EXPORT int STP_DecodeImageEx(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
                                     int barcodeType, int maxBufferSize, char* mszCodeline, BarRegion** regions,
                                     int* pDirection);
+
+/* STP_DecodeImageEx without the second chance: the regions are read only
+ * as cut from the page. */
+SCANTK_EXPORT int STP_DecodeImageExStrict(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
+                                          int barcodeType, int maxBufferSize, char* mszCodeline, BarRegion** regions,
+                                          int* pDirection);
 
 /* STP_DecodeImageEx without the region list. */
 SCANTK_EXPORT int STP_DecodeImage(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,

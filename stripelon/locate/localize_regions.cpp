@@ -67,4 +67,55 @@ BarRegion* localize_regions(const BITMAPINFOHEADER* page, int barcode_type) {
     return regions_from_rectangles(rectangles, count);
 }
 
+namespace {
+
+// Doubles the columns of a 256-level view into `storage`.
+bool fill_fine_grey_image(const common::GreyView& grey, std::vector<std::uint8_t>& storage, common::GreyView& fine) {
+    const auto cols = static_cast<std::size_t>(grey.cols);
+    const auto rows = static_cast<std::size_t>(grey.rows);
+    const std::size_t fine_cols = 2 * cols;
+    try {
+        if (storage.size() < fine_cols * rows) storage.resize(fine_cols * rows);
+    } catch (...) {
+        return false;
+    }
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::uint8_t* from = grey.pixels + r * grey.row_step();
+        std::uint8_t* to = storage.data() + r * fine_cols;
+        for (std::size_t c = 0; c < cols; ++c) {
+            const int next = from[c + 1 < cols ? c + 1 : c];
+            to[2 * c] = from[c];
+            to[2 * c + 1] = static_cast<std::uint8_t>((from[c] + next + 1) / 2);
+        }
+    }
+    fine = common::GreyView{storage.data(), grey.rows, static_cast<std::int32_t>(fine_cols), 256, 255};
+    return true;
+}
+
+}  // namespace
+
+BarRegion* localize_regions_fine(const BITMAPINFOHEADER* page, int barcode_type) {
+    if (page == nullptr || page->biXPelsPerMeter <= 0 || page->biXPelsPerMeter > INT32_MAX / 2) return nullptr;
+    if (page->biWidth < 1 || page->biHeight < 1 ||
+        2 * static_cast<std::int64_t>(page->biWidth) * page->biHeight > kMaxFinePagePixels)
+        return nullptr;
+    // A page that reaches here read nothing: its copies are not kept.
+    std::vector<std::uint8_t> storage;
+    common::GreyView grey{};
+    if (!fill_page_grey_image(page, storage, grey) || grey.levels != 256) return nullptr;
+    std::vector<std::uint8_t> fine_storage;
+    common::GreyView fine{};
+    if (!fill_fine_grey_image(grey, fine_storage, fine)) return nullptr;
+    common::CandidateRectangle rectangles[common::kMaxLocatorCandidates];
+    int count = common::locate_barcode_regions(fine, 2 * page->biXPelsPerMeter, page->biYPelsPerMeter,
+                                               common::barcode_min_segments(barcode_type), rectangles,
+                                               common::kMaxLocatorCandidates);
+    count = std::clamp(count, 0, common::kMaxLocatorCandidates);
+    for (int i = 0; i < count; ++i) {
+        rectangles[i].x0 /= 2;
+        rectangles[i].x1 /= 2;
+    }
+    return regions_from_rectangles(rectangles, count);
+}
+
 }  // namespace stripelon

@@ -35,4 +35,15 @@ BarRegion* regions_from_rectangles(const common::CandidateRectangle* rectangles,
 // pages each time), and a buffer per thread keeps concurrent calls apart.
 BarRegion* localize_regions(const BITMAPINFOHEADER* page, int barcode_type);
 
+// The largest page copy the fine localization makes, in pixels.
+inline constexpr std::int64_t kMaxFinePagePixels = std::int64_t{32} << 20;
+
+// The regions of localize_regions found on a copy of the page twice as
+// wide (each added column halfway between its neighbours, the x
+// resolution doubled) and mapped back to the page: bars and spaces of one
+// pixel each cancel in the locator's edge response, and stand apart at two
+// pixels. Only for pages of 256 grey levels (8, 24 or 32 bits) whose copy
+// holds at most kMaxFinePagePixels; null otherwise or when memory runs out.
+BarRegion* localize_regions_fine(const BITMAPINFOHEADER* page, int barcode_type);
+
 }  // namespace stripelon
