@@ -13,11 +13,12 @@
 // `runs` runs of one call; the figure printed is the median over labels.
 //
 //   bench_stripelon_readrate_bench [labels] [runs] [seed] [-v] [-dump N]
-//                                  [-only ean13|itf|code39|code128] [-sharp] [-angle A]
+//                                  [-only ean13|itf|code39|code128] [-sharp] [-angle A] [-strict]
 //       (default 320 labels, 3 runs, seed 1; -v lists every miss and wrong
 //       text; -dump N writes label N as label_N.pgm and stops; -only,
 //       -sharp and -angle keep only labels of one symbology, only sharp
-//       ones, and turns of at most A degrees)
+//       ones, and turns of at most A degrees; -strict adds a column for the
+//       strict call, without the second chance for pages that give nothing)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,20 +65,26 @@ struct Reader {
     virtual Reading read(const fixtures::Label& label) = 0;
 };
 
+// The library as callers get it, or (strict) without its second chance.
 struct Ours : Reader {
-    Ours() : Reader("Stripelon") {}
+    explicit Ours(bool strict) : Reader(strict ? "strict" : "Stripelon"), strict_(strict) {}
     fixtures::DibPtr dib;
     void prepare(const fixtures::Label& label) override { dib = fixtures::to_dib(label.page, 8); }
     Reading read(const fixtures::Label& label) override {
         char codeline[512];
         int direction = 0;
-        const int rc = STP_DecodeImage(dib.get(), 0, 0, 0, 0, 0, type_code(label.spec.type), sizeof codeline, codeline,
-                                       &direction);
+        const int type = type_code(label.spec.type);
+        const int rc = strict_ ? STP_DecodeImageExStrict(dib.get(), 0, 0, 0, 0, 0, type, sizeof codeline, codeline,
+                                                         nullptr, &direction)
+                               : STP_DecodeImage(dib.get(), 0, 0, 0, 0, 0, type, sizeof codeline, codeline, &direction);
         Reading r;
         r.success = rc == STP_OK;
         if (r.success) r.text = codeline;
         return r;
     }
+
+private:
+    bool strict_;
 };
 
 #ifdef SCANTK_BENCH_HAS_ZXING
@@ -141,6 +148,7 @@ struct Zbar : Reader {
 struct Tally {
     int labels = 0, right = 0, wrong = 0;
     std::vector<double> ms;
+    std::vector<bool> read;  // per label, in the order of ms
 };
 
 const char* type_name(Linear t) {
@@ -157,6 +165,7 @@ int main(int argc, char** argv) {
     int dump = -1;
     int only = -1;
     bool sharp_only = false;
+    bool strict = false;
     double max_angle = 5.0;
     std::vector<int> numbers;
     for (int i = 1; i < argc; ++i) {
@@ -167,6 +176,8 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "-only") == 0 && i + 1 < argc) {
             const std::string name = argv[++i];
             only = name == "ean13" ? 0 : name == "itf" ? 1 : name == "code39" ? 2 : name == "code128" ? 3 : -1;
+        } else if (std::strcmp(argv[i], "-strict") == 0) {
+            strict = true;
         } else if (std::strcmp(argv[i], "-sharp") == 0) {
             sharp_only = true;
         } else if (std::strcmp(argv[i], "-angle") == 0 && i + 1 < argc) {
@@ -189,7 +200,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::vector<std::unique_ptr<Reader>> readers;
-    readers.push_back(std::make_unique<Ours>());
+    readers.push_back(std::make_unique<Ours>(false));
+    if (strict) readers.push_back(std::make_unique<Ours>(true));
 #ifdef SCANTK_BENCH_HAS_ZXING
     readers.push_back(std::make_unique<Zxing>());
 #endif
@@ -221,6 +233,7 @@ int main(int argc, char** argv) {
                 t->right += right;
                 t->wrong += wrong;
                 t->ms.push_back(ms);
+                t->read.push_back(right);
             }
             if (verbose && !right)
                 std::printf(
@@ -259,6 +272,19 @@ int main(int argc, char** argv) {
             "= %.2f\n",
             readers[k]->name, all[k].right, 100.0 * all[k].right / all[k].labels, all[k].wrong, ms, readers[k]->name,
             ours_ms / ms);
+    }
+    if (strict) {
+        // The second chance runs only where the strict call reads nothing:
+        // on the labels the strict call reads, both times must agree.
+        std::vector<double> ours, theirs;
+        for (std::size_t i = 0; i < all[1].ms.size(); ++i) {
+            if (!all[1].read[i]) continue;
+            ours.push_back(all[0].ms[i]);
+            theirs.push_back(all[1].ms[i]);
+        }
+        if (!ours.empty())
+            std::printf("labels the strict call reads: %zu, median %.3f ms (Stripelon) and %.3f ms (strict)\n",
+                        ours.size(), bench::median(ours), bench::median(theirs));
     }
     return all[0].wrong == 0 ? 0 : 1;
 }
