@@ -1,8 +1,8 @@
-// The bilevel scan image and the edge table of one region.
+// The edge table of one region.
 //
-// A region is at most 2048 columns by 256 rows. The scan image holds one
-// cell per pixel in reading direction (1 light, 0 dark); the edge table
-// holds, per retained row, the cell indices at which the row changes
+// A region is at most 2048 columns by 256 rows, read in reading direction
+// one cell per pixel (light or dark); the edge table holds, per retained
+// row, the cell indices at which the row changes
 // between light and dark. Even-numbered edges start a bar, odd-numbered
 // ones end it, so element i of a row is edge(i + 1) - edge(i) pixels wide.
 #pragma once
@@ -13,12 +13,6 @@ namespace stripelon {
 
 inline constexpr int kMaxRegionCols = 2048;
 inline constexpr int kMaxRegionRows = 256;
-
-struct ScanImage {
-    int rows = 0;
-    int cols = 0;
-    std::uint8_t cells[kMaxRegionRows][kMaxRegionCols];
-};
 
 struct EdgeTable {
     int retained_rows = 0;

@@ -4,9 +4,9 @@
 // from the last one down (the change between pixels p and p + 1 is cell
 // cols - 2 - p of the mirrored row), so no row is ever mirrored.
 //
-// Changes of a row alternate by nature, so the rule of find_edges (light
-// to dark when the count is even, dark to light when odd) only drops the
-// first change when the row starts dark in reading direction.
+// Changes of a row alternate by nature, so the rule that a row's edges go
+// light to dark when their count is even and dark to light when odd only
+// drops the first change when the row starts dark in reading direction.
 #include "scan/slice_edges.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "edge_rows.h"
 #include "scan/measure.h"
-#include "scan/scan_image.h"
+#include "reference/scan_image.h"
 
 namespace {
 

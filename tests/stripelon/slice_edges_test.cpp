@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/dib.h"
-#include "scan/scan_image.h"
+#include "reference/scan_image.h"
 #include "scan/slice_edges.h"
 
 namespace {

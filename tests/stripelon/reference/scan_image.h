@@ -1,13 +1,23 @@
-// Thresholding a slice into the bilevel scan image, and reducing the scan
-// image to the edge table.
+// The reading of a slice written out step by step: thresholding it into a
+// bilevel scan image, then reducing the scan image to the edge table. The
+// library reads slices straight into the edge table (scan/slice_edges.h);
+// this is the rule that path is held against.
 #pragma once
 
+#include <cstdint>
+
+#include "scan/edge_band.h"
 #include "scan/edge_table.h"
 #include "scantk_types.h"
 
 namespace stripelon {
 
-enum class Direction { LeftToRight = 1, RightToLeft = 2 };
+// One cell per pixel in reading direction (1 light, 0 dark).
+struct ScanImage {
+    int rows = 0;
+    int cols = 0;
+    std::uint8_t cells[kMaxRegionRows][kMaxRegionCols];
+};
 
 // Fills the scan image from a slice of 1, 4 or 8 bits: cell (r, c) is 1
 // when the raw pixel value (the palette index) is above the threshold.
@@ -21,11 +31,5 @@ bool build_scan_image(const BITMAPINFOHEADER* slice, Direction direction, int th
 // first to the last row that has at least half the largest edge count.
 // Returns 0 when the table is usable, -2 otherwise.
 int find_edges(const ScanImage& scan, int width, int rows, EdgeTable& edges);
-
-// The band step of find_edges on the first `rows` rows, whose counts,
-// positions and light starts are filled: keeps the rows from the first to
-// the last that has at least half the largest edge count, moved to the
-// start of the table. Returns 0, or -2 when rows is outside 1 .. 256.
-int keep_edge_band(EdgeTable& edges, int rows);
 
 }  // namespace stripelon
