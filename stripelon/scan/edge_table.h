@@ -3,7 +3,8 @@
 // A region is at most 2048 columns by 256 rows, read in reading direction
 // one cell per pixel (light or dark); the edge table holds, per retained
 // row, the cell indices at which the row changes between light and dark.
-// Even-numbered edges start a bar, odd-numbered ones end it, so element i of a row is edge(i + 1) - edge(i) pixels wide.
+// Even-numbered edges start a bar, odd-numbered ones end it, so element i
+// of a row is edge(i + 1) - edge(i) pixels wide.
 #pragma once
 
 #include <cstdint>
