@@ -15,6 +15,7 @@
 #include "imageio/image_file.h"
 #include "png_chunk.h"
 #include "support/fixtures.h"
+#include "support/label_set.h"
 #include "tool_run.h"
 
 namespace {
@@ -44,6 +45,7 @@ protected:
         save("low150.png", label({{fixtures::Linear::Code128, "LOW-150", -1}}, 150));
         save("high600.png", label({{fixtures::Linear::Ean13, "4006381333931", -1}}, 600));
         save("blank.png", fixtures::blank_page(fixtures::PageSize::Label, 300));
+        save("fine39.png", fine_code39("27MZ+G", 0.70, 467));
         save("label.jpg", label({{fixtures::Linear::Code128, "SCANTK-42", -1}}, 300));
         save("label.tif", label({{fixtures::Linear::Code128, "SCANTK-42", -1}}, 300));
         for (const char* name : {"label.png", "label.jpg", "label.tif"}) {
@@ -94,6 +96,21 @@ protected:
         fixtures::degrade(page, d);
         return page;
     }
+    // A Code 39 label of one-pixel modules at 200 dpi, turned a little:
+    // only the library's second chance reads it.
+    static fixtures::GreyPage fine_code39(const char* text, double angle, std::uint32_t seed) {
+        fixtures::LabelSpec spec;
+        spec.type = fixtures::Linear::Code39;
+        spec.data = spec.expected = text;
+        spec.dpi = 200;
+        spec.module_px = 1.0;
+        spec.angle_deg = angle;
+        spec.degradation.seed = seed;
+        spec.degradation.rotate_deg = angle;
+        spec.degradation.blur_sigma = 0.5;
+        spec.degradation.noise_sigma = 5;
+        return fixtures::render_label(spec).page;
+    }
     static void save(const char* name, const fixtures::GreyPage& page) {
         ASSERT_EQ(imageio::save_image((dir_ / name).string(), fixtures::to_dib(page, 8).get()), "") << name;
     }
@@ -126,6 +143,11 @@ TEST_F(CliHabits, InvocationsGiveTheirExitCodeOutputAndMessage) {
         {"barcode --type ean13 " + at("two.png"), 0, "5901234123457\n", ""},
         {"pdf417 " + at("blank.png"), 1, "", "no PDF417 symbol found (-30)"},
         {"pdf417 --strict --hex " + at("blank.png"), 1, "", "no PDF417 symbol found (-30)"},
+        {"barcode --strict " + at("two.png"), 0, "5901234123457\nMIX-2\n", ""},
+        {"barcode --strict --type code128 --page " + at("label.png"), 0, "SCANTK-42\n", ""},
+        {"barcode --type code39 " + at("fine39.png"), 0, "27MZ+G\n", ""},
+        {"barcode --strict --type code39 " + at("fine39.png"), 1, "", "no barcode found (-2)"},
+        {"barcode --strict=yes " + at("label.png"), 2, "", "--strict takes no value"},
         // Usage errors.
         {"barcode --type code128 --type ean13 " + at("label.png"), 2, "", "--type is given twice"},
         {"barcode --type code128,code128 " + at("label.png"), 2, "", "twice"},

@@ -26,6 +26,7 @@ struct Options {
     Where where = Where::Automatic;
     int region[4] = {0, 0, 0, 0};
     Unit unit = Unit::mm;
+    bool strict = false;  // the library's first attempt only, no second chance
 };
 
 struct Symbol {
@@ -43,14 +44,16 @@ struct Reading {
     int status() const { return !symbols.empty() ? STP_OK : refusal != 0 && !nothing ? refusal : STP_NOTHING_DECODED; }
 };
 
-// One library call; texts and the regions they came from, offset by
-// (dx, dy) when `page` is a cut-out.
-int decode_call(BITMAPINFOHEADER* page, int unit, const int (&g)[4], int type, int dx, int dy, Reading& out) {
+// One library call, the strict entry when `strict`; texts and the regions
+// they came from, offset by (dx, dy) when `page` is a cut-out.
+int decode_call(BITMAPINFOHEADER* page, int unit, const int (&g)[4], int type, bool strict, int dx, int dy,
+                Reading& out) {
     std::vector<char> codeline(4096);
     BarRegion* regions = nullptr;
     int direction = 0;
-    const int status = STP_DecodeImageEx(page, unit, g[0], g[1], g[2], g[3], type, static_cast<int>(codeline.size()),
-                                         codeline.data(), &regions, &direction);
+    const auto call = strict ? STP_DecodeImageExStrict : STP_DecodeImageEx;
+    const int status = call(page, unit, g[0], g[1], g[2], g[3], type, static_cast<int>(codeline.size()),
+                            codeline.data(), &regions, &direction);
     std::vector<BarRegion> found;
     if (regions != nullptr) {
         for (const BarRegion* r = regions; r->width != 0 && r->height != 0; ++r) found.push_back(*r);
@@ -77,7 +80,7 @@ const int kPageGeometry[4] = {-1, -1, -1, -1};
 
 // Several symbologies without a region: the page is located once and
 // each region is tried with every symbology until one reads it.
-void decode_located(BITMAPINFOHEADER* page, const std::vector<int>& types, Reading& out) {
+void decode_located(BITMAPINFOHEADER* page, const std::vector<int>& types, bool strict, Reading& out) {
     BarRegion* regions = STP_LocalizeRegionEx(page, -1);
     if (regions == nullptr) {
         out.refusal = STP_REFUSED;
@@ -91,7 +94,7 @@ void decode_located(BITMAPINFOHEADER* page, const std::vector<int>& types, Readi
         imageio::DibPtr cut = cut_out(page, region);
         if (!cut) continue;
         for (int type : types)
-            if (decode_call(cut.get(), 0, kPageGeometry, type, region.x, region.y, out) == STP_OK) break;
+            if (decode_call(cut.get(), 0, kPageGeometry, type, strict, region.x, region.y, out) == STP_OK) break;
     }
 }
 
@@ -105,18 +108,18 @@ Reading read_page(BITMAPINFOHEADER* page, const Options& o) {
             out.refusal = STP_REFUSED;
             return out;
         }
-        for (int type : o.types) decode_call(cut.get(), 0, kPageGeometry, type, r.x, r.y, out);
+        for (int type : o.types) decode_call(cut.get(), 0, kPageGeometry, type, o.strict, r.x, r.y, out);
         return out;
     }
     if (o.where == Where::Automatic && o.types.size() > 1) {
-        decode_located(page, o.types, out);
+        decode_located(page, o.types, o.strict, out);
         return out;
     }
     int g[4] = {0, 0, 0, 0};
     if (o.where == Where::Page) std::copy(kPageGeometry, kPageGeometry + 4, g);
     if (o.where == Where::Region) std::copy(o.region, o.region + 4, g);
     const int unit = o.unit == Unit::in ? 1 : 0;
-    for (int type : o.types) decode_call(page, unit, g, type, 0, 0, out);
+    for (int type : o.types) decode_call(page, unit, g, type, o.strict, 0, 0, out);
     return out;
 }
 
@@ -203,6 +206,8 @@ const char* const kBarcodeHelp =
     "                   left), H high; in px, X from the left edge, Y from the\n"
     "                   bottom row, W and H exact. 'scantk locate' prints these.\n"
     "  --unit mm|in|px  unit of --region (default mm)\n"
+    "  --strict         no second chance when nothing reads (the library's\n"
+    "                   first attempt only, for every symbology)\n"
     "  JSON keys: direction (1 left to right, 2 right to left, 0 none), texts,\n"
     "  symbols (type, text and region in pixels of each).\n";
 
@@ -214,10 +219,12 @@ int run_barcode(int argc, char** argv) {
                                      {"--region", "X,Y,W,H", 1},
                                      {"--page", nullptr, 1},
                                      {"--auto", nullptr, 1},
-                                     {"--unit", "UNIT"}},
+                                     {"--unit", "UNIT"},
+                                     {"--strict", nullptr}},
                                     parsed, shared);
     if (early >= 0) return early;
     Options o;
+    o.strict = parsed.has("--strict");
     std::string error;
     if (!parse_types(parsed.value("--type").value_or("any"), o.types, error)) return usage_error("barcode", error);
     if (auto unit = parsed.value("--unit")) {

@@ -12,7 +12,7 @@ const std::vector<Command>& command_table() {
          "decode the PDF417 symbol of licence backs", kPdf417Help, kAllInputOptions | kAnnotate,
          run_pdf417},
         {"barcode",
-         "barcode [--type T,...] [--region X,Y,W,H [--unit mm|in|px] | --page | --auto] [OPTIONS] "
+         "barcode [--type T,...] [--region X,Y,W,H [--unit mm|in|px] | --page | --auto] [--strict] [OPTIONS] "
          "INPUT...",
          "decode EAN-13, ITF, Code 39 and Code 128 barcodes", kBarcodeHelp,
          kAllInputOptions | kAnnotate, run_barcode},
