@@ -2,7 +2,7 @@
 
 Functions:
     read_pdf417(image, dpi=None, strict=False) -> Pdf417Result
-    read_barcodes(image, types="any", region=None, dpi=None) -> list[Barcode]
+    read_barcodes(image, types="any", region=None, dpi=None, strict=False) -> list[Barcode]
     binarize(image, dpi=None) -> numpy.ndarray
     check_perforation(front, back, region_mm, method=None, ocr_module=None) -> PerforationResult
     parse_aamva(data) -> Licence
@@ -293,7 +293,7 @@ def _types(types: Union[str, Sequence[str]]) -> List[int]:
 
 def read_barcodes(image: Image, types: Union[str, Sequence[str]] = "any", region: Any = None,
                   dpi: Optional[int] = None, unit: str = "mm",
-                  channel_order: str = "bgr") -> List[Barcode]:
+                  channel_order: str = "bgr", strict: bool = False) -> List[Barcode]:
     """Reads EAN-13, Interleaved 2 of 5, Code 39 and Code 128 barcodes.
 
     types is "any", one of "ean13", "itf", "code39", "code128", or a list of
@@ -306,9 +306,13 @@ def read_barcodes(image: Image, types: Union[str, Sequence[str]] = "any", region
     The reader reads pages of 100, 200 and 300 dpi; others (150, 600 dpi)
     are resampled to 300 dpi, with a ResampledWarning, and the
     regions are given back in the pixels of the image passed.
+    strict=True takes the reader's first attempt only, for every symbology
+    (no second chance on pages where nothing reads, such as bars of about
+    one pixel).
     Returns an empty list when nothing is read.
     """
-    found = _scantk.read_barcodes(_page(image, dpi, channel_order), _types(types), _area(region, unit))
+    found = _scantk.read_barcodes(_page(image, dpi, channel_order), _types(types), _area(region, unit),
+                                  bool(strict))
     if found and found[0]["resampled_from"] is not None:
         warnings.warn(
             f"page of {found[0]['resampled_from']} dpi resampled to {found[0]['resampled_to']} dpi "

@@ -60,7 +60,7 @@ PYBIND11_MODULE(_scantk, m) {
         .def_readwrite("kind", &BarcodeArea::kind)
         .def_readwrite("region", &BarcodeArea::region)
         .def_readwrite("inches", &BarcodeArea::inches);
-    m.def("read_barcodes", &read_barcodes, py::arg("page"), py::arg("types"), py::arg("area"),
+    m.def("read_barcodes", &read_barcodes, py::arg("page"), py::arg("types"), py::arg("area"), py::arg("strict"),
           "Decodes the barcodes of the given symbologies: a list of dicts.");
     m.def("binarize", &binarize, py::arg("page"), "The 1-bit page as an H x W uint8 array (255 white, 0 black).");
     m.def("check_perforation", &check_perforation, py::arg("front"), py::arg("back"), py::arg("region_mm"),

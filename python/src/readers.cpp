@@ -89,7 +89,7 @@ py::dict read_pdf417(const Page& page, bool strict) {
     return out;
 }
 
-py::list read_barcodes(const Page& page, const std::vector<int>& types, const BarcodeArea& area) {
+py::list read_barcodes(const Page& page, const std::vector<int>& types, const BarcodeArea& area, bool strict) {
     const Resampled supported = barcode_resolution(page.dib.get());
     BITMAPINFOHEADER* dib = supported.dib ? supported.dib.get() : page.dib.get();
     const int page_height = dib->biHeight;
@@ -108,12 +108,12 @@ py::list read_barcodes(const Page& page, const std::vector<int>& types, const Ba
     {
         py::gil_scoped_release unlocked;
         std::vector<char> codeline(kCodelineBytes);
+        const auto decode = strict ? STP_DecodeImageExStrict : STP_DecodeImageEx;
         for (int type : types) {
             BarRegion* regions = nullptr;
             int direction = 0;
-            const int result =
-                STP_DecodeImageEx(dib, area.inches ? 1 : 0, geometry[0], geometry[1], geometry[2], geometry[3], type,
-                                  kCodelineBytes, codeline.data(), &regions, &direction);
+            const int result = decode(dib, area.inches ? 1 : 0, geometry[0], geometry[1], geometry[2], geometry[3],
+                                      type, kCodelineBytes, codeline.data(), &regions, &direction);
             if (result != STP_OK && result != STP_NOTHING_DECODED) {
                 failure = result;
                 break;

@@ -27,8 +27,9 @@ struct BarcodeArea {
 // One dict per barcode read, for every symbology in `types` (Stripelon
 // codes) in turn: {"text", "type", "region": (x, y, w, h) in the caller's
 // pixels with y from the top, "direction": 1, 2 or None,
-// "resampled_from": dpi or None}.
-pybind11::list read_barcodes(const Page& page, const std::vector<int>& types, const BarcodeArea& area);
+// "resampled_from": dpi or None}. `strict` reads without the library's
+// second chance.
+pybind11::list read_barcodes(const Page& page, const std::vector<int>& types, const BarcodeArea& area, bool strict);
 
 // The 1-bit page of Tonalis as an H x W uint8 array, 255 white, 0 black.
 pybind11::array_t<std::uint8_t> binarize(const Page& page);

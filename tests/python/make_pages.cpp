@@ -11,6 +11,7 @@
 
 #include "imageio/image_file.h"
 #include "support/fixtures.h"
+#include "support/label_set.h"
 #include "support/perforated_document.h"
 
 namespace {
@@ -101,6 +102,23 @@ int main(int argc, char** argv) {
                      "{\"file\": \"%s\", \"kind\": \"barcode\", \"dpi\": %d, \"type\": \"%s\", "
                      "\"text\": \"%s\"}\n",
                      name, l.dpi, l.type_name, l.text);
+    }
+    // A Code 39 label of one-pixel modules at 200 dpi, turned a little, that
+    // only the reader's second chance reads.
+    {
+        fixtures::LabelSpec spec;
+        spec.type = fixtures::Linear::Code39;
+        spec.data = spec.expected = ".D5$JC";
+        spec.dpi = 200;
+        spec.module_px = 1.0;
+        spec.angle_deg = spec.degradation.rotate_deg = -0.41;
+        spec.degradation.seed = 707;
+        spec.degradation.blur_sigma = 0.5;
+        spec.degradation.noise_sigma = 5;
+        ok = save(dir, "fine_code39.png", fixtures::render_label(spec).page, 8) && ok;
+        std::fprintf(manifest,
+                     "{\"file\": \"fine_code39.png\", \"kind\": \"fine_barcode\", \"dpi\": 200, "
+                     "\"type\": \"code39\", \"text\": \".D5$JC\"}\n");
     }
     // Perforated cards, front and back: genuine at both resolutions, and a
     // forgery with printed dots.

@@ -56,6 +56,17 @@ def test_whole_page_and_given_region(barcode_pages):
     assert scantk.read_barcodes(page["path"], "ean13") == []
 
 
+def test_strict_reads_alike_where_the_first_attempt_reads_and_leaves_fine_bars(barcode_pages, manifest, pages_dir):
+    for page in barcode_pages[:4]:  # the reader's resolutions
+        found = scantk.read_barcodes(page["path"], strict=True)
+        assert found == scantk.read_barcodes(page["path"]), page["file"]
+        assert [b.text for b in found] == [page["text"]], page["file"]
+    fine = [m for m in manifest if m["kind"] == "fine_barcode"][0]
+    path = pages_dir / fine["file"]
+    assert [b.text for b in scantk.read_barcodes(path, "code39")] == [fine["text"]]
+    assert scantk.read_barcodes(path, "code39", strict=True) == []
+
+
 def test_numpy_input_and_errors(barcode_pages):
     page = barcode_pages[0]
     with Image.open(page["path"]) as image:
