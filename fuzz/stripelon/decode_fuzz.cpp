@@ -8,8 +8,10 @@
 // size, the resolution, the geometry (automatic, whole page or a region in
 // inches or millimetres from signed bytes), the symbology and the buffer
 // size; the rest paints vertical bars of the given widths (rows shifted a
-// little) or raw pixels. STP_DecodeImageEx must stay inside the page block
-// and the buffer, and every region it returns must lie inside the page.
+// little) or raw pixels. STP_DecodeImageEx and STP_DecodeImageExStrict must
+// stay inside the page block and the buffer, every region they return must
+// lie inside the page, and a page the strict call reads the full call reads
+// to the same texts and direction.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -113,20 +115,30 @@ void fuzz_decode_page(const std::uint8_t* data, std::size_t size) {
     int g[4] = {0, 0, 0, 0};
     if (geometry == 1) g[0] = g[1] = g[2] = g[3] = -1;
     if (geometry >= 2) g[0] = pos_x, g[1] = pos_y, g[2] = size_w, g[3] = size_h;
-    std::vector<char> codeline(static_cast<std::size_t>(max_buffer) + 16, '#');
-    BarRegion* regions = nullptr;
-    int direction = -7;
-    const int result = STP_DecodeImageEx(header, geometry == 2 ? 1 : 0, g[0], g[1], g[2], g[3], type, max_buffer,
-                                         codeline.data(), &regions, &direction);
-    for (std::size_t i = static_cast<std::size_t>(std::max(max_buffer, 0)); i < codeline.size(); ++i)
-        if (codeline[i] != '#') std::abort();
-    if (result != 0 && result != -2 && result != -4 && result != -5) std::abort();
-    if (regions != nullptr) {
-        for (const BarRegion* r = regions; r->width != 0 && r->height != 0; ++r)
-            if (r->x < 0 || r->y < 0 || r->x + r->width > width || r->y + r->height > height) std::abort();
-        STP_FreeRegion(regions);
-    }
-    if ((result == 0 || result == -2) && (direction < 0 || direction > 2)) std::abort();
+    // Both entries on the same page, each checked the same way; what the
+    // strict call reads, the full call reads alike.
+    const auto decode = [&](decltype(&STP_DecodeImageEx) call, std::vector<char>& codeline, int& direction) {
+        codeline.assign(static_cast<std::size_t>(max_buffer) + 16, '#');
+        BarRegion* regions = nullptr;
+        direction = -7;
+        const int result = call(header, geometry == 2 ? 1 : 0, g[0], g[1], g[2], g[3], type, max_buffer,
+                                codeline.data(), &regions, &direction);
+        for (std::size_t i = static_cast<std::size_t>(std::max(max_buffer, 0)); i < codeline.size(); ++i)
+            if (codeline[i] != '#') std::abort();
+        if (result != 0 && result != -2 && result != -4 && result != -5) std::abort();
+        if (regions != nullptr) {
+            for (const BarRegion* r = regions; r->width != 0 && r->height != 0; ++r)
+                if (r->x < 0 || r->y < 0 || r->x + r->width > width || r->y + r->height > height) std::abort();
+            STP_FreeRegion(regions);
+        }
+        if ((result == 0 || result == -2) && (direction < 0 || direction > 2)) std::abort();
+        return result;
+    };
+    std::vector<char> full_text, strict_text;
+    int full_direction = 0, strict_direction = 0;
+    const int full = decode(STP_DecodeImageEx, full_text, full_direction);
+    const int strict = decode(STP_DecodeImageExStrict, strict_text, strict_direction);
+    if (strict == 0 && (full != 0 || full_text != strict_text || full_direction != strict_direction)) std::abort();
     BarRegion* found = STP_LocalizeRegionEx(header, type);
     if (found != nullptr) STP_FreeRegion(found);
 }
