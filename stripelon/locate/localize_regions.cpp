@@ -8,6 +8,7 @@
 #include "common/grey_conversion.h"
 #include "platform/heap.h"
 #include "scan/edge_table.h"
+#include "scan/fine_slice.h"
 
 namespace stripelon {
 
@@ -69,7 +70,8 @@ BarRegion* localize_regions(const BITMAPINFOHEADER* page, int barcode_type) {
 
 namespace {
 
-// Doubles the columns of a 256-level view into `storage`.
+// Doubles the columns of a 256-level view into `storage`, each row as a
+// fine slice's.
 bool fill_fine_grey_image(const common::GreyView& grey, std::vector<std::uint8_t>& storage, common::GreyView& fine) {
     const auto cols = static_cast<std::size_t>(grey.cols);
     const auto rows = static_cast<std::size_t>(grey.rows);
@@ -79,15 +81,8 @@ bool fill_fine_grey_image(const common::GreyView& grey, std::vector<std::uint8_t
     } catch (...) {
         return false;
     }
-    for (std::size_t r = 0; r < rows; ++r) {
-        const std::uint8_t* from = grey.pixels + r * grey.row_step();
-        std::uint8_t* to = storage.data() + r * fine_cols;
-        for (std::size_t c = 0; c < cols; ++c) {
-            const int next = from[c + 1 < cols ? c + 1 : c];
-            to[2 * c] = from[c];
-            to[2 * c + 1] = static_cast<std::uint8_t>((from[c] + next + 1) / 2);
-        }
-    }
+    for (std::size_t r = 0; r < rows; ++r)
+        widen_row(grey.pixels + r * grey.row_step(), cols, storage.data() + r * fine_cols);
     fine = common::GreyView{storage.data(), grey.rows, static_cast<std::int32_t>(fine_cols), 256, 255};
     return true;
 }

@@ -7,6 +7,14 @@
 
 namespace stripelon {
 
+void widen_row(const std::uint8_t* from, std::size_t cols, std::uint8_t* to) {
+    for (std::size_t c = 0; c < cols; ++c) {
+        const int next = from[c + 1 < cols ? c + 1 : c];
+        to[2 * c] = from[c];
+        to[2 * c + 1] = static_cast<std::uint8_t>((from[c] + next + 1) / 2);
+    }
+}
+
 common::DibPtr fine_slice(const BITMAPINFOHEADER* slice) {
     if (slice == nullptr || slice->biBitCount != 8) return nullptr;
     const int width = slice->biWidth;
@@ -23,15 +31,9 @@ common::DibPtr fine_slice(const BITMAPINFOHEADER* slice) {
     if (target == nullptr) return nullptr;
     const auto source_stride = static_cast<std::size_t>(common::row_stride(8, width));
     const auto stride = static_cast<std::size_t>(common::row_stride(8, fine_width));
-    for (int r = 0; r < height; ++r) {
-        const std::uint8_t* from = source + static_cast<std::size_t>(r) * source_stride;
-        std::uint8_t* to = target + static_cast<std::size_t>(r) * stride;
-        for (int c = 0; c < width; ++c) {
-            const int next = from[c + 1 < width ? c + 1 : c];
-            to[2 * c] = from[c];
-            to[2 * c + 1] = static_cast<std::uint8_t>((from[c] + next + 1) / 2);
-        }
-    }
+    for (int r = 0; r < height; ++r)
+        widen_row(source + static_cast<std::size_t>(r) * source_stride, static_cast<std::size_t>(width),
+                  target + static_cast<std::size_t>(r) * stride);
     return fine;
 }
 

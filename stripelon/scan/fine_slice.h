@@ -5,9 +5,18 @@
 // on a half pixel, and the decoders see modules of two cells.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "common/dib.h"
 
 namespace stripelon {
+
+// One row of `cols` 8-bit cells made twice as wide into `to` (2 * cols
+// cells): cell 2c is cell c, cell 2c + 1 the rounded mean of cells c and
+// c + 1, the last cell repeated. The page copy of the fine localization
+// widens its rows the same way.
+void widen_row(const std::uint8_t* from, std::size_t cols, std::uint8_t* to);
 
 // The widest region that can be doubled and still fit a scan image.
 inline constexpr int kMaxFineSourceCols = 1024;
