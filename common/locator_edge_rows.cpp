@@ -111,23 +111,4 @@ const Kernels& fastest_kernels() {
     return kScalarKernels;
 }
 
-namespace fast {
-
-void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row, const std::uint8_t* above,
-                 std::int32_t cols, std::uint8_t top, std::int16_t* column_room, std::uint8_t* values) {
-    fastest_kernels().edge_values(response, below, row, above, cols, top, column_room, values);
-}
-void thin(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out) {
-    fastest_kernels().thin(values, cols, top, out);
-}
-void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, LevelTally& tally) {
-    fastest_kernels().count_levels(row, cols, top, tally);
-}
-void thin_and_count(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out,
-                    LevelTally& tally) {
-    fastest_kernels().thin_and_count(values, cols, top, out, tally);
-}
-
-}  // namespace fast
-
 }  // namespace common::edge_rows

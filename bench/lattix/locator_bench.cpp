@@ -101,15 +101,15 @@ double kernel_sweep_seconds(const common::GreyImage& image, common::edge_rows::R
     std::vector<std::uint8_t> values(width, 0);
     std::vector<std::int16_t> room(width);
     rows::LevelTally tally;
+    const rows::Kernels& fast = rows::fastest_kernels();
     const auto start = std::chrono::steady_clock::now();
     for (int y = 1; y < image.rows - 1; ++y) {
         const std::uint8_t* row = image.pixels + static_cast<std::size_t>(y) * width;
         std::uint8_t* out = map.data() + static_cast<std::size_t>(y) * width;
         if constexpr (kFast) {
-            rows::fast::edge_values(response, row - width, row, row + width, image.cols, 255, room.data(),
-                                    values.data());
-            rows::fast::thin(values.data(), image.cols, 255, out);
-            rows::fast::count_levels(out, image.cols, 255, tally);
+            fast.edge_values(response, row - width, row, row + width, image.cols, 255, room.data(), values.data());
+            fast.thin(values.data(), image.cols, 255, out);
+            fast.count_levels(out, image.cols, 255, tally);
         } else {
             rows::scalar::edge_values(response, row - width, row, row + width, image.cols, 255, values.data());
             rows::scalar::thin(values.data(), image.cols, 255, out);

@@ -8,9 +8,9 @@
 // that give identical results for every input: SSE2 (16 pixels at a time,
 // the x86-64 baseline), AVX2 (32 pixels at a time) and the same AVX2 steps
 // compiled for AVX-512 BW/VL processors (32 vector registers), each taken
-// only where the processor has it. fast:: runs the fastest form the processor offers;
-// kernels() gives each form by name, so that the tests hold every form
-// against the reference on whatever machine runs them.
+// only where the processor has it. fastest_kernels() gives the fastest form
+// the processor offers; kernels() gives each form by name, so that the tests
+// hold every form against the reference on whatever machine runs them.
 //
 // Why intrinsics, one file per instruction set: plain loops left to the
 // compiler's vectoriser, also when compiled for AVX2, serve the
@@ -94,17 +94,5 @@ const Kernels& kernels(Form form);
 
 // The kernels of the fastest available form.
 const Kernels& fastest_kernels();
-
-namespace fast {
-
-// As the scalar forms, in the fastest available form.
-void edge_values(Response response, const std::uint8_t* below, const std::uint8_t* row, const std::uint8_t* above,
-                 std::int32_t cols, std::uint8_t top, std::int16_t* column_room, std::uint8_t* values);
-void thin(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out);
-void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, LevelTally& tally);
-void thin_and_count(const std::uint8_t* values, std::int32_t cols, std::uint8_t top, std::uint8_t* out,
-                    LevelTally& tally);
-
-}  // namespace fast
 
 }  // namespace common::edge_rows
