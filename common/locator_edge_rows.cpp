@@ -82,32 +82,30 @@ bool processor_has_avx512() {
 #endif
 }
 
-}  // namespace
-
-bool form_available(Form form) {
+// A form's kernels where this build has them and the processor runs them;
+// null otherwise.
+const Kernels* runnable_kernels(Form form) {
     switch (form) {
-        case Form::kScalar: return true;
-        case Form::kSse2: return sse2_kernels() != nullptr;
-        case Form::kAvx2: return avx2_kernels() != nullptr && processor_has_avx2();
-        case Form::kAvx512: return avx512_kernels() != nullptr && processor_has_avx512();
+        case Form::kScalar: return &kScalarKernels;
+        case Form::kSse2: return sse2_kernels();
+        case Form::kAvx2: return processor_has_avx2() ? avx2_kernels() : nullptr;
+        case Form::kAvx512: return processor_has_avx512() ? avx512_kernels() : nullptr;
     }
-    return false;
+    return nullptr;
 }
 
+}  // namespace
+
+bool form_available(Form form) { return runnable_kernels(form) != nullptr; }
+
 const Kernels& kernels(Form form) {
-    if (!form_available(form)) return kScalarKernels;
-    switch (form) {
-        case Form::kScalar: return kScalarKernels;
-        case Form::kSse2: return *sse2_kernels();
-        case Form::kAvx2: return *avx2_kernels();
-        case Form::kAvx512: return *avx512_kernels();
-    }
-    return kScalarKernels;
+    const Kernels* runnable = runnable_kernels(form);
+    return runnable != nullptr ? *runnable : kScalarKernels;
 }
 
 const Kernels& fastest_kernels() {
     for (const Form form : {Form::kAvx512, Form::kAvx2, Form::kSse2})
-        if (form_available(form)) return kernels(form);
+        if (const Kernels* runnable = runnable_kernels(form)) return *runnable;
     return kScalarKernels;
 }
 
