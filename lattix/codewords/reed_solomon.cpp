@@ -230,6 +230,22 @@ bool remove_error_values(std::int32_t* cw, int c, int m) {
     return true;
 }
 
+// The nu roots of the error locator among the word's c positions, lowest
+// first, into positions(1 .. nu). False when fewer are found.
+bool find_error_positions(int c, int nu) {
+    int found = 0;
+    for (int p = 0; p < c && found < nu; ++p)
+        if (is_locator_root(p, nu)) g_rs.positions[++found] = p;
+    return found == nu;
+}
+
+// The two check codewords beyond n verify the corrected word.
+bool verified(const std::int32_t* cw, int c, int n) {
+    std::int32_t* s = g_rs.syndromes;
+    compute_syndromes(cw, c, n + 1, 2, s);
+    return s[n + 1] == 0 && s[n + 2] == 0;
+}
+
 bool valid_word(const std::int32_t* cw, int c, int n) {
     if (cw == nullptr || c < 1 || c > kMaxCorrectionCodewords || n < 0 || n > kMaxCheckWordsUsed) return false;
     for (int i = 0; i < c; ++i)
@@ -248,19 +264,11 @@ int correct_errors(std::int32_t* cw, int c, int n) {
     const int nu = find_error_locator(s, n / 2);
 
     if (nu > 0) {
-        // Error positions by trying every position, lowest first.
-        int found = 0;
-        for (int p = 0; p < c && found < nu; ++p)
-            if (is_locator_root(p, nu)) g_rs.positions[++found] = p;
-        if (found < nu) return -1;
+        if (!find_error_positions(c, nu)) return -1;
         // The Vandermonde system of the positions found is regular.
         remove_error_values(cw, c, nu);
     }
-
-    // The two check codewords beyond n verify the result.
-    compute_syndromes(cw, c, n + 1, 2, s);
-    if (s[n + 1] != 0 || s[n + 2] != 0) return -1;
-    return nu;
+    return verified(cw, c, n) ? nu : -1;
 }
 
 int correct_with_erasures(std::int32_t* cw, int c, int n, const int* erasures, int e) {
@@ -291,16 +299,11 @@ int correct_with_erasures(std::int32_t* cw, int c, int n, const int* erasures, i
     const int nu = find_error_locator(t, (n - e) / 2);
     if (nu + e > kMaxErrors) return -1;
 
-    int found = 0;
-    for (int p = 0; p < c && found < nu; ++p)
-        if (is_locator_root(p, nu)) g_rs.positions[++found] = p;
-    if (found < nu) return -1;
+    if (!find_error_positions(c, nu)) return -1;
+    int found = nu;
     for (int k = 0; k < e; ++k) g_rs.positions[++found] = c - 1 - erasures[k];
     if (found > 0 && !remove_error_values(cw, c, found)) return -1;
-
-    compute_syndromes(cw, c, n + 1, 2, s);
-    if (s[n + 1] != 0 || s[n + 2] != 0) return -1;
-    return found;
+    return verified(cw, c, n) ? found : -1;
 }
 
 }  // namespace lattix
