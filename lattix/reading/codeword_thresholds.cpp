@@ -130,11 +130,10 @@ ModuleQuantiser::ModuleQuantiser(const ElementWidths& widths, double w, int narr
     // up, the first one down.
     bool down = true;
     for (int k = 0; k < kElementsPerCodeword; ++k) {
-        const double ratio = widths[k] / w;
-        if (ratio == std::floor(ratio)) {
-            alternating_[k] = to_count(ratio);
+        if (fraction_[k] == 0.0) {
+            alternating_[k] = down_[k];
         } else {
-            alternating_[k] = to_count(down ? std::floor(ratio) : std::ceil(ratio));
+            alternating_[k] = down ? down_[k] : up_[k];
             down = !down;
         }
     }
