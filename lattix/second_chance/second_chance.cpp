@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "decode/candidate_loop.h"
@@ -20,7 +21,6 @@ constexpr double kTargetModulePx = 3.5;
 constexpr double kMaxScale = 4.0;
 // Scale of the frame in which a candidate's extent is searched.
 constexpr double kSearchScale = 0.5;
-constexpr double kPi = 3.14159265358979323846;
 // Structure-tensor coherence of PDF417 lies about 0.4 to 0.6 (bar edges
 // against row edges, three to one); a linear barcode gives over 0.9.
 constexpr double kMaxCoherence = 0.8;
@@ -45,7 +45,7 @@ Rectangles locate(const common::GreyImage& page, int resolution) {
 // to hold the symbol upright and is tried first.
 bool bars_along_rows(const common::GreyImage& page) {
     const EdgeDirection d = edge_direction(page, {0, 0, page.cols - 1, page.rows - 1});
-    return std::fabs(d.angle) > kPi / 4;
+    return std::fabs(d.angle) > std::numbers::pi / 4;
 }
 
 // The page the second chance reads, and its candidates.
