@@ -115,10 +115,10 @@ int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work
         SymbolDecode result;
         decode_prepared(symbol, matrix, result, floor);
         FloorAttempt a{static_cast<int>(result.status), false};
-        if (a.status == kSymbolOk) {
-            a.decoded = finish_reading(work, matrix, result, text, textLength, corrected, erasures);
-        } else if (erasures && a.status == kSymbolTrimmedAway && matrix.rows > 0 && result.codeword_count > 0) {
-            // Too many cells unread for errors, perhaps not for erasures.
+        // A reading with too many cells unread for errors may not have too
+        // many for erasures.
+        const bool too_many_unread = a.status == kSymbolTrimmedAway && matrix.rows > 0 && result.codeword_count > 0;
+        if (a.status == kSymbolOk || (erasures && too_many_unread)) {
             a.decoded = finish_reading(work, matrix, result, text, textLength, corrected, erasures);
             if (a.decoded) a.status = kSymbolOk;
         }
