@@ -2,9 +2,9 @@
 #include "skewfix.h"
 
 #include <cstdlib>
-#include <memory>
 
 #include "platform/exception_guard.h"
+#include "scantk_heap.h"
 
 #include "grey_raster.h"
 #include "straighten.h"
@@ -32,7 +32,7 @@ SCANTK_EXPORT uint8_t* skewfix_straighten(const uint8_t* rows, int32_t width, in
     if (params->bit_count != 8) return nullptr;
     const common::GreyView page{rows, height, width, 256, 255, static_cast<int32_t>(skewfix::padded_row(width))};
     const std::size_t bytes = page.row_step() * static_cast<std::size_t>(height);
-    std::unique_ptr<uint8_t, decltype(&std::free)> out(static_cast<uint8_t*>(std::malloc(bytes)), &std::free);
+    scantk_heap::Block<uint8_t> out(static_cast<uint8_t*>(std::malloc(bytes)));
     if (!out) return nullptr;
 
     // The search allocates its working rows: should that (or anything else)
