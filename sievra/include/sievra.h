@@ -12,7 +12,8 @@
  * reaches past an edge is cut there, and one lying wholly beyond an edge
  * becomes the one-pixel-wide strip along that edge and is read and judged
  * like any other (result 0). Only a width or height that rounds to 0
- * pixels or less on the scan, or a NaN or infinite value, gives -3.
+ * pixels or less, wherever the region lies (also on or beyond an edge or
+ * corner), or a NaN or infinite value, gives -3.
  *
  * Scans are uncompressed (biCompression 0); biSizeImage may be 0, and when
  * it is filled in it must cover every row (height x padded row length).
@@ -79,9 +80,10 @@ enum {
     SV_BAD_IMAGES = -2,            /* the scans are not an acceptable pair (null,
                                 1-bit, top-down, other resolution, unlike,
                                 compressed, biSizeImage short of the rows) */
-    SV_EMPTY_REGION = -3,          /* the region, in pixels and clipped, is empty on
-                                a side, has a NaN or infinite value, or the
-                                region pointer is null */
+    SV_EMPTY_REGION = -3,          /* the region's width or height is 0 pixels or
+                                less, it is empty on a side once clipped, has
+                                a NaN or infinite value, or the region
+                                pointer is null */
     SV_FAILURE = -4,               /* out of memory, a lock failure, or a library
                                 whose loading failed */
     SV_NO_PATTERN = -5,            /* no reference pattern on either side; the

@@ -31,6 +31,9 @@ bool to_pixels(const float* region_mm, int width, int height, int resolution, bo
     const std::int64_t py = mm_to_pixels(region_mm[1], resolution);
     const std::int64_t pw = mm_to_pixels(region_mm[2], resolution);
     const std::int64_t ph = mm_to_pixels(region_mm[3], resolution);
+    // A region of no width or height is empty wherever it lies: clipping
+    // below would turn it into a one-pixel strip at the edge it touches.
+    if (pw <= 0 || ph <= 0) return false;
     const std::int64_t w = width;
     const std::int64_t h = height;
     std::int64_t x0 = mirrored ? w - pw - px : px;

@@ -14,9 +14,11 @@ std::int32_t mm_to_pixels(float mm, int resolution);
 
 // The pixel region of a millimetre region (x, y, width, height) on an image
 // of width x height pixels at `resolution`; `mirrored` measures x from the
-// right edge (the back). False when a value is NaN or infinite or the
-// clipped region is empty. A region wholly beyond an edge is clipped to
-// the one-pixel strip along that edge, which is not empty.
+// right edge (the back). False when a value is NaN or infinite, when the
+// width or height rounds to 0 pixels or less (wherever the region lies), or
+// when the clipped region is empty. A region of some size wholly beyond an
+// edge is clipped to the one-pixel strip along that edge, which is not
+// empty.
 bool to_pixels(const float* region_mm, int width, int height, int resolution, bool mirrored, PixelRegion& out);
 
 // Turns the engine's NUL-terminated text (in a field of kTextBytes bytes)

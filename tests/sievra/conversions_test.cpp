@@ -41,6 +41,12 @@ TEST(RegionToPixels, ConvertsRoundsMirrorsAndClips) {
         // 0.043 mm = 0.5079 px -> 1.
         {"width just above half a pixel", {10, 10, 0.043f, 5}, 1000, 600, 11811, false, true, {118, 118, 1, 59}},
         {"negative width", {10, 10, -5, 5}, 1000, 600, 11811, false, false, {118, 118, -58, 59}},
+        // No width or height is empty also where clipping would leave a strip.
+        {"no width at the left edge", {0, 0, 0, 10}, 1000, 600, 11811, false, false, {}},
+        {"negative width at the bottom-left corner", {0, 0, -1, 10}, 1000, 600, 11811, false, false, {}},
+        {"no height at the bottom edge", {10, 0, 10, 0}, 1000, 600, 11811, false, false, {}},
+        {"no width beyond the right edge, mirrored", {100, 0, 0, 1}, 1000, 600, 11811, true, false, {}},
+        {"no height above the top", {0, 60, 10, 0}, 1000, 600, 11811, false, false, {}},
     };
     // clang-format on
     for (const RegionCase& c : cases) {

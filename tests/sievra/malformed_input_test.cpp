@@ -214,4 +214,69 @@ TEST_F(MalformedRegions, NonFiniteAreRefusedHugeAreClippedToTheEdge) {
     }
 }
 
+// A region of no width or height is refused wherever it lies: inside, on
+// each edge and corner, and beyond each edge, where clipping would
+// otherwise make a one-pixel strip of it. Regions of some size at the same
+// places are read, so the refusal is the size's and not the place's. The
+// engine is never asked to read an empty region.
+TEST_F(MalformedRegions, EmptyRegionsAreRefusedAtEveryEdgeAndCorner) {
+    const float right = kWidth * 25.4f / 200, top = kHeight * 25.4f / 200;  // the scan's far edges, mm
+    struct Place {
+        const char* name;
+        float x, y;
+    };
+    // clang-format off
+    const Place places[] = {
+        {"inside", 2, 3},
+        {"left edge", 0, 3}, {"right edge", right, 3}, {"bottom edge", 2, 0}, {"top edge", 2, top},
+        {"bottom-left corner", 0, 0}, {"bottom-right corner", right, 0},
+        {"top-left corner", 0, top}, {"top-right corner", right, top},
+        {"beyond the left edge", -3, 3}, {"beyond the right edge", right + 3, 3},
+        {"below the bottom edge", 2, -3}, {"above the top edge", 2, top + 3},
+        {"beyond the bottom-left corner", -3, -3}, {"beyond the top-right corner", right + 3, top + 3},
+    };
+    struct Size {
+        const char* name;
+        float width, height;
+    };
+    const Size empty_sizes[] = {
+        {"no width or height", 0, 0}, {"no width", 0, 2}, {"negative width", -1, 2},
+        {"no height", 2, 0}, {"negative height", 2, -1}, {"a width that rounds to 0", 0.06f, 2},
+        {"both negative", -1, -1},
+    };
+    // clang-format on
+    auto check = [&](const float(&given)[4], int expected_rc) {
+        engine.reset();
+        for (int method = -1; method < 3; ++method) {  // -1: the document's default method
+            SCOPED_TRACE(method);
+            float region[4];
+            std::memcpy(region, given, sizeof region);
+            int rc = 99;
+            DocReadInstance* read = method < 0
+                                        ? SV_CreateDocReadInstance(proc, engine.module, nullptr, region, &rc)
+                                        : SV_CreateDocReadInstanceEx(proc, engine.module, nullptr, region, method, &rc);
+            EXPECT_EQ(rc, expected_rc);
+            EXPECT_EQ(read != nullptr, expected_rc == 0);
+            SV_CloseDocReadInstance(read);
+        }
+        float region[4];
+        std::memcpy(region, given, sizeof region);
+        unsigned char verdict = 7;
+        EXPECT_EQ(SV_IsAuthenticRgn(proc, region, &verdict), expected_rc);
+        if (expected_rc != 0) {
+            EXPECT_EQ(verdict, 0);
+        }
+        EXPECT_EQ(engine.script->calls.read_text, expected_rc == 0 ? 8 : 0);
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        for (const Size& s : empty_sizes) {
+            SCOPED_TRACE(s.name);
+            check({p.x, p.y, s.width, s.height}, -3);
+        }
+        SCOPED_TRACE("two millimetres square");
+        check({p.x, p.y, 2, 2}, 0);
+    }
+}
+
 }  // namespace
