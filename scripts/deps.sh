@@ -14,6 +14,12 @@ packages+=(clang libclang-rt-14-dev libtsan2)
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libzxing-dev libzbar-dev libopencv-contrib-dev)
 fi
+# zxing-cpp 3, the newest peer, runs under node (bench/peers); its npm
+# package is installed into build/peers once the Debian packages are there.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(nodejs npm)
+  trap 'bash "$(dirname "$0")/../bench/peers/install_zxing_wasm.sh"' EXIT
+fi
 
 missing=()
 for p in "${packages[@]}"; do
