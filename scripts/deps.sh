@@ -11,6 +11,8 @@ packages=(cmake ninja-build g++ pkg-config libopencv-dev libzint-dev libpng-dev 
 # The fuzz targets (clang with libFuzzer) and the ThreadSanitizer run (gcc's
 # libtsan) of scripts/test.sh.
 packages+=(clang libclang-rt-14-dev libtsan2)
+# WebP and GIF pages in the image loader.
+packages+=(libwebp-dev libgif-dev)
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libzxing-dev libzbar-dev libopencv-contrib-dev)
 fi

@@ -1,5 +1,6 @@
 // Loading page images from files or memory: BMP by our own parser, PNG,
-// JPEG and TIFF by their reference decoders, strictly (see image_file.h).
+// JPEG, TIFF and WebP by their reference decoders, strictly (see
+// image_file.h).
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstdio>
@@ -107,8 +108,10 @@ LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size, const 
     } else if (starts_with(data, size, "II*\0", 4) || starts_with(data, size, "MM\0*", 4)) {
         decoded = decode_tiff(data, size, options.max_pixels);
         recorded = decoded.raster.resolution;
+    } else if (starts_with(data, size, "RIFF", 4) && size >= 12 && std::memcmp(data + 8, "WEBP", 4) == 0) {
+        decoded = decode_webp(data, size, options.max_pixels);
     } else {
-        return failed(LoadStatus::unknown_format, "not a BMP, PNG, JPEG or TIFF image");
+        return failed(LoadStatus::unknown_format, "not a BMP, PNG, JPEG, TIFF or WebP image");
     }
     if (decoded.status != LoadStatus::ok) return failed(decoded.status, decoded.error);
     LoadedImage image = raster_to_dib(decoded.raster, recorded.value_or(fallback_resolution(options.fallback_dpi)));
