@@ -223,7 +223,7 @@ TEST_F(CliHabits, JsonLinesHaveTheSameKeysInEveryCommand) {
          {"\"ok\"", "\"error\"", "\"not_found\"", "\"error\""}},
         {"pdf417 --json " + at("blank.png") + " " + at("bomb.png"), {"\"not_found\"", "\"error\""}},
         {"locate --json " + at("label.png") + " " + at("blank.png"), {"\"ok\"", "\"not_found\""}},
-        {"binarize --json --output-dir " + at("") + " " + at("label.png") + " " + at("missing.png"),
+        {"binarize --json --output-dir " + at("json_out") + " " + at("label.png") + " " + at("missing.png"),
          {"\"ok\"", "\"error\""}},
         {"perforation --json --region 12,16.51,22.5,5.5 " + pair, {"\"ok\""}},
     };

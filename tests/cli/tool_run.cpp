@@ -11,11 +11,11 @@
 
 namespace fs = std::filesystem;
 
-ToolRun scantk(const std::string& arguments) {
+ToolRun scantk(const std::string& arguments, const std::string& setup) {
     static int counter = 0;
     const fs::path err_file =
         fs::temp_directory_path() / ("scantk_cli_err_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-    const std::string command = std::string("'") + SCANTK_TOOL + "' " + arguments + " 2>'" + err_file.string() + "'";
+    const std::string command = setup + "'" + SCANTK_TOOL + "' " + arguments + " 2>'" + err_file.string() + "'";
     ToolRun run;
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return run;

@@ -13,7 +13,8 @@ struct ToolRun {
 };
 
 // `arguments` is a shell word list; redirections ("< file") work.
-ToolRun scantk(const std::string& arguments);
+// `setup` is shell text run before the tool ("ulimit -f 8; ").
+ToolRun scantk(const std::string& arguments, const std::string& setup = "");
 
 // The top-level keys of one JSON object with their values as JSON text
 // (strings keep their quotes); empty when the line is not one valid object.

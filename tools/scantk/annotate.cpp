@@ -1,7 +1,6 @@
 #include "annotate.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 #include <opencv2/imgcodecs.hpp>
@@ -9,6 +8,8 @@
 
 #include "common/dib.h"
 #include "common/grey_conversion.h"
+#include "output_file.h"
+#include "output_plan.h"
 
 namespace scantk_cli {
 
@@ -60,14 +61,21 @@ cv::Mat page_picture(const BITMAPINFOHEADER* page) {
 
 }  // namespace
 
-std::string annotation_path(const Shared& shared, const Input& input) {
-    if (shared.inputs.size() <= shared.inputs_per_record) return shared.annotate;
-    const std::string stem = input.bytes ? "stdin" : std::filesystem::path(input.name).stem().string();
-    return (std::filesystem::path(shared.annotate) / (stem + ".png")).string();
+int plan_annotations(const char* command, Shared& shared) {
+    if (shared.annotate.empty()) return -1;
+    std::vector<std::size_t> firsts;
+    for (std::size_t i = 0; i < shared.inputs.size(); i += shared.inputs_per_record) firsts.push_back(i);
+    const std::vector<std::string> paths = firsts.size() <= 1
+                                               ? std::vector<std::string>(firsts.size(), shared.annotate)
+                                               : outputs_below(shared.annotate, shared.inputs, firsts, ".png");
+    if (const std::string error = check_outputs(shared.inputs, firsts, paths, shared.force); !error.empty())
+        return usage_error(command, error);
+    for (std::size_t k = 0; k < firsts.size(); ++k) shared.inputs[firsts[k]].annotation = paths[k];
+    return -1;
 }
 
 std::string write_annotation(const BITMAPINFOHEADER* page, const std::vector<Mark>& marks, const std::string& heading,
-                             const std::string& path) {
+                             const std::string& path, bool replace, bool make_folders) {
     if (page == nullptr || !common::dib_block_bytes(page->biBitCount, page->biWidth, page->biHeight))
         return "no page to draw on";
     try {
@@ -96,10 +104,10 @@ std::string write_annotation(const BITMAPINFOHEADER* page, const std::vector<Mar
                     thick / 2 + 1);
         std::vector<std::uint8_t> png;
         if (!cv::imencode(".png", picture, png)) return "cannot encode the picture";
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (f == nullptr) return "cannot open " + path + " for writing";
-        const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-        return std::fclose(f) == 0 && ok ? std::string() : "cannot write " + path;
+        if (const std::string error = write_file_whole(path, png.data(), png.size(), replace, make_folders);
+            !error.empty())
+            return "cannot write " + path + ": " + error;
+        return {};
     } catch (const cv::Exception& e) {
         return std::string("cannot draw the picture: ") + e.what();
     }
@@ -108,8 +116,10 @@ std::string write_annotation(const BITMAPINFOHEADER* page, const std::vector<Mar
 void annotate(const Shared& shared, const Input& input, const BITMAPINFOHEADER* page, const std::vector<Mark>& marks,
               Record& record) {
     if (shared.annotate.empty()) return;
-    const std::string path = annotation_path(shared, input);
-    if (const std::string error = write_annotation(page, marks, record.message, path); !error.empty()) {
+    const std::string& path = input.annotation;
+    const bool below_folder = shared.inputs.size() > shared.inputs_per_record;
+    if (const std::string error = write_annotation(page, marks, record.message, path, shared.force, below_folder);
+        !error.empty()) {
         record.outcome = Outcome::error;
         record.message += "; the picture was not written: " + error;
         return;

@@ -20,14 +20,18 @@ struct Mark {
     Kind kind;
 };
 
-// Where the picture of an input goes: the --annotate file for a single
-// input, else DIR/<name>.png in the --annotate folder.
-std::string annotation_path(const Shared& shared, const Input& input);
+// With --annotate, sets where the picture of each record goes (in the
+// first input of each record of shared.inputs_per_record inputs): the
+// --annotate file for a single record, else a PNG file below the
+// --annotate folder (see output_plan.h), and checks those outputs.
+// Returns -1 to go on, or 2 after the usage error it printed.
+int plan_annotations(const char* command, Shared& shared);
 
-// Draws the marks and the heading on the page and writes a PNG; "" or the
-// error.
+// Draws the marks and the heading on the page and writes a PNG (whole or
+// not at all; an existing file only when `replace`; missing folders made
+// with `make_folders`); "" or the error.
 std::string write_annotation(const BITMAPINFOHEADER* page, const std::vector<Mark>& marks, const std::string& heading,
-                             const std::string& path);
+                             const std::string& path, bool replace, bool make_folders);
 
 // With --annotate, writes the record's picture (heading: its message); a
 // note names the file, and a picture that cannot be written makes the

@@ -56,6 +56,7 @@ int run_batch(const char* command, const Shared& shared, std::size_t count,
     std::mutex lock;
     std::condition_variable ready;
     std::atomic<std::size_t> next{0};
+    bool stdout_failed = false;
 
     const auto guarded = [&](std::size_t i) {
         try {
@@ -92,13 +93,19 @@ int run_batch(const char* command, const Shared& shared, std::size_t count,
         }
         progress.clear();
         print_record(command, r, shared.json, several);
-        std::fflush(stdout);
         outcomes.push_back(r.outcome);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            // The records that follow would be lost too: no more work is
+            // started, and the caller reports the failed output.
+            next = count;
+            stdout_failed = true;
+            break;
+        }
         progress.draw(i + 1);
     }
     for (std::thread& t : pool) t.join();
     progress.clear();
-    return combined_exit_code(outcomes);
+    return stdout_failed ? kExitError : combined_exit_code(outcomes);
 }
 
 }  // namespace scantk_cli

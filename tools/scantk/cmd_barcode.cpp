@@ -245,6 +245,7 @@ int run_barcode(int argc, char** argv) {
         if (o.unit == Unit::px && (o.region[0] < 0 || o.region[1] < 0 || o.region[2] < 1 || o.region[3] < 1))
             return usage_error("barcode", "--region in px needs X,Y of 0 or more and W,H of 1 or more");
     }
+    if (const int planned = plan_annotations("barcode", shared); planned >= 0) return planned;
     return run_batch("barcode", shared, shared.inputs.size(),
                      [&](std::size_t i) { return decode(shared.inputs[i], shared, o); });
 }

@@ -1,8 +1,9 @@
 // scantk binarize: turns page images into 1-bit black-and-white pages
 // through the Tonalis library.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 #include "batch.h"
 #include "command.h"
 #include "commands.h"
+#include "output_file.h"
+#include "output_plan.h"
 #include "page.h"
 #include "status_text.h"
 #include "tonalis.h"
@@ -22,18 +25,21 @@ namespace {
 struct Target {
     std::string path;    // "-" = standard output
     std::string format;  // bmp, png or tiff
+    bool below_folder;   // below --output-dir, whose missing folders are made
 };
 
 const char* extension_of(const std::string& format) {
     return format == "png" ? ".png" : format == "tiff" ? ".tif" : ".bmp";
 }
 
-std::string write_page(const BITMAPINFOHEADER* page, const Target& target) {
-    if (target.path != "-") return imageio::save_image(target.path, page);
+// Writes the page whole or not at all; "" or the error in words.
+std::string write_page(const BITMAPINFOHEADER* page, const Target& target, bool replace) {
     std::vector<std::uint8_t> bytes;
     if (std::string error = imageio::encode_image(page, target.format, bytes); !error.empty()) return error;
-    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() ? std::string()
-                                                                              : "cannot write to standard output";
+    if (target.path != "-")
+        return write_file_whole(target.path, bytes.data(), bytes.size(), replace, target.below_folder);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+    return written && std::fflush(stdout) == 0 ? std::string() : std::strerror(errno);
 }
 
 Record binarize(const Input& input, const Shared& shared, const Target& target) {
@@ -50,8 +56,9 @@ Record binarize(const Input& input, const Shared& shared, const Target& target) 
         r.message = status != 0 ? tonalis_status(status) : "no memory for the 1-bit page";
         return r;
     }
-    if (std::string error = write_page(binary.get(), target); !error.empty()) {
-        r.message = "cannot write " + target.path + ": " + error;
+    if (std::string error = write_page(binary.get(), target, shared.force); !error.empty()) {
+        r.message =
+            "cannot write " + (target.path == "-" ? std::string("standard output") : target.path) + ": " + error;
         return r;
     }
     r.outcome = Outcome::found;
@@ -75,12 +82,18 @@ std::string output_format(const std::string& name, bool is_format, std::string& 
 const char* const kBinarizeHelp =
     "Reads each page (colour pages are made 8-bit grey first), boosts its\n"
     "contrast, flattens the background and writes a 1-bit black-and-white\n"
-    "page: to OUT for 'binarize IN OUT', or into the folder of --output-dir\n"
-    "with the input's name for any number of inputs. OUT is a BMP, PNG or TIFF\n"
-    "file by its extension (BMP without one), or - for standard output with\n"
-    "--format; lossy formats are refused. Prints the name of each page written.\n"
+    "page: to OUT for 'binarize IN OUT', or below the folder of --output-dir\n"
+    "for any number of inputs. OUT is a BMP, PNG or TIFF file by its extension\n"
+    "(BMP without one), or - for standard output with --format; lossy formats\n"
+    "are refused. Prints the name of each page written. An input is never\n"
+    "written over, nor a file that exists without --force; every file is\n"
+    "written whole or not at all.\n"
     "\n"
-    "  --output-dir DIR  write every page into DIR as NAME.png (or --format)\n"
+    "  --output-dir DIR  write every page below DIR (or --format): a file of a\n"
+    "                    folder input keeps its path below that folder, a file\n"
+    "                    named on the command line its name; the extension\n"
+    "                    becomes .png, or is added when two names would meet\n"
+    "                    (a/x.png, a/x.jpg -> DIR/a/x.png, DIR/a/x.jpg.png)\n"
     "  --format F        bmp, png or tiff: the format for --output-dir and for -\n";
 
 int run_binarize(int argc, char** argv) {
@@ -105,10 +118,10 @@ int run_binarize(int argc, char** argv) {
     if (dir) {
         std::string f = "png";
         if (format && !(error = output_format(*format, true, f)).empty()) return usage_error("binarize", error);
-        for (const Input& in : shared.inputs) {
-            const std::string stem = in.bytes ? "stdin" : std::filesystem::path(in.name).stem().string();
-            targets.push_back({(std::filesystem::path(*dir) / (stem + extension_of(f))).string(), f});
-        }
+        std::vector<std::size_t> all(shared.inputs.size());
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+        for (const std::string& path : outputs_below(*dir, shared.inputs, all, extension_of(f)))
+            targets.push_back({path, f, true});
     } else {
         if (!out || positionals != 2 || shared.inputs.size() != 1)
             return usage_error("binarize", "give IN OUT, or inputs with --output-dir DIR");
@@ -122,8 +135,14 @@ int run_binarize(int argc, char** argv) {
             error = output_format(*out, false, f);
         }
         if (!error.empty()) return usage_error("binarize", error);
-        targets.push_back({*out, f});
+        targets.push_back({*out, f, false});
     }
+    std::vector<std::size_t> writing;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (targets[i].path != "-") writing.push_back(i), paths.push_back(targets[i].path);
+    if (const std::string refused = check_outputs(shared.inputs, writing, paths, shared.force); !refused.empty())
+        return usage_error("binarize", refused);
     return run_batch("binarize", shared, shared.inputs.size(),
                      [&](std::size_t i) { return binarize(shared.inputs[i], shared, targets[i]); });
 }

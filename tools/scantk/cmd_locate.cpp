@@ -91,6 +91,7 @@ int run_locate(int argc, char** argv) {
     Unit unit = Unit::mm;
     if (auto u = parsed.value("--unit"); u && !parse_unit(*u, unit))
         return usage_error("locate", "--unit takes mm, in or px, not '" + *u + "'");
+    if (const int planned = plan_annotations("locate", shared); planned >= 0) return planned;
     return run_batch("locate", shared, shared.inputs.size(),
                      [&](std::size_t i) { return locate(shared.inputs[i], shared, type, unit); });
 }

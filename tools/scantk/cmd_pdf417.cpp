@@ -125,6 +125,7 @@ int run_pdf417(int argc, char** argv) {
     if (shared.json && parsed.has("--hex")) return usage_error("pdf417", "--json and --hex cannot be used together");
     const Output output = parsed.has("--hex") ? Output::Hex : parsed.has("--fields") ? Output::Fields : Output::Raw;
     const bool strict = parsed.has("--strict");
+    if (const int planned = plan_annotations("pdf417", shared); planned >= 0) return planned;
     return run_batch("pdf417", shared, shared.inputs.size(),
                      [&](std::size_t i) { return decode(shared.inputs[i], shared, output, strict); });
 }

@@ -179,6 +179,7 @@ int run_perforation(int argc, char** argv) {
         return usage_error("perforation", "--method takes 0, 1 or 2, not '" + *m + "'");
     if (shared.inputs.size() % 2 != 0)
         return usage_error("perforation", "inputs come in pairs: FRONT BACK [FRONT BACK ...]");
+    if (const int planned = plan_annotations("perforation", shared); planned >= 0) return planned;
 
     std::string tried;
     void* engine = load_engine(parsed.value("--ocr").value_or(""), tried);

@@ -37,6 +37,9 @@ const SharedSpec kShared[] = {
      {"--annotate", "OUT.png"},
      "  --annotate OUT   draw what was found on the page into the PNG file OUT (a\n"
      "                   folder when there are several inputs)\n"},
+    {kForce,
+     {"--force", nullptr},
+     "  --force          replace output files that exist (an input never is one)\n"},
 };
 // clang-format on
 
@@ -48,6 +51,9 @@ constexpr const char* kExitCodes =
 constexpr const char* kInputs =
     "Inputs: image files (BMP, PNG, JPEG, TIFF), folders (their image files in\n"
     "name order) and - for standard input.\n";
+
+// A command that draws pictures writes files, so it takes --force.
+unsigned with_implied(unsigned mask) { return mask & kAnnotate ? mask | kForce : mask; }
 
 }  // namespace
 
@@ -72,13 +78,14 @@ void print_command_help(const Command& command, std::FILE* out) {
 }
 
 void print_shared_options(unsigned mask, std::FILE* out) {
+    mask = with_implied(mask);
     for (const SharedSpec& s : kShared)
         if (mask & s.bit) std::fputs(s.help, out);
 }
 
 int parse_command(const char* name, int argc, char** argv, std::vector<OptionSpec> specs, ParsedOptions& parsed,
                   Shared& shared, const std::function<void(ParsedOptions&)>& before_inputs) {
-    const unsigned shared_mask = find_command(name)->shared_options;
+    const unsigned shared_mask = with_implied(find_command(name)->shared_options);
     for (const SharedSpec& s : kShared)
         if (shared_mask & s.bit) specs.push_back(s.spec);
     if (const std::string error = parse_options(argc, argv, specs, parsed); !error.empty())
@@ -89,6 +96,7 @@ int parse_command(const char* name, int argc, char** argv, std::vector<OptionSpe
     }
     shared.json = parsed.has("--json");
     shared.recursive = parsed.has("--recursive");
+    shared.force = parsed.has("--force");
     if (auto v = parsed.value("--dpi"); v && !parse_int(*v, 1, 100000, shared.dpi))
         return usage_error(name, "--dpi needs a whole number of dots per inch (1 to 100000), not '" + *v + "'");
     unsigned long long max_pixels = imageio::kDefaultMaxPixels;

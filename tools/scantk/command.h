@@ -28,7 +28,8 @@ enum SharedOption : unsigned {
     kMaxPixels = 4,
     kJobs = 8,
     kRecursive = 16,
-    kAnnotate = 32,
+    kAnnotate = 32,  // takes --force too
+    kForce = 64,
     kAllInputOptions = kJson | kDpi | kMaxPixels | kJobs | kRecursive,
 };
 
@@ -57,6 +58,7 @@ struct Shared {
     int jobs = 1;
     bool recursive = false;
     std::string annotate;  // "" = no picture
+    bool force = false;    // output files that exist may be replaced
     std::vector<Input> inputs;
     std::size_t inputs_per_record = 1;  // 2 for the front and back of a document
 };

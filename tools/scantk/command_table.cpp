@@ -21,7 +21,7 @@ const std::vector<Command>& command_table() {
          run_locate},
         {"binarize",
          "binarize [OPTIONS] IN OUT | binarize --output-dir DIR [--format F] [OPTIONS] INPUT...",
-         "turn pages into 1-bit black-and-white pages", kBinarizeHelp, kAllInputOptions,
+         "turn pages into 1-bit black-and-white pages", kBinarizeHelp, kAllInputOptions | kForce,
          run_binarize},
         {"perforation",
          "perforation --region x,y,w,h [--method N] [--ocr MODULE] [OPTIONS] FRONT BACK...",

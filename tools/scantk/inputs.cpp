@@ -44,16 +44,21 @@ void list_folder(const std::string& folder, bool recursive, std::vector<Input>& 
     }
     std::sort(files.begin(), files.end());
     if (ec) {
-        out.push_back({folder, folder, nullptr, "cannot list the folder: " + ec.message()});
+        out.push_back({folder, folder, nullptr, "cannot list the folder: " + ec.message(), {}, {}});
         return;
     }
     if (files.empty()) {
-        out.push_back({folder, folder, nullptr,
+        out.push_back({folder,
+                       folder,
+                       nullptr,
                        recursive ? "no BMP, PNG, JPEG or TIFF file in the folder or below it"
-                                 : "no BMP, PNG, JPEG or TIFF file in the folder (--recursive looks below it)"});
+                                 : "no BMP, PNG, JPEG or TIFF file in the folder (--recursive looks below it)",
+                       {},
+                       {}});
         return;
     }
-    for (std::string& file : files) out.push_back({file, file, nullptr, {}});
+    for (std::string& file : files)
+        out.push_back({file, file, nullptr, {}, fs::path(file).lexically_relative(folder).string(), {}});
 }
 
 }  // namespace
@@ -64,12 +69,12 @@ std::string expand_inputs(const std::vector<std::string>& arguments, bool recurs
         if (arg == "-") {
             if (stdin_taken) return "standard input (-) can be read only once";
             stdin_taken = true;
-            out.push_back({"-", {}, read_standard_input(), {}});
+            out.push_back({"-", {}, read_standard_input(), {}, "stdin", {}});
             continue;
         }
         std::error_code ec;
         if (fs::is_directory(arg, ec)) list_folder(arg, recursive, out);
-        else out.push_back({arg, arg, nullptr, {}});
+        else out.push_back({arg, arg, nullptr, {}, fs::path(arg).filename().string(), {}});
     }
     return {};
 }

@@ -16,6 +16,10 @@ struct Input {
     std::string path;  // the file to read; empty for standard input
     std::shared_ptr<const std::vector<std::uint8_t>> bytes;  // standard input, read once
     std::string error;  // set when the input cannot even be listed (an empty folder)
+    // Its place below an output folder: the path below the folder it was
+    // found in, the file name of a file named on the command line, "stdin".
+    std::string relative;
+    std::string annotation;  // the --annotate picture of its record, when it has one
 };
 
 // Expands the command-line inputs in order. Returns "" or a usage error

@@ -1,4 +1,8 @@
 // scantk: command-line access to the four scantk libraries.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -43,9 +47,40 @@ int help(int argc, char** argv) {
     return scantk_cli::kExitFound;
 }
 
-}  // namespace
+// Standard output is the records: a closed one is refused before any
+// work, and a write that failed (a full disk, a closed pipe end) ends the
+// run with a message and exit 3, whatever the command found.
+int finish_output(const std::string& command, int code) {
+    // A write that failed during the run left its reason in errno.
+    const bool failed = std::ferror(stdout) != 0;
+    int error = failed ? errno : 0;
+    errno = 0;
+    bool flush_failed = std::fflush(stdout) != 0;
+    if (error == 0) error = errno;
+    if (std::fclose(stdout) != 0) {
+        flush_failed = true;
+        if (error == 0) error = errno;
+    }
+    if (!failed && !flush_failed) return code;
+    std::fprintf(stderr, "scantk%s%s: cannot write to standard output%s%s\n", command.empty() ? "" : " ",
+                 command.c_str(), error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+    return scantk_cli::kExitError;
+}
 
-int main(int argc, char** argv) {
+// Closed standard streams are given /dev/null so that no file the tool
+// opens takes their number; a closed standard output is an error.
+bool standard_output_open() {
+    for (int fd : {STDIN_FILENO, STDERR_FILENO})
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+            if (null >= 0 && null != fd) ::close(null);
+        }
+    if (::fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF) return true;
+    std::fputs("scantk: standard output is closed: nowhere to write the records\n", stderr);
+    return false;
+}
+
+int run(int argc, char** argv) {
     if (argc < 2) {
         print_usage(stderr);
         return scantk_cli::kExitUsage;
@@ -61,4 +96,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "scantk: unknown command '%s'\n", command.c_str());
     print_usage(stderr);
     return scantk_cli::kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!standard_output_open()) return scantk_cli::kExitError;
+    const int code = run(argc, argv);
+    return finish_output(argc >= 2 && scantk_cli::find_command(argv[1]) ? argv[1] : "", code);
 }
