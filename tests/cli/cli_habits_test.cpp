@@ -175,7 +175,7 @@ TEST_F(CliHabits, InvocationsGiveTheirExitCodeOutputAndMessage) {
         {"locate " + at("bomb.png"), 3, "", "--max-pixels"},
         {"binarize " + at("bomb.png") + " " + at("out.png"), 3, "", "more than the limit"},
         {"barcode --max-pixels 1000 " + at("label.png"), 3, "", "more than the limit"},
-        {"barcode " + at("folder/notes.txt"), 3, "", "not a BMP, PNG, JPEG, TIFF or WebP image"},
+        {"barcode " + at("folder/notes.txt"), 3, "", "not a BMP, PNG, JPEG, TIFF, WebP or GIF image"},
         {"barcode " + at("nothing-here.png"), 3, "", "nothing-here.png: cannot open"},
     };
     for (const auto& c : cases) {

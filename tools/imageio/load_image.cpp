@@ -1,5 +1,5 @@
 // Loading page images from files or memory: BMP by our own parser, PNG,
-// JPEG, TIFF and WebP by their reference decoders, strictly (see
+// JPEG, TIFF, WebP and GIF by their reference decoders, strictly (see
 // image_file.h).
 #include <sys/stat.h>
 #include <cerrno>
@@ -110,8 +110,10 @@ LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size, const 
         recorded = decoded.raster.resolution;
     } else if (starts_with(data, size, "RIFF", 4) && size >= 12 && std::memcmp(data + 8, "WEBP", 4) == 0) {
         decoded = decode_webp(data, size, options.max_pixels);
+    } else if (starts_with(data, size, "GIF87a", 6) || starts_with(data, size, "GIF89a", 6)) {
+        decoded = decode_gif(data, size, options.max_pixels);
     } else {
-        return failed(LoadStatus::unknown_format, "not a BMP, PNG, JPEG, TIFF or WebP image");
+        return failed(LoadStatus::unknown_format, "not a BMP, PNG, JPEG, TIFF, WebP or GIF image");
     }
     if (decoded.status != LoadStatus::ok) return failed(decoded.status, decoded.error);
     LoadedImage image = raster_to_dib(decoded.raster, recorded.value_or(fallback_resolution(options.fallback_dpi)));

@@ -32,6 +32,7 @@ Decoded decode_png(const std::uint8_t* data, std::size_t size, std::uint64_t max
 Decoded decode_jpeg(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels);
 Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels);
 Decoded decode_webp(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels);
+Decoded decode_gif(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels);
 
 // The failure for a picture of width x height over the limit, or nothing;
 // also refuses sizes that do not fit the samples buffer.

@@ -1,6 +1,6 @@
-// scantk image files: BMP, PNG, JPEG, TIFF and WebP pages read into packed DIBs
-// (the page format of the scantk libraries) with their resolution, and
-// packed DIBs written back to files.
+// scantk image files: BMP, PNG, JPEG, TIFF, WebP and GIF pages read into
+// packed DIBs (the page format of the scantk libraries) with their
+// resolution, and packed DIBs written back to files.
 //
 // Link with -lscantk_imageio (pkg-config scantk-imageio, or the CMake
 // target scantk::imageio). Calls share no state and may run concurrently.
@@ -34,7 +34,7 @@ enum class LoadStatus {
     ok = 0,
     cannot_read = 1,      // the file could not be opened or read
     empty = 2,            // no bytes
-    unknown_format = 3,   // not BMP, PNG, JPEG, TIFF or WebP
+    unknown_format = 3,   // not BMP, PNG, JPEG, TIFF, WebP or GIF
     damaged = 4,          // truncated or corrupt data, or a header that lies
     too_many_pixels = 5,  // more pixels than LoadOptions::max_pixels
     unsupported = 6,      // a valid file of a kind not read (e.g. compressed BMP)
@@ -55,8 +55,9 @@ struct LoadedImage {
 };
 
 // Colour pages become 24-bit, grey pages 8-bit (WebP is always colour);
-// alpha is dropped; an animated WebP is refused as unsupported. A 1- or
-// 4-bit BMP keeps its depth. Rows are bottom-up with a full grey colour table for 1, 4
+// alpha is dropped (a GIF's transparent pixels are white); an animated
+// WebP or GIF is refused as unsupported. A 1- or 4-bit BMP keeps its
+// depth. Rows are bottom-up with a full grey colour table for 1, 4
 // and 8 bits; the resolution is in biXPelsPerMeter and biYPelsPerMeter.
 SCANTK_EXPORT LoadedImage load_image(const std::string& path, const LoadOptions& options);
 SCANTK_EXPORT LoadedImage load_image(const std::string& path, int fallback_dpi = 0);
