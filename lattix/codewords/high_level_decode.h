@@ -1,8 +1,12 @@
 // Turns a corrected codeword sequence into the data bytes it encodes: text
 // compaction (four sub-modes with latches and shifts), byte compaction
 // (901, 924 and the single-byte shift 913) and numeric compaction (902).
-// Macro control blocks, ECI and reader initialisation are not interpreted:
-// 921-923 and 925-928 only end the current run.
+// What the symbol says about its data is kept apart from the data: a
+// Macro PDF417 control block (928 up to the end of the data, with its
+// optional fields 923 and terminator 922), Extended Channel
+// Interpretations (925-927 with their one or two codewords) and the
+// reader-initialisation flag 921. 922 and 923 outside a control block only
+// end the current run.
 //
 // Diagnostics: an unknown mode codeword writes "Unknown mode %d\n" to
 // standard error; a numeric group without its leading 1 writes "<invalid>"
@@ -12,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+#include "lattix.h"
 
 namespace lattix {
 
@@ -40,6 +46,20 @@ enum DecodeStatus : int {
 // length is not null) and returns a DecodeStatus. c = 0 or L <= 1 decodes
 // nothing and succeeds with length 0.
 int decode_codewords(std::uint8_t* output, const std::int32_t* cw, int c, int* length);
+// The same, and what the symbol says about its data into *info (when not
+// null): cleared first, then filled from the control codewords met.
+int decode_codewords(std::uint8_t* output, const std::int32_t* cw, int c, int* length, LattixSymbolInfo* info);
+
+// No Macro block, no ECI, no reader initialisation: numbers -1, texts empty.
+void clear_symbol_info(LattixSymbolInfo& info);
+
+// The codewords after a 928 up to the end of the data: the segment index
+// (two codewords, numeric compaction), the file id (the codewords up to the
+// next mode codeword), then optional fields (923, the field number and its
+// codewords: text compaction for names, numeric for numbers) and the
+// terminator 922 of the last segment. Other mode codewords in the block
+// (padding) are passed over. Nothing of it is data.
+void decode_macro_block(std::span<const std::int32_t> block, LattixSymbolInfo& info);
 
 // Output area shared by the converters of one decode: bytes are appended at
 // `length` and never beyond `capacity`; a byte that does not fit sets
@@ -81,5 +101,9 @@ void convert_byte(std::span<const std::int32_t> run, int mode, OutputArea& out);
 // Numeric compaction: groups of 15 codewords, base 900, leading digit 1
 // dropped; a group without it prints "<invalid>" and appends nothing.
 void convert_num(std::span<const std::int32_t> run, OutputArea& out);
+// One numeric group (its first 15 codewords at most): appends its digits
+// after the leading 1 and returns true, or returns false without a digit
+// when the leading digit is not 1. The value 0 gives no digits.
+bool convert_num_group(std::span<const std::int32_t> group, OutputArea& out);
 
 }  // namespace lattix

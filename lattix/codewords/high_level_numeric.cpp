@@ -11,11 +11,15 @@ namespace {
 constexpr std::size_t kGroupCodewords = 15;
 constexpr int kDigits = 46;  // 900^15 has 45 decimal digits
 
-void convert_group(std::span<const std::int32_t> group, OutputArea& out) {
-    // Decimal accumulator, least significant digit first.
+}  // namespace
+
+bool convert_num_group(std::span<const std::int32_t> group, OutputArea& out) {
+    // Decimal accumulator, least significant digit first. At most 15
+    // codewords below 929 keep the value below 929^15 < 10^45.
     int digits[kDigits] = {};
-    for (std::int32_t cw : group) {
-        int carry = static_cast<int>(static_cast<std::uint32_t>(cw) % 929u);
+    const std::size_t count = group.size() < kGroupCodewords ? group.size() : kGroupCodewords;
+    for (std::size_t k = 0; k < count; ++k) {
+        int carry = static_cast<int>(static_cast<std::uint32_t>(group[k]) % 929u);
         for (int d = 0; d < kDigits; ++d) {
             const int v = digits[d] * 900 + carry;
             digits[d] = v % 10;
@@ -24,20 +28,16 @@ void convert_group(std::span<const std::int32_t> group, OutputArea& out) {
     }
     int top = kDigits - 1;
     while (top >= 0 && digits[top] == 0) --top;
-    if (top < 0) return;  // the value 0 gives no digits
-    if (digits[top] != 1) {
-        std::fputs("<invalid>", stdout);
-        return;
-    }
+    if (top < 0) return true;  // the value 0 gives no digits
+    if (digits[top] != 1) return false;
     for (int d = top - 1; d >= 0; --d) out.append(static_cast<std::uint8_t>('0' + digits[d]));
+    return true;
 }
-
-}  // namespace
 
 void convert_num(std::span<const std::int32_t> run, OutputArea& out) {
     for (std::size_t start = 0; start < run.size(); start += kGroupCodewords) {
         const std::size_t count = (run.size() - start < kGroupCodewords) ? run.size() - start : kGroupCodewords;
-        convert_group(run.subspan(start, count), out);
+        if (!convert_num_group(run.subspan(start, count), out)) std::fputs("<invalid>", stdout);
     }
 }
 

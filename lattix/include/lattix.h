@@ -68,6 +68,45 @@ SCANTK_EXPORT int lattix_read_licence(BITMAPINFOHEADER* image, char* text, short
 // alone, for callers that need its results exactly (the command-line
 // tool's `pdf417 --strict`).
 SCANTK_EXPORT int lattix_read_licence_strict(BITMAPINFOHEADER* image, char* text, short* textLength, short* corrected);
+
+// Room of each text field of LattixSymbolInfo, its terminating NUL included.
+#define LATTIX_INFO_TEXT 256
+// How many Extended Channel Interpretations LattixSymbolInfo lists.
+#define LATTIX_INFO_ECIS 16
+
+// What a symbol says about its data besides the data itself; none of it is
+// ever part of the text. Absent numbers are -1, absent texts empty.
+typedef struct LattixSymbolInfo {
+    // Macro PDF417: the symbol is one segment of a file spread over several
+    // symbols (control block 928 after the data).
+    int macro;            // 1 when the symbol carries a control block
+    int segment_index;    // the segment's index, counted from 0 (-1 when unreadable)
+    int last_segment;     // 1 when the block ends with the terminator 922
+    // The file id shared by all segments of the file: each of its codewords
+    // as three digits ("001" "234" gives "001234").
+    char file_id[LATTIX_INFO_TEXT];
+    // The optional fields (923 and a field number); numbers above 18
+    // digits are given as absent.
+    char file_name[LATTIX_INFO_TEXT];  // field 0
+    long long segment_count;           // field 1
+    long long time_stamp;              // field 2: seconds since 1970-01-01 UTC
+    char sender[LATTIX_INFO_TEXT];     // field 3
+    char addressee[LATTIX_INFO_TEXT];  // field 4
+    long long file_size;               // field 5: bytes of the whole file
+    long long checksum;                // field 6: the CRC-16 of the whole file
+    int truncated;                     // 1 when a text field was longer than its room and was cut
+    // Extended Channel Interpretations (codewords 925 to 927): how the bytes
+    // from eci_offset[k] on are to be read (3 = ISO 8859-1, 26 = UTF-8, ...).
+    // eci_count counts all of the symbol's; the first LATTIX_INFO_ECIS are
+    // listed.
+    int eci_count;
+    int eci[LATTIX_INFO_ECIS];
+    int eci_offset[LATTIX_INFO_ECIS];
+    // 1 when the symbol is a reader-initialisation symbol (codeword 921):
+    // its data programs the reader rather than being read out.
+    int reader_init;
+} LattixSymbolInfo;
+
 #ifdef __cplusplus
 }
 #endif

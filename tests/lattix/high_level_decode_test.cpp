@@ -146,9 +146,10 @@ TEST(HighLevelModes, UnknownAndIgnoredModeCodewords) {
     for (int v : {903, 907, 912, 914, 918, 920})
         cases.push_back(
             {"unknown", word({text({0}), {v}, text({1})}), "AB", "", "Unknown mode " + std::to_string(v) + "\n"});
-    for (int v : {921, 922, 923, 925, 926, 927, 928})
-        cases.push_back({"ignored", word({text({0}), {v}, text({1})}), "AB"});
-    cases.push_back({"latched byte mode survives an ignored codeword", word({{901, 65}, {928}, {66}}), "AB"});
+    // ECI (925-927) and the Macro control block (928) carry codewords of
+    // their own: high_level_control_test.cpp.
+    for (int v : {921, 922, 923}) cases.push_back({"ignored", word({text({0}), {v}, text({1})}), "AB"});
+    cases.push_back({"latched byte mode survives an ignored codeword", word({{901, 65}, {922}, {66}}), "AB"});
     run(cases);
 }
 
