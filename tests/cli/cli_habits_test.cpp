@@ -73,6 +73,11 @@ protected:
             fs::copy_file(dir_ / name, dir_ / "folder" / name);
         fs::copy_file(dir_ / "low150.png", dir_ / "folder" / "sub" / "low150.png");
         write_bytes(dir_ / "folder" / "notes.txt", {'h', 'i'});
+        // The licence back, a 200 dpi scan, in a file that says 72 dpi.
+        imageio::LoadedImage licence = imageio::load_image(SCANTK_SOURCE_DIR "/samples/licence_back.png");
+        ASSERT_TRUE(licence);
+        licence.dib->biXPelsPerMeter = licence.dib->biYPelsPerMeter = 2835;
+        ASSERT_EQ(imageio::save_image((dir_ / "lic72.png").string(), licence.dib.get()), "");
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
 
@@ -148,6 +153,13 @@ TEST_F(CliHabits, InvocationsGiveTheirExitCodeOutputAndMessage) {
         {"barcode --type code39 " + at("fine39.png"), 0, "27MZ+G\n", ""},
         {"barcode --strict --type code39 " + at("fine39.png"), 1, "", "no barcode found (-2)"},
         {"barcode --strict=yes " + at("label.png"), 2, "", "--strict takes no value"},
+        // A resolution the file records wrongly: a hint, and the override.
+        {"pdf417 --hex " + at("lic72.png"), 1, "",
+         "no PDF417 symbol found (-30); the file records 72 dpi, which may be wrong: give the scan's resolution "
+         "with --force-dpi N"},
+        {"pdf417 --json --force-dpi 200 " + at("lic72.png"), 0, "*", ""},
+        {"pdf417 --json --force-dpi 200 --dpi 72 " + at("lic72.png"), 0, "*", ""},
+        {"locate --force-dpi 0 " + at("lic72.png"), 2, "", "--force-dpi needs a whole number"},
         // Usage errors.
         {"barcode --type code128 --type ean13 " + at("label.png"), 2, "", "--type is given twice"},
         {"barcode --type code128,code128 " + at("label.png"), 2, "", "twice"},

@@ -182,6 +182,7 @@ Record decode(const Input& input, const Shared& shared, const Options& o) {
         r.fields.end_object();
     }
     r.fields.end_array();
+    hint_resolution(page, r);
     if (!shared.annotate.empty()) annotate(shared, input, page.dib.get(), marks_of(page.dib.get(), o, reading), r);
     return r;
 }

@@ -55,6 +55,7 @@ Record locate(const Input& input, const Shared& shared, int type, Unit unit) {
         r.fields.end_object();
     }
     r.fields.end_array();
+    hint_resolution(page, r);
     annotate(shared, input, page.dib.get(), marks, r);
     return r;
 }

@@ -92,6 +92,7 @@ Record decode(const Input& input, const Shared& shared, Output output, bool stri
     r.fields.key("hex").string(hex_bytes(text.data(), bytes));
     r.fields.key("text").string(std::string(text.data(), static_cast<std::size_t>(bytes)));
     if (status == 0) add_field_keys(licence, r.fields);
+    hint_resolution(page, r);
     if (!shared.annotate.empty())
         annotate(
             shared, input, page.dib.get(),

@@ -130,6 +130,7 @@ Record validate(const Input& front_in, const Input& back_in, const Shared& share
     r.fields.key("back").strings(back_lines);
     r.fields.key("authentic").boolean(authentic != 0);
     r.fields.key("score").number(static_cast<double>(score), 6);
+    hint_resolution(front, r);
     if (!shared.annotate.empty()) {
         // The field on the front: millimetres from the left and bottom edges.
         const double ppmm_x = front.dib->biXPelsPerMeter / 1000.0, ppmm_y = front.dib->biYPelsPerMeter / 1000.0;

@@ -23,6 +23,10 @@ const SharedSpec kShared[] = {
     {kDpi,
      {"--dpi", "N"},
      "  --dpi N          resolution of files that record none (default 300)\n"},
+    {kDpi,
+     {"--force-dpi", "N"},
+     "  --force-dpi N    resolution of every page, whatever its file records (for\n"
+     "                   files that record a wrong one)\n"},
     {kMaxPixels,
      {"--max-pixels", "N"},
      "  --max-pixels N   refuse images of more than N pixels (default 200000000)\n"},
@@ -99,6 +103,8 @@ int parse_command(const char* name, int argc, char** argv, std::vector<OptionSpe
     shared.force = parsed.has("--force");
     if (auto v = parsed.value("--dpi"); v && !parse_int(*v, 1, 100000, shared.dpi))
         return usage_error(name, "--dpi needs a whole number of dots per inch (1 to 100000), not '" + *v + "'");
+    if (auto v = parsed.value("--force-dpi"); v && !parse_int(*v, 1, 100000, shared.force_dpi))
+        return usage_error(name, "--force-dpi needs a whole number of dots per inch (1 to 100000), not '" + *v + "'");
     unsigned long long max_pixels = imageio::kDefaultMaxPixels;
     if (auto v = parsed.value("--max-pixels"); v && !parse_size(*v, 1, 1ull << 40, max_pixels))
         return usage_error(name, "--max-pixels needs a whole number of pixels, not '" + *v + "'");

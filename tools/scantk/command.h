@@ -53,7 +53,8 @@ void print_command_help(const Command& command, std::FILE* out);
 // The options shared by the commands (each command says which it takes).
 struct Shared {
     bool json = false;
-    int dpi = 0;  // 0: the loader's default (300) for files without a resolution
+    int dpi = 0;        // 0: the loader's default (300) for files without a resolution
+    int force_dpi = 0;  // > 0: every page is taken at this resolution, whatever its file records
     std::uint64_t max_pixels = 0;
     int jobs = 1;
     bool recursive = false;

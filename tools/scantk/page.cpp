@@ -1,5 +1,7 @@
 #include "page.h"
 
+#include <algorithm>
+
 #include "common/dib.h"
 #include "common/resolution.h"
 
@@ -40,7 +42,20 @@ bool load_page(const Input& input, const Shared& shared, Page& page, Record& fai
     }
     page.dib = std::move(loaded.dib);
     page.resolution_recorded = loaded.resolution_recorded;
+    if (loaded.resolution_recorded)
+        page.recorded_dpi = imageio::ppm_to_dpi(std::min(page.dib->biXPelsPerMeter, page.dib->biYPelsPerMeter));
+    if (shared.force_dpi > 0) {
+        page.dib->biXPelsPerMeter = page.dib->biYPelsPerMeter = common::pels_per_metre(shared.force_dpi);
+        page.resolution_recorded = true;
+        page.recorded_dpi = 0;  // overridden: no hint about it
+    }
     return true;
+}
+
+void hint_resolution(const Page& page, Record& record) {
+    if (record.outcome == Outcome::found || page.recorded_dpi <= 0 || page.recorded_dpi >= kLowRecordedDpi) return;
+    record.message += "; the file records " + std::to_string(page.recorded_dpi) +
+                      " dpi, which may be wrong: give the scan's resolution with --force-dpi N";
 }
 
 bool fit_resolution(Page& page, std::initializer_list<int> accepted_dpi, int target_dpi, const Shared& shared,

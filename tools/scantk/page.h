@@ -15,12 +15,21 @@ namespace scantk_cli {
 struct Page {
     imageio::DibPtr dib;
     bool resolution_recorded = false;
+    int recorded_dpi = 0;            // the file's resolution (the lower of X and Y), 0 when it records none
     std::vector<std::string> notes;  // what was done to the page on the way
 };
 
 // Loads the page; false with `failure` filled in (outcome error, message
 // with the way out where there is one).
 bool load_page(const Input& input, const Shared& shared, Page& page, Record& failure);
+
+// Files recording less than this are more often mislabelled than scanned
+// so coarsely.
+constexpr int kLowRecordedDpi = 100;
+
+// A record that failed on a page whose file records a low resolution says
+// that it may be wrong and how to override it.
+void hint_resolution(const Page& page, Record& record);
 
 // Libraries that read only some resolutions: a page at another one (or
 // with unequal X and Y) is resampled to `target` dpi, and a note says so
