@@ -94,4 +94,10 @@ inline constexpr unsigned char kHoleTemplate300[25] = {
 };
 // clang-format on
 
+// How far a glyph grid's cell may be larger or smaller than the hole
+// template, as a share of the template's side, and still be laid over the
+// character (the grid method's scale tolerance). The OCR engine reads the
+// pitches within it.
+inline constexpr float kGridScaleTolerance = 0.35f;
+
 }  // namespace sievra_glyphs

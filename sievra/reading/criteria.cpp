@@ -1,4 +1,6 @@
 #include "reading/criteria.h"
+
+#include "glyph_table_data.h"
 #include "sievra.h"
 
 #include <algorithm>
@@ -26,7 +28,7 @@ Criteria row(int mode, int side, int method) {
             c.dark_ratio = 0.55f;
             c.min_hole_share = 0.7f;
             c.min_contrast = 16;
-            c.scale_tolerance = 0.35f;
+            c.scale_tolerance = sievra_glyphs::kGridScaleTolerance;
             break;
         case 1:
             c.dark_ratio = side == 0 ? 0.4f : 0.5f;

@@ -72,4 +72,71 @@ fixtures::GreyPage make_page(Kind kind, int dpi, std::uint32_t seed) {
     return page;
 }
 
+const char* name_of(DotPattern pattern) {
+    switch (pattern) {
+        case DotPattern::TurnedScreen: return "turned dot screen";
+        case DotPattern::JitteredText: return "jittered dot text";
+        case DotPattern::SparseScatter: return "sparse scattered dots";
+    }
+    return "?";
+}
+
+namespace {
+
+void draw_dot(fixtures::GreyPage& page, double cx, double cy, double radius) {
+    for (int y = static_cast<int>(std::floor(cy - radius)); y <= static_cast<int>(cy + radius); ++y)
+        for (int x = static_cast<int>(std::floor(cx - radius)); x <= static_cast<int>(cx + radius); ++x)
+            if (x >= 0 && y >= 0 && x < page.width && y < page.height &&
+                std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= radius)
+                page.at(x, y) = 20;
+}
+
+}  // namespace
+
+fixtures::GreyPage make_dot_page(DotPattern pattern, int dpi, double pitch_mm, int variant, std::uint32_t seed) {
+    fixtures::GreyPage page = fixtures::blank_page(fixtures::PageSize::Card, dpi, 215);
+    fixtures::SeededRandom random(seed);
+    const double pitch = pitch_mm * dpi / 25.4;
+    const double radius = 0.34 * pitch;  // the share of a cell a hole takes
+    switch (pattern) {
+        case DotPattern::TurnedScreen: {
+            const double angle = (15.0 + 15.0 * variant) * 3.14159265358979323846 / 180;
+            const double c = std::cos(angle), s = std::sin(angle);
+            const int reach = static_cast<int>((page.width + page.height) / pitch) + 1;
+            for (int j = -reach; j <= reach; ++j)
+                for (int i = -reach; i <= reach; ++i) {
+                    const double x = page.width / 2.0 + (i * c - j * s) * pitch;
+                    const double y = page.height / 2.0 + (i * s + j * c) * pitch;
+                    if (x < -pitch || y < -pitch || x > page.width + pitch || y > page.height + pitch) continue;
+                    if (random.below(2) == 0) draw_dot(page, x, y, radius);
+                }
+            break;
+        }
+        case DotPattern::JitteredText: {
+            const double jitter = (0.3 + 0.1 * variant) * pitch;
+            const double ppmm = dpi / 25.4;
+            for (int line = 0; line < 2; ++line)
+                for (int k = 0; k < 10; ++k)
+                    for (int r = 0; r < 7; ++r)
+                        for (int col = 0; col < 5; ++col) {
+                            if (random.below(2) == 0) continue;
+                            const double x =
+                                10 * ppmm + (k * 6 + col + 0.5) * pitch + (2 * random.uniform() - 1) * jitter;
+                            const double y =
+                                (20 + line * 6) * ppmm + (r + 0.5) * pitch + (2 * random.uniform() - 1) * jitter;
+                            draw_dot(page, x, y, radius);
+                        }
+            break;
+        }
+        case DotPattern::SparseScatter: {
+            const double cells_per_dot = 2 << variant;
+            const int dots = static_cast<int>(page.width * page.height / (pitch * pitch * cells_per_dot));
+            for (int d = 0; d < dots; ++d)
+                draw_dot(page, random.uniform() * page.width, random.uniform() * page.height, radius);
+            break;
+        }
+    }
+    return page;
+}
+
 }  // namespace garbage

@@ -11,6 +11,7 @@
 
 #include "common/dib.h"
 #include "garbage_pages.h"
+#include "hole_finder.h"
 #include "output_form.h"
 #include "perfocr.h"
 #include "support/perforated_document.h"
@@ -215,6 +216,81 @@ TEST(Garbage, PagesWithoutPerforationReadNoCharacter) {
                     EXPECT_TRUE(r.boxes.empty());
                 }
         }
+}
+
+// Dots spaced like perforation, but not on one lattice along lines: a
+// screen turned against the rows, character-sized clusters jittered off
+// their cells, and sparse scattered dots, at pitches across the range.
+TEST(Garbage, DotPatternsOfAPerforationPitchReadNoCharacter) {
+    for (const garbage::DotPattern pattern : garbage::kAllDotPatterns)
+        for (const int dpi : {200, 300})
+            for (const double pitch_mm : {0.4, 0.56})
+                for (int variant = 0; variant < 3; ++variant) {
+                    SCOPED_TRACE(testing::Message()
+                                 << pattern << " " << variant << ", " << pitch_mm << " mm at " << dpi << " dpi");
+                    const fixtures::GreyPage page = garbage::make_dot_page(pattern, dpi, pitch_mm, variant, 17);
+                    const auto dib = fixtures::to_dib(page, 8);
+                    const int whole[4] = {0, 0, page.width, page.height};
+                    for (int side = 0; side < 2; ++side) {
+                        const Reading r = read(dib.get(), whole, side);
+                        EXPECT_EQ(r.result, 0);
+                        EXPECT_EQ(r.text, ">");
+                    }
+                }
+}
+
+struct PitchCase {
+    int dpi;
+    double pitch_px;  // distance of neighbouring holes
+    bool read;        // whether the field is read
+};
+
+// Genuine fields are read whatever their pitch within the range their glyph
+// grids can be judged in (perfocr.h): from the finest the holes can be
+// found in to the coarsest, among them the 5-pixel cells of a 0.635 mm
+// pitch at 200 dpi. Coarser fields read as nothing.
+TEST(HolePitches, GenuineFieldsReadAcrossTheRange) {
+    // clang-format off
+    const PitchCase cases[] = {
+        {200, 3.0, true}, {200, 3.4, true}, {200, 3.94, true}, {200, 4.5, true}, {200, 5.0, true}, {200, 5.3, true},
+        {200, 5.9, false},
+        {300, 3.5, true}, {300, 4.2, true}, {300, 5.0, true}, {300, 5.9, true}, {300, 6.3, true}, {300, 6.6, true},
+        {300, 7.1, false},
+    };
+    // clang-format on
+    for (const PitchCase& c : cases) {
+        const double ppmm = fixtures::pels_per_metre(c.dpi) / 1000.0;
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi, " << c.pitch_px << " px (" << c.pitch_px / ppmm << " mm)");
+        fixtures::PerforatedCardSpec spec;
+        spec.dpi = c.dpi;
+        spec.lines = kNumber;
+        spec.hole_pitch_mm = c.pitch_px / ppmm;
+        spec.seed = 41;
+        const fixtures::PerforatedCard card = fixtures::make_perforated_card(spec);
+        for (const bool back : {false, true}) {
+            SCOPED_TRACE(back ? "back" : "front");
+            const fixtures::ScannedSide& side = back ? card.back : card.front;
+            int region[4];
+            region_pixels(card, back, region);
+            const Reading r = read(fixtures::to_dib(side.page, 8).get(), region, back ? 1 : 0);
+            EXPECT_EQ(r.text, c.read ? joined(kNumber) : ">");
+            EXPECT_EQ(r.boxes.size(), c.read ? side.chars.size() : 0u);
+        }
+    }
+}
+
+// The range stated in perfocr.h: cells within the grid scale tolerance of
+// the hole template's side, in pixels at 200 and 300 dpi and in the same
+// millimetres at other resolutions.
+TEST(HolePitches, RangeIsWhatTheHoleTemplateMatches) {
+    const perfocr::PitchRange at200 = perfocr::perforation_pitch_range(7.874);
+    const perfocr::PitchRange at300 = perfocr::perforation_pitch_range(11.811);
+    EXPECT_NEAR(at200.min, 2.6, 1e-6);
+    EXPECT_NEAR(at200.max, 5.4, 1e-6);
+    EXPECT_NEAR(at300.min, 3.25, 1e-6);
+    EXPECT_NEAR(at300.max, 6.75, 1e-6);
+    EXPECT_NEAR(perfocr::perforation_pitch_range(3.937).max, at200.max / 2, 1e-9);
+    EXPECT_NEAR(perfocr::perforation_pitch_range(23.622).min, at300.min * 2, 1e-9);
 }
 
 // A field the straightener left turned (or a page it never saw) reads

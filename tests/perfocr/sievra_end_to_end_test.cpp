@@ -30,6 +30,7 @@ struct PairCase {
     double skew_deg;
     bool authentic_by_holes;  // expected verdict of methods 0 and 1
     double blur_sigma = 0;
+    double pitch_mm = 0;  // 0: the nominal pitch
 };
 
 void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
@@ -47,6 +48,7 @@ TEST_P(SievraReadsCard, VerdictsAndTextsOfEveryMethod) {
     spec.skew_deg = pc.skew_deg;
     spec.back_skew_deg = -pc.skew_deg;
     spec.blur_sigma = pc.blur_sigma;
+    spec.hole_pitch_mm = pc.pitch_mm;
     spec.lines = {"IDX7042", "L898902C3"};
     spec.seed = 21;
     const fixtures::PerforatedCard card = fixtures::make_perforated_card(spec);
@@ -82,22 +84,54 @@ TEST_P(SievraReadsCard, VerdictsAndTextsOfEveryMethod) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, SievraReadsCard,
-    ::testing::Values(PairCase{"genuine_300dpi_8bit", 300, 8, fixtures::Perforation::Genuine, true, 0, true},
-                      PairCase{"genuine_200dpi_8bit", 200, 8, fixtures::Perforation::Genuine, true, 0, true},
-                      PairCase{"genuine_300dpi_4bit", 300, 4, fixtures::Perforation::Genuine, true, 0, true},
-                      PairCase{"genuine_200dpi_24bit", 200, 24, fixtures::Perforation::Genuine, true, 0, true},
-                      PairCase{"genuine_turned_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 4, true},
-                      PairCase{"genuine_turned_0_84_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 0.84, true},
-                      PairCase{"genuine_turned_0_84_200dpi", 200, 8, fixtures::Perforation::Genuine, true, 0.84, true},
-                      PairCase{"genuine_turned_back_2_5_200dpi", 200, 8, fixtures::Perforation::Genuine, true, -2.5,
-                               true},
-                      PairCase{"genuine_turned_9_5_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 9.5, true},
-                      PairCase{"genuine_blurred_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 0, true, 0.6},
-                      PairCase{"printed_dots_300dpi", 300, 8, fixtures::Perforation::PrintedDots, true, 0, false},
-                      PairCase{"printed_dots_200dpi_4bit", 200, 4, fixtures::Perforation::PrintedDots, true, 0, false},
-                      PairCase{"missing_holes_300dpi", 300, 8, fixtures::Perforation::MissingHoles, true, 0, false},
-                      PairCase{"no_pattern_300dpi", 300, 8, fixtures::Perforation::Genuine, false, 0, false}),
+    ::testing::Values(
+        PairCase{"genuine_300dpi_8bit", 300, 8, fixtures::Perforation::Genuine, true, 0, true},
+        PairCase{"genuine_200dpi_8bit", 200, 8, fixtures::Perforation::Genuine, true, 0, true},
+        PairCase{"genuine_300dpi_4bit", 300, 4, fixtures::Perforation::Genuine, true, 0, true},
+        PairCase{"genuine_200dpi_24bit", 200, 24, fixtures::Perforation::Genuine, true, 0, true},
+        PairCase{"genuine_turned_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 4, true},
+        PairCase{"genuine_turned_0_84_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 0.84, true},
+        PairCase{"genuine_turned_0_84_200dpi", 200, 8, fixtures::Perforation::Genuine, true, 0.84, true},
+        PairCase{"genuine_turned_back_2_5_200dpi", 200, 8, fixtures::Perforation::Genuine, true, -2.5, true},
+        PairCase{"genuine_turned_9_5_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 9.5, true},
+        PairCase{"genuine_blurred_300dpi", 300, 8, fixtures::Perforation::Genuine, true, 0, true, 0.6},
+        // Cells one pixel larger than the hole template (a 0.635 mm pitch at 200 dpi), and
+        // other pitches the glyph grid still matches.
+        PairCase{"genuine_200dpi_5px_cells", 200, 8, fixtures::Perforation::Genuine, true, 0, true, 0, 0.635},
+        PairCase{"genuine_200dpi_5px_cells_turned", 200, 8, fixtures::Perforation::Genuine, true, 1.5, true, 0, 0.635},
+        PairCase{"genuine_200dpi_fine_0_42mm", 200, 8, fixtures::Perforation::Genuine, true, 0, true, 0, 0.42},
+        PairCase{"genuine_300dpi_coarse_0_55mm", 300, 8, fixtures::Perforation::Genuine, true, 0, true, 0, 0.55},
+        PairCase{"printed_dots_200dpi_5px_cells", 200, 8, fixtures::Perforation::PrintedDots, true, 0, false, 0, 0.635},
+        PairCase{"printed_dots_300dpi", 300, 8, fixtures::Perforation::PrintedDots, true, 0, false},
+        PairCase{"printed_dots_200dpi_4bit", 200, 4, fixtures::Perforation::PrintedDots, true, 0, false},
+        PairCase{"missing_holes_300dpi", 300, 8, fixtures::Perforation::MissingHoles, true, 0, false},
+        PairCase{"no_pattern_300dpi", 300, 8, fixtures::Perforation::Genuine, false, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A pair of pages without perforation is never authentic, whatever the
+// method or the region, and reads no text.
+void expect_never_authentic(void* engine, const fixtures::GreyPage& front_page, const fixtures::GreyPage& back_page) {
+    const auto front = fixtures::to_dib(front_page, 8);
+    const auto back = fixtures::to_dib(back_page, 8);
+    int rc = 1;
+    DocProcInstance* proc = SV_CreateDocProcInstance(front.get(), back.get(), &rc);
+    ASSERT_NE(proc, nullptr) << "rc " << rc;
+    float whole[4] = {0, 0, 85.6f, 54};
+    float field[4] = {10, 8, 50, 12};
+    for (float* region : {whole, field})
+        for (int method = -1; method < 3; ++method) {
+            DocReadInstance* reading = method < 0
+                                           ? SV_CreateDocReadInstance(proc, engine, nullptr, region, &rc)
+                                           : SV_CreateDocReadInstanceEx(proc, engine, nullptr, region, method, &rc);
+            ASSERT_NE(reading, nullptr) << "rc " << rc;
+            unsigned char authentic = 2;
+            EXPECT_EQ(SV_IsAuthenticText(reading, &authentic), 0);
+            EXPECT_EQ(authentic, 0) << "method " << method;
+            EXPECT_STREQ(SV_GetTextFront(reading), "") << "method " << method;
+            SV_CloseDocReadInstance(reading);
+        }
+    SV_CloseDocProcInstance(proc);
+}
 
 // Pairs of pages without perforation, front and back independent, are
 // never authentic, whatever the method, the resolution or the region.
@@ -107,26 +141,20 @@ TEST(GarbagePairs, AreNeverAuthentic) {
     for (const garbage::Kind kind : garbage::kAllKinds)
         for (const int dpi : {200, 300}) {
             SCOPED_TRACE(testing::Message() << kind << " at " << dpi << " dpi");
-            const auto front = fixtures::to_dib(garbage::make_page(kind, dpi, 101), 8);
-            const auto back = fixtures::to_dib(garbage::make_page(kind, dpi, 202), 8);
-            int rc = 1;
-            DocProcInstance* proc = SV_CreateDocProcInstance(front.get(), back.get(), &rc);
-            ASSERT_NE(proc, nullptr) << "rc " << rc;
-            float whole[4] = {0, 0, 85.6f, 54};
-            float field[4] = {10, 8, 50, 12};
-            for (float* region : {whole, field})
-                for (int method = -1; method < 3; ++method) {
-                    DocReadInstance* reading =
-                        method < 0 ? SV_CreateDocReadInstance(proc, engine.handle, nullptr, region, &rc)
-                                   : SV_CreateDocReadInstanceEx(proc, engine.handle, nullptr, region, method, &rc);
-                    ASSERT_NE(reading, nullptr) << "rc " << rc;
-                    unsigned char authentic = 2;
-                    EXPECT_EQ(SV_IsAuthenticText(reading, &authentic), 0);
-                    EXPECT_EQ(authentic, 0) << "method " << method;
-                    EXPECT_STREQ(SV_GetTextFront(reading), "") << "method " << method;
-                    SV_CloseDocReadInstance(reading);
-                }
-            SV_CloseDocProcInstance(proc);
+            expect_never_authentic(engine.handle, garbage::make_page(kind, dpi, 101),
+                                   garbage::make_page(kind, dpi, 202));
+        }
+}
+
+// So are pairs of dots spaced like perforation but not on its lattice.
+TEST(GarbagePairs, DotPatternsOfAPerforationPitchAreNeverAuthentic) {
+    EngineModule engine;
+    ASSERT_NE(engine.handle, nullptr) << dlerror();
+    for (const garbage::DotPattern pattern : garbage::kAllDotPatterns)
+        for (const int dpi : {200, 300}) {
+            SCOPED_TRACE(testing::Message() << pattern << " at " << dpi << " dpi");
+            expect_never_authentic(engine.handle, garbage::make_dot_page(pattern, dpi, 0.5, 1, 101),
+                                   garbage::make_dot_page(pattern, dpi, 0.5, 1, 202));
         }
 }
 

@@ -174,7 +174,7 @@ struct PlannedHole {
 // Cells of every character on the front face.
 void plan_field(const PerforatedCardSpec& spec, double ppmm, double card_x, double card_y,
                 std::vector<DrawnChar>& chars, std::vector<PlannedHole>& holes) {
-    const double pitch = kHolePitchMm * ppmm;
+    const double pitch = hole_pitch_mm(spec) * ppmm;
     const double left = (card_x + spec.field_left_mm) * ppmm;
     const double top = (card_y + spec.field_top_mm) * ppmm;
     for (std::size_t line = 0; line < spec.lines.size(); ++line) {
@@ -221,7 +221,7 @@ ScannedSide scan_side(const PerforatedCardSpec& spec, int width, int height, boo
                                   side.pivot_y, kBackdropLevel);
     Layer surface = face;
     Layer light(width, height, 0.0);  // share of back light seen
-    const double radius = kHoleDiameterMm * ppmm / 2;
+    const double radius = kHoleDiameterMm / kHolePitchMm * hole_pitch_mm(spec) * ppmm / 2;
     for (const PlannedHole& h : planned) {
         DrawnHole hole;
         hole.x = back ? width - h.x : h.x;  // the back face shows the holes mirrored
@@ -321,7 +321,7 @@ PerforatedCard make_perforated_card(const PerforatedCardSpec& spec) {
     plan_field(s, ppmm, card_x, card_y, chars, holes);
     card.front = scan_side(s, width, height, false, card_x, card_y, chars, holes, spec.seed * 2654435761u + 1);
     card.back = scan_side(s, width, height, true, card_x, card_y, chars, holes, spec.seed * 2654435761u + 2);
-    card.pitch_px = kHolePitchMm * ppmm;
+    card.pitch_px = hole_pitch_mm(spec) * ppmm;
     if (!chars.empty()) {
         double x0 = chars[0].x0, x1 = chars[0].x1, y0 = chars[0].y0, y1 = chars[0].y1;
         for (const DrawnChar& c : chars) {

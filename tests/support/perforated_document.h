@@ -33,6 +33,9 @@ struct PerforatedCardSpec {
     double back_skew_deg = 0;       // the same on the back scan
     double noise_sigma = 1.5;       // gaussian noise, grey levels
     double blur_sigma = 0;          // gaussian blur of the optics, pixels
+    // Distance of neighbouring holes, mm; 0 for kHolePitchMm. The holes
+    // keep their share of the cell (kHoleDiameterMm of kHolePitchMm).
+    double hole_pitch_mm = 0;
     std::uint32_t seed = 1;
     double field_left_mm = 10;  // top-left of the field on the card's front face
     double field_top_mm = 36;
@@ -42,7 +45,7 @@ struct PerforatedCardSpec {
     double page_extra_bottom_mm = 0;
 };
 
-// Geometry of the perforation, fixed for every card.
+// Geometry of the perforation (the pitch of a card can be changed).
 inline constexpr double kHolePitchMm = 0.5;  // distance of neighbouring holes
 inline constexpr double kHoleDiameterMm = 0.34;
 inline constexpr int kCharAdvanceCells = 6;   // 5 cells of glyph and one free
@@ -100,6 +103,11 @@ struct PerforatedCard {
 };
 
 PerforatedCard make_perforated_card(const PerforatedCardSpec& spec);
+
+// The hole pitch of a card, mm.
+inline double hole_pitch_mm(const PerforatedCardSpec& spec) {
+    return spec.hole_pitch_mm > 0 ? spec.hole_pitch_mm : kHolePitchMm;
+}
 
 // Where a point of the unturned page lies when the card is turned by
 // `skew_deg` about (pivot_x, pivot_y) (continuous top-first coordinates).

@@ -16,11 +16,24 @@
  * that a card with too few holes reads as its text and is judged by its
  * holes; it needs at least half of its glyph's holes, and two or more.
  *
- * Only perforation is read: holes whose distance to their neighbours is the
- * perforation pitch of the page's resolution (0.5 mm, within a fifth),
- * lying on the lattice of that pitch along each line. Noise, print and
- * patterns of another pitch read as no character at all (result 0), and so
- * does a region with more than PERFOCR_MAX_HOLES hole-sized spots. A field
+ * Only perforation is read: holes on one lattice, judged from the holes
+ * themselves. The pitch is what the holes' distances to their nearest
+ * neighbours measure; each line's own lattice, fitted along and across the
+ * line, must have that pitch within 12 per cent (so all lines agree), and
+ * most of the line's holes must lie on it. The pitch itself must be one
+ * whose glyph grid Sievra's hole template can match: a cell within the grid
+ * scale tolerance (0.35) of the template's side. That is
+ *
+ *   200 dpi (template 4 pixels): 2.6 to 5.4 pixels, 0.33 to 0.69 mm;
+ *   300 dpi (template 5 pixels): 3.25 to 6.75 pixels, 0.28 to 0.57 mm;
+ *
+ * (the nominal pitch, 0.5 mm, is 3.9 and 5.9 pixels); a page of another
+ * resolution is held to the millimetres of 200 dpi below 250 dpi and of
+ * 300 dpi from there on. At 200 dpi the holes of a field finer than about
+ * 0.38 mm (3 pixels) are too small to be found reliably. Noise, print,
+ * checkerboards, blank pages and scattered dots read as no character at
+ * all (result 0), and so does a region with more than PERFOCR_MAX_HOLES
+ * hole-sized spots. A field
  * turned by up to PERFOCR_MAX_TURN_DEG degrees (a page the straightener
  * left turned) is read along its own lines; its boxes are then the upright
  * rectangles around the turned glyph grids. It writes

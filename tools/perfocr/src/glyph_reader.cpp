@@ -51,6 +51,14 @@ constexpr int kMinAgreeingHoles = 2;
 constexpr double kLatticeSlack = 0.3;
 constexpr double kMinOnLattice = 0.8;
 
+// A line's own lattice, fitted along each axis, must have the pitch the
+// field's holes measure, within this share: the holes of a perforated field
+// are punched on one lattice, so every line shows the same spacing. Spots
+// that only happen to lie in rows (a dot screen turned against the rows,
+// dots jittered about a grid) give a line whose spacing is not the one
+// their nearest neighbours measure.
+constexpr double kPitchAgreement = 0.12;
+
 bool cluster_fits_glyph(const std::vector<Cell>& members, int first_col, int first_row) {
     for (const Cell& m : members)
         if (m.col - first_col >= kGlyphColumns || m.row - first_row >= kSlotRows) return false;
@@ -91,10 +99,12 @@ ReadChar read_cells(const std::vector<Cell>& members, int first_col, int first_r
 // cell are one grid line; the step between neighbouring grid lines is
 // rounded to whole cells locally, so a small error in `pitch` never adds
 // up along a long line. Fills `index` (per position, in the given order)
-// and returns the fitted pitch and the position of grid line 0.
+// and returns the fitted pitch and the position of grid line 0. With a
+// single grid line there is nothing to fit: the pitch is `pitch`.
 struct AxisFit {
     double pitch = 0;
     double first = 0;
+    bool agrees = true;  // the fitted pitch is `pitch` within kPitchAgreement
 };
 AxisFit index_axis(const std::vector<double>& values, double pitch, std::vector<int>& index) {
     std::vector<std::size_t> order(values.size());
@@ -146,7 +156,7 @@ AxisFit index_axis(const std::vector<double>& values, double pitch, std::vector<
             fit.pitch = (n * slc - sl * sc) / denom;
             fit.first = (sc - fit.pitch * sl) / n;
         }
-        if (!(fit.pitch > 0.8 * pitch && fit.pitch < 1.25 * pitch)) fit = AxisFit{pitch, centres[0]};
+        fit.agrees = std::abs(fit.pitch - pitch) <= kPitchAgreement * pitch;
     }
     return fit;
 }
@@ -167,8 +177,10 @@ std::vector<ReadChar> read_line(std::vector<Cell> line, double pitch) {
         line[i].row = rows[i];
         slots_fit = slots_fit && cols[i] % kSlotColumns < kGlyphColumns && rows[i] < kSlotRows;
     }
-    // Perforation lies on one lattice along the whole line; scattered spots
-    // (noise, dirt) that happen to form a line do not.
+    // Perforation lies on one lattice along the whole line, of the pitch
+    // all the field's holes show; scattered spots (noise, dirt) that happen
+    // to form a line do not.
+    if (!fx.agrees || !fy.agrees) return {};
     std::size_t on_lattice = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const double dx = xs[i] - (fx.first + cols[i] * fx.pitch);

@@ -1,5 +1,8 @@
 #include "hole_finder.h"
 
+#include "common/resolution.h"
+#include "glyph_table_data.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -80,9 +83,20 @@ std::vector<HoleCentre> find_holes(const RegionRaster& region) {
     return holes;
 }
 
+PitchRange perforation_pitch_range(double pixels_per_mm) {
+    // The template is a size in pixels at its own resolution; a page of
+    // another resolution is held to the same millimetres.
+    const bool high = pixels_per_mm * 25.4 >= 250;
+    const double template_side = high ? sievra_glyphs::kHoleTemplate300Size : sievra_glyphs::kHoleTemplate200Size;
+    const double template_ppmm = (high ? common::kPelsPerMetre300Dpi : common::kPelsPerMetre200Dpi) / 1000.0;
+    const double side = template_side * pixels_per_mm / template_ppmm;
+    const double tolerance = sievra_glyphs::kGridScaleTolerance;
+    return PitchRange{(1 - tolerance) * side, (1 + tolerance) * side};
+}
+
 bool is_perforation_pitch(double pitch, double pixels_per_mm) {
-    const double nominal = kPerforationPitchMm * pixels_per_mm;
-    return pitch >= 0.8 * nominal && pitch <= 1.2 * nominal;
+    const PitchRange range = perforation_pitch_range(pixels_per_mm);
+    return pitch >= range.min && pitch <= range.max;
 }
 
 double hole_pitch(const std::vector<HoleCentre>& holes, double pixels_per_mm) {
@@ -170,8 +184,7 @@ double pitch_from_distances(std::vector<double> nearest, double pixels_per_mm) {
             sum += d;
             ++count;
         }
-    const double pitch = count > 0 ? sum / count : quartile;
-    return std::clamp(pitch, 0.3 * pixels_per_mm, 0.8 * pixels_per_mm);
+    return count > 0 ? sum / count : quartile;
 }
 
 }  // namespace perfocr

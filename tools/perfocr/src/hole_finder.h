@@ -19,22 +19,34 @@ struct HoleCentre {
 // region is no perforated field.
 inline constexpr std::size_t kMaxHoles = 16384;
 
-// Distance of neighbouring holes on a perforated card.
+// Distance of neighbouring holes on a perforated card, as made.
 inline constexpr double kPerforationPitchMm = 0.5;
+
+// The hole pitches that are read at a resolution, pixels: those whose
+// glyph grids the caller's hole template can match, a cell within the grid
+// scale tolerance of the template's side (4 pixels at 200 dpi, 5 at 300
+// dpi). Other resolutions take the millimetre range of 200 dpi below 250
+// dpi and of 300 dpi from there on.
+struct PitchRange {
+    double min = 0;
+    double max = 0;
+};
+PitchRange perforation_pitch_range(double pixels_per_mm);
 
 // Centres of the hole-sized dark spots of the region, top row first. Spots
 // wider than 0.6 mm (print, photo edges, holes run together) are not holes. The search
 // stops after kMaxHoles + 1 spots.
 std::vector<HoleCentre> find_holes(const RegionRaster& region);
 
-// Whether a measured pitch (pixels) is the perforation pitch at the
-// resolution, within a fifth either way. Noise, dense dots and print
-// measure far off it.
+// Whether a measured pitch (pixels) lies in perforation_pitch_range. Dense
+// noise and dots measure below it. Whether the holes really lie on a
+// lattice of that pitch is decided line by line when they are read.
 bool is_perforation_pitch(double pitch, double pixels_per_mm);
 
 // Distance between neighbouring holes, from the lower quartile of the
-// nearest-neighbour distances (robust to holes left out), kept within 0.3
-// to 0.8 mm; 0.5 mm when there are too few holes.
+// nearest-neighbour distances (robust to holes left out; neighbours
+// farther than 0.8 mm are not looked for); 0.5 mm when there are too few
+// holes.
 double hole_pitch(const std::vector<HoleCentre>& holes, double pixels_per_mm);
 
 // The pitch from the nearest-neighbour distances of the holes (the second
