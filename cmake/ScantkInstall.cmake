@@ -50,7 +50,12 @@ function(scantk_pkg_config name library description)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/scantk-${name}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()
 foreach(lib IN LISTS scantk_libraries)
-  scantk_pkg_config(${lib} ${lib} "scantk ${lib} library")
+  # A library may be built under a file name of its own (scantk_mrz).
+  get_target_property(file_name ${lib} OUTPUT_NAME)
+  if(NOT file_name)
+    set(file_name ${lib})
+  endif()
+  scantk_pkg_config(${lib} ${file_name} "scantk ${lib} library")
 endforeach()
 scantk_pkg_config(imageio scantk_imageio "scantk image loader: BMP, PNG, JPEG and TIFF pages as packed DIBs")
 

@@ -13,6 +13,9 @@ packages=(cmake ninja-build g++ pkg-config libopencv-dev libzint-dev libpng-dev 
 packages+=(clang libclang-rt-14-dev libtsan2)
 # WebP and GIF pages in the image loader.
 packages+=(libwebp-dev libgif-dev)
+# The machine-readable zone reader: its country codes (iso-codes), the OCR-B
+# typeface its character templates are rendered from, and FreeType to render it.
+packages+=(iso-codes fonts-ocr-b libfreetype-dev)
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libzxing-dev libzbar-dev libopencv-contrib-dev)
 fi

@@ -1,0 +1,23 @@
+# Writes OUTPUT, a C++ list of the ISO 3166-1 alpha-3 codes found in INPUT
+# (iso_3166-1.json of Debian's iso-codes), sorted, one string a code:
+#   cmake -DINPUT=... -DOUTPUT=... -P country_codes.cmake
+file(READ "${INPUT}" json)
+string(REGEX MATCHALL "\"alpha_3\": *\"[A-Z][A-Z][A-Z]\"" entries "${json}")
+set(codes "")
+foreach(entry IN LISTS entries)
+  string(REGEX REPLACE ".*\"([A-Z][A-Z][A-Z])\"$" "\\1" code "${entry}")
+  list(APPEND codes "${code}")
+endforeach()
+list(REMOVE_DUPLICATES codes)
+list(SORT codes)
+list(LENGTH codes count)
+if(count LESS 200)
+  message(FATAL_ERROR "${INPUT} holds only ${count} alpha-3 codes")
+endif()
+set(text "// Generated from ${INPUT} by country_codes.cmake: do not edit.\n")
+foreach(code IN LISTS codes)
+  string(APPEND text "\"${code}\",\n")
+endforeach()
+file(WRITE "${OUTPUT}.tmp" "${text}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

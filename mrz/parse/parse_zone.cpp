@@ -1,0 +1,193 @@
+#include "parse/parse_zone.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "parse/countries.h"
+#include "parse/layout.h"
+#include "parse/repair.h"
+#include "parse/zone_checks.h"
+
+namespace mrz {
+
+namespace {
+
+template <std::size_t N>
+void put(char (&out)[N], std::string_view text) {
+    const std::size_t n = std::min(text.size(), N - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+std::string span_text(const ZoneLines& text, const Span& s) {
+    if (s.length == 0) return {};
+    return text[static_cast<std::size_t>(s.line)].substr(static_cast<std::size_t>(s.start),
+                                                         static_cast<std::size_t>(s.length));
+}
+
+std::string without_fillers(std::string_view s) {
+    while (!s.empty() && s.back() == '<') s.remove_suffix(1);
+    std::string out(s);
+    std::replace(out.begin(), out.end(), '<', ' ');
+    return out;
+}
+
+// Runs of fillers become single spaces; none at either end.
+std::string name_part(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '<') {
+            if (!out.empty() && out.back() != ' ') out.push_back(' ');
+        } else {
+            out.push_back(c);
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+void add_finding(MrzResult& r, int kind, const char* field, const std::string& message) {
+    if (r.finding_count >= MRZ_MAX_FINDINGS) return;
+    MrzFinding& f = r.findings[r.finding_count++];
+    f.kind = kind;
+    put(f.field, field);
+    put(f.message, message);
+}
+
+void names(MrzResult& r, const std::string& field) {
+    const std::size_t split = field.find("<<");
+    if (split == std::string::npos) {
+        put(r.fields.primary_identifier, name_part(field));
+        return;
+    }
+    put(r.fields.primary_identifier, name_part(std::string_view(field).substr(0, split)));
+    put(r.fields.secondary_identifier, name_part(std::string_view(field).substr(split + 2)));
+}
+
+void country(MrzResult& r, char (&out)[4], const std::string& raw, const char* field) {
+    std::string code = raw;
+    while (!code.empty() && code.back() == '<') code.pop_back();
+    put(out, code);
+    if (code.find('?') != std::string::npos) return;  // reported as unreadable
+    if (!known_country(code))
+        add_finding(r, MRZ_FINDING_UNKNOWN_COUNTRY, field, "unknown country code \"" + raw + "\"");
+}
+
+void document_number(MrzResult& r, const Layout& layout, const ZoneLines& text) {
+    const NumberRun run = document_number_run(layout, text);
+    std::string number;
+    for (const Position& p : run.characters)
+        number.push_back(text[static_cast<std::size_t>(p.line)][static_cast<std::size_t>(p.index)]);
+    put(r.fields.document_number, without_fillers(number));
+    std::string optional = span_text(text, layout.optional_data);
+    if (run.long_number) {
+        // What follows the number's check digit.
+        const std::size_t used = static_cast<std::size_t>(run.check.index - layout.optional_data.start + 1);
+        optional = optional.substr(std::min(used, optional.size()));
+        while (!optional.empty() && optional.front() == '<') optional.erase(0, 1);
+    }
+    put(r.fields.optional_data, without_fillers(optional));
+}
+
+void dates(MrzResult& r, const Layout& layout, const ZoneLines& text, const Date& today) {
+    const std::string birth = span_text(text, layout.birth_date);
+    const std::string expiry = span_text(text, layout.expiry_date);
+    const DocumentDates d = document_dates(birth, expiry, today);
+    if (d.birth) put(r.fields.birth_date, iso_date(*d.birth));
+    else if (birth.find('?') == std::string::npos)
+        add_finding(r, MRZ_FINDING_BAD_DATE, "birth_date", "birth date \"" + birth + "\" is no calendar date");
+    if (d.expiry) put(r.fields.expiry_date, iso_date(*d.expiry));
+    else if (expiry.find('?') == std::string::npos)
+        add_finding(r, MRZ_FINDING_BAD_DATE, "expiry_date", "expiry date \"" + expiry + "\" is no calendar date");
+}
+
+void fields(MrzResult& r, const Layout& layout, const ZoneLines& text, const Date& today) {
+    const std::string code = span_text(text, layout.document_code);
+    put(r.fields.document_code, without_fillers(code));
+    if (std::string_view("ACIPV").find(code[0]) == std::string_view::npos && code[0] != '?')
+        add_finding(r, MRZ_FINDING_BAD_VALUE, "document_code", "document code \"" + code + "\" is not A, C, I, P or V");
+    country(r, r.fields.issuing_state, span_text(text, layout.issuing_state), "issuing_state");
+    names(r, span_text(text, layout.name));
+    document_number(r, layout, text);
+    country(r, r.fields.nationality, span_text(text, layout.nationality), "nationality");
+    dates(r, layout, text, today);
+    const char sex = span_text(text, layout.sex)[0];
+    if (sex == 'M' || sex == 'F' || sex == 'X' || sex == '<') put(r.fields.sex, sex == '<' ? "X" : std::string(1, sex));
+    else if (sex != '?')
+        add_finding(r, MRZ_FINDING_BAD_VALUE, "sex", std::string("sex \"") + sex + "\" is not M, F, X or <");
+    put(r.fields.optional_data_2, without_fillers(span_text(text, layout.optional_data_2)));
+}
+
+}  // namespace
+
+bool parse_zone(MrzResult& r, const Date& today) {
+    if (r.line_count < 1 || r.line_count > MRZ_MAX_LINES) return false;
+    const int length = r.lines[0].length;
+    for (int l = 1; l < r.line_count; ++l)
+        if (r.lines[l].length != length) return false;
+    const int format = format_of(r.line_count, length, r.lines[0].characters[0].read);
+    if (format == 0) return false;
+    const Layout& layout = layout_of(format);
+    const RepairedZone zone = repair_zone(layout, r.lines);
+
+    r.format = format;
+    r.fields = MrzFields{};
+    r.finding_count = 0;
+    int unread = 0;
+    float lowest = 1.0f;
+    for (int l = 0; l < layout.lines; ++l) {
+        MrzLine& line = r.lines[l];
+        for (int i = 0; i < layout.length; ++i) {
+            MrzCharacter& c = line.characters[i];
+            c.value = zone.text[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)];
+            c.repaired = zone.changed[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)] ? 1 : 0;
+            line.text[i] = c.value;
+            if (c.value == '?') ++unread;
+            float confidence = c.value == c.read ? c.confidence : 0.0f;
+            for (int a = 0; a < MRZ_ALTERNATIVES; ++a)
+                if (c.value != c.read && c.alternatives[a] == c.value) confidence = c.alternative_confidence[a];
+            lowest = std::min(lowest, confidence);
+        }
+        line.text[layout.length] = '\0';
+    }
+    r.confidence = lowest;
+
+    fields(r, layout, zone.text, today);
+    const auto checks = zone_checks(layout, zone.text);
+    bool all = true;
+    for (int k = 0; k < MRZ_CHECK_COUNT; ++k) {
+        const CheckState& s = checks[static_cast<std::size_t>(k)];
+        MrzCheck& c = r.checks[k];
+        c = MrzCheck{};
+        if (!s.present) continue;
+        c.present = 1;
+        c.passed = s.passed ? 1 : 0;
+        c.digit = s.digit;
+        c.computed = s.computed;
+        bool changed =
+            zone.changed[static_cast<std::size_t>(s.digit_at.line)][static_cast<std::size_t>(s.digit_at.index)];
+        for (const Position& p : s.covered)
+            changed = changed || zone.changed[static_cast<std::size_t>(p.line)][static_cast<std::size_t>(p.index)];
+        c.repaired = s.passed && changed ? 1 : 0;
+        if (s.passed) continue;
+        all = false;
+        char message[96];
+        std::snprintf(message, sizeof message, "%s check digit %c, computed %c", mrz_check_name(k), s.digit,
+                      s.computed);
+        add_finding(r, MRZ_FINDING_CHECK_FAILED, mrz_check_name(k), message);
+    }
+    if (unread > 0)
+        add_finding(r, MRZ_FINDING_UNREADABLE, "", std::to_string(unread) + " characters could not be read");
+    int repaired = 0;
+    for (int l = 0; l < layout.lines; ++l)
+        for (int i = 0; i < layout.length; ++i) repaired += r.lines[l].characters[i].repaired;
+    if (repaired > 0)
+        add_finding(r, MRZ_FINDING_REPAIRED, "", std::to_string(repaired) + " characters taken from the alternatives");
+    r.valid = all && unread == 0 ? 1 : 0;
+    return true;
+}
+
+}  // namespace mrz

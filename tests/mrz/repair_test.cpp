@@ -1,0 +1,101 @@
+// The confusion repair on lines made by hand: look-alikes in places that
+// take only digits or only letters, alternatives tried where a check
+// digit fails, and what is never done (guessing an unread character,
+// keeping a change that does not make every check pass).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "entry/parse_text.h"
+#include "fixtures/documents.h"
+#include "mrz.h"
+#include "parse/parse_zone.h"
+
+namespace {
+
+constexpr mrz::Date kToday{2027, 1, 3};
+
+// The specimen as read, with one character read as `read` and, where
+// given, the alternative `alternative` at `confidence`.
+MrzResult reading(int format, int line, int index, char read, char alternative = 0, float confidence = 0) {
+    MrzResult r{};
+    EXPECT_TRUE(mrz::lines_of_text(mrz_fixtures::zone_text(mrz_fixtures::specimen(format)).c_str(), r));
+    for (int l = 0; l < r.line_count; ++l)
+        for (int i = 0; i < r.lines[l].length; ++i) r.lines[l].characters[i].confidence = 0.9f;
+    MrzCharacter& c = r.lines[line].characters[index];
+    c.read = read;
+    c.confidence = 0.5f;
+    c.alternatives[0] = alternative;
+    c.alternative_confidence[0] = confidence;
+    EXPECT_TRUE(mrz::parse_zone(r, kToday));
+    return r;
+}
+
+TEST(Repair, LookAlikesAndAlternatives) {
+    struct Case {
+        const char* what;
+        int format, line, index;
+        char read, alternative;
+        float confidence;
+        char kept;
+        int valid;
+    };
+    const Case cases[] = {
+        // Places of one kind: the look-alike, with or without alternatives.
+        {"O in a birth date", MRZ_TD3, 1, 15, 'O', 0, 0, '0', 1},
+        {"B in a birth date", MRZ_TD2, 1, 16, 'B', 0, 0, '8', 1},
+        {"B in a check digit, no alternative", MRZ_TD2, 1, 35, 'B', 0, 0, '8', 0},
+        {"S in an expiry date", MRZ_TD1, 1, 13, 'S', 0, 0, '5', 1},
+        {"5 in a name", MRZ_TD3, 0, 9, '5', 0, 0, 'S', 1},
+        {"0 in the issuing state", MRZ_MRVB, 0, 4, '0', 0, 0, 'O', 1},
+        {"8 in a name, B by alternative", MRZ_TD1, 2, 0, '8', 'E', 0.3f, 'E', 1},
+        // Places of any kind: decided by the check digit.
+        {"O for 0 in a document number", MRZ_TD3, 1, 5, 'O', 0, 0, '0', 1},
+        {"alternative restores the number", MRZ_TD3, 1, 1, '6', '8', 0.2f, '8', 1},
+        {"alternative that does not pass", MRZ_TD3, 1, 1, '6', '7', 0.2f, '6', 0},
+        {"weak alternative is no evidence", MRZ_MRVA, 1, 1, '6', '8', 0.001f, '6', 0},
+        {"composite digit misread", MRZ_TD3, 1, 43, '6', '0', 0.3f, '0', 1},
+        {"unread stays unread", MRZ_TD3, 1, 2, '?', 0, 0, '?', 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MrzResult r = reading(c.format, c.line, c.index, c.read, c.alternative, c.confidence);
+        const MrzCharacter& kept = r.lines[c.line].characters[c.index];
+        EXPECT_EQ(kept.value, c.kept);
+        EXPECT_EQ(kept.read, c.read);
+        EXPECT_EQ(kept.repaired, c.kept != c.read ? 1 : 0);
+        EXPECT_EQ(r.lines[c.line].text[c.index], c.kept);
+        EXPECT_EQ(r.valid, c.valid);
+        for (const MrzCheck& check : r.checks)
+            if (check.present && !check.passed) {
+                EXPECT_FALSE(check.repaired);
+            }
+    }
+}
+
+// A failing check whose field holds no repairable character keeps what
+// was read, and the other fields' repairs stay with it.
+TEST(Repair, NothingKeptWithoutEveryCheckPassing) {
+    MrzResult r = reading(MRZ_TD3, 1, 1, '6', '8', 0.2f);
+    EXPECT_EQ(r.valid, 1);
+    EXPECT_TRUE(r.checks[MRZ_CHECK_DOCUMENT_NUMBER].repaired);
+    EXPECT_TRUE(r.checks[MRZ_CHECK_COMPOSITE].repaired);
+    EXPECT_FALSE(r.checks[MRZ_CHECK_BIRTH_DATE].repaired);
+
+    // Two fields wrong, one of them beyond repair: the other is not
+    // repaired either, since no choice makes the zone pass.
+    MrzResult two{};
+    ASSERT_TRUE(mrz::lines_of_text(mrz_fixtures::zone_text(mrz_fixtures::specimen(MRZ_TD3)).c_str(), two));
+    MrzCharacter& number = two.lines[1].characters[1];
+    number.read = '6';
+    number.confidence = 0.5f;
+    number.alternatives[0] = '8';
+    number.alternative_confidence[0] = 0.3f;
+    two.lines[1].characters[15].read = '3';  // birth date 740812 -> 743812, no alternatives
+    ASSERT_TRUE(mrz::parse_zone(two, kToday));
+    EXPECT_EQ(two.valid, 0);
+    EXPECT_EQ(two.lines[1].characters[1].value, '6');
+    EXPECT_FALSE(two.checks[MRZ_CHECK_DOCUMENT_NUMBER].passed);
+}
+
+}  // namespace
