@@ -23,18 +23,18 @@ using common::GreyImagePtr;
 // Correction and decoding of a reading with status 0 (or, with erasures,
 // one that left too many cells unread).
 bool finish_reading(ReadingBuffers& work, const CodewordMatrix& matrix, const SymbolDecode& result, char* text,
-                    short* textLength, short* corrected, bool erasures) {
+                    short* textLength, short* corrected, bool erasures, LattixSymbolInfo* info) {
     const int count = flatten_codewords(matrix, std::trunc(result.codeword_count), work.codewords);
     const int level = static_cast<int>(std::trunc(result.level));
     const int erased = erasures ? unread_cells(matrix, count, work.erasures) : 0;
     return correct_and_decode(work.codewords, count, level, work.text, text, textLength, corrected,
-                              std::span<const int>(work.erasures, static_cast<std::size_t>(erased)));
+                              std::span<const int>(work.erasures, static_cast<std::size_t>(erased)), info);
 }
 
 }  // namespace
 
 bool correct_and_decode(std::int32_t* cw, int count, int level, std::uint8_t* buffer, char* text, short* textLength,
-                        short* corrected, std::span<const int> erasures) {
+                        short* corrected, std::span<const int> erasures, LattixSymbolInfo* info) {
     build_gf_tables();
     const int fixes = correct_codewords(cw, count, level, erasures);
     *corrected = static_cast<short>(fixes);
@@ -46,12 +46,14 @@ bool correct_and_decode(std::int32_t* cw, int count, int level, std::uint8_t* bu
     if (!plausible_length_descriptor(cw[0], count, level)) return false;
     std::memset(buffer, 0, kMaxDecodedBytes);
     int length = 0;
+    LattixSymbolInfo symbol_info;
     // A decode that fails (a length descriptor beyond the codewords, data
     // that does not fit) is no success, whatever the corrector said.
-    if (decode_codewords(buffer, cw, count, &length) != kDecodeOk) return false;
+    if (decode_codewords(buffer, cw, count, &length, &symbol_info) != kDecodeOk) return false;
     if (length < 1 || length > static_cast<int>(kMaxDecodedBytes)) return false;
     std::memcpy(text, buffer, static_cast<std::size_t>(length));
     *textLength = static_cast<short>(length);
+    if (info != nullptr) *info = symbol_info;
     return true;
 }
 
@@ -105,7 +107,7 @@ int unread_cells(const CodewordMatrix& matrix, int count, int* erasures) {
 }
 
 int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work, char* text, short* textLength,
-                 short* corrected, bool erasures) {
+                 short* corrected, bool erasures, LattixSymbolInfo* info) {
     const GlobalBlock block(cut_out_matrix(cut));
     if (!block) return LATTIX_NO_MEMORY;
     const PreparedSymbol symbol = prepare_symbol(block.get(), cut.rows, cut.cols, mean);
@@ -119,7 +121,7 @@ int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work
         // many for erasures.
         const bool too_many_unread = a.status == kSymbolTrimmedAway && matrix.rows > 0 && result.codeword_count > 0;
         if (a.status == kSymbolOk || (erasures && too_many_unread)) {
-            a.decoded = finish_reading(work, matrix, result, text, textLength, corrected, erasures);
+            a.decoded = finish_reading(work, matrix, result, text, textLength, corrected, erasures, info);
             if (a.decoded) a.status = kSymbolOk;
         }
         decoded = decoded || a.decoded;
@@ -129,7 +131,7 @@ int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work
 }
 
 int read_candidates(const common::GreyImage& grey, double mean, const common::CandidateRectangle* rectangles, int found,
-                    char* text, short* textLength, short* corrected) {
+                    char* text, short* textLength, short* corrected, LattixSymbolInfo* info) {
     ReadingBuffers work;
     int status = LATTIX_NO_CANDIDATE;
     bool tried = false;
@@ -139,7 +141,7 @@ int read_candidates(const common::GreyImage& grey, double mean, const common::Ca
             if (!tried && region_fits(grey, rectangles[k])) status = LATTIX_NO_MEMORY;
             continue;
         }
-        const int result = read_cut_out(*cut, mean, work, text, textLength, corrected);
+        const int result = read_cut_out(*cut, mean, work, text, textLength, corrected, false, info);
         if (result == 0) return 0;
         // A cut-out matrix that could not be made is no attempt.
         if (result == LATTIX_NO_MEMORY) {

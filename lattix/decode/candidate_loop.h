@@ -38,8 +38,11 @@ struct ReadingBuffers {
 // that left more of them than the driver allows (-1) is corrected too:
 // 2 x errors + erasures within the check codewords can be repaired, and
 // the two verification syndromes still decide.
+//
+// `info`, when given, receives on success what the symbol says about its
+// data (Macro PDF417 segment, ECIs, reader initialisation); so below.
 int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work, char* text, short* textLength,
-                 short* corrected, bool erasures = false);
+                 short* corrected, bool erasures = false, LattixSymbolInfo* info = nullptr);
 
 // The candidate loop: cuts each of the `found` rectangles out of the grey
 // page in turn and reads it; the first that decodes ends the loop.
@@ -47,7 +50,7 @@ int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work
 // there was none, LATTIX_NO_MEMORY when no cut-out could be made), with
 // text and textLength untouched.
 int read_candidates(const common::GreyImage& grey, double mean, const common::CandidateRectangle* rectangles, int found,
-                    char* text, short* textLength, short* corrected);
+                    char* text, short* textLength, short* corrected, LattixSymbolInfo* info = nullptr);
 
 // What one decode attempt of a rectangle gave: the driver's status and,
 // for status 0, whether correction and decoding succeeded.
@@ -77,7 +80,7 @@ int flatten_codewords(const CodewordMatrix& matrix, double count, std::int32_t* 
 // `erasures` (indices into cw of codewords that were not read, ascending)
 // are corrected as erasures; none gives the plain correction.
 bool correct_and_decode(std::int32_t* cw, int count, int level, std::uint8_t* buffer, char* text, short* textLength,
-                        short* corrected, std::span<const int> erasures = {});
+                        short* corrected, std::span<const int> erasures = {}, LattixSymbolInfo* info = nullptr);
 
 // The indices below `count` of the matrix's unread cells (-1), row by row,
 // into `erasures`; returns how many.

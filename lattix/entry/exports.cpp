@@ -8,15 +8,17 @@
 
 namespace {
 
-int read_checked(BITMAPINFOHEADER* image, char* text, short* textLength, short* corrected, bool second_chance) {
+int read_checked(BITMAPINFOHEADER* image, char* text, short* textLength, short* corrected, bool second_chance,
+                 LattixSymbolInfo* info = nullptr) {
     if (image == nullptr || text == nullptr || textLength == nullptr || corrected == nullptr)
         return LATTIX_BAD_ARGUMENT;
     const int check = lattix::check_page_header(*image);
     if (check != 0) return check;
     // Whatever stops the call (in practice, memory running out) is
     // reported as LATTIX_NO_MEMORY.
-    return platform::guarded<int>(
-        LATTIX_NO_MEMORY, [&] { return lattix::read_licence(image, text, textLength, corrected, second_chance); });
+    return platform::guarded<int>(LATTIX_NO_MEMORY, [&] {
+        return lattix::read_licence(image, text, textLength, corrected, second_chance, info);
+    });
 }
 
 }  // namespace
@@ -31,4 +33,16 @@ int lattix_read_licence(BITMAPINFOHEADER* image, char* text, short* textLength, 
 
 int lattix_read_licence_strict(BITMAPINFOHEADER* image, char* text, short* textLength, short* corrected) {
     return read_checked(image, text, textLength, corrected, false);
+}
+
+int lattix_read_licence_info(BITMAPINFOHEADER* image, char* text, short* textLength, short* corrected,
+                             LattixSymbolInfo* info) {
+    if (info == nullptr) return LATTIX_BAD_ARGUMENT;
+    return read_checked(image, text, textLength, corrected, true, info);
+}
+
+int lattix_read_licence_strict_info(BITMAPINFOHEADER* image, char* text, short* textLength, short* corrected,
+                                    LattixSymbolInfo* info) {
+    if (info == nullptr) return LATTIX_BAD_ARGUMENT;
+    return read_checked(image, text, textLength, corrected, false, info);
 }

@@ -10,7 +10,8 @@
 
 namespace lattix {
 
-int read_licence(const BITMAPINFOHEADER* page, char* text, short* textLength, short* corrected, bool second_chance) {
+int read_licence(const BITMAPINFOHEADER* page, char* text, short* textLength, short* corrected, bool second_chance,
+                 LattixSymbolInfo* info) {
     const common::GreyImagePtr grey = grey_page(page);
     if (!grey) return LATTIX_NO_MEMORY;
     const double mean = mean_grey(*grey);
@@ -18,12 +19,12 @@ int read_licence(const BITMAPINFOHEADER* page, char* text, short* textLength, sh
     common::CandidateRectangle rectangles[common::kMaxLocatorCandidates];
     const int found = common::locate_candidates(common::pdf417_locator_parameters(page->biYPelsPerMeter), *grey,
                                                 rectangles, common::kMaxLocatorCandidates);
-    const int status =
-        found > 0 ? read_candidates(*grey, mean, rectangles, found, text, textLength, corrected) : LATTIX_NO_CANDIDATE;
+    const int status = found > 0 ? read_candidates(*grey, mean, rectangles, found, text, textLength, corrected, info)
+                                 : LATTIX_NO_CANDIDATE;
     if (status == 0 || !second_chance) return status;
     const short first_corrected = *corrected;
-    if (read_second_chance(*grey, page->biYPelsPerMeter, rectangles, std::max(found, 0), text, textLength, corrected) ==
-        0)
+    if (read_second_chance(*grey, page->biYPelsPerMeter, rectangles, std::max(found, 0), text, textLength, corrected,
+                           {}, info) == 0)
         return 0;
     *corrected = first_corrected;
     return status;

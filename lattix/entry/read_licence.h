@@ -2,6 +2,7 @@
 // candidate loop first and the second chance after it.
 #pragma once
 
+#include "lattix.h"
 #include "scantk_types.h"
 
 namespace lattix {
@@ -13,7 +14,9 @@ namespace lattix {
 // failed second chance leaves no trace. Returns 0 with text, textLength
 // and corrected written, or a LATTIX_* failure code with text and
 // textLength untouched. The page header must have passed
-// check_page_header; the pointers must not be null.
-int read_licence(const BITMAPINFOHEADER* page, char* text, short* textLength, short* corrected, bool second_chance);
+// check_page_header; the pointers must not be null, except `info`, which
+// when given receives on success what the symbol says about its data.
+int read_licence(const BITMAPINFOHEADER* page, char* text, short* textLength, short* corrected, bool second_chance,
+                 LattixSymbolInfo* info = nullptr);
 
 }  // namespace lattix

@@ -79,9 +79,9 @@ SCANTK_EXPORT int lattix_read_licence_strict(BITMAPINFOHEADER* image, char* text
 typedef struct LattixSymbolInfo {
     // Macro PDF417: the symbol is one segment of a file spread over several
     // symbols (control block 928 after the data).
-    int macro;            // 1 when the symbol carries a control block
-    int segment_index;    // the segment's index, counted from 0 (-1 when unreadable)
-    int last_segment;     // 1 when the block ends with the terminator 922
+    int macro;          // 1 when the symbol carries a control block
+    int segment_index;  // the segment's index, counted from 0 (-1 when unreadable)
+    int last_segment;   // 1 when the block ends with the terminator 922
     // The file id shared by all segments of the file: each of its codewords
     // as three digits ("001" "234" gives "001234").
     char file_id[LATTIX_INFO_TEXT];
@@ -107,6 +107,14 @@ typedef struct LattixSymbolInfo {
     int reader_init;
 } LattixSymbolInfo;
 
+// lattix_read_licence and lattix_read_licence_strict that also give what
+// the symbol says about its data: the text, length and result are the same
+// call's, and on success *info is written (on failure it is left as it
+// was). info must not be null (LATTIX_BAD_ARGUMENT).
+SCANTK_EXPORT int lattix_read_licence_info(BITMAPINFOHEADER* image, char* text, short* textLength, short* corrected,
+                                           LattixSymbolInfo* info);
+SCANTK_EXPORT int lattix_read_licence_strict_info(BITMAPINFOHEADER* image, char* text, short* textLength,
+                                                  short* corrected, LattixSymbolInfo* info);
 #ifdef __cplusplus
 }
 #endif

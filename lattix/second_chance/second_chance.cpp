@@ -157,8 +157,13 @@ SampleFrame rescaled(SampleFrame f, double scale, double row_scale) {
 class Attempts {
 public:
     Attempts(const common::GreyImage& page, double measure_scale, const SecondChanceLimits& limits, char* text,
-             short* textLength, short* corrected)
-        : page_(page), measure_scale_(measure_scale), text_(text), length_(textLength), corrected_(corrected) {
+             short* textLength, short* corrected, LattixSymbolInfo* info)
+        : page_(page),
+          measure_scale_(measure_scale),
+          text_(text),
+          length_(textLength),
+          corrected_(corrected),
+          info_(info) {
         const double pixels = static_cast<double>(page.rows) * page.cols;
         budget_ = std::min(static_cast<double>(limits.max_cut_out_pixels), limits.max_cut_out_share * pixels);
     }
@@ -258,7 +263,7 @@ private:
     }
 
     int read(const common::GreyImage& cut) {
-        return read_cut_out(cut, margin_threshold(cut), work_, text_, length_, corrected_, true);
+        return read_cut_out(cut, margin_threshold(cut), work_, text_, length_, corrected_, true, info_);
     }
 
     const common::GreyImage& page_;
@@ -266,6 +271,7 @@ private:
     char* text_;
     short* length_;
     short* corrected_;
+    LattixSymbolInfo* info_;
     double budget_ = 0;
     std::vector<SampleFrame> tried_;  // at scale 1
     ReadingBuffers work_;
@@ -274,9 +280,9 @@ private:
 // Reads the candidates in the locator's order, at most limits.max_candidates
 // of them; 0, or the last status.
 int read_located(const Candidates& candidates, const SecondChanceLimits& limits, char* text, short* textLength,
-                 short* corrected) {
-    const auto attempts =
-        std::make_unique<Attempts>(*candidates.page, candidates.measure_scale, limits, text, textLength, corrected);
+                 short* corrected, LattixSymbolInfo* info) {
+    const auto attempts = std::make_unique<Attempts>(*candidates.page, candidates.measure_scale, limits, text,
+                                                     textLength, corrected, info);
     int status = LATTIX_NO_CANDIDATE;
     int tried = 0;
     for (const common::CandidateRectangle& rect : candidates.rectangles) {
@@ -293,18 +299,20 @@ int read_located(const Candidates& candidates, const SecondChanceLimits& limits,
 }  // namespace
 
 int read_second_chance(const common::GreyImage& page, int resolution, const common::CandidateRectangle* rectangles,
-                       int found, char* text, short* textLength, short* corrected, const SecondChanceLimits& limits) {
+                       int found, char* text, short* textLength, short* corrected, const SecondChanceLimits& limits,
+                       LattixSymbolInfo* info) {
     if (found > 0) {
         Candidates located;
         located.page = &page;
         located.rectangles.assign(rectangles, rectangles + found);
-        return read_located(located, limits, text, textLength, corrected);
+        return read_located(located, limits, text, textLength, corrected, info);
     }
     if (strong_edge_count(page, kPrintStep) < kMinPrintPixels) return LATTIX_NO_CANDIDATE;
     int status = LATTIX_NO_CANDIDATE;
     const auto read_variant = [&](Variant variant) {
         const Candidates candidates = relocate(page, resolution, variant);
-        if (!candidates.rectangles.empty()) status = read_located(candidates, limits, text, textLength, corrected);
+        if (!candidates.rectangles.empty())
+            status = read_located(candidates, limits, text, textLength, corrected, info);
         return status == 0;
     };
     const bool fine_scan = resolution >= kFineScanResolution;

@@ -11,6 +11,7 @@
 
 #include "common/grey_image.h"
 #include "common/locator.h"
+#include "lattix.h"
 
 namespace lattix {
 
@@ -33,9 +34,10 @@ struct SecondChanceLimits {
 // scale, reading each version's candidates until one decodes).
 // `resolution` is the page's pixels per metre. Returns 0 with text, textLength and corrected written, or a
 // negative status with text and textLength untouched (corrected may hold
-// the result of a correction attempt).
+// the result of a correction attempt). `info`, when given, receives on
+// success what the symbol says about its data.
 int read_second_chance(const common::GreyImage& page, int resolution, const common::CandidateRectangle* rectangles,
                        int found, char* text, short* textLength, short* corrected,
-                       const SecondChanceLimits& limits = {});
+                       const SecondChanceLimits& limits = {}, LattixSymbolInfo* info = nullptr);
 
 }  // namespace lattix
