@@ -16,6 +16,7 @@
 #include "output_plan.h"
 #include "page.h"
 #include "status_text.h"
+#include "text_util.h"
 #include "tonalis.h"
 
 namespace scantk_cli {
@@ -63,8 +64,8 @@ Record binarize(const Input& input, const Shared& shared, const Target& target) 
     }
     r.outcome = Outcome::found;
     r.message = "1-bit page written to " + (target.path == "-" ? std::string("standard output") : target.path);
-    if (target.path != "-") r.lines.push_back(target.path);
-    r.fields.key("output").string(target.path);
+    if (target.path != "-") r.lines.push_back(one_line(target.path));
+    r.fields.key("output").utf8(target.path);
     return r;
 }
 

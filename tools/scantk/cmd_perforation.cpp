@@ -79,7 +79,7 @@ Record validate(const Input& front_in, const Input& back_in, const Shared& share
     r.file = front_in.name;
     for (const std::string& note : front.notes) r.notes.push_back("front: " + note);
     for (const std::string& note : back.notes) r.notes.push_back("back: " + note);
-    r.fields.key("back_file").string(back_in.name);
+    r.fields.key("back_file").utf8(back_in.name);
     int rc = 0;
     DocProcInstance* proc = SV_CreateDocProcInstance(front.dib.get(), back.dib.get(), &rc);
     if (proc == nullptr) {

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "imageio/image_file.h"
+#include "text_util.h"
 
 namespace scantk_cli {
 
@@ -68,7 +69,8 @@ const Command* find_command(const std::string& name) {
 }
 
 int usage_error(const char* command, const std::string& message) {
-    std::fprintf(stderr, "scantk %s: %s\nRun 'scantk help %s' for the options.\n", command, message.c_str(), command);
+    std::fprintf(stderr, "scantk %s: %s\nRun 'scantk help %s' for the options.\n", command, one_line(message).c_str(),
+                 command);
     return kExitUsage;
 }
 

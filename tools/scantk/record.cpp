@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "text_util.h"
+
 namespace scantk_cli {
 
 int exit_code_of(Outcome outcome) {
@@ -36,32 +38,37 @@ void print_record(const char* command, const Record& record, bool json, bool sev
     if (json) {
         JsonWriter w;
         w.begin_object();
-        w.key("file").string(record.file);
+        w.key("file").utf8(record.file);
+        // A name that is not UTF-8 also as its bytes, for any reader.
+        if (!is_valid_utf8(record.file))
+            w.key("file_bytes").string(hex_bytes(record.file.data(), static_cast<int>(record.file.size())));
         w.key("status").string(status_word(record.outcome));
         w.key("code");
         if (record.code) w.number(static_cast<long long>(*record.code));
         else w.null();
-        w.key("message").string(record.message);
-        w.key("notes").strings(record.notes);
+        w.key("message").utf8(record.message);
+        w.key("notes").begin_array();
+        for (const std::string& note : record.notes) w.utf8(note);
+        w.end_array();
         std::string line = w.text();
         if (!record.fields.text().empty()) line += ", " + record.fields.text();
         std::printf("%s}\n", line.c_str());
-    } else {
-        // An input that gave nothing still has its line when there are several.
-        if (record.lines.empty() && several) std::printf("%s: \n", record.file.c_str());
-        for (const std::string& line : record.lines) {
-            if (several) std::printf("%s: ", record.file.c_str());
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            if (!record.raw || several) std::fputc('\n', stdout);
-        }
+        return;  // a JSON record carries its own messages
+    }
+    // An input that gave nothing still has its line when there are several.
+    const std::string file = one_line(record.file);
+    if (record.lines.empty() && several) std::printf("%s: \n", file.c_str());
+    for (const std::string& line : record.lines) {
+        if (several) std::printf("%s: ", file.c_str());
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        if (!record.raw || several) std::fputc('\n', stdout);
     }
     // In text mode the messages go to standard error, so that standard
-    // output holds only what was read; a JSON record carries its own.
-    if (json) return;
+    // output holds only what was read.
     for (const std::string& note : record.notes)
-        std::fprintf(stderr, "scantk %s: %s: %s\n", command, record.file.c_str(), note.c_str());
+        std::fprintf(stderr, "scantk %s: %s: %s\n", command, file.c_str(), one_line(note).c_str());
     if (record.outcome != Outcome::found)
-        std::fprintf(stderr, "scantk %s: %s: %s\n", command, record.file.c_str(), record.message.c_str());
+        std::fprintf(stderr, "scantk %s: %s: %s\n", command, file.c_str(), one_line(record.message).c_str());
 }
 
 }  // namespace scantk_cli

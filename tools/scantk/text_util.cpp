@@ -17,6 +17,28 @@ std::string hex_bytes(const char* data, int length) {
     return out;
 }
 
+std::string one_line(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    static const char digits[] = "0123456789abcdef";
+                    out += "\\x";
+                    out += digits[c >> 4];
+                    out += digits[c & 15];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out;
+}
+
 std::vector<std::string> nul_separated(const char* buffer, std::size_t size, std::size_t limit) {
     std::vector<std::string> texts;
     if (buffer == nullptr) return texts;
