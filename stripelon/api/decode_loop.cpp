@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "api/line_pass.h"
 #include "api/page_check.h"
 #include "api/region_conversion.h"
 #include "decoders/decoders.h"
@@ -144,6 +145,13 @@ int decode_image(const DecodeRequest& q) {
     const bool second_chance = q.second_chance && known_symbology(q.barcode_type) && copy_list(regions.list, as_given);
     int result =
         decode_region_list(page, q.barcode_type, regions.list, q.codeline, q.max_buffer_size, diagnostics, q.direction);
+    if (result == STP_NOTHING_DECODED && second_chance) {
+        const bool whole_page = automatic || (q.pos_x == -1 && q.pos_y == -1 && q.size_w == -1 && q.size_h == -1);
+        const BarRegion area = whole_page ? BarRegion{0, 0, page->biWidth, page->biHeight}
+                                          : widened_area(as_given[0], page->biWidth, page->biHeight);
+        result =
+            read_lines_of_page(page, area, q.barcode_type, q.codeline, q.max_buffer_size, regions.list, q.direction);
+    }
     if (result == STP_NOTHING_DECODED && second_chance) {
         result = read_second_chance(q, automatic, as_given, regions.list, diagnostics);
         if (result == STP_NO_ROOM) {

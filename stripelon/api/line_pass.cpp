@@ -1,0 +1,54 @@
+#include "api/line_pass.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/grey_conversion.h"
+#include "common/grey_image.h"
+#include "diag/trace.h"
+#include "lines/line_reader.h"
+#include "platform/heap.h"
+#include "scan/workspace.h"
+
+namespace stripelon {
+
+BarRegion widened_area(const BarRegion& r, int cols, int rows) {
+    const long long x0 = std::max(0LL, static_cast<long long>(r.x) - r.width / 8);
+    const long long y0 = std::max(0LL, static_cast<long long>(r.y));
+    const long long x1 = std::min(static_cast<long long>(cols), static_cast<long long>(r.x) + r.width + r.width / 8);
+    const long long y1 = std::min(static_cast<long long>(rows), static_cast<long long>(r.y) + r.height);
+    if (x1 <= x0 || y1 <= y0) return BarRegion{0, 0, 0, 0};
+    return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
+int read_lines_of_page(BITMAPINFOHEADER* page, const BarRegion& area, int barcode_type, char* codeline,
+                       int max_buffer_size, BarRegion*& list, int* direction) {
+    // Two bytes stay for the closing NULs, as in the region loop.
+    const int budget = max_buffer_size - 2;
+    if (budget < 2) return STP_NOTHING_DECODED;
+    Workspace* work = thread_workspace();
+    if (work == nullptr) return STP_NOTHING_DECODED;
+    const common::GreyImagePtr grey(common::new_grey_image_of(page, common::kGrey8Step17));
+    if (!grey) return STP_NOTHING_DECODED;
+    // The decoders' trace lines belong to the region loop's attempts.
+    const diag::TracePause pause;
+    LineReading reading;
+    if (!read_along_lines(grey->view(), area, barcode_type, page->biXPelsPerMeter, codeline, budget, *work, reading))
+        return STP_NOTHING_DECODED;
+    auto* found = static_cast<BarRegion*>(platform::global_alloc(2 * sizeof(BarRegion)));
+    if (found == nullptr) {
+        codeline[0] = '\0';
+        codeline[1] = '\0';
+        return STP_NOTHING_DECODED;
+    }
+    found[0] = reading.region;
+    if (list != nullptr) platform::global_free(list);
+    list = found;
+    const std::size_t length = strnlen(codeline, static_cast<std::size_t>(budget));
+    codeline[length + 1] = '\0';
+    codeline[length + 2] = '\0';
+    *direction = reading.direction;
+    return STP_OK;
+}
+
+}  // namespace stripelon

@@ -1,0 +1,19 @@
+// EAN-13 read from the element widths of one scan line, each digit
+// measured against its own width.
+//
+// The region decoder rounds every element to modules of the start guard;
+// on a photographed or curved label the module changes along the line and
+// blur narrows thin bars, so that rounding fails where each digit, scaled
+// to its own seven modules and matched to the nearest pattern, still reads.
+// What this reads is confirmed by text_fit() before anyone sees it.
+#pragma once
+
+namespace stripelon {
+
+// Reads the 59 elements from widths[0] (the first guard bar) when count
+// allows; writes the 13 digits and a NUL into `text` (14 bytes) and
+// returns true when the guards, every digit, the leading digit and the
+// check digit are found.
+bool read_ean13_widths(const int* widths, int count, char* text);
+
+}  // namespace stripelon

@@ -1,0 +1,244 @@
+#include "lines/line_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "decoders/decoders.h"
+#include "lines/ean13_line.h"
+#include "lines/scan_line.h"
+#include "lines/text_fit.h"
+
+namespace stripelon {
+namespace {
+
+// Light this many times the median of the six elements beside it may be a
+// quiet zone: the widest element inside these symbols is 4 modules (or a
+// Code 39 gap of up to 5.3 narrow widths, beside wide elements of 2 to 3).
+constexpr float kQuietRatio = 3.0f;
+// Light that runs into the line's end (the page's or the area's edge) is
+// taken as quiet from this ratio on: tight crops leave little.
+constexpr float kQuietAtLineEnd = 1.0f;
+// Ends tried per start: a run may hold a wide space that looks quiet.
+constexpr int kEndsPerStart = 3;
+// Fewest edges of a whole symbol of each symbology (the shortest texts
+// the line reader accepts): EAN-13 60; ITF 6 digits (3 pairs) 38; Code 39
+// one character 30; Code 128 start, one character, check and stop 25.
+int fewest_edges(int barcode_type) {
+    switch (barcode_type) {
+        case STP_EAN13: return 60;
+        case STP_ITF: return 38;
+        case STP_CODE39: return 30;
+        default: return 25;
+    }
+}
+// Levels by which bars must differ from their paper.
+constexpr float kMinContrast = 12.0f;
+// Angles in degrees, the most common first, and line heights as shares of
+// the area's extent across the lines (coarse to fine).
+constexpr float kAngles[] = {0, 90, 45, 135, 15, 165, 30, 150, 60, 120, 75, 105};
+constexpr float kHeights[] = {0.5f,    0.25f,   0.75f,   0.375f,  0.625f,  0.125f,  0.875f, 0.4375f,
+                              0.5625f, 0.3125f, 0.6875f, 0.1875f, 0.8125f, 0.0625f, 0.9375f};
+// Half the height, in pixels, of the region reported round a read line.
+constexpr int kRegionHalfHeight = 8;
+
+float median_width(const std::vector<std::int32_t>& e, int first, int last) {
+    // Element k spans e[k] .. e[k + 1]; elements first..last that exist.
+    float w[6];
+    int n = 0;
+    for (int k = std::max(first, 0); k <= last && k + 1 < static_cast<int>(e.size()) && n < 6; ++k)
+        w[n++] = static_cast<float>(e[static_cast<std::size_t>(k + 1)] - e[static_cast<std::size_t>(k)]);
+    if (n == 0) return 0.0f;
+    std::nth_element(w, w + n / 2, w + n);
+    return w[n / 2];
+}
+
+// The mirror image of a line's edges: read from its other end.
+void reverse_edges(const LineEdges& in, LineEdges& out) {
+    out.length = in.length;
+    out.edges.clear();
+    std::size_t n = in.edges.size();
+    if (n % 2 == 1) --n;  // a bar without its end
+    for (std::size_t k = n; k-- > 0;) out.edges.push_back(in.length - 1 - in.edges[k]);
+}
+
+struct Candidate {
+    int first;  // edge index of the first bar start
+    int last;   // edge index of the last bar end
+};
+
+// Runs of bars with quiet-looking light before and after them.
+void candidates(const LineEdges& line, int barcode_type, std::vector<Candidate>& out) {
+    out.clear();
+    const std::vector<std::int32_t>& e = line.edges;
+    const int n = static_cast<int>(e.size());
+    const int fewest = fewest_edges(barcode_type);
+    std::vector<int> ends;
+    for (int j = 1; j < n; j += 2) {
+        const float after = static_cast<float>((j + 1 < n ? e[static_cast<std::size_t>(j + 1)] : line.length) -
+                                               e[static_cast<std::size_t>(j)]);
+        const float ratio = j + 1 < n ? kQuietRatio : kQuietAtLineEnd;
+        if (after >= ratio * median_width(e, j - 6, j - 1)) ends.push_back(j);
+    }
+    for (int i = 0; i + 1 < n; i += 2) {
+        const float before =
+            static_cast<float>(e[static_cast<std::size_t>(i)] - (i > 0 ? e[static_cast<std::size_t>(i - 1)] : 0));
+        if (before < (i > 0 ? kQuietRatio : kQuietAtLineEnd) * median_width(e, i, i + 5)) continue;
+        int taken = 0;
+        for (int j : ends) {
+            if (j - i + 1 < fewest) continue;
+            out.push_back({i, j});
+            if (++taken == kEndsPerStart || barcode_type == STP_EAN13) break;
+        }
+    }
+}
+
+// Fills row 0 of the table with edges first..last of the line; false when
+// the run does not fit a row.
+bool fill_row(const LineEdges& line, const Candidate& c, EdgeTable& table) {
+    const std::vector<std::int32_t>& e = line.edges;
+    const int count = c.last - c.first + 1;
+    if (count > kMaxRegionCols) return false;
+    // Light before the first bar: from the previous bar's end, or from the
+    // line's start (the page's edge).
+    const int origin = c.first > 0 ? e[static_cast<std::size_t>(c.first - 1)] - 1 : 0;
+    const int end = c.last + 1 < static_cast<int>(e.size()) ? e[static_cast<std::size_t>(c.last + 1)] : line.length;
+    if (end - origin > 32767) return false;
+    for (int k = 0; k < count; ++k)
+        table.positions[0][k] = static_cast<std::int16_t>(e[static_cast<std::size_t>(c.first + k)] - origin);
+    table.counts[0] = count;
+    table.light_starts[0] = static_cast<std::int16_t>(c.first > 0 ? 2 : 0);
+    table.retained_rows = 1;
+    table.cols = end - origin;
+    return true;
+}
+
+struct Line {
+    float x0, y0, x1, y1;
+};
+
+// The part of the line {p : n . p = c} (n the normal of the angle) inside
+// the area; false when it misses it.
+bool clip_line(const BarRegion& a, float cosine, float sine, float c, Line& line) {
+    // Points p = q + t d with d = (cos, sin), q = c n, n = (-sin, cos).
+    const float qx = -sine * c, qy = cosine * c;
+    float t0 = -1e9f, t1 = 1e9f;
+    const float lo[2] = {static_cast<float>(a.x), static_cast<float>(a.y)};
+    const float hi[2] = {static_cast<float>(a.x + a.width - 1), static_cast<float>(a.y + a.height - 1)};
+    const float q[2] = {qx, qy}, d[2] = {cosine, sine};
+    for (int k = 0; k < 2; ++k) {
+        if (std::fabs(d[k]) < 1e-6f) {
+            if (q[k] < lo[k] || q[k] > hi[k]) return false;
+            continue;
+        }
+        float ta = (lo[k] - q[k]) / d[k], tb = (hi[k] - q[k]) / d[k];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+    }
+    if (t1 - t0 < 8.0f) return false;
+    line = {qx + t0 * cosine, qy + t0 * sine, qx + t1 * cosine, qy + t1 * sine};
+    return true;
+}
+
+BarRegion region_of(const Line& line, float from, float to, int cols, int rows) {
+    const float dx = line.x1 - line.x0, dy = line.y1 - line.y0;
+    const float length = std::max(1.0f, std::sqrt(dx * dx + dy * dy));
+    const float ax = line.x0 + dx * from / length, ay = line.y0 + dy * from / length;
+    const float bx = line.x0 + dx * to / length, by = line.y0 + dy * to / length;
+    const int x0 = std::max(0, static_cast<int>(std::min(ax, bx)) - kRegionHalfHeight);
+    const int y0 = std::max(0, static_cast<int>(std::min(ay, by)) - kRegionHalfHeight);
+    const int x1 = std::min(cols - 1, static_cast<int>(std::max(ax, bx)) + kRegionHalfHeight);
+    const int y1 = std::min(rows - 1, static_cast<int>(std::max(ay, by)) + kRegionHalfHeight);
+    return {x0, y0, std::min(x1 - x0 + 1, kMaxRegionCols), std::min(y1 - y0 + 1, kMaxRegionRows)};
+}
+
+}  // namespace
+
+bool read_along_lines(const common::GreyView& page, const BarRegion& area, int barcode_type, int x_pels_per_metre,
+                      char* out, int budget, Workspace& work, LineReading& reading) {
+    if (!known_symbology(barcode_type) || budget < 2 || area.width < 8 || area.height < 1) return false;
+    std::vector<float> profile;
+    LineEdges forward, backward;
+    std::vector<Candidate> runs;
+    std::vector<char> text(static_cast<std::size_t>(budget));
+    std::vector<int> widths;
+    char ean_digits[14] = {};
+    // EAN-13 texts that fitted loosely, with the line that read them.
+    std::map<std::string, int> loose;
+    const float kPi = 3.14159265f;
+    const float cx = static_cast<float>(area.x) + 0.5f * static_cast<float>(area.width - 1);
+    const float cy = static_cast<float>(area.y) + 0.5f * static_cast<float>(area.height - 1);
+    int line_number = 0;
+    for (const float degrees : kAngles) {
+        const float cosine = std::cos(degrees * kPi / 180.0f), sine = std::sin(degrees * kPi / 180.0f);
+        // The extent of the area across the lines.
+        const float half = 0.5f * (std::fabs(sine) * static_cast<float>(area.width) +
+                                   std::fabs(cosine) * static_cast<float>(area.height));
+        const float centre = -sine * cx + cosine * cy;
+        for (const float share : kHeights) {
+            ++line_number;
+            Line line{};
+            if (!clip_line(area, cosine, sine, centre + (2.0f * share - 1.0f) * half, line)) continue;
+            sample_line(page, line.x0, line.y0, line.x1, line.y1, profile);
+            const int window = std::clamp(static_cast<int>(profile.size()) / 10, 24, 512);
+            line_edges(profile, kMinContrast, window, forward);
+            if (forward.edges.size() < 20) continue;
+            reverse_edges(forward, backward);
+            for (int pass = 0; pass < 2; ++pass) {
+                const LineEdges& edges = pass == 0 ? forward : backward;
+                candidates(edges, barcode_type, runs);
+                for (const Candidate& c : runs) {
+                    const int count = c.last - c.first;
+                    widths.resize(static_cast<std::size_t>(count));
+                    for (int k = 0; k < count; ++k)
+                        widths[static_cast<std::size_t>(k)] = edges.edges[static_cast<std::size_t>(c.first + k + 1)] -
+                                                              edges.edges[static_cast<std::size_t>(c.first + k)];
+                    if (barcode_type == STP_EAN13) {
+                        // Each digit against its own width; the text is
+                        // cut to the budget as the decoders cut theirs.
+                        if (!read_ean13_widths(widths.data(), count, ean_digits)) continue;
+                        const std::size_t room = static_cast<std::size_t>(budget - 1);
+                        std::memcpy(text.data(), ean_digits, std::min<std::size_t>(room, 13));
+                        text[std::min<std::size_t>(room, 13)] = '\0';
+                    } else {
+                        if (!fill_row(edges, c, work.edges)) continue;
+                        if (decode_symbology(barcode_type, work.edges, text.data(), budget,
+                                             x_pels_per_metre * kLineSubpixels) != 0)
+                            continue;
+                    }
+                    bool accepted = barcode_type == STP_CODE128;
+                    if (!accepted) {
+                        if (barcode_type == STP_ITF && std::strlen(text.data()) < 6) continue;
+                        const TextFit fit = text_fit(barcode_type, barcode_type == STP_EAN13 ? ean_digits : text.data(),
+                                                     widths.data(), count);
+                        if (fit == TextFit::kNone) continue;
+                        accepted = barcode_type != STP_EAN13 || fit == TextFit::kTight;
+                        if (!accepted) {
+                            const auto seen = loose.find(text.data());
+                            accepted = seen != loose.end() && seen->second != line_number;
+                            if (!accepted) loose.emplace(text.data(), line_number);
+                        }
+                    }
+                    if (!accepted) continue;
+                    std::memcpy(out, text.data(), static_cast<std::size_t>(budget));
+                    const bool with_columns = (pass == 0) == (cosine > 0.01f || (cosine > -0.01f && sine > 0));
+                    reading.direction = with_columns ? 1 : 2;
+                    const float from =
+                        static_cast<float>(edges.edges[static_cast<std::size_t>(c.first)]) / kLineSubpixels;
+                    const float to = static_cast<float>(edges.edges[static_cast<std::size_t>(c.last)]) / kLineSubpixels;
+                    const float length = static_cast<float>(edges.length) / kLineSubpixels;
+                    reading.region = pass == 0 ? region_of(line, from, to, page.cols, page.rows)
+                                               : region_of(line, length - to, length - from, page.cols, page.rows);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace stripelon

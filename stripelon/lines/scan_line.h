@@ -1,0 +1,41 @@
+// One straight scan line across a grey page, turned into bar edges with a
+// threshold that follows the line's own local contrast.
+//
+// A fixed grey threshold reads bars only where they are much darker than
+// the paper; a line across thermal print, a shadow or a glossy label needs
+// the threshold halfway between the darkest and lightest grey near each
+// point instead. Edges are placed between samples where the grey crosses
+// that threshold, in quarter pixels, so modules of about one pixel keep
+// their widths.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "common/grey_image.h"
+
+namespace stripelon {
+
+// Sub-pixel units per pixel of the edge positions.
+inline constexpr int kLineSubpixels = 4;
+
+// The grey values at unit steps from (x0, y0) towards (x1, y1) (pixel
+// centres, column and row of the view), interpolated between the four
+// nearest pixels; points off the page are not sampled, so the line is cut
+// to the page first by the caller.
+void sample_line(const common::GreyView& page, float x0, float y0, float x1, float y1, std::vector<float>& out);
+
+struct LineEdges {
+    // Alternating bar starts and bar ends, first a bar start, in
+    // kLineSubpixels units from the line's first sample.
+    std::vector<std::int32_t> edges;
+    std::int32_t length = 0;  // the line's length in the same units
+};
+
+// The edges of a sampled line. Grey that varies by less than
+// `min_contrast` levels over a neighbourhood is taken as paper; `window`
+// (samples) is the neighbourhood over which the darkest and lightest grey
+// are taken.
+void line_edges(const std::vector<float>& profile, float min_contrast, int window, LineEdges& out);
+
+}  // namespace stripelon
