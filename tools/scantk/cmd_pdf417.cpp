@@ -56,6 +56,49 @@ std::vector<Mark> candidate_marks(const BITMAPINFOHEADER* page, const std::strin
     return marks;
 }
 
+// What the symbol says about its data, beside it: "macro" (null, or the
+// segment's fields with null for those it lacks), "eci" (each with the byte
+// offset it applies from) and "reader_init". `info` is null when nothing
+// was read.
+void add_symbol_info_keys(const LattixSymbolInfo* info, JsonWriter& out) {
+    const auto number = [&](const char* name, long long value) {
+        out.key(name);
+        value < 0 ? out.null() : out.number(value);
+    };
+    const auto text = [&](const char* name, const char* value) {
+        out.key(name);
+        value[0] == '\0' ? out.null() : out.string(value);
+    };
+    out.key("macro");
+    if (info == nullptr || !info->macro) {
+        out.null();
+    } else {
+        out.begin_object();
+        number("segment_index", info->segment_index);
+        number("segment_count", info->segment_count);
+        text("file_id", info->file_id);
+        out.key("last_segment").boolean(info->last_segment != 0);
+        text("file_name", info->file_name);
+        number("time_stamp", info->time_stamp);
+        text("sender", info->sender);
+        text("addressee", info->addressee);
+        number("file_size", info->file_size);
+        number("checksum", info->checksum);
+        out.key("truncated").boolean(info->truncated != 0);
+        out.end_object();
+    }
+    out.key("eci").begin_array();
+    const int listed = info == nullptr ? 0 : std::min(info->eci_count, static_cast<int>(LATTIX_INFO_ECIS));
+    for (int k = 0; k < listed; ++k) {
+        out.begin_object();
+        out.key("eci").number(static_cast<long long>(info->eci[k]));
+        out.key("offset").number(static_cast<long long>(info->eci_offset[k]));
+        out.end_object();
+    }
+    out.end_array();
+    out.key("reader_init").boolean(info != nullptr && info->reader_init != 0);
+}
+
 Record decode(const Input& input, const Shared& shared, Output output, bool strict) {
     Page page;
     Record r;
@@ -67,8 +110,9 @@ Record decode(const Input& input, const Shared& shared, Output output, bool stri
     std::vector<char> text(2700);
     short length = 0;
     short corrected = -1;
-    const int status = strict ? lattix_read_licence_strict(page.dib.get(), text.data(), &length, &corrected)
-                              : lattix_read_licence(page.dib.get(), text.data(), &length, &corrected);
+    LattixSymbolInfo info;
+    const int status = strict ? lattix_read_licence_strict_info(page.dib.get(), text.data(), &length, &corrected, &info)
+                              : lattix_read_licence_info(page.dib.get(), text.data(), &length, &corrected, &info);
     const int bytes = status == 0 ? length : 0;
     r.code = status;
     if (status == 0) {
@@ -91,6 +135,7 @@ Record decode(const Input& input, const Shared& shared, Output output, bool stri
     r.fields.key("length").number(static_cast<long long>(bytes));
     r.fields.key("hex").string(hex_bytes(text.data(), bytes));
     r.fields.key("text").string(std::string(text.data(), static_cast<std::size_t>(bytes)));
+    add_symbol_info_keys(status == 0 ? &info : nullptr, r.fields);
     if (status == 0) add_field_keys(licence, r.fields);
     hint_resolution(page, r);
     if (!shared.annotate.empty())
