@@ -1,21 +1,24 @@
-// Any bytes as an image file in memory (BMP, PNG, JPEG, TIFF by their
-// signatures): the loader either refuses them with a status and a message,
-// or gives a packed DIB within the pixel limit whose pixels can be read and
-// that encodes back to every format.
+// Any bytes as an image file in memory (BMP, PNG, JPEG, TIFF, WebP, GIF by
+// their signatures), upright or as stored, on its first and second page:
+// the loader either refuses them with a status and a message, or gives a
+// packed DIB within the pixel limit whose pixels can be read and that
+// encodes back to every format.
 #include <cstdlib>
 #include <vector>
 
 #include "common/dib.h"
 #include "imageio/image_file.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    imageio::LoadOptions options;
-    options.max_pixels = 1u << 22;  // a bomb must be refused, not decoded
+namespace {
+
+unsigned check(const std::uint8_t* data, std::size_t size, const imageio::LoadOptions& options) {
     const imageio::LoadedImage image = imageio::load_image_memory(data, size, options);
+    if (image.pages < 1) std::abort();
     if (!image) {
         if (image.error.empty() || image.status == imageio::LoadStatus::ok) std::abort();
         return 0;
     }
+    if (image.orientation_applied && (!options.apply_orientation || image.orientation < 2)) std::abort();
     const BITMAPINFOHEADER* dib = image.dib.get();
     if (static_cast<std::uint64_t>(dib->biWidth) * static_cast<std::uint64_t>(dib->biHeight) > options.max_pixels)
         std::abort();
@@ -26,5 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> bytes;
     for (const char* format : {"bmp", "png", "tiff"})
         if (!imageio::encode_image(dib, format, bytes).empty()) std::abort();
+    return sum;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    imageio::LoadOptions options;
+    options.max_pixels = 1u << 22;  // a bomb must be refused, not decoded
+    unsigned sum = check(data, size, options);
+    options.apply_orientation = false;
+    sum += check(data, size, options);
+    options.page = 2;
+    sum += check(data, size, options);
     return static_cast<int>(sum & 0);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -72,7 +73,35 @@ TEST(WebpFiles, LosslessPixelsFromFileAndMemory) {
     }
 }
 
-TEST(WebpFiles, DamageAndLimitsAreRefusedWithAReason) {
+// Two frames of the corner picture as an animation.
+std::vector<std::uint8_t> animated_webp(int width, int height) {
+    WebPAnimEncoderOptions options;
+    WebPAnimEncoderOptionsInit(&options);
+    WebPAnimEncoder* encoder = WebPAnimEncoderNew(width, height, &options);
+    WebPConfig config;
+    WebPConfigInit(&config);
+    config.lossless = 1;
+    const auto bgr = corner_picture(width, height);
+    for (int frame = 0; frame < 2; ++frame) {
+        WebPPicture picture;
+        WebPPictureInit(&picture);
+        picture.width = width, picture.height = height, picture.use_argb = 1;
+        WebPPictureImportBGR(&picture, bgr.data(), width * 3);
+        if (frame == 1) picture.argb[0] ^= 0xFFFFFF;  // the second frame differs
+        WebPAnimEncoderAdd(encoder, &picture, frame * 100, &config);
+        WebPPictureFree(&picture);
+    }
+    WebPAnimEncoderAdd(encoder, nullptr, 200, nullptr);
+    WebPData data;
+    WebPDataInit(&data);
+    WebPAnimEncoderAssemble(encoder, &data);
+    std::vector<std::uint8_t> bytes(data.bytes, data.bytes + data.size);
+    WebPDataClear(&data);
+    WebPAnimEncoderDelete(encoder);
+    return bytes;
+}
+
+TEST(WebpFiles, DamageAnimationAndLimitsAreRefusedWithAReason) {
     const auto bytes = lossless_webp(corner_picture(64, 48), 64, 48);
     struct Case {
         std::vector<std::uint8_t> bytes;
@@ -88,6 +117,7 @@ TEST(WebpFiles, DamageAndLimitsAreRefusedWithAReason) {
         {cut(16), imageio::kDefaultMaxPixels, imageio::LoadStatus::damaged, "damaged WebP"},
         {flipped, imageio::kDefaultMaxPixels, imageio::LoadStatus::damaged, "damaged WebP"},
         {bytes, 1000, imageio::LoadStatus::too_many_pixels, "more than the limit"},
+        {animated_webp(16, 12), imageio::kDefaultMaxPixels, imageio::LoadStatus::unsupported, "animated WebP"},
     };
     for (const auto& c : cases) {
         imageio::LoadOptions options;

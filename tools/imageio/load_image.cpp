@@ -10,7 +10,9 @@
 #include "byte_reader.h"
 #include "common/dib.h"
 #include "common/resolution.h"
+#include "exif.h"
 #include "imageio/image_file.h"
+#include "orientation.h"
 #include "raster.h"
 #include "resolution.h"
 
@@ -52,6 +54,8 @@ bool starts_with(const std::uint8_t* data, std::size_t size, const char* magic, 
     return size >= n && std::memcmp(data, magic, n) == 0;
 }
 
+int exif_orientation(const ByteSpan& exif) { return first_directory_tags(exif.data, exif.size).orientation; }
+
 LoadedImage raster_to_dib(const Raster& raster, const Resolution& res) {
     const int depth = raster.channels == 1 ? 8 : 24;
     DibPtr dib(common::new_dib(raster.width, raster.height, depth, res.x_ppm, res.y_ppm));
@@ -85,9 +89,27 @@ std::optional<LoadedImage> refuse_bmp(const std::uint8_t* data, std::size_t size
 
 }  // namespace
 
+std::string format_of_bytes(const std::uint8_t* data, std::size_t size) {
+    if (data == nullptr) return {};
+    if (starts_with(data, size, "BM", 2)) return "bmp";
+    if (starts_with(data, size, "\x89PNG\r\n\x1a\n", 8)) return "png";
+    if (starts_with(data, size, "\xFF\xD8\xFF", 3)) return "jpeg";
+    if (starts_with(data, size, "II*\0", 4) || starts_with(data, size, "MM\0*", 4)) return "tiff";
+    if (starts_with(data, size, "RIFF", 4) && size >= 12 && std::memcmp(data + 8, "WEBP", 4) == 0) return "webp";
+    if (starts_with(data, size, "GIF87a", 6) || starts_with(data, size, "GIF89a", 6)) return "gif";
+    return {};
+}
+
 LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size, const LoadOptions& options) {
     if (data == nullptr || size == 0) return failed(LoadStatus::empty, "the file is empty");
-    if (starts_with(data, size, "BM", 2)) {
+    const std::string format = format_of_bytes(data, size);
+    if (format.empty()) return failed(LoadStatus::unknown_format, "not a BMP, PNG, JPEG, TIFF, WebP or GIF image");
+    if (options.page != 1 && format != "tiff") {
+        LoadedImage image =
+            failed(LoadStatus::no_such_page, "the file has 1 page, not a page " + std::to_string(options.page));
+        return image;
+    }
+    if (format == "bmp") {
         if (auto refused = refuse_bmp(data, size, options.max_pixels)) return std::move(*refused);
         LoadedImage image = parse_bmp(data, size, options.fallback_dpi);
         if (!image) return image;
@@ -98,26 +120,40 @@ LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size, const 
         return image;
     }
     Decoded decoded;
-    std::optional<Resolution> recorded;
-    if (starts_with(data, size, "\x89PNG\r\n\x1a\n", 8)) {
+    if (format == "png") {
         decoded = decode_png(data, size, options.max_pixels);
-        recorded = decoded.raster.resolution;
-    } else if (starts_with(data, size, "\xFF\xD8\xFF", 3)) {
+        decoded.orientation = exif_orientation(png_exif(data, size));
+    } else if (format == "jpeg") {
         decoded = decode_jpeg(data, size, options.max_pixels);
-        recorded = jpeg_resolution(data, size);
-    } else if (starts_with(data, size, "II*\0", 4) || starts_with(data, size, "MM\0*", 4)) {
-        decoded = decode_tiff(data, size, options.max_pixels);
-        recorded = decoded.raster.resolution;
-    } else if (starts_with(data, size, "RIFF", 4) && size >= 12 && std::memcmp(data + 8, "WEBP", 4) == 0) {
+        decoded.raster.resolution = jpeg_resolution(data, size);
+        decoded.orientation = exif_orientation(jpeg_exif(data, size));
+    } else if (format == "tiff") {
+        decoded = decode_tiff(data, size, options.max_pixels, options.page);
+    } else if (format == "webp") {
         decoded = decode_webp(data, size, options.max_pixels);
-    } else if (starts_with(data, size, "GIF87a", 6) || starts_with(data, size, "GIF89a", 6)) {
-        decoded = decode_gif(data, size, options.max_pixels);
+        decoded.orientation = exif_orientation(webp_exif(data, size));
     } else {
-        return failed(LoadStatus::unknown_format, "not a BMP, PNG, JPEG, TIFF, WebP or GIF image");
+        decoded = decode_gif(data, size, options.max_pixels);
     }
-    if (decoded.status != LoadStatus::ok) return failed(decoded.status, decoded.error);
+    if (decoded.status != LoadStatus::ok) {
+        LoadedImage image = failed(decoded.status, decoded.error);
+        image.pages = decoded.pages;
+        return image;
+    }
+    const bool turn = options.apply_orientation && decoded.orientation >= 2;
+    if (turn) {
+        try {
+            orient(decoded.raster, decoded.orientation);
+        } catch (const std::bad_alloc&) {
+            return failed(LoadStatus::no_memory, "out of memory for turning the page upright");
+        }
+    }
+    const std::optional<Resolution> recorded = decoded.raster.resolution;
     LoadedImage image = raster_to_dib(decoded.raster, recorded.value_or(fallback_resolution(options.fallback_dpi)));
     image.resolution_recorded = recorded.has_value();
+    image.pages = decoded.pages;
+    image.orientation = decoded.orientation;
+    image.orientation_applied = turn && image.dib != nullptr;
     return image;
 }
 

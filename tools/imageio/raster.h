@@ -1,5 +1,6 @@
 // A decoded picture before it becomes a packed DIB: 8-bit samples, one
-// (grey) or three (blue, green, red) per pixel, rows top-first.
+// (grey) or three (blue, green, red) per pixel, rows top-first as stored
+// (the loader turns them upright by the recorded orientation).
 #pragma once
 
 #include <cstddef>
@@ -26,11 +27,14 @@ struct Decoded {
     Raster raster;
     LoadStatus status = LoadStatus::ok;
     std::string error;
+    int pages = 1;        // pages in the file (several only in a TIFF)
+    int orientation = 0;  // the orientation recorded with the page (1-8), 0 for none; not yet applied
 };
 
 Decoded decode_png(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels);
 Decoded decode_jpeg(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels);
-Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels);
+// `page` counts from 1.
+Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels, int page);
 Decoded decode_webp(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels);
 Decoded decode_gif(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels);
 

@@ -5,6 +5,7 @@
 
 #include "byte_reader.h"
 #include "common/resolution.h"
+#include "exif.h"
 
 namespace imageio {
 namespace {
@@ -12,46 +13,18 @@ namespace {
 constexpr double kMetresPerInch = 0.0254;
 constexpr double kMaxPpm = 1e6;  // 25,400 dpi: anything above is not a real resolution
 
+}  // namespace
+
 std::optional<Resolution> from_ppm(double x, double y) {
     if (!(x > 0 && y > 0 && x < kMaxPpm && y < kMaxPpm)) return std::nullopt;
     return Resolution{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
 }
 
-// TIFF unit: 2 = inch, 3 = centimetre, anything else = no absolute unit.
-std::optional<Resolution> from_unit(double x, double y, std::uint32_t unit) {
+std::optional<Resolution> resolution_in_unit(double x, double y, std::uint32_t unit) {
     if (unit == 2) return from_ppm(x / kMetresPerInch, y / kMetresPerInch);
     if (unit == 3) return from_ppm(x * 100.0, y * 100.0);
     return std::nullopt;
 }
-
-std::optional<Resolution> tiff_structure(const ByteReader& r) {
-    if (!r.has(0, 8)) return std::nullopt;
-    bool big;
-    if (r.data()[0] == 'I' && r.data()[1] == 'I') big = false;
-    else if (r.data()[0] == 'M' && r.data()[1] == 'M') big = true;
-    else return std::nullopt;
-    std::uint32_t magic = 0, ifd = 0, count = 0;
-    if (!r.u16(2, big, magic) || magic != 42 || !r.u32(4, big, ifd) || !r.u16(ifd, big, count)) return std::nullopt;
-    double x = 0, y = 0;
-    std::uint32_t unit = 2;  // the TIFF default
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t entry = static_cast<std::uint64_t>(ifd) + 2 + 12ull * i;
-        std::uint32_t tag = 0, type = 0, n = 0, value = 0;
-        if (!r.u16(entry, big, tag) || !r.u16(entry + 2, big, type) || !r.u32(entry + 4, big, n)) break;
-        if ((tag == 282 || tag == 283) && type == 5 && n >= 1) {  // RATIONAL at an offset
-            std::uint32_t at = 0, num = 0, den = 0;
-            if (!r.u32(entry + 8, big, at) || !r.u32(at, big, num) || !r.u32(std::uint64_t{at} + 4, big, den) ||
-                den == 0)
-                continue;
-            (tag == 282 ? x : y) = static_cast<double>(num) / den;
-        } else if (tag == 296 && type == 3 && r.u16(entry + 8, big, value)) {
-            unit = value;
-        }
-    }
-    return from_unit(x, y, unit);
-}
-
-}  // namespace
 
 int dpi_to_ppm(int dpi) { return common::pels_per_metre(dpi <= 0 ? 300 : dpi); }
 
@@ -82,7 +55,7 @@ std::optional<Resolution> png_resolution(const std::uint8_t* data, std::size_t s
 }
 
 std::optional<Resolution> tiff_resolution(const std::uint8_t* data, std::size_t size) {
-    return tiff_structure(ByteReader(data, size));
+    return first_directory_tags(data, size).resolution;
 }
 
 std::optional<Resolution> jpeg_resolution(const std::uint8_t* data, std::size_t size) {
@@ -90,7 +63,6 @@ std::optional<Resolution> jpeg_resolution(const std::uint8_t* data, std::size_t 
     if (!r.has(0, 2) || data[0] != 0xFF || data[1] != 0xD8) return std::nullopt;
     std::uint64_t at = 2;
     std::uint32_t length = 0;
-    std::optional<Resolution> exif;
     while (r.has(at, 4) && data[at] == 0xFF && r.be16(at + 2, length) && length >= 2 && r.has(at + 2, length)) {
         const std::uint8_t marker = data[at + 1];
         const std::uint8_t* body = data + at + 4;
@@ -101,14 +73,13 @@ std::optional<Resolution> jpeg_resolution(const std::uint8_t* data, std::size_t 
             const double y = body[10] << 8 | body[11];
             if (unit == 1) return from_ppm(x / kMetresPerInch, y / kMetresPerInch);
             if (unit == 2) return from_ppm(x * 100.0, y * 100.0);
-        } else if (marker == 0xE1 && body_size > 6 && std::memcmp(body, "Exif\0\0", 6) == 0 && !exif) {
-            exif = tiff_structure(ByteReader(body + 6, body_size - 6));
         } else if (marker == 0xDA || marker == 0xD9) {
             break;  // image data: no more header segments
         }
         at += std::uint64_t{length} + 2;
     }
-    return exif;
+    const ByteSpan exif = jpeg_exif(data, size);
+    return first_directory_tags(exif.data, exif.size).resolution;
 }
 
 }  // namespace imageio

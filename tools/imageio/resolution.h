@@ -13,6 +13,13 @@ struct Resolution {
     int y_ppm = 0;
 };
 
+// A resolution in pixels per metre, or nothing when either value is not
+// a plausible one.
+std::optional<Resolution> from_ppm(double x, double y);
+// The same from values in a TIFF resolution unit: 2 = inch, 3 =
+// centimetre; nothing for any other unit (no absolute size).
+std::optional<Resolution> resolution_in_unit(double x, double y, std::uint32_t unit);
+
 // Pixels per metre for dpi (300 -> 11811); 0 dpi means 300.
 int dpi_to_ppm(int dpi);
 

@@ -1,6 +1,7 @@
 // TIFF files through libtiff, read from and written to memory. Errors of
 // the decoder (a strip cut short, bad compressed data) are damage; its
 // warnings (unknown tags and the like) are not.
+#include <algorithm>
 #include <cstring>
 
 #include <tiffio.h>
@@ -94,9 +95,18 @@ bool is_grey(TIFF* tif) {
     return samples <= 2 && (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE);
 }
 
+// The orientation libtiff is asked for so that it turns nothing: the file's
+// own, or the one of 1-4 with the same flips for 5-8, whose exchange of
+// rows and columns libtiff does not do. The loader then turns the page
+// itself, or leaves it as stored when asked to.
+std::uint16_t stored_order(std::uint16_t orientation) {
+    if (orientation < ORIENTATION_TOPLEFT || orientation > ORIENTATION_LEFTBOT) return ORIENTATION_TOPLEFT;
+    return orientation <= ORIENTATION_BOTLEFT ? orientation : static_cast<std::uint16_t>(orientation - 4);
+}
+
 }  // namespace
 
-Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels) {
+Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels, int page) {
     MemoryFile f;
     f.data = data;
     f.size = size;
@@ -105,16 +115,32 @@ Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t ma
     if (h.tif == nullptr)
         return decode_failure(LoadStatus::damaged,
                               "damaged TIFF data: " + (f.problem.empty() ? "no image" : f.problem));
+    const auto pages = static_cast<std::uint64_t>(TIFFNumberOfDirectories(h.tif));
+    if (page < 1 || static_cast<std::uint64_t>(page) > pages) {
+        Decoded missing = decode_failure(LoadStatus::no_such_page, "the file has " + std::to_string(pages) +
+                                                                       (pages == 1 ? " page" : " pages") +
+                                                                       ", not a page " + std::to_string(page));
+        missing.pages = static_cast<int>(std::min<std::uint64_t>(pages, 0x7FFFFFFF));
+        return missing;
+    }
+    if (!TIFFSetDirectory(h.tif, static_cast<tdir_t>(page - 1)))
+        return decode_failure(LoadStatus::damaged,
+                              "damaged TIFF data: " + (f.problem.empty() ? "unreadable page directory" : f.problem));
     std::uint32_t width = 0, height = 0;
     TIFFGetField(h.tif, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(h.tif, TIFFTAG_IMAGELENGTH, &height);
     const bool grey = is_grey(h.tif);
     if (auto refused = refuse_size(width, height, 4, max_pixels)) return std::move(*refused);
+    std::uint16_t orientation = 0;
+    if (!TIFFGetField(h.tif, TIFFTAG_ORIENTATION, &orientation)) orientation = 0;
     Decoded out;
+    out.pages = static_cast<int>(pages);
+    out.orientation = orientation >= 1 && orientation <= 8 ? orientation : 0;
     Raster& raster = out.raster;
     try {
         std::vector<std::uint32_t> rgba(static_cast<std::size_t>(width) * height);
-        if (!TIFFReadRGBAImageOriented(h.tif, width, height, rgba.data(), ORIENTATION_TOPLEFT, 1) || !f.problem.empty())
+        if (!TIFFReadRGBAImageOriented(h.tif, width, height, rgba.data(), stored_order(orientation), 1) ||
+            !f.problem.empty())
             return decode_failure(LoadStatus::damaged,
                                   "damaged TIFF data: " + (f.problem.empty() ? "unreadable pixels" : f.problem));
         raster.width = static_cast<int>(width);

@@ -39,11 +39,19 @@ enum class LoadStatus {
     too_many_pixels = 5,  // more pixels than LoadOptions::max_pixels
     unsupported = 6,      // a valid file of a kind not read (e.g. compressed BMP)
     no_memory = 7,
+    no_such_page = 8,  // LoadOptions::page beyond the pages of the file
 };
 
 struct LoadOptions {
     int fallback_dpi = 0;                          // resolution for files without one; 0 = 300 dpi
     std::uint64_t max_pixels = kDefaultMaxPixels;  // width x height above this is refused
+    // The page to read, counting from 1. Only a TIFF file holds several
+    // (one per image directory); LoadedImage::pages tells how many.
+    int page = 1;
+    // Turn the page upright by the orientation its file records (the Exif
+    // Orientation tag of a JPEG, PNG or WebP file, the TIFF Orientation
+    // tag), as viewers show it; false gives the pixels in stored order.
+    bool apply_orientation = true;
 };
 
 struct LoadedImage {
@@ -51,18 +59,28 @@ struct LoadedImage {
     std::string error;  // why it failed in words (no file name), empty on success
     LoadStatus status = LoadStatus::ok;
     bool resolution_recorded = false;  // the file gave a resolution (else the fallback was used)
+    int pages = 1;                     // pages in the file; also set when the page asked for is missing
+    int orientation = 0;               // the orientation the file records, 1-8 (1 = upright), 0 for none
+    // The page was turned or mirrored by that orientation (2-8 and
+    // LoadOptions::apply_orientation), so it differs from the stored pixels.
+    bool orientation_applied = false;
     explicit operator bool() const { return dib != nullptr; }
 };
 
-// Colour pages become 24-bit, grey pages 8-bit (WebP is always colour);
-// alpha is dropped (a GIF's transparent pixels are white); an animated
-// WebP or GIF is refused as unsupported. A 1- or 4-bit BMP keeps its
-// depth. Rows are bottom-up with a full grey colour table for 1, 4
+// Colour pages become 24-bit, grey pages 8-bit (WebP is always colour;
+// CMYK and YCCK JPEG files become colour pages); alpha is dropped (a GIF's
+// transparent pixels are white); an animated WebP or GIF is refused as
+// unsupported. A 1- or 4-bit BMP keeps its depth. Rows are bottom-up with a full grey colour table for 1, 4
 // and 8 bits; the resolution is in biXPelsPerMeter and biYPelsPerMeter.
 SCANTK_EXPORT LoadedImage load_image(const std::string& path, const LoadOptions& options);
 SCANTK_EXPORT LoadedImage load_image(const std::string& path, int fallback_dpi = 0);
 // The same from a file held in memory.
 SCANTK_EXPORT LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size, const LoadOptions& options);
+
+// The format of an image file from its first bytes ("bmp", "png", "jpeg",
+// "tiff", "webp", "gif"; 12 bytes are enough), or "" when the bytes begin
+// no format read here.
+SCANTK_EXPORT std::string format_of_bytes(const std::uint8_t* data, std::size_t size);
 
 // Parses a BMP file held in memory (bottom-up or top-down rows, any of the
 // five depths, uncompressed); the result is always a bottom-up packed DIB

@@ -1,0 +1,108 @@
+// Multi-page TIFF files: every page readable by its number with its own
+// size, colour, resolution and orientation; a page beyond the last is
+// refused with the number of pages.
+#include <gtest/gtest.h>
+
+#include <tiffio.h>
+
+#include "common/dib.h"
+#include "imageio/image_file.h"
+#include "temp_path.h"
+
+namespace {
+
+struct TiffPage {
+    int width, height, channels, dpi, orientation;
+    std::uint8_t value;  // every sample, except a 0 in the first stored pixel
+};
+
+void write_pages(const std::string& path, const std::vector<TiffPage>& pages) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    for (const auto& p : pages) {
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(p.width));
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(p.height));
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, p.channels);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, p.channels == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(p.dpi));
+        TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(p.dpi));
+        if (p.orientation > 0) TIFFSetField(tif, TIFFTAG_ORIENTATION, p.orientation);
+        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(p.width * p.channels), p.value);
+        for (int y = 0; y < p.height; ++y) {
+            std::vector<std::uint8_t> line = row;
+            if (y == 0) std::fill(line.begin(), line.begin() + p.channels, 0);
+            ASSERT_GE(TIFFWriteScanline(tif, line.data(), static_cast<std::uint32_t>(y), 0), 0);
+        }
+        ASSERT_TRUE(TIFFWriteDirectory(tif));
+    }
+    TIFFClose(tif);
+}
+
+// The first sample at (x, y) from the top-left of a bottom-up DIB.
+int shown_at(const BITMAPINFOHEADER* dib, int x, int y) {
+    const std::uint8_t* row =
+        common::pixel_rows(dib) + static_cast<std::size_t>(dib->biHeight - 1 - y) *
+                                      static_cast<std::size_t>(common::row_stride(dib->biBitCount, dib->biWidth));
+    return row[x * dib->biBitCount / 8];
+}
+
+TEST(TiffPages, EveryPageReadsByItsNumber) {
+    const TempPath file("pages.tif");
+    // Page 3 is stored on its side (orientation 6: turn clockwise to show).
+    const std::vector<TiffPage> pages = {{20, 10, 1, 100, 0, 50}, {30, 15, 3, 200, 0, 90}, {12, 8, 1, 300, 6, 200}};
+    write_pages(file.str(), pages);
+    const auto bytes = read_all(file.str());
+    for (int n = 1; n <= 3; ++n)
+        for (const bool apply : {true, false}) {
+            imageio::LoadOptions options;
+            options.page = n;
+            options.apply_orientation = apply;
+            const auto loaded = n == 2 ? imageio::load_image_memory(bytes.data(), bytes.size(), options)
+                                       : imageio::load_image(file.str(), options);
+            ASSERT_TRUE(loaded) << "page " << n << ": " << loaded.error;
+            const TiffPage& p = pages[static_cast<std::size_t>(n - 1)];
+            const BITMAPINFOHEADER* dib = loaded.dib.get();
+            const bool turned = apply && p.orientation == 6;
+            EXPECT_EQ(loaded.pages, 3);
+            EXPECT_EQ(loaded.orientation_applied, turned) << n;
+            EXPECT_EQ(dib->biBitCount, p.channels == 3 ? 24 : 8) << n;
+            ASSERT_EQ(dib->biWidth, turned ? p.height : p.width) << n;
+            ASSERT_EQ(dib->biHeight, turned ? p.width : p.height) << n;
+            EXPECT_EQ(imageio::ppm_to_dpi(dib->biXPelsPerMeter), p.dpi) << n;
+            // The first stored pixel shows at the top-left, or at the
+            // top-right once turned clockwise.
+            EXPECT_EQ(shown_at(dib, turned ? dib->biWidth - 1 : 0, 0), 0) << n << " apply " << apply;
+            EXPECT_EQ(shown_at(dib, turned ? 0 : dib->biWidth - 1, 0), p.value) << n << " apply " << apply;
+        }
+    for (const int missing : {0, 4, -1}) {
+        imageio::LoadOptions options;
+        options.page = missing;
+        const auto loaded = imageio::load_image(file.str(), options);
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(loaded.status, imageio::LoadStatus::no_such_page) << missing;
+        EXPECT_EQ(loaded.pages, 3) << missing;
+        EXPECT_NE(loaded.error.find("3 pages"), std::string::npos) << loaded.error;
+    }
+}
+
+TEST(TiffPages, MirroredOrientationsAreUndoneOnlyWhenAsked) {
+    // Orientation 2 (mirrored left to right): the first stored pixel shows
+    // at the top-right, or at the top-left when the stored order is asked.
+    const TempPath file("mirrored.tif");
+    write_pages(file.str(), {{9, 5, 1, 200, 2, 120}});
+    for (const bool apply : {true, false}) {
+        imageio::LoadOptions options;
+        options.apply_orientation = apply;
+        const auto loaded = imageio::load_image(file.str(), options);
+        ASSERT_TRUE(loaded) << loaded.error;
+        EXPECT_EQ(loaded.orientation, 2);
+        EXPECT_EQ(loaded.orientation_applied, apply);
+        EXPECT_EQ(shown_at(loaded.dib.get(), apply ? 8 : 0, 0), 0) << apply;
+    }
+}
+
+}  // namespace
