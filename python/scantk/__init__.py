@@ -100,6 +100,14 @@ class Pdf417Result:
     corrected counts the codewords error correction repaired; status is 0
     (failures raise ScantkError). fields and findings are those of the
     AAMVA payload, fields None when the payload is not AAMVA.
+
+    What the symbol says about its data, never part of it: macro is None,
+    or for one segment of a Macro PDF417 file a dict of segment_index
+    (from 0), segment_count, file_id, last_segment, file_name, time_stamp,
+    sender, addressee, file_size, checksum (None where the symbol has none)
+    and truncated; eci lists each ECI as {"eci": number, "offset": the
+    byte of data it applies from}; reader_init is True for a reader
+    initialisation symbol.
     """
 
     data: bytes
@@ -107,6 +115,9 @@ class Pdf417Result:
     status: int
     fields: Optional[Dict[str, Any]]
     findings: List[Finding]
+    macro: Optional[Dict[str, Any]] = None
+    eci: List[Dict[str, int]] = field(default_factory=list)
+    reader_init: bool = False
 
     @property
     def text(self) -> str:
@@ -254,6 +265,9 @@ def read_pdf417(image: Image, dpi: Optional[int] = None, strict: bool = False,
         status=raw["status"],
         fields=licence.fields if licence.is_aamva else None,
         findings=licence.findings,
+        macro=raw["macro"],
+        eci=raw["eci"],
+        reader_init=raw["reader_init"],
     )
 
 

@@ -1,6 +1,7 @@
 // Library calls.
 #include "readers.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include <pybind11/stl.h>
@@ -68,6 +69,40 @@ struct ReadingHolder {
     ~ReadingHolder() { SV_CloseDocReadInstance(read); }
 };
 
+// What the symbol says about its data: "macro" (None, or a dict of the
+// segment's fields, None for those it lacks), "eci" (dicts of the number
+// and the byte offset it applies from) and "reader_init".
+void add_symbol_info(const LattixSymbolInfo& info, py::dict& out) {
+    const auto number = [](long long v) { return v < 0 ? py::object(py::none()) : py::object(py::int_(v)); };
+    const auto text = [](const char* v) { return v[0] == '\0' ? py::object(py::none()) : py::object(py::str(v)); };
+    if (info.macro) {
+        py::dict macro;
+        macro["segment_index"] = number(info.segment_index);
+        macro["segment_count"] = number(info.segment_count);
+        macro["file_id"] = text(info.file_id);
+        macro["last_segment"] = info.last_segment != 0;
+        macro["file_name"] = text(info.file_name);
+        macro["time_stamp"] = number(info.time_stamp);
+        macro["sender"] = text(info.sender);
+        macro["addressee"] = text(info.addressee);
+        macro["file_size"] = number(info.file_size);
+        macro["checksum"] = number(info.checksum);
+        macro["truncated"] = info.truncated != 0;
+        out["macro"] = macro;
+    } else {
+        out["macro"] = py::none();
+    }
+    py::list ecis;
+    for (int k = 0; k < std::min(info.eci_count, static_cast<int>(LATTIX_INFO_ECIS)); ++k) {
+        py::dict eci;
+        eci["eci"] = info.eci[k];
+        eci["offset"] = info.eci_offset[k];
+        ecis.append(std::move(eci));
+    }
+    out["eci"] = ecis;
+    out["reader_init"] = info.reader_init != 0;
+}
+
 }  // namespace
 
 py::dict read_pdf417(const Page& page, bool strict) {
@@ -75,17 +110,19 @@ py::dict read_pdf417(const Page& page, bool strict) {
     BITMAPINFOHEADER* dib = in_depth(page, {4, 8, 24}, copy);
     std::string text(kLattixCapacity, '\0');
     short length = 0, corrected = -1;
+    LattixSymbolInfo info;
     int status;
     {
         py::gil_scoped_release unlocked;
-        status = strict ? lattix_read_licence_strict(dib, text.data(), &length, &corrected)
-                        : ReadPDF417DriverLicense(dib, text.data(), &length, &corrected);
+        status = strict ? lattix_read_licence_strict_info(dib, text.data(), &length, &corrected, &info)
+                        : lattix_read_licence_info(dib, text.data(), &length, &corrected, &info);
     }
     if (status != 0) throw LibraryError("lattix", status, status_text::lattix_meaning(status));
     py::dict out;
     out["data"] = py::bytes(text.data(), static_cast<std::size_t>(length));
     out["corrected"] = static_cast<int>(corrected);
     out["status"] = status;
+    add_symbol_info(info, out);
     return out;
 }
 

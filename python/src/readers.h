@@ -13,7 +13,8 @@
 
 namespace scantk_py {
 
-// {"data": bytes, "corrected": int, "status": 0}.
+// {"data": bytes, "corrected": int, "status": 0, "macro": dict or None,
+// "eci": [{"eci", "offset"}], "reader_init": bool}.
 pybind11::dict read_pdf417(const Page& page, bool strict);
 
 // Where read_barcodes looks: the regions the library finds, the whole
