@@ -1,8 +1,10 @@
 // The element table, written from the public AAMVA DL/ID card design
 // standard. Versions: 1 = 2000, 2 = 2003, 3 = 2005, 4 = 2009, 5 = 2010,
-// 6 = 2011, 7 = 2012, 8 = 2013, 9 = 2016, 10 = 2020. Version 1 named the
-// holder "driver" and carried fields that later versions dropped or gave
-// other meanings (DBG, DBN, DBS), hence the version ranges.
+// 6 = 2011, 7 = 2012, 8 = 2013, 9 = 2016, 10 = 2020, 11 = 2025. Version 1
+// named the holder "driver" and carried fields that later versions dropped
+// or gave other meanings (DBG, DBN, DBS), hence the version ranges; version
+// 11 dropped the alias names, race and the HAZMAT expiry date and added
+// the document type indicators.
 #include "element_table.h"
 
 namespace aamva {
@@ -10,7 +12,7 @@ namespace aamva {
 namespace {
 
 using K = ValueKind;
-constexpr int kLast = 10;
+constexpr int kLast = 11;
 
 // clang-format off
 constexpr ElementSpec kElements[] = {
@@ -19,14 +21,14 @@ constexpr ElementSpec kElements[] = {
     {"DAB", "Family name", 1, 1, K::Text},
     {"DAC", "First name", 1, kLast, K::Text},
     {"DAD", "Middle name", 1, kLast, K::Text},
-    {"DAE", "Name suffix", 1, 1, K::Text},
+    {"DAE", "Name suffix", 1, 1, K::Suffix},
     {"DAF", "Name prefix", 1, 1, K::Text},
     {"DCS", "Family name", 2, kLast, K::Text},
     {"DCT", "Given names", 2, 3, K::Text},
-    {"DCU", "Name suffix", 2, kLast, K::Text},
-    {"DDE", "Family name truncation", 4, kLast, K::Text},
-    {"DDF", "First name truncation", 4, kLast, K::Text},
-    {"DDG", "Middle name truncation", 4, kLast, K::Text},
+    {"DCU", "Name suffix", 2, kLast, K::Suffix},
+    {"DDE", "Family name truncation", 4, kLast, K::Truncation},
+    {"DDF", "First name truncation", 4, kLast, K::Truncation},
+    {"DDG", "Middle name truncation", 4, kLast, K::Truncation},
     // Addresses.
     {"DAG", "Street address 1", 1, kLast, K::Text},
     {"DAH", "Street address 2", 1, kLast, K::Text},
@@ -63,13 +65,17 @@ constexpr ElementSpec kElements[] = {
     {"DCR", "Jurisdiction-specific restriction code description", 2, kLast, K::Text},
     {"DDA", "Compliance type", 4, kLast, K::Text},
     {"DDB", "Card revision date", 4, kLast, K::Date},
-    {"DDC", "HAZMAT endorsement expiration date", 4, kLast, K::Date},
+    {"DDC", "HAZMAT endorsement expiration date", 4, 10, K::Date},
     {"DDD", "Limited duration document indicator", 4, kLast, K::Text},
     {"DDH", "Under 18 until", 4, kLast, K::Date},
     {"DDI", "Under 19 until", 4, kLast, K::Date},
     {"DDJ", "Under 21 until", 4, kLast, K::Date},
     {"DDK", "Organ donor indicator", 4, kLast, K::Text},
     {"DDL", "Veteran indicator", 4, kLast, K::Text},
+    {"DDM", "Commercial licence indicator", 11, kLast, K::Text},
+    {"DDN", "Non-domiciled indicator", 11, kLast, K::Text},
+    {"DDO", "Enhanced credential indicator", 11, kLast, K::Text},
+    {"DDP", "Permit indicator", 11, kLast, K::Text},
     // The holder.
     {"DBB", "Date of birth", 1, kLast, K::Date},
     {"DBC", "Sex", 1, kLast, K::Sex},
@@ -81,7 +87,7 @@ constexpr ElementSpec kElements[] = {
     {"DAX", "Weight (kilograms)", 1, kLast, K::WeightKg},
     {"DCE", "Weight range", 2, kLast, K::Text},
     {"DCI", "Place of birth", 2, kLast, K::Text},
-    {"DCL", "Race or ethnicity", 2, kLast, K::Text},
+    {"DCL", "Race or ethnicity", 2, 10, K::Text},
     {"DBG", "Medical indicator codes", 1, 1, K::Text},
     {"DBH", "Organ donor", 1, 1, K::Text},
     {"DBI", "Non-resident indicator", 1, 1, K::Text},
@@ -95,9 +101,9 @@ constexpr ElementSpec kElements[] = {
     {"DBQ", "Alias middle name", 1, 1, K::Text},
     {"DBR", "Alias suffix", 1, 1, K::Text},
     {"DBS", "Alias prefix", 1, 1, K::Text},
-    {"DBN", "Alias family name", 2, kLast, K::Text},
-    {"DBG", "Alias given name", 2, kLast, K::Text},
-    {"DBS", "Alias suffix name", 2, kLast, K::Text},
+    {"DBN", "Alias family name", 2, 10, K::Text},
+    {"DBG", "Alias given name", 2, 10, K::Text},
+    {"DBS", "Alias suffix name", 2, 10, K::Text},
     // Learner's permits of version 1.
     {"PAA", "Permit classification code", 1, 1, K::Text},
     {"PAB", "Permit expiration date", 1, 1, K::Date},

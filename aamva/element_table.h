@@ -7,13 +7,25 @@
 namespace aamva {
 
 // How an element's value is typed.
-enum class ValueKind { Text, Date, Sex, EyeColour, HairColour, Height, HeightCm, WeightLb, WeightKg };
+enum class ValueKind {
+    Text,
+    Date,
+    Sex,
+    EyeColour,
+    HairColour,
+    Height,
+    HeightCm,
+    WeightLb,
+    WeightKg,
+    Suffix,
+    Truncation
+};
 
 struct ElementSpec {
     const char* id;
     const char* name;
     int first_version;  // first AAMVA version that defines the element
-    int last_version;   // last one (10 = still defined)
+    int last_version;   // last one (11 = still defined)
     ValueKind kind;
 };
 

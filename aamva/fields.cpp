@@ -4,6 +4,8 @@
 #include <string>
 
 #include "element_table.h"
+#include "findings.h"
+#include "names.h"
 
 namespace aamva {
 
@@ -21,6 +23,13 @@ std::optional<std::string> text(const Subfile& s, const char* id) {
     return e->value;
 }
 
+// The first of the elements that has a value: version 1 gave the
+// residence address (DAL..DAP) beside the mailing one.
+std::optional<std::string> text(const Subfile& s, const char* id, const char* otherwise) {
+    auto value = text(s, id);
+    return value ? value : text(s, otherwise);
+}
+
 const char* order_name(DateOrder order) { return order == DateOrder::MonthDayYear ? "MMDDCCYY" : "CCYYMMDD"; }
 
 // A date in the payload's order; one that only reads in the other order is
@@ -30,81 +39,59 @@ std::optional<std::string> date(const Element& e, DateOrder order, std::vector<F
     if (auto iso = iso_date(e.value, order)) return iso;
     const DateOrder other = order == DateOrder::MonthDayYear ? DateOrder::YearMonthDay : DateOrder::MonthDayYear;
     if (auto iso = iso_date(e.value, other)) {
-        findings.push_back(
-            {FindingKind::BadDate, e.id,
-             e.id + " '" + e.value + "' is not " + order_name(order) + "; read as " + order_name(other)});
+        Finding f = finding(FindingKind::BadDate, e.id,
+                            e.id + " '" + e.value + "' is not " + order_name(order) + "; read as " + order_name(other));
+        f.severity = Severity::Warning;
+        findings.push_back(std::move(f));
         return iso;
     }
-    findings.push_back({FindingKind::BadDate, e.id, e.id + " '" + e.value + "' is not a date"});
+    findings.push_back(finding(FindingKind::BadDate, e.id, e.id + " '" + e.value + "' is not a date"));
     return std::nullopt;
 }
 
 template <class T>
 std::optional<T> coded(const Element& e, std::optional<T> value, std::vector<Finding>& findings) {
-    if (!value) findings.push_back({FindingKind::BadValue, e.id, e.id + " '" + e.value + "' is not a valid code"});
+    if (!value)
+        findings.push_back(finding(FindingKind::BadValue, e.id, e.id + " '" + e.value + "' is not a valid code"));
     return value;
 }
 
-// Version 1's single name element: family, given, middle names and suffix
-// separated by commas (some cards use spaces after the first comma).
-void split_full_name(const std::string& full, Fields& f) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= full.size()) {
-        const std::size_t comma = full.find(',', start);
-        const std::size_t end = comma == std::string::npos ? full.size() : comma;
-        parts.push_back(trimmed(std::string_view(full).substr(start, end - start)));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
+void take_date(const Element& e, std::optional<std::string> iso, Fields& f) {
+    if (e.id == "DBB" && !f.date_of_birth) f.date_of_birth = iso;
+    if (e.id == "DBA" && !f.expiry_date) f.expiry_date = iso;
+    if (e.id == "DBD" && !f.issue_date) f.issue_date = iso;
+}
+
+void take_truncation(const Element& e, std::vector<Finding>& findings, Fields& f) {
+    std::optional<std::string>& field = e.id == "DDE"   ? f.family_name_truncation
+                                        : e.id == "DDF" ? f.given_name_truncation
+                                                        : f.middle_name_truncation;
+    if (!field) field = coded(e, truncation_name(e.value), findings);
+}
+
+// The suffix as its code; a version 1 suffix (free text) or one outside the
+// codes is kept as written, the latter reported.
+void take_suffix(const Element& e, int version, std::vector<Finding>& findings, Fields& f) {
+    if (f.name_suffix) return;
+    if (auto code = name_suffix(e.value)) {
+        f.name_suffix = code;
+        return;
     }
-    auto set = [&](std::optional<std::string>& field, std::size_t i) {
-        if (!field && i < parts.size() && !parts[i].empty()) field = parts[i];
-    };
-    set(f.family_name, 0);
-    set(f.given_name, 1);
-    set(f.middle_name, 2);
-    set(f.name_suffix, 3);
+    std::string written = name_text(e.value);
+    if (written.empty()) return;
+    if (version != 1)
+        findings.push_back(finding(FindingKind::BadValue, e.id, e.id + " '" + e.value + "' is not a suffix code"));
+    f.name_suffix = std::move(written);
 }
 
-// Versions 2 and 3 give first and middle names in one element, DCT.
-void split_given_names(const std::string& given, Fields& f) {
-    const std::size_t comma = given.find(',');
-    const std::size_t space = given.find(' ');
-    const std::size_t cut = comma != std::string::npos ? comma : space;
-    if (!f.given_name) f.given_name = trimmed(std::string_view(given).substr(0, cut));
-    if (cut != std::string::npos && !f.middle_name) {
-        std::string middle = trimmed(std::string_view(given).substr(cut + 1));
-        if (!middle.empty()) f.middle_name = middle;
-    }
-}
-
-}  // namespace
-
-DateOrder date_order(const Header& header, const Subfile& subfile) {
-    if (header.version == 1) return DateOrder::YearMonthDay;
-    const auto country = text(subfile, "DCG");
-    if (country) return *country == "CAN" ? DateOrder::YearMonthDay : DateOrder::MonthDayYear;
-    return issuer_country(header.issuer) == "CAN" ? DateOrder::YearMonthDay : DateOrder::MonthDayYear;
-}
-
-Fields read_fields(const Header& header, const Subfile& s, std::vector<Finding>& findings) {
-    Fields f;
-    const DateOrder order = date_order(header, s);
-    const int version = header.version;
-
-    // Typed values of every element, so that each bad one is reported once.
+// Typed values of every element, so that each bad one is reported once.
+void read_typed(const Subfile& s, int version, DateOrder order, std::vector<Finding>& findings, Fields& f) {
     for (const Element& e : s.elements) {
         if (e.value.empty()) continue;
         const ElementLookup found = find_element(e.id, version);
         if (found.spec == nullptr) continue;
         switch (found.spec->kind) {
-            case ValueKind::Date: {
-                auto iso = date(e, order, findings);
-                if (e.id == "DBB" && !f.date_of_birth) f.date_of_birth = iso;
-                if (e.id == "DBA" && !f.expiry_date) f.expiry_date = iso;
-                if (e.id == "DBD" && !f.issue_date) f.issue_date = iso;
-                break;
-            }
+            case ValueKind::Date: take_date(e, date(e, order, findings), f); break;
             case ValueKind::Sex:
                 if (!f.sex) f.sex = coded(e, sex_name(e.value), findings);
                 break;
@@ -126,29 +113,51 @@ Fields read_fields(const Header& header, const Subfile& s, std::vector<Finding>&
             case ValueKind::WeightKg:
                 if (!f.weight) f.weight = coded(e, weight(e.value, "kg"), findings);
                 break;
+            case ValueKind::Suffix: take_suffix(e, version, findings, f); break;
+            case ValueKind::Truncation: take_truncation(e, findings, f); break;
             case ValueKind::Text: break;
         }
     }
+}
 
-    f.family_name = text(s, version == 1 ? "DAB" : "DCS");
-    f.given_name = text(s, "DAC");
-    f.middle_name = text(s, "DAD");
-    f.name_suffix = text(s, version == 1 ? "DAE" : "DCU");
-    if (version == 1) f.name_prefix = text(s, "DAF");
-    if (auto given = text(s, "DCT")) split_given_names(*given, f);
-    f.full_name = text(s, "DAA");
-    if (f.full_name) split_full_name(*f.full_name, f);
-    // Cards that keep the version 1 family name element in a later version.
-    if (!f.family_name) f.family_name = text(s, "DAB");
+void both_units(Fields& f) {
+    if (f.height) {
+        const bool inches = f.height->unit == "in";
+        f.height_in = inches ? f.height->value : cm_to_inches(f.height->value);
+        f.height_cm = inches ? inches_to_cm(f.height->value) : f.height->value;
+    }
+    if (f.weight) {
+        const bool pounds = f.weight->unit == "lb";
+        f.weight_lb = pounds ? f.weight->value : kg_to_pounds(f.weight->value);
+        f.weight_kg = pounds ? pounds_to_kg(f.weight->value) : f.weight->value;
+    }
+}
 
-    f.street = text(s, "DAG");
-    f.street_2 = text(s, "DAH");
-    f.city = text(s, "DAI");
-    f.jurisdiction = text(s, "DAJ");
-    if (const Element* zip = element(s, "DAK"); zip != nullptr && !zip->value.empty())
-        f.postal_code = postal_code(zip->value);
+}  // namespace
+
+DateOrder date_order(const Header& header, const Subfile& subfile) {
+    if (header.version == 1) return DateOrder::YearMonthDay;
+    const auto country = text(subfile, "DCG");
+    if (country) return *country == "CAN" ? DateOrder::YearMonthDay : DateOrder::MonthDayYear;
+    return issuer_country(header.issuer) == "CAN" ? DateOrder::YearMonthDay : DateOrder::MonthDayYear;
+}
+
+Fields read_fields(const Header& header, const Subfile& s, std::vector<Finding>& findings) {
+    Fields f;
+    const int version = header.version;
+    read_typed(s, version, date_order(header, s), findings, f);
+    both_units(f);
+    read_names(s, version, f);
+
+    f.street = text(s, "DAG", "DAL");
+    f.street_2 = text(s, "DAH", "DAM");
+    f.city = text(s, "DAI", "DAN");
+    f.jurisdiction = text(s, "DAJ", "DAO");
+    if (auto zip = text(s, "DAK", "DAP")) f.postal_code = postal_code(*zip);
+    const Issuer* issuer = find_issuer(header.issuer);
     f.country = text(s, "DCG");
-    if (!f.country && header.version >= 2) f.country = issuer_country(header.issuer);
+    if (!f.country && issuer != nullptr) f.country = issuer->country;
+    if (issuer != nullptr) f.issuer = issuer->name;
     f.licence_number = text(s, "DAQ");
     f.document_discriminator = text(s, "DCF");
     return f;

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "findings.h"
+
 namespace aamva {
 
 namespace {
@@ -44,7 +46,7 @@ std::size_t find_file_type(std::string_view payload, std::string& type) {
 }
 
 void add(std::vector<Finding>& findings, FindingKind kind, std::string message) {
-    findings.push_back({kind, "", std::move(message)});
+    findings.push_back(finding(kind, "", std::move(message)));
 }
 
 // The separators between "@" and the file type. Three bytes are taken in
@@ -97,9 +99,9 @@ HeaderReading read_header(std::string_view payload) {
     h.issuer = std::string(payload.substr(pos, 6));
     h.version = number_at(payload, pos + 6, 2);
     pos += 8;
-    if (h.version < 1 || h.version > 10)
+    if (h.version < 1 || h.version > 11)
         add(r.findings, FindingKind::BadHeader,
-            "AAMVA version " + std::to_string(h.version) + " is not one of 1 to 10");
+            "AAMVA version " + std::to_string(h.version) + " is not one of 1 to 11");
     if (h.version != 1) {
         if (!digits_or_end(payload, pos, 2, "the jurisdiction version is not two digits", r)) return r;
         h.jurisdiction_version = number_at(payload, pos, 2);

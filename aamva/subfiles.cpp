@@ -1,136 +1,240 @@
-// Subfile location and element splitting.
+// Subfile location.
 //
 // A subfile starts with its two-letter type, then its elements, each
 // ended by the data element separator, the last one by the segment
-// terminator. Offsets in the designators are often wrong by a few bytes,
-// and some cards end elements with CR-LF: a subfile is therefore taken
-// from where its type really stands to where the next subfile starts, and
-// split at every separator byte (empty pieces between CR and LF vanish).
+// terminator. On real cards the declared offsets are often wrong by a few
+// bytes, the declared lengths too, and some subfiles lack their type: a
+// subfile is therefore taken from where its data really starts to where
+// the next subfile starts, and its declared place only where the data
+// agrees.
 #include "subfiles.h"
 
 #include <algorithm>
 #include <string>
 
-#include "element_table.h"
-#include "values.h"
+#include "elements.h"
+#include "findings.h"
+#include "separators.h"
 
 namespace aamva {
 
 namespace {
 
+constexpr std::size_t kNone = std::string_view::npos;
+
 bool id_char(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-bool is_separator(char c, const Header& h) {
-    return c == h.element_separator || c == h.record_separator || c == h.segment_terminator || c == '\n' || c == '\r';
+bool standard_type(std::string_view type) { return type == "DL" || type == "ID"; }
+
+bool at_line_start(std::string_view p, std::size_t pos, std::size_t body_start, const SeparatorSet& set) {
+    return pos == body_start || (pos > body_start && is_separator(p[pos - 1], set));
 }
 
-// A subfile of `type` may start at `pos`: the type, then an element
-// identifier, at the start of the body or after a separator.
-bool subfile_starts_at(std::string_view p, std::size_t pos, std::string_view type, std::size_t body_start,
-                       const Header& h) {
-    if (pos + 5 > p.size() || p.substr(pos, 2) != type) return false;
-    if (!id_char(p[pos + 2]) || !id_char(p[pos + 3]) || !id_char(p[pos + 4])) return false;
-    return pos == body_start || (pos > 0 && is_separator(p[pos - 1], h));
+// An element of a subfile of `type` starts at `pos`: a standard element
+// in DL and ID subfiles; in a jurisdiction's subfile ("ZV") an identifier
+// beginning with the subfile type's first letter, as its elements do.
+bool element_of_type_at(std::string_view p, std::size_t pos, std::string_view type) {
+    if (standard_type(type)) return standard_element_at(p, pos);
+    if (pos > p.size() || p.size() - pos < 3) return false;
+    return id_char(p[pos]) && id_char(p[pos + 1]) && id_char(p[pos + 2]) && (type.empty() || p[pos] == type[0]);
 }
 
-std::size_t search_subfile(std::string_view p, std::string_view type, std::size_t body_start, const Header& h,
-                           const std::vector<Subfile>& subfiles) {
-    for (std::size_t pos = body_start; pos + 5 <= p.size(); ++pos) {
-        if (!subfile_starts_at(p, pos, type, body_start, h)) continue;
-        const bool taken = std::any_of(subfiles.begin(), subfiles.end(),
-                                       [&](const Subfile& s) { return s.found_at == static_cast<int>(pos); });
-        if (!taken) return pos;
+bool taken(const std::vector<Subfile>& subfiles, std::size_t pos) {
+    return std::any_of(subfiles.begin(), subfiles.end(),
+                       [&](const Subfile& s) { return s.found_at == static_cast<int>(pos); });
+}
+
+// The first place after the header where the type stands at the start of a
+// line, followed by an element of its kind.
+std::size_t search_prefixed(std::string_view p, std::string_view type, std::size_t body_start, const SeparatorSet& set,
+                            const std::vector<Subfile>& subfiles) {
+    for (std::size_t pos = body_start; pos + 5 <= p.size(); ++pos)
+        if (p.compare(pos, 2, type) == 0 && at_line_start(p, pos, body_start, set) &&
+            element_of_type_at(p, pos + 2, type) && !taken(subfiles, pos))
+            return pos;
+    return kNone;
+}
+
+// The data of a DL or ID subfile written without its type: the first
+// standard element at the start of a line before `limit` (the first
+// subfile found), or at the start of a segment after it.
+std::size_t search_unprefixed(std::string_view p, std::size_t body_start, std::size_t limit, const SeparatorSet& set,
+                              const std::vector<Subfile>& subfiles) {
+    for (std::size_t pos = body_start; pos < p.size(); ++pos) {
+        const bool start =
+            pos < limit ? at_line_start(p, pos, body_start, set) : pos > body_start && p[pos - 1] == set.segment;
+        if (start && standard_element_at(p, pos) && !taken(subfiles, pos)) return pos;
     }
-    return std::string_view::npos;
+    return kNone;
 }
 
-void locate(std::string_view p, const Header& h, std::size_t body_start, std::vector<Subfile>& subfiles,
-            std::vector<Finding>& findings) {
+std::string declared(const Subfile& s) {
+    return "subfile " + s.type + " is declared at offset " + std::to_string(s.offset);
+}
+
+// First pass: each subfile at its declared offset, else where its type
+// stands.
+void locate_by_type(std::string_view p, std::size_t body_start, const SeparatorSet& set, std::vector<Subfile>& subfiles,
+                    std::vector<Finding>& findings) {
     for (Subfile& s : subfiles) {
         const auto offset = static_cast<std::size_t>(s.offset);
-        if (offset >= body_start && offset + 2 <= p.size() && p.substr(offset, 2) == s.type) {
+        if (offset >= body_start && offset + 2 <= p.size() && p.compare(offset, 2, s.type) == 0) {
             s.found_at = s.offset;
             continue;
         }
-        const std::size_t found = search_subfile(p, s.type, body_start, h, subfiles);
-        const std::string declared = "subfile " + s.type + " is declared at offset " + std::to_string(s.offset);
-        if (found == std::string_view::npos) {
-            findings.push_back({FindingKind::BadOffset, s.type, declared + " and was not found"});
-        } else {
-            s.found_at = static_cast<int>(found);
-            findings.push_back({FindingKind::BadOffset, s.type, declared + " but starts at " + std::to_string(found)});
-        }
+        const std::size_t found = search_prefixed(p, s.type, body_start, set, subfiles);
+        if (found == kNone) continue;
+        s.found_at = static_cast<int>(found);
+        findings.push_back(
+            finding(FindingKind::BadOffset, s.type, declared(s) + " but starts at " + std::to_string(found)));
     }
 }
 
-// The end of the subfile starting at `start`: the next subfile's start,
-// or the declared length when that ends on a segment terminator sooner.
-std::size_t subfile_end(std::string_view p, const Header& h, const Subfile& s, const std::vector<Subfile>& subfiles) {
-    const auto start = static_cast<std::size_t>(s.found_at);
-    std::size_t end = p.size();
-    for (const Subfile& other : subfiles)
-        if (other.found_at > s.found_at) end = std::min(end, static_cast<std::size_t>(other.found_at));
-    const auto declared_end = start + static_cast<std::size_t>(s.length);
-    if (s.length > 2 && declared_end < end && p[declared_end - 1] == h.segment_terminator) end = declared_end;
-    return std::max(end, start + 2);
-}
-
-void split_elements(std::string_view body, const Header& h, Subfile& s, std::vector<Finding>& findings) {
-    const bool standard = s.type == "DL" || s.type == "ID";
-    std::size_t i = 0;
-    while (i < body.size()) {
-        std::size_t j = i;
-        while (j < body.size() && !is_separator(body[j], h)) ++j;
-        const std::string_view piece = body.substr(i, j - i);
-        i = j + 1;
-        if (piece.empty() || piece.find_first_not_of(' ') == std::string_view::npos) continue;
-        if (piece.size() < 3 || !id_char(piece[0]) || !id_char(piece[1]) || !id_char(piece[2])) {
-            std::string message = "'";
-            message.append(piece.substr(0, 16)).append("' in subfile ").append(s.type);
-            findings.push_back({FindingKind::UnknownElement, s.type, message.append(" is not a data element")});
+// Second pass: the subfiles still missing, as data without the type, at
+// their declared offset, or (DL and ID) before the first subfile found.
+void locate_without_type(std::string_view p, std::size_t body_start, const SeparatorSet& set,
+                         std::vector<Subfile>& subfiles, std::vector<Finding>& findings) {
+    for (Subfile& s : subfiles) {
+        if (s.found_at >= 0) continue;
+        const auto offset = static_cast<std::size_t>(s.offset);
+        std::size_t found = kNone;
+        if (offset >= body_start && offset < p.size() && at_line_start(p, offset, body_start, set) &&
+            element_of_type_at(p, offset, s.type) && !taken(subfiles, offset)) {
+            found = offset;
+        } else if (standard_type(s.type)) {
+            std::size_t limit = p.size();
+            for (const Subfile& other : subfiles)
+                if (other.found_at >= static_cast<int>(body_start))
+                    limit = std::min(limit, static_cast<std::size_t>(other.found_at));
+            found = search_unprefixed(p, body_start, limit, set, subfiles);
+            if (found != kNone)
+                findings.push_back(
+                    finding(FindingKind::BadOffset, s.type, declared(s) + " but starts at " + std::to_string(found)));
+        }
+        if (found == kNone) {
+            findings.push_back(finding(FindingKind::BadOffset, s.type, declared(s) + " and was not found"));
             continue;
         }
-        Element e;
-        e.id = std::string(piece.substr(0, 3));
-        e.raw = std::string(piece.substr(3));
-        e.value = trimmed(e.raw);
-        if (standard) {
-            const ElementLookup found = find_element(e.id, h.version);
-            if (found.spec != nullptr) e.name = found.spec->name;
-            if (!found.defined)
-                findings.push_back({FindingKind::UnknownElement, e.id,
-                                    e.id + " is not an element of AAMVA version " + std::to_string(h.version)});
-        }
-        s.elements.push_back(std::move(e));
+        s.found_at = static_cast<int>(found);
+        s.type_prefix = false;
+        findings.push_back(finding(FindingKind::NoTypePrefix, s.type,
+                                   "subfile " + s.type + " at " + std::to_string(found) +
+                                       " does not start with its type; read from its first element"));
     }
+}
+
+// With no usable designator: the DL and ID subfiles themselves, else data
+// without a type after the header.
+void locate_undeclared(std::string_view p, std::size_t body_start, const SeparatorSet& set,
+                       std::vector<Subfile>& subfiles, std::vector<Finding>& findings) {
+    for (const char* type : {"DL", "ID"}) {
+        const std::size_t found = search_prefixed(p, type, body_start, set, subfiles);
+        if (found == kNone) continue;
+        Subfile s;
+        s.type = type;
+        s.found_at = static_cast<int>(found);
+        subfiles.push_back(std::move(s));
+    }
+    if (!subfiles.empty()) return;
+    const std::size_t found = search_unprefixed(p, body_start, p.size(), set, subfiles);
+    if (found == kNone) return;
+    Subfile s;
+    s.type = "DL";
+    s.found_at = static_cast<int>(found);
+    s.type_prefix = false;
+    findings.push_back(
+        finding(FindingKind::NoTypePrefix, s.type,
+                "data elements start at " + std::to_string(found) + " without a subfile type; read as subfile DL"));
+    subfiles.push_back(std::move(s));
+}
+
+struct Span {
+    std::size_t data = 0;  // first byte after the type (or the first element)
+    std::size_t end = 0;   // one past the subfile's last byte
+};
+
+bool padding(char c, const SeparatorSet& set) { return c == ' ' || c == '\0' || is_separator(c, set); }
+
+// Where the subfile's data lies: up to the next subfile found, or the
+// declared length where that ends the subfile on a segment terminator
+// sooner. A declared length the data does not bear out is reported.
+Span span_of(std::string_view p, const SeparatorSet& set, const Subfile& s, const std::vector<Subfile>& subfiles,
+             bool declared_length, std::vector<Finding>& findings) {
+    const auto start = static_cast<std::size_t>(s.found_at);
+    Span span{std::min(p.size(), start + (s.type_prefix ? 2 : 0)), p.size()};
+    for (const Subfile& other : subfiles)
+        if (other.found_at > s.found_at) span.end = std::min(span.end, static_cast<std::size_t>(other.found_at));
+    span.end = std::max(span.end, span.data);
+    if (!declared_length) return span;
+
+    const std::size_t declared_end = start + static_cast<std::size_t>(std::max(s.length, 0));
+    if (declared_end > p.size()) {
+        findings.push_back(
+            finding(FindingKind::BadOffset, s.type,
+                    "subfile " + s.type + " of length " + std::to_string(s.length) + " runs past the end of the data"));
+        return span;
+    }
+    std::size_t content_end = span.end;
+    while (content_end > span.data && padding(p[content_end - 1], set)) --content_end;
+    if (declared_end >= content_end && declared_end <= span.end) return span;
+    const bool ends_segment = declared_end > span.data && p[declared_end - 1] == set.segment &&
+                              (declared_end == p.size() || p[declared_end] != set.element);
+    if (declared_end < content_end && ends_segment) {
+        span.end = declared_end;
+        return span;
+    }
+    findings.push_back(finding(FindingKind::BadLength, s.type,
+                               "subfile " + s.type + " declares a length of " + std::to_string(s.length) +
+                                   " but its data takes " + std::to_string(content_end - start)));
+    return span;
+}
+
+// The usual separators instead of the header's when they split the DL and
+// ID subfiles into more elements, or as many with fewer stray pieces.
+SeparatorSet better_separators(std::string_view p, const SeparatorSet& current, const std::vector<Subfile>& subfiles,
+                               const std::vector<Span>& spans) {
+    const SeparatorSet usual;
+    if (current == usual) return current;
+    SplitScore with_current, with_usual;
+    for (std::size_t i = 0; i < subfiles.size(); ++i) {
+        if (subfiles[i].found_at < 0 || !standard_type(subfiles[i].type)) continue;
+        const std::string_view data = p.substr(spans[i].data, spans[i].end - spans[i].data);
+        const SplitScore a = score_split(data, current), b = score_split(data, usual);
+        with_current.elements += a.elements;
+        with_current.strays += a.strays;
+        with_usual.elements += b.elements;
+        with_usual.strays += b.strays;
+    }
+    const bool usual_better = with_usual.elements > with_current.elements ||
+                              (with_usual.elements == with_current.elements && with_usual.strays < with_current.strays);
+    return usual_better ? usual : current;
 }
 
 }  // namespace
 
-void read_subfiles(std::string_view payload, const Header& header, std::size_t body_start,
-                   std::vector<Subfile>& subfiles, std::vector<Finding>& findings) {
-    if (subfiles.empty()) {
-        // No usable designator: look for the standard subfiles themselves.
-        for (const char* type : {"DL", "ID"}) {
-            Subfile s;
-            s.type = type;
-            const std::size_t found = search_subfile(payload, type, body_start, header, subfiles);
-            if (found == std::string_view::npos) continue;
-            s.found_at = static_cast<int>(found);
-            subfiles.push_back(std::move(s));
-        }
+void read_subfiles(std::string_view payload, Header& header, std::size_t body_start, std::vector<Subfile>& subfiles,
+                   std::vector<Finding>& findings) {
+    const SeparatorSet declared = separators_of(header);
+    SeparatorSet set = usable(declared);
+    const bool designated = !subfiles.empty();
+    if (designated) {
+        locate_by_type(payload, body_start, set, subfiles, findings);
+        locate_without_type(payload, body_start, set, subfiles, findings);
     } else {
-        locate(payload, header, body_start, subfiles, findings);
+        locate_undeclared(payload, body_start, set, subfiles, findings);
     }
-    for (Subfile& s : subfiles) {
-        if (s.found_at < 0) continue;
-        const auto start = static_cast<std::size_t>(s.found_at);
-        if (s.length > 0 && start + static_cast<std::size_t>(s.length) > payload.size())
-            findings.push_back(
-                {FindingKind::BadOffset, s.type,
-                 "subfile " + s.type + " of length " + std::to_string(s.length) + " runs past the end of the data"});
-        const std::size_t end = subfile_end(payload, header, s, subfiles);
-        split_elements(payload.substr(start + 2, end - start - 2), header, s, findings);
+
+    std::vector<Span> spans(subfiles.size());
+    for (std::size_t i = 0; i < subfiles.size(); ++i)
+        if (subfiles[i].found_at >= 0) spans[i] = span_of(payload, set, subfiles[i], subfiles, designated, findings);
+    set = better_separators(payload, set, subfiles, spans);
+    if (!(set == declared)) findings.push_back(separators_finding(declared, set));
+    set_separators(header, set);
+
+    for (std::size_t i = 0; i < subfiles.size(); ++i) {
+        if (subfiles[i].found_at < 0) continue;
+        const std::string_view data = payload.substr(spans[i].data, spans[i].end - spans[i].data);
+        split_elements(data, set, header.version, subfiles[i], findings);
     }
 }
 

@@ -9,11 +9,14 @@
 
 namespace aamva {
 
-// Sets found_at of every designator (searching for the subfile when it is
-// not at its declared offset) and splits each subfile into its elements.
+// Sets found_at and type_prefix of every designator and splits each
+// subfile into its elements. A declared offset or length is taken only
+// where the data agrees with it; otherwise the subfile is looked for by
+// its type, and a DL or ID subfile without its type by its first element.
 // With no designator at all, DL and ID subfiles are looked for after the
-// header. Problems go to `findings`.
-void read_subfiles(std::string_view payload, const Header& header, std::size_t body_start,
-                   std::vector<Subfile>& subfiles, std::vector<Finding>& findings);
+// header. The header's separators are replaced by the usual ones when
+// those split the DL and ID subfiles better. Problems go to `findings`.
+void read_subfiles(std::string_view payload, Header& header, std::size_t body_start, std::vector<Subfile>& subfiles,
+                   std::vector<Finding>& findings);
 
 }  // namespace aamva

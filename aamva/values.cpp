@@ -2,6 +2,7 @@
 #include "values.h"
 
 #include <cctype>
+#include <cmath>
 
 namespace aamva {
 
@@ -87,25 +88,86 @@ std::optional<std::string> iso_date(std::string_view value, DateOrder order) {
     return std::string(out);
 }
 
+std::optional<Date> parse_date(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    const std::string_view year = text.substr(0, 4), month = text.substr(5, 2), day = text.substr(8, 2);
+    if (!all_digits(year) || !all_digits(month) || !all_digits(day)) return std::nullopt;
+    const Date d{number(year), number(month), number(day)};
+    if (!calendar_date(d)) return std::nullopt;
+    return d;
+}
+
+bool calendar_date(const Date& d) {
+    return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
+           d.day <= days_in_month(d.year, d.month);
+}
+
 std::optional<std::string> sex_name(std::string_view code) {
     static constexpr Code kSex[] = {{"1", "male"}, {"2", "female"}, {"9", "not specified"},
                                     {"M", "male"}, {"F", "female"}, {"X", "X"}};
     return look_up(kSex, std::size(kSex), code);
 }
 
+// Colours: the standard's three-letter codes, the spellings issuers use
+// besides them (two-letter codes, BRN for BRO, ...) and the words.
 std::optional<std::string> eye_colour_name(std::string_view code) {
-    static constexpr Code kEyes[] = {{"BLK", "black"},       {"BLU", "blue"},   {"BRO", "brown"},  {"GRY", "grey"},
-                                     {"GRN", "green"},       {"HAZ", "hazel"},  {"MAR", "maroon"}, {"PNK", "pink"},
-                                     {"DIC", "dichromatic"}, {"UNK", "unknown"}};
+    static constexpr Code kEyes[] = {
+        {"BLK", "black"},      {"BK", "black"},        {"BLACK", "black"},
+        {"BLU", "blue"},       {"BL", "blue"},         {"BLUE", "blue"},
+        {"BRO", "brown"},      {"BRN", "brown"},       {"BR", "brown"},
+        {"BROWN", "brown"},    {"GRY", "grey"},        {"GY", "grey"},
+        {"GRAY", "grey"},      {"GREY", "grey"},       {"GRN", "green"},
+        {"GN", "green"},       {"GREEN", "green"},     {"HAZ", "hazel"},
+        {"HZ", "hazel"},       {"HAZEL", "hazel"},     {"MAR", "maroon"},
+        {"MR", "maroon"},      {"MAROON", "maroon"},   {"PNK", "pink"},
+        {"PK", "pink"},        {"PINK", "pink"},       {"DIC", "dichromatic"},
+        {"DC", "dichromatic"}, {"MUL", "dichromatic"}, {"DICHROMATIC", "dichromatic"},
+        {"UNK", "unknown"},    {"XXX", "unknown"},
+    };
     return look_up(kEyes, std::size(kEyes), code);
 }
 
 std::optional<std::string> hair_colour_name(std::string_view code) {
-    static constexpr Code kHair[] = {{"BAL", "bald"},  {"BLK", "black"}, {"BLN", "blond"},
-                                     {"BRO", "brown"}, {"GRY", "grey"},  {"RED", "red"},
-                                     {"SDY", "sandy"}, {"WHI", "white"}, {"UNK", "unknown"}};
+    static constexpr Code kHair[] = {
+        {"BAL", "bald"},    {"BA", "bald"},     {"BALD", "bald"},   {"BLK", "black"},    {"BK", "black"},
+        {"BLACK", "black"}, {"BLN", "blond"},   {"BLOND", "blond"}, {"BLONDE", "blond"}, {"BRO", "brown"},
+        {"BRN", "brown"},   {"BR", "brown"},    {"BROWN", "brown"}, {"GRY", "grey"},     {"GY", "grey"},
+        {"GRAY", "grey"},   {"GREY", "grey"},   {"RED", "red"},     {"RD", "red"},       {"AUB", "red"},
+        {"SDY", "sandy"},   {"SD", "sandy"},    {"SANDY", "sandy"}, {"WHI", "white"},    {"WH", "white"},
+        {"WHT", "white"},   {"WHITE", "white"}, {"BLU", "blue"},    {"GRN", "green"},    {"ONG", "orange"},
+        {"PLE", "purple"},  {"PNK", "pink"},    {"UNK", "unknown"}, {"XXX", "unknown"},
+    };
     return look_up(kHair, std::size(kHair), code);
 }
+
+std::optional<std::string> name_suffix(std::string_view value) {
+    static constexpr Code kSuffixes[] = {
+        {"JR", "JR"},   {"JNR", "JR"},  {"SR", "SR"},     {"SNR", "SR"},  {"1ST", "1ST"}, {"2ND", "2ND"},
+        {"3RD", "3RD"}, {"4TH", "4TH"}, {"5TH", "5TH"},   {"6TH", "6TH"}, {"7TH", "7TH"}, {"8TH", "8TH"},
+        {"9TH", "9TH"}, {"I", "I"},     {"II", "II"},     {"III", "III"}, {"IV", "IV"},   {"V", "V"},
+        {"VI", "VI"},   {"VII", "VII"}, {"VIII", "VIII"}, {"IX", "IX"},
+    };
+    std::string key = trimmed(value);
+    while (!key.empty() && (key.back() == '.' || key.back() == ',')) key.pop_back();
+    return look_up(kSuffixes, std::size(kSuffixes), key);
+}
+
+std::optional<std::string> truncation_name(std::string_view code) {
+    static constexpr Code kTruncation[] = {{"T", "truncated"}, {"N", "not truncated"}, {"U", "unknown"}};
+    return look_up(kTruncation, std::size(kTruncation), code);
+}
+
+std::string name_text(std::string_view value) {
+    std::size_t b = 0, e = value.size();
+    while (b < e && (value[b] == ' ' || value[b] == ',')) ++b;
+    while (e > b && (value[e - 1] == ' ' || value[e - 1] == ',')) --e;
+    return std::string(value.substr(b, e - b));
+}
+
+int inches_to_cm(int inches) { return static_cast<int>(std::lround(inches * 2.54)); }
+int cm_to_inches(int cm) { return static_cast<int>(std::lround(cm / 2.54)); }
+int pounds_to_kg(int pounds) { return static_cast<int>(std::lround(pounds * 0.45359237)); }
+int kg_to_pounds(int kg) { return static_cast<int>(std::lround(kg / 0.45359237)); }
 
 std::optional<Measure> height(std::string_view value, int version) {
     const std::string v = trimmed(value);
@@ -149,26 +211,8 @@ std::string postal_code(std::string_view value) {
 }
 
 std::string issuer_country(std::string_view issuer) {
-    // clang-format off
-    static constexpr std::string_view kCanadian[] = {
-        "604426",  // Prince Edward Island
-        "604428",  // Quebec
-        "604429",  // Yukon
-        "604430",  // Northwest Territories
-        "604432",  // Alberta
-        "604433",  // Nunavut
-        "636012",  // Ontario
-        "636013",  // Nova Scotia
-        "636016",  // Newfoundland and Labrador
-        "636017",  // New Brunswick
-        "636028",  // British Columbia
-        "636044",  // Saskatchewan
-        "636048",  // Manitoba
-    };
-    // clang-format on
-    for (std::string_view c : kCanadian)
-        if (issuer == c) return "CAN";
-    return "USA";
+    const Issuer* found = find_issuer(issuer);
+    return found == nullptr ? std::string() : std::string(found->country);
 }
 
 }  // namespace aamva

@@ -18,11 +18,31 @@ std::string trimmed(std::string_view value);
 // not a calendar date in that order.
 std::optional<std::string> iso_date(std::string_view value, DateOrder order);
 
+// A day the calendar has, in the years 1 to 9999.
+bool calendar_date(const Date& date);
+
 // "male", "female", "not specified", "X"; nullopt for any other code.
 std::optional<std::string> sex_name(std::string_view code);
-// "black", "blue", ...; nullopt for a code the standard does not list.
+// "black", "blue", ... for the standard's codes and the other spellings
+// issuers write ("BRN", "BR", "BROWN"); nullopt for any other text.
 std::optional<std::string> eye_colour_name(std::string_view code);
 std::optional<std::string> hair_colour_name(std::string_view code);
+
+// "JR", "SR", "1ST".."9TH", "I".."IX" (a trailing period dropped); nullopt
+// for any other suffix.
+std::optional<std::string> name_suffix(std::string_view value);
+
+// "truncated", "not truncated", "unknown" for T, N, U.
+std::optional<std::string> truncation_name(std::string_view code);
+
+// A name without leading and trailing blanks and commas.
+std::string name_text(std::string_view value);
+
+// Whole units, rounded to the nearest.
+int inches_to_cm(int inches);
+int cm_to_inches(int cm);
+int pounds_to_kg(int pounds);
+int kg_to_pounds(int kg);
 
 // A height "068 IN" / "175 CM" (versions 2 on; digits alone are inches),
 // or, in version 1, feet and inches "509", "5-09", "5'09".
@@ -34,8 +54,8 @@ std::optional<Measure> weight(std::string_view value, const char* unit);
 // postal code with its space ("K1A 0B1"); other codes as given, trimmed.
 std::string postal_code(std::string_view value);
 
-// "CAN" for the issuer numbers of Canadian provinces and territories,
-// "USA" for the others.
+// The country of the issuer number ("USA", "CAN", "MEX"); "" for a number
+// the standard's table does not hold.
 std::string issuer_country(std::string_view issuer);
 
 }  // namespace aamva

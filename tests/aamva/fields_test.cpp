@@ -8,6 +8,7 @@ namespace {
 
 using aamva::FindingKind;
 using aamva_test::count;
+using aamva_test::parse_fixed;
 using aamva_test::payload;
 using aamva_test::us_licence_elements;
 
@@ -22,7 +23,7 @@ std::vector<std::string> with(std::vector<std::string> elements, const std::stri
 }
 
 TEST(Fields, UsLicenceOfVersionTenIsTypedThroughout) {
-    const aamva::Licence l = aamva::parse(payload(10, "636000", {{"DL", us_licence_elements()}}));
+    const aamva::Licence l = parse_fixed(payload(10, "636000", {{"DL", us_licence_elements()}}));
     EXPECT_TRUE(l.findings.empty()) << l.findings.at(0).message;
     const aamva::Fields& f = l.fields;
     EXPECT_EQ(f.family_name, "DOE");
@@ -55,7 +56,7 @@ TEST(Fields, CanadianDatesAreYearFirstByCountryElementOrIssuer) {
     // Country element says Canada (issuer is a US one): CCYYMMDD.
     auto elements = with(with(with(us_licence_elements(), "DCGCAN"), "DBB19840229"), "DBA20300731");
     elements = with(with(elements, "DBD20220731"), "DAKK1A0B1    ");
-    aamva::Licence l = aamva::parse(payload(8, "636000", {{"DL", elements}}));
+    aamva::Licence l = parse_fixed(payload(8, "636000", {{"DL", elements}}));
     EXPECT_EQ(count(l, FindingKind::BadDate), 0);
     EXPECT_EQ(l.fields.date_of_birth, "1984-02-29");
     EXPECT_EQ(l.fields.expiry_date, "2030-07-31");
@@ -66,7 +67,7 @@ TEST(Fields, CanadianDatesAreYearFirstByCountryElementOrIssuer) {
     std::vector<std::string> no_country;
     for (const std::string& e : elements)
         if (e.compare(0, 3, "DCG") != 0) no_country.push_back(e);
-    l = aamva::parse(payload(8, "636012", {{"DL", no_country}}));
+    l = parse_fixed(payload(8, "636012", {{"DL", no_country}}));
     EXPECT_EQ(l.fields.date_of_birth, "1984-02-29");
     EXPECT_EQ(l.fields.country, "CAN");
     EXPECT_EQ(count(l, FindingKind::MissingElement, "DCG"), 1);
@@ -74,10 +75,10 @@ TEST(Fields, CanadianDatesAreYearFirstByCountryElementOrIssuer) {
 
 TEST(Fields, VersionOneNameHeightAndDates) {
     const aamva::Licence l =
-        aamva::parse(payload(1, "636000",
-                             {{"DL",
-                               {"DAADOE,JOHN,PAUL,JR", "DAQ123", "DAG1 ELM ST", "DAIMADISON", "DAJWI", "DAK53703",
-                                "DBA20300101", "DBB19700228", "DBD20200101", "DBCM", "DAU509", "DAW180"}}}));
+        parse_fixed(payload(1, "636000",
+                            {{"DL",
+                              {"DAADOE,JOHN,PAUL,JR", "DAQ123", "DAG1 ELM ST", "DAIMADISON", "DAJVA", "DAK53703",
+                               "DBA20300101", "DBB19700228", "DBD20200101", "DBCM", "DAU509", "DAW180"}}}));
     EXPECT_TRUE(l.findings.empty()) << l.findings.at(0).message;
     EXPECT_EQ(l.fields.full_name, "DOE,JOHN,PAUL,JR");
     EXPECT_EQ(l.fields.family_name, "DOE");
@@ -90,11 +91,11 @@ TEST(Fields, VersionOneNameHeightAndDates) {
     EXPECT_EQ(l.fields.height->value, 69);
     EXPECT_EQ(l.fields.weight->value, 180);
     EXPECT_EQ(l.fields.weight->unit, "lb");
-    EXPECT_FALSE(l.fields.country.has_value());
+    EXPECT_EQ(l.fields.country, "USA");  // from the issuer number
 }
 
 TEST(Fields, VersionThreeGivenNamesElementIsSplit) {
-    const aamva::Licence l = aamva::parse(payload(3, "636014", {{"DL", {"DCSROE", "DCTRICHARD,MILES", "DAQ9"}}}));
+    const aamva::Licence l = parse_fixed(payload(3, "636014", {{"DL", {"DCSROE", "DCTRICHARD,MILES", "DAQ9"}}}));
     EXPECT_EQ(l.fields.given_name, "RICHARD");
     EXPECT_EQ(l.fields.middle_name, "MILES");
     EXPECT_EQ(count(l, FindingKind::UnknownElement), 0);
@@ -102,7 +103,7 @@ TEST(Fields, VersionThreeGivenNamesElementIsSplit) {
 
 TEST(Fields, JurisdictionSubfileKeepsItsElementsUnnamed) {
     const aamva::Licence l =
-        aamva::parse(payload(9, "636000", {{"DL", us_licence_elements()}, {"ZV", {"ZVAFIRST", "ZVB 2 ", "ZVC"}}}));
+        parse_fixed(payload(9, "636000", {{"DL", us_licence_elements()}, {"ZV", {"ZVAFIRST", "ZVB 2 ", "ZVC"}}}));
     ASSERT_EQ(l.subfiles.size(), 2u);
     const aamva::Subfile& z = l.subfiles[1];
     ASSERT_EQ(z.elements.size(), 3u);

@@ -9,6 +9,7 @@ namespace {
 
 using aamva::FindingKind;
 using aamva_test::count;
+using aamva_test::parse_fixed;
 using aamva_test::payload;
 using aamva_test::us_licence_elements;
 
@@ -30,7 +31,7 @@ TEST(Findings, UnknownElementIsKeptAndReported) {
     auto elements = us_licence_elements();
     elements.push_back("DXQ42");
     elements.push_back("DAA OLD NAME");  // version 1 only
-    const aamva::Licence l = aamva::parse(payload(9, "636000", {{"DL", elements}}));
+    const aamva::Licence l = parse_fixed(payload(9, "636000", {{"DL", elements}}));
     EXPECT_EQ(count(l, FindingKind::UnknownElement, "DXQ"), 1);
     EXPECT_EQ(count(l, FindingKind::UnknownElement, "DAA"), 1);
     EXPECT_EQ(l.findings.size(), 2u);
@@ -40,13 +41,13 @@ TEST(Findings, UnknownElementIsKeptAndReported) {
 
 TEST(Findings, MissingMandatoryElementsOfTheVersion) {
     const auto elements = without(without(us_licence_elements(), "DAQ"), "DDE");
-    aamva::Licence l = aamva::parse(payload(9, "636000", {{"DL", elements}}));
+    aamva::Licence l = parse_fixed(payload(9, "636000", {{"DL", elements}}));
     EXPECT_EQ(count(l, FindingKind::MissingElement, "DAQ"), 1);
     EXPECT_EQ(count(l, FindingKind::MissingElement, "DDE"), 1);
     EXPECT_EQ(count(l, FindingKind::MissingElement), 2);
     EXPECT_FALSE(l.fields.licence_number.has_value());
     // Truncation flags came in with version 4; an ID card needs no vehicle class.
-    l = aamva::parse(
+    l = parse_fixed(
         payload(3, "636000", {{"ID", without(without(without(us_licence_elements(), "DDE"), "DCA"), "DAC")}}));
     EXPECT_EQ(count(l, FindingKind::MissingElement, "DDE"), 0);
     EXPECT_EQ(count(l, FindingKind::MissingElement, "DCA"), 0);
@@ -62,7 +63,7 @@ TEST(Findings, WrongSubfileOffsetsAreFoundAndReported) {
     char declared[16];
     std::snprintf(declared, sizeof declared, "%04d", zv_offset - 10);
     bad.replace(zv + 2, 4, declared);
-    const aamva::Licence l = aamva::parse(bad);
+    const aamva::Licence l = parse_fixed(bad);
     EXPECT_EQ(count(l, FindingKind::BadOffset, "DL"), 1);
     EXPECT_EQ(count(l, FindingKind::BadOffset, "ZV"), 1);
     EXPECT_EQ(l.subfiles.at(0).found_at, 41);
@@ -73,10 +74,10 @@ TEST(Findings, WrongSubfileOffsetsAreFoundAndReported) {
 
     // A subfile that is nowhere, and one that runs past the end.
     const aamva::Licence gone =
-        aamva::parse(replace_once(good, "ZVAX", "QQAX").replace(good.find("ZV", 21 + 10 + 10 + 30), 2, "QQ"));
+        parse_fixed(replace_once(good, "ZVAX", "QQAX").replace(good.find("ZV", 21 + 10 + 10 + 30), 2, "QQ"));
     EXPECT_EQ(count(gone, FindingKind::BadOffset, "ZV"), 1);
     EXPECT_EQ(gone.subfiles.at(1).found_at, -1);
-    const aamva::Licence cut = aamva::parse(good.substr(0, good.size() - 20));
+    const aamva::Licence cut = parse_fixed(good.substr(0, good.size() - 20));
     EXPECT_EQ(count(cut, FindingKind::BadOffset, "ZV"), 1);
 }
 
@@ -88,7 +89,7 @@ TEST(Findings, BadDatesAndCodes) {
         if (e.compare(0, 3, "DBC") == 0) e = "DBC7";
         if (e.compare(0, 3, "DAY") == 0) e = "DAYPUR";
     }
-    const aamva::Licence l = aamva::parse(payload(9, "636000", {{"DL", elements}}));
+    const aamva::Licence l = parse_fixed(payload(9, "636000", {{"DL", elements}}));
     EXPECT_EQ(count(l, FindingKind::BadDate, "DBB"), 1);
     EXPECT_EQ(count(l, FindingKind::BadDate, "DBA"), 1);
     EXPECT_EQ(count(l, FindingKind::BadValue, "DBC"), 1);
@@ -101,7 +102,7 @@ TEST(Findings, BadDatesAndCodes) {
 TEST(Findings, MissingSeparatorsCrLfAndTrailingSpaces) {
     const std::string good = payload(9, "636000", {{"DL", us_licence_elements()}});
     // The record separator dropped from the header: every offset is one byte late.
-    const aamva::Licence no_rs = aamva::parse(replace_once(good, "@\n\x1e\r", "@\n\r"));
+    const aamva::Licence no_rs = parse_fixed(replace_once(good, "@\n\x1e\r", "@\n\r"));
     EXPECT_EQ(count(no_rs, FindingKind::BadHeader), 1);
     EXPECT_EQ(count(no_rs, FindingKind::BadOffset, "DL"), 1);
     EXPECT_EQ(no_rs.fields.licence_number, "T64235789");
@@ -111,14 +112,14 @@ TEST(Findings, MissingSeparatorsCrLfAndTrailingSpaces) {
     std::string crlf;
     for (char c : good) crlf += c == '\n' && &c != good.data() + 1 ? std::string("\r\n") : std::string(1, c);
     crlf = replace_once(crlf, "DCSDOE", "DCSDOE    ");
-    const aamva::Licence l = aamva::parse(crlf);
+    const aamva::Licence l = parse_fixed(crlf);
     EXPECT_EQ(count(l, FindingKind::UnknownElement), 0);
     EXPECT_EQ(count(l, FindingKind::MissingElement), 0);
     EXPECT_EQ(l.fields.family_name, "DOE");
     EXPECT_EQ(l.fields.date_of_birth, "1984-02-29");
 
     // No '@' and no designators at all: the DL subfile is still found.
-    const aamva::Licence bare = aamva::parse("ANSI 636000090000DLDAQ77\nDCSROE\r");
+    const aamva::Licence bare = parse_fixed("ANSI 636000090000DLDAQ77\nDCSROE\r");
     EXPECT_TRUE(bare.is_aamva);
     EXPECT_GE(count(bare, FindingKind::BadHeader), 2);
     EXPECT_EQ(bare.fields.licence_number, "77");
@@ -128,7 +129,7 @@ TEST(Findings, MissingSeparatorsCrLfAndTrailingSpaces) {
 TEST(Findings, TruncatedHeadersNeverReadPastTheEnd) {
     const std::string good = payload(9, "636000", {{"DL", us_licence_elements()}});
     for (std::size_t n = 0; n < 60; ++n) {
-        const aamva::Licence l = aamva::parse(std::string_view(good).substr(0, n));
+        const aamva::Licence l = parse_fixed(std::string_view(good).substr(0, n));
         EXPECT_EQ(l.raw.size(), n);
     }
 }
@@ -147,7 +148,7 @@ TEST(Findings, DamagedFixturePayloadsAreReadWithoutFailing) {
                 default: text.insert(at, text.substr(at, 1 + rng.below(8))); break;
             }
         }
-        const aamva::Licence l = aamva::parse(text);
+        const aamva::Licence l = parse_fixed(text);
         ASSERT_EQ(l.raw, text);
         for (const aamva::Subfile& s : l.subfiles) ASSERT_LT(s.found_at, static_cast<int>(text.size()));
     }

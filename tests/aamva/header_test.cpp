@@ -10,6 +10,7 @@ namespace {
 
 using aamva::FindingKind;
 using aamva_test::count;
+using aamva_test::parse_fixed;
 using aamva_test::payload;
 
 struct HeaderCase {
@@ -28,7 +29,7 @@ TEST_P(HeaderVersions, ReadsEveryPartAndFindsEachSubfile) {
     elements.push_back("DAQX123");
     const std::string text =
         payload(c.version, c.issuer, {{"DL", elements}, {"ZX", {"ZXAONE", "ZXBTWO"}}}, c.file_type);
-    const aamva::Licence l = aamva::parse(text);
+    const aamva::Licence l = parse_fixed(text);
     ASSERT_TRUE(l.is_aamva);
     EXPECT_EQ(l.raw, text);
     EXPECT_EQ(l.header.file_type, c.file_type);
@@ -56,10 +57,10 @@ INSTANTIATE_TEST_SUITE_P(Versions, HeaderVersions,
                                            HeaderCase{10, "ANSI ", "636000"}));
 
 TEST(HeaderVersions, JurisdictionVersionFollowsFromVersionTwo) {
-    const aamva::Licence v1 = aamva::parse("@\n\x1e\rANSI 6360000101DL00290010DLDAQX1\r");
+    const aamva::Licence v1 = parse_fixed("@\n\x1e\rANSI 6360000101DL00290010DLDAQX1\r");
     EXPECT_EQ(v1.header.jurisdiction_version, 0);
     EXPECT_EQ(v1.header.entries, 1);
-    const aamva::Licence v8 = aamva::parse("@\n\x1e\rANSI 636000080701DL00310010DLDAQX1\r");
+    const aamva::Licence v8 = parse_fixed("@\n\x1e\rANSI 636000080701DL00310010DLDAQX1\r");
     EXPECT_EQ(v8.header.jurisdiction_version, 7);
     EXPECT_EQ(v8.header.entries, 1);
     EXPECT_EQ(v8.subfiles.at(0).elements.at(0).value, "X1");
@@ -95,7 +96,7 @@ TEST(FixturePayloads, EveryElementIsReadWhereTheDirectorySaysAndTyped) {
     for (int bytes : {60, 150, 300, 600, 1200}) {
         for (std::uint32_t seed : {1u, 2u, 3u}) {
             const std::string text = fixtures::licence_data(bytes, seed);
-            const aamva::Licence l = aamva::parse(text);
+            const aamva::Licence l = parse_fixed(text);
             SCOPED_TRACE(bytes);
             ASSERT_TRUE(l.is_aamva);
             EXPECT_EQ(l.header.version, 9);
@@ -125,7 +126,7 @@ TEST(NotAamva, TextAndBinaryAreReportedAsSuchWithTheRawBytesKept) {
     const std::string binary("\x00\xff\x10@\x80", 5);
     for (const std::string& text :
          {std::string("HELLO WORLD 12345"), std::string(""), binary, std::string("@\n\x1e\rDLDAQX1\r")}) {
-        const aamva::Licence l = aamva::parse(text);
+        const aamva::Licence l = parse_fixed(text);
         EXPECT_FALSE(l.is_aamva);
         EXPECT_EQ(l.raw, text);
         EXPECT_TRUE(l.subfiles.empty());

@@ -50,6 +50,12 @@ std::vector<std::string> us_licence_elements() {
             "DDFN",          "DDGN"};
 }
 
+aamva::Licence parse_fixed(std::string_view payload) {
+    aamva::ParseOptions options;
+    options.today = kCheckDay;
+    return aamva::parse(payload, options);
+}
+
 int count(const aamva::Licence& licence, aamva::FindingKind kind, const std::string& element) {
     int n = 0;
     for (const aamva::Finding& f : licence.findings)

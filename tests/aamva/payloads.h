@@ -25,6 +25,13 @@ std::string payload(int version, const std::string& issuer, const std::vector<Su
 // change or drop single ones.
 std::vector<std::string> us_licence_elements();
 
+// The day the tests check documents on, so that no result depends on the
+// clock: the fixtures' documents are valid then.
+constexpr aamva::Date kCheckDay{2026, 6, 1};
+
+// aamva::parse checked on kCheckDay.
+aamva::Licence parse_fixed(std::string_view payload);
+
 // Number of findings of `kind` concerning `element` ("" = any).
 int count(const aamva::Licence& licence, aamva::FindingKind kind, const std::string& element = "");
 
