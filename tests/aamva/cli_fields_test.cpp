@@ -36,6 +36,11 @@ TEST(ToolFields, Pdf417FieldsTableAndJsonKeys) {
     EXPECT_NE(record.at("fields").find("\"licence_number\": \"A74999074\""), std::string::npos);
     EXPECT_NE(record.at("fields").find("\"height\": {\"value\": 64, \"unit\": \"in\"}"), std::string::npos);
     EXPECT_EQ(record.at("findings"), "[]");
+    // The sample's address lies outside its issuer's state (and once the
+    // clock has passed its expiry date, it has expired).
+    EXPECT_NE(record.at("checks").find("\"kind\": \"jurisdiction_mismatch\", \"severity\": \"warning\""),
+              std::string::npos);
+    EXPECT_EQ(record.at("failure"), "\"\"");
     // The keys the record had before stay as they were.
     EXPECT_EQ(record.at("length"), "260");
 
@@ -81,6 +86,30 @@ TEST(ToolFields, TextThatIsNotAamvaIsReportedWithItsBytes) {
     EXPECT_EQ(record.at("status"), "\"not_found\"");
     EXPECT_EQ(scantk("aamva --hex '" + path + "'").exit_code, 3);
     EXPECT_EQ(scantk("aamva '/no/such/payload'").exit_code, 3);
+}
+
+// A header with nothing readable behind it is a failure with its reason,
+// never "ok" with no fields; the checks run against --today.
+TEST(ToolFields, NoFieldIsAFailureAndExpiryIsCheckedOnTheGivenDay) {
+    const std::string empty = temp_file("empty_dl.txt", "@\n\x1e\rANSI 636000090001DL00310010\r\r\r");
+    const ToolRun failed = scantk("aamva --json '" + empty + "'");
+    EXPECT_EQ(failed.exit_code, 3);
+    const auto record = parse_json_object(lines_of(failed.out).at(0));
+    EXPECT_EQ(record.at("status"), "\"error\"");
+    EXPECT_NE(record.at("message").find("no licence fields: subfile DL is declared at offset 31"), std::string::npos);
+    EXPECT_NE(record.at("failure").find("subfile DL"), std::string::npos);
+
+    const std::string good =
+        temp_file("good.txt", aamva_test::payload(10, "636000", {{"DL", aamva_test::us_licence_elements()}}));
+    const ToolRun before = scantk("aamva --json --today 2030-07-31 '" + good + "'");
+    EXPECT_EQ(before.exit_code, 0);
+    EXPECT_NE(before.out.find("\"valid\": true"), std::string::npos);
+    EXPECT_NE(before.out.find("\"checks\": []"), std::string::npos);
+    const ToolRun after = scantk("aamva --today 2030-08-01 '" + good + "'");
+    EXPECT_EQ(after.exit_code, 0);
+    EXPECT_NE(after.out.find("\ncheck: expired: the document expired on 2030-07-31 (checked on 2030-08-01) (error)"),
+              std::string::npos);
+    EXPECT_EQ(scantk("aamva --today 2030-02-30 '" + good + "'").exit_code, 2);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ bool from_hex(const std::string& text, std::string& out) {
     return high < 0;
 }
 
-Record parse_input(const Input& input, bool json, bool hex) {
+Record parse_input(const Input& input, bool json, bool hex, const aamva::ParseOptions& options) {
     std::string payload, error;
     if (!input.error.empty()) return error_record(input.name, input.error);
     if (!read_payload(input, payload, error)) return error_record(input.name, error);
@@ -70,11 +70,21 @@ Record parse_input(const Input& input, bool json, bool hex) {
         if (!from_hex(payload, bytes)) return error_record(input.name, "--hex: the input is not hexadecimal");
         payload = std::move(bytes);
     }
-    const aamva::Licence licence = aamva::parse(payload);
+    const aamva::Licence licence = aamva::parse(payload, options);
     Record r;
     r.file = input.name;
-    r.outcome = licence.is_aamva ? Outcome::found : Outcome::not_found;
-    r.message = licence.is_aamva ? std::to_string(licence.findings.size()) + " findings" : "not an AAMVA DL/ID payload";
+    if (!licence.is_aamva) {
+        r.outcome = Outcome::not_found;
+        r.message = "not an AAMVA DL/ID payload";
+    } else if (!licence.failure.empty()) {
+        // A header with nothing readable behind it is no success.
+        r.outcome = Outcome::error;
+        r.message = "no licence fields: " + licence.failure;
+    } else {
+        r.outcome = Outcome::found;
+        r.message = std::to_string(licence.findings.size()) + " findings, " + std::to_string(licence.checks.size()) +
+                    " checks failed" + (licence.fields.valid ? "" : ": not valid");
+    }
     if (json) add_payload_keys(licence, r.fields);
     else if (licence.is_aamva) r.lines = field_table(licence);
     return r;
@@ -89,16 +99,23 @@ const char* const kAamvaHelp =
     "or with --json one object per input with the header, the subfiles and their\n"
     "elements, the fields and the findings.\n"
     "\n"
-    "  --hex            the input holds the bytes in hexadecimal (pdf417 --hex)\n";
+    "  --hex            the input holds the bytes in hexadecimal (pdf417 --hex)\n"
+    "  --today DATE     check expiry and age against DATE (YYYY-MM-DD) instead of\n"
+    "                   today's date\n";
 
 int run_aamva(int argc, char** argv) {
     ParsedOptions parsed;
     Shared shared;
-    const int early = parse_command("aamva", argc, argv, {{"--hex", nullptr}}, parsed, shared);
+    const int early = parse_command("aamva", argc, argv, {{"--hex", nullptr}, {"--today", "DATE"}}, parsed, shared);
     if (early >= 0) return early;
     const bool hex = parsed.has("--hex");
+    aamva::ParseOptions options;
+    if (auto v = parsed.value("--today")) {
+        options.today = aamva::parse_date(*v);
+        if (!options.today) return usage_error("aamva", "--today needs a date as YYYY-MM-DD, not '" + *v + "'");
+    }
     return run_batch("aamva", shared, shared.inputs.size(),
-                     [&](std::size_t i) { return parse_input(shared.inputs[i], shared.json, hex); });
+                     [&](std::size_t i) { return parse_input(shared.inputs[i], shared.json, hex, options); });
 }
 
 }  // namespace scantk_cli

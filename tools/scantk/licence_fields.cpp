@@ -14,6 +14,19 @@ void measure(JsonWriter& json, const char* key, const std::optional<aamva::Measu
     json.end_object();
 }
 
+void findings(JsonWriter& json, const char* key, const std::vector<aamva::Finding>& list) {
+    json.key(key).begin_array();
+    for (const aamva::Finding& f : list) {
+        json.begin_object();
+        json.key("kind").string(aamva::finding_kind_name(f.kind));
+        json.key("severity").string(aamva::severity_name(f.severity));
+        json.key("element").string(f.element);
+        json.key("message").string(f.message);
+        json.end_object();
+    }
+    json.end_array();
+}
+
 }  // namespace
 
 std::vector<std::string> field_table(const aamva::Licence& licence) {
@@ -25,30 +38,30 @@ std::vector<std::string> field_table(const aamva::Licence& licence) {
         lines.push_back(label + row.text);
     }
     for (const aamva::Finding& f : licence.findings)
-        lines.push_back(std::string("finding: ") + aamva::finding_kind_name(f.kind) + ": " + f.message);
+        lines.push_back(std::string("finding: ") + aamva::finding_kind_name(f.kind) + ": " + f.message + " (" +
+                        aamva::severity_name(f.severity) + ")");
+    for (const aamva::Finding& f : licence.checks)
+        lines.push_back(std::string("check: ") + aamva::finding_kind_name(f.kind) + ": " + f.message + " (" +
+                        aamva::severity_name(f.severity) + ")");
     return lines;
 }
 
 void add_field_keys(const aamva::Licence& licence, JsonWriter& json) {
     if (!licence.is_aamva) return;
     json.key("fields").begin_object();
+    json.key("valid").boolean(licence.fields.valid);
     for (const aamva::FieldRow& row : aamva::field_rows(licence.fields)) {
         const std::string key = row.key;
         if (key == "height" || key == "weight") continue;
-        json.key(key).string(row.text);
+        if (row.number) json.key(key).number(static_cast<long long>(*row.number));
+        else json.key(key).string(row.text);
     }
     measure(json, "height", licence.fields.height);
     measure(json, "weight", licence.fields.weight);
     json.end_object();
-    json.key("findings").begin_array();
-    for (const aamva::Finding& f : licence.findings) {
-        json.begin_object();
-        json.key("kind").string(aamva::finding_kind_name(f.kind));
-        json.key("element").string(f.element);
-        json.key("message").string(f.message);
-        json.end_object();
-    }
-    json.end_array();
+    json.key("failure").string(licence.failure);
+    findings(json, "findings", licence.findings);
+    findings(json, "checks", licence.checks);
 }
 
 void add_payload_keys(const aamva::Licence& licence, JsonWriter& json) {
@@ -57,6 +70,9 @@ void add_payload_keys(const aamva::Licence& licence, JsonWriter& json) {
     if (!licence.is_aamva) return;
     const aamva::Header& h = licence.header;
     json.key("header").begin_object();
+    json.key("element_separator").string(std::string(1, h.element_separator));
+    json.key("record_separator").string(std::string(1, h.record_separator));
+    json.key("segment_terminator").string(std::string(1, h.segment_terminator));
     json.key("file_type").string(h.file_type);
     json.key("issuer").string(h.issuer);
     json.key("version").number(static_cast<long long>(h.version));
@@ -72,11 +88,13 @@ void add_payload_keys(const aamva::Licence& licence, JsonWriter& json) {
         json.key("found_at");
         if (s.found_at >= 0) json.number(static_cast<long long>(s.found_at));
         else json.null();
+        json.key("type_prefix").boolean(s.type_prefix);
         json.key("elements").begin_array();
         for (const aamva::Element& e : s.elements) {
             json.begin_object();
             json.key("id").string(e.id);
             json.key("name").string(e.name);
+            json.key("raw").string(e.raw);
             json.key("value").string(e.value);
             json.end_object();
         }
