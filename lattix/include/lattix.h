@@ -52,6 +52,15 @@
 // and corrected are the first attempt's. Its resampled cut-outs are held
 // to at most twice the page's pixels and 16 Mi pixels, so that it never
 // holds much more memory than the page itself.
+// An image of at most 1.5 Mi pixels whose gradients could be a symbol's
+// (a tight crop or a small render: no quiet zone, modules of one or two
+// pixels, rows of two or three) and that states a resolution of 1000 to
+// 400000 pixels per metre is read as the symbol itself, first of all,
+// when its ink fills most of it: the ink's bounding box is given a quiet
+// zone, resampled from the module width its rows show and read as
+// printed, mirrored and turned by a quarter; data columns cut off at an
+// edge are erasures there too. Its cut-out is held as above, an image of
+// under 1 Mi pixels counting as 1 Mi.
 // lattix_read_licence_strict is the same call without it.
 // A C++ name by design (the scanner application imports it so); C programs
 // use lattix_read_licence below, and the header compiles as C.

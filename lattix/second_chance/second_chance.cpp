@@ -9,6 +9,7 @@
 #include "decode/candidate_loop.h"
 #include "lattix.h"
 #include "second_chance/enhance.h"
+#include "second_chance/image_symbol.h"
 #include "second_chance/page_variants.h"
 #include "second_chance/resample.h"
 #include "second_chance/symbol_measure.h"
@@ -69,6 +70,13 @@ struct Candidates {
 enum class Variant { kSmoothed, kQuarterTurned, kHalfScale };
 
 constexpr int kFineScanResolution = 23622;  // 600 dpi in pixels per metre
+// The resolutions an image read as the symbol may state: below the
+// lowest the locator's largest segment height is 0 and it finds nothing;
+// above the highest (about 10000 dpi) no scanner or camera file lies, and
+// the locator's smallest segment height outgrows any page. Pages outside
+// are refused as the locator refuses them.
+constexpr int kMinResolution = 1000;
+constexpr int kMaxResolution = 400000;
 
 // The candidates the locator finds on one version of the page. The
 // smoothed and half-scale versions are only located on: their rectangles
@@ -296,9 +304,9 @@ int read_located(const Candidates& candidates, const SecondChanceLimits& limits,
     return status;
 }
 
-}  // namespace
-
-int read_second_chance(const common::GreyImage& page, int resolution, const common::CandidateRectangle* rectangles,
+// The candidates given, or when there are none those found on the
+// versions of the page; 0, or the last status.
+int read_page_versions(const common::GreyImage& page, int resolution, const common::CandidateRectangle* rectangles,
                        int found, char* text, short* textLength, short* corrected, const SecondChanceLimits& limits,
                        LattixSymbolInfo* info) {
     if (found > 0) {
@@ -307,7 +315,6 @@ int read_second_chance(const common::GreyImage& page, int resolution, const comm
         located.rectangles.assign(rectangles, rectangles + found);
         return read_located(located, limits, text, textLength, corrected, info);
     }
-    if (strong_edge_count(page, kPrintStep) < kMinPrintPixels) return LATTIX_NO_CANDIDATE;
     int status = LATTIX_NO_CANDIDATE;
     const auto read_variant = [&](Variant variant) {
         const Candidates candidates = relocate(page, resolution, variant);
@@ -323,6 +330,29 @@ int read_second_chance(const common::GreyImage& page, int resolution, const comm
     if (read_variant(portrait ? Variant::kSmoothed : Variant::kQuarterTurned)) return 0;
     if (!fine_scan && read_variant(Variant::kHalfScale)) return 0;
     return status;
+}
+
+}  // namespace
+
+int read_second_chance(const common::GreyImage& page, int resolution, const common::CandidateRectangle* rectangles,
+                       int found, char* text, short* textLength, short* corrected, const SecondChanceLimits& limits,
+                       LattixSymbolInfo* info) {
+    if (found <= 0 && strong_edge_count(page, kPrintStep) < kMinPrintPixels) return LATTIX_NO_CANDIDATE;
+    // An image small enough to be a crop of the symbol itself, whose ink
+    // fills it (a tight crop, where the locator finds nothing), is read as
+    // the symbol first.
+    const double pixels = static_cast<double>(page.rows) * page.cols;
+    const double image_budget = std::min(static_cast<double>(limits.max_cut_out_pixels),
+                                         limits.max_cut_out_share * std::max(pixels, limits.small_image_pixels));
+    EdgeDirection direction;
+    const bool symbol_like = resolution >= kMinResolution && resolution <= kMaxResolution &&
+                             pixels <= limits.max_image_symbol_pixels && symbol_like_direction(page, direction);
+    if (symbol_like && ink_fills_image(page, ink_box(page))) {
+        const auto work = std::make_unique<ReadingBuffers>();
+        if (read_image_as_symbol(page, direction, image_budget, *work, text, textLength, corrected, info) == 0)
+            return 0;
+    }
+    return read_page_versions(page, resolution, rectangles, found, text, textLength, corrected, limits, info);
 }
 
 }  // namespace lattix

@@ -25,6 +25,13 @@ struct SecondChanceLimits {
     // resampling allocate far beyond its input.
     double max_cut_out_share = 2.0;
     std::size_t max_cut_out_pixels = std::size_t{16} << 20;
+    // An image of at most this many pixels may be a crop of the symbol
+    // itself and is read as one. Its cut-out, enlarged up to four times
+    // each way, is bounded as above as if the image had at least
+    // `small_image_pixels`: a render of a few thousand pixels must be
+    // enlarged far beyond its own size to be read at all.
+    double max_image_symbol_pixels = 1.5 * (1 << 20);
+    double small_image_pixels = 1 << 20;
 };
 
 // Tries the page again. `rectangles` are the candidate loop's (none when

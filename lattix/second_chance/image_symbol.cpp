@@ -1,0 +1,199 @@
+#include "second_chance/image_symbol.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "lattix.h"
+#include "second_chance/enhance.h"
+#include "second_chance/page_variants.h"
+#include "second_chance/resample.h"
+#include "second_chance/symbol_measure.h"
+
+namespace lattix {
+
+namespace {
+
+constexpr double kTargetModulePx = 3.5;
+// Wide modules are read at a smaller scale (the reader handles them
+// there, at a fraction of the work); narrow ones are enlarged at most
+// four times.
+constexpr double kMinScale = 0.5;
+constexpr double kMaxScale = 4.0;
+// A row crossing a symbol holds its start pattern, left row indicator and
+// at least one codeword: 24 elements.
+constexpr int kMinElements = 24;
+constexpr int kMinContrast = 40;
+// Structure-tensor coherence of PDF417 lies well inside these bounds (bar
+// edges against row edges); a linear barcode gives over 0.9, noise
+// almost 0.
+constexpr double kMaxCoherence = 0.8;
+constexpr double kMinCoherence = 0.03;
+
+std::size_t at(int x, int y, int cols) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(cols) + x; }
+
+void flip_columns(common::GreyImage& image) {
+    for (int y = 0; y < image.rows; ++y) {
+        std::uint8_t* row = image.pixels + at(0, y, image.cols);
+        std::reverse(row, row + image.cols);
+    }
+}
+
+// One orientation of the image: the symbol cut out with its quiet zone,
+// resampled to the reading scale, read as it is and mirrored.
+int read_orientation(const common::GreyImage& image, double max_pixels, ReadingBuffers& work, char* text,
+                     short* textLength, short* corrected, LattixSymbolInfo* info) {
+    const InkBox box = ink_box(image);
+    if (!box.found()) return LATTIX_NO_CANDIDATE;
+    const double module = element_module_width(image, box.paper, box.ink);
+    if (module <= 0) return LATTIX_NO_START;
+    const int margin = static_cast<int>(std::ceil(std::max(4.0, 4 * module)));
+    const common::GreyImagePtr padded = with_quiet_zone(image, box, margin);
+    if (!padded) return LATTIX_NO_MEMORY;
+    fill_blank_rows(*padded, margin, box.paper, box.ink);
+
+    // Less enlargement when the budget is short, down to the image's own
+    // scale; below that the image is not read as a symbol.
+    double scale = std::clamp(kTargetModulePx / module, kMinScale, kMaxScale);
+    const double padded_pixels = static_cast<double>(padded->cols) * padded->rows;
+    if (padded_pixels * scale * scale > max_pixels) scale = std::max(std::sqrt(max_pixels / padded_pixels), 1.0);
+    SampleFrame frame;
+    frame.centre_x = padded->cols / 2.0;
+    frame.centre_y = padded->rows / 2.0;
+    frame.scale = scale;
+    frame.cols = static_cast<int>(std::lround(padded->cols * scale));
+    frame.rows = static_cast<int>(std::lround(padded->rows * scale));
+    if (frame.cols < 1 || frame.rows < 1 || static_cast<double>(frame.cols) * frame.rows > max_pixels)
+        return LATTIX_NO_MEMORY;
+    const common::GreyImagePtr cut = resample_cubic(*padded, frame);
+    if (!cut) return LATTIX_NO_MEMORY;
+
+    int status = read_cut_out(*cut, margin_threshold(*cut), work, text, textLength, corrected, true, info);
+    if (status == 0) return 0;
+    flip_columns(*cut);
+    const int mirrored = read_cut_out(*cut, margin_threshold(*cut), work, text, textLength, corrected, true, info);
+    return mirrored == 0 ? 0 : status;
+}
+
+}  // namespace
+
+InkBox ink_box(const common::GreyImage& image) {
+    InkBox box;
+    const std::array<int, 2> p = grey_percentiles(image, 0.05, 0.95);
+    box.ink = p[0];
+    box.paper = p[1];
+    if (box.paper - box.ink < kMinContrast) return box;
+    const int mid = (box.paper + box.ink) / 2;
+    box.x0 = image.cols;
+    box.y0 = image.rows;
+    for (int y = 0; y < image.rows; ++y) {
+        const std::uint8_t* row = image.pixels + at(0, y, image.cols);
+        int first = -1, last = -1;
+        for (int x = 0; x < image.cols; ++x)
+            if (row[x] < mid) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first < 0) continue;
+        box.x0 = std::min(box.x0, first);
+        box.x1 = std::max(box.x1, last);
+        box.y0 = std::min(box.y0, y);
+        box.y1 = std::max(box.y1, y);
+    }
+    return box;
+}
+
+bool ink_fills_image(const common::GreyImage& image, const InkBox& box) {
+    return box.found() && box.area() >= 0.35 * image.rows * image.cols;
+}
+
+double element_module_width(const common::GreyImage& upright, int paper, int ink) {
+    const int mid = (paper + ink) / 2;
+    std::vector<double> widths;
+    for (int y = 0; y < upright.rows; ++y) {
+        const std::uint8_t* row = upright.pixels + at(0, y, upright.cols);
+        int elements = 0, first = -1, last = -1;
+        bool dark = false;
+        for (int x = 0; x < upright.cols; ++x) {
+            const bool d = row[x] < mid;
+            if (d) {
+                if (first < 0) first = x;
+                last = x;
+            }
+            if (first >= 0 && d != dark) ++elements;
+            dark = d;
+        }
+        // Runs counted up to the last light one after the last bar.
+        if (!dark && elements > 0) --elements;
+        if (elements < kMinElements) continue;
+        // A full row has 33 + 8 c elements in 69 + 17 c modules.
+        const double modules = (17.0 * elements - 9) / 8;
+        widths.push_back((last - first + 1) / modules);
+    }
+    if (widths.size() < 3) return 0;
+    std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
+    return widths[widths.size() / 2];
+}
+
+void fill_blank_rows(common::GreyImage& image, int margin, int paper, int ink) {
+    const int mid = (paper + ink) / 2;
+    const int y0 = margin, y1 = image.rows - 1 - margin, x0 = margin, x1 = image.cols - 1 - margin;
+    if (y1 - y0 < 2 || x1 < x0) return;
+    std::vector<int> dark(static_cast<std::size_t>(image.rows), 0);
+    for (int y = y0; y <= y1; ++y) {
+        const std::uint8_t* row = image.pixels + at(0, y, image.cols);
+        for (int x = x0; x <= x1; ++x) dark[static_cast<std::size_t>(y)] += row[x] < mid;
+    }
+    // Blank: under a tenth of the ink of a typical row (a third of its
+    // width or more is dark in every PDF417 row).
+    const int width = x1 - x0 + 1;
+    const auto blank = [&](int y) { return dark[static_cast<std::size_t>(y)] * 30 < width; };
+    for (int y = y0 + 1; y < y1; ++y) {
+        if (!blank(y)) continue;
+        int above = y - 1, below = y + 1;
+        while (above >= y0 && blank(above)) --above;
+        while (below <= y1 && blank(below)) ++below;
+        if (above < y0 || below > y1) continue;  // the symbol's own edge
+        const int source = y - above <= below - y ? above : below;
+        std::memcpy(image.pixels + at(0, y, image.cols), image.pixels + at(0, source, image.cols),
+                    static_cast<std::size_t>(image.cols));
+    }
+}
+
+common::GreyImagePtr with_quiet_zone(const common::GreyImage& image, const InkBox& box, int margin) {
+    if (!box.found() || margin < 0) return nullptr;
+    const int cols = box.x1 - box.x0 + 1 + 2 * margin, rows = box.y1 - box.y0 + 1 + 2 * margin;
+    common::GreyImagePtr out(common::new_grey_image(256, rows, cols));
+    if (!out) return out;
+    std::memset(out->pixels, box.paper, static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+    const int width = box.x1 - box.x0 + 1;
+    for (int y = box.y0; y <= box.y1; ++y)
+        std::memcpy(out->pixels + at(margin, y - box.y0 + margin, cols), image.pixels + at(box.x0, y, image.cols),
+                    static_cast<std::size_t>(width));
+    return out;
+}
+
+bool symbol_like_direction(const common::GreyImage& image, EdgeDirection& d) {
+    d = edge_direction(image, {0, 0, image.cols - 1, image.rows - 1});
+    return d.coherence >= kMinCoherence && d.coherence <= kMaxCoherence;
+}
+
+int read_image_as_symbol(const common::GreyImage& image, const EdgeDirection& d, double max_pixels,
+                         ReadingBuffers& work, char* text, short* textLength, short* corrected,
+                         LattixSymbolInfo* info) {
+    // The likelier orientation first: the structure tensor's, which the
+    // bars decide unless the print is damaged along its rows.
+    const bool upright_first = std::fabs(d.angle) <= std::numbers::pi / 4;
+    const common::GreyImagePtr turned = quarter_turned_page(image);
+    if (!turned) return LATTIX_NO_MEMORY;
+    const common::GreyImage& first = upright_first ? image : *turned;
+    const common::GreyImage& second = upright_first ? *turned : image;
+    const int status = read_orientation(first, max_pixels, work, text, textLength, corrected, info);
+    if (status == 0) return 0;
+    return read_orientation(second, max_pixels, work, text, textLength, corrected, info) == 0 ? 0 : status;
+}
+
+}  // namespace lattix
