@@ -188,6 +188,13 @@ TEST_F(CliHabits, InvocationsGiveTheirExitCodeOutputAndMessage) {
         {"binarize " + at("bomb.png") + " " + at("out.png"), 3, "", "more than the limit"},
         {"barcode --max-pixels 1000 " + at("label.png"), 3, "", "more than the limit"},
         {"barcode " + at("folder/notes.txt"), 3, "", "not a BMP, PNG, JPEG, TIFF, WebP or GIF image"},
+        // Limits from the header, before decoding: the library's own, the
+        // memory budget.
+        {"binarize --max-pixels 2000000000 " + at("bomb.png") + " " + at("out.png"), 3, "",
+         "the page of 30000 x 30000 pixels is more than the binarizer takes (200000000 pixels)"},
+        {"barcode --max-memory 1M " + at("label.png"), 3, "",
+         "more than the memory budget of 1.0 MiB; raise --max-memory"},
+        {"barcode --max-memory 1x " + at("label.png"), 2, "", "--max-memory needs a size"},
         {"barcode " + at("nothing-here.png"), 3, "", "nothing-here.png: cannot open"},
     };
     for (const auto& c : cases) {
@@ -267,6 +274,31 @@ TEST_F(CliHabits, LocatedRegionsFeedTheRegionOption) {
         }
         EXPECT_EQ(texts, "5901234123457\nMIX-2\n") << unit << ": " << located.out;
     }
+}
+
+// Sixteen pages under --jobs 16 with room for one at a time: each waits
+// for its turn, none fails for want of memory. A page takes a few bytes a
+// pixel while it is read (more than 5, fewer than 10 for a grey page).
+TEST_F(CliHabits, PagesWaitForRoomInTheMemoryBudget) {
+    const imageio::LoadedImage page = imageio::load_image(name("label.png"));
+    ASSERT_TRUE(page);
+    const long pixels = static_cast<long>(page.dib->biWidth) * page.dib->biHeight;
+    fs::create_directories(dir_ / "sixteen");
+    for (int i = 0; i < 16; ++i)
+        fs::create_hard_link(dir_ / "label.png", dir_ / "sixteen" / (std::to_string(i) + ".png"));
+    const ToolRun one_at_a_time =
+        scantk("barcode --jobs 16 --max-memory " + std::to_string(10 * pixels) + " " + at("sixteen"));
+    EXPECT_EQ(one_at_a_time.exit_code, 0) << one_at_a_time.err;
+    EXPECT_EQ(lines_of(one_at_a_time.out).size(), 16u) << one_at_a_time.out;
+    EXPECT_EQ(one_at_a_time.out, scantk("barcode --jobs 1 " + at("sixteen")).out);
+    const ToolRun too_small =
+        scantk("barcode --jobs 16 --max-memory " + std::to_string(5 * pixels) + " " + at("sixteen"));
+    EXPECT_EQ(too_small.exit_code, 3);
+    EXPECT_EQ(lines_of(too_small.err).size(), 16u) << too_small.err;
+    // Standard input is told by its first bytes, not read whole.
+    const ToolRun zeros = scantk("pdf417 -", "head -c 300000000 /dev/zero | ");
+    EXPECT_EQ(zeros.exit_code, 3);
+    EXPECT_NE(zeros.err.find("-: not a BMP, PNG, JPEG, TIFF, WebP or GIF image"), std::string::npos) << zeros.err;
 }
 
 TEST_F(CliHabits, ParallelJobsGiveTheSameRecords) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <thread>
 
+#include "admission.h"
+
 namespace scantk_cli {
 
 namespace {
@@ -58,8 +60,19 @@ int run_batch(const char* command, const Shared& shared, std::size_t count,
     std::atomic<std::size_t> next{0};
     bool stdout_failed = false;
 
+    MemoryBudget budget(shared.max_memory);
+    const std::size_t per_record = std::max<std::size_t>(1, shared.inputs_per_record);
     const auto guarded = [&](std::size_t i) {
         try {
+            // The record's pages are admitted first, and hold their room
+            // in the budget until the record is done.
+            MemoryBudget::Hold hold;
+            if (shared.max_memory > 0) {
+                std::vector<const Input*> pages;
+                for (std::size_t k = i * per_record; k < (i + 1) * per_record && k < shared.inputs.size(); ++k)
+                    pages.push_back(&shared.inputs[k]);
+                if (auto refused = admit(pages, shared, budget, hold)) return std::move(*refused);
+            }
             return work(i);
         } catch (const std::exception& e) {
             return error_record(i < shared.inputs.size() ? shared.inputs[i].name : "", e.what());

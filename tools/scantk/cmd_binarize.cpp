@@ -112,6 +112,7 @@ int run_binarize(int argc, char** argv) {
                                         }
                                     });
     if (early >= 0) return early;
+    shared.library_limit = {TONALIS_MAX_PIXELS, "the binarizer"};
     const auto dir = parsed.value("--output-dir");
     const auto format = parsed.value("--format");
     std::vector<Target> targets;

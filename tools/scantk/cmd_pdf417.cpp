@@ -24,6 +24,9 @@ namespace {
 
 enum class Output { Raw, Hex, Fields };
 
+// Pages whose pixels do not fit 32-bit sizes are refused by the reader.
+constexpr std::uint64_t kLattixMaxPixels = 0x7FFFFFFF;
+
 // The places the reader looks at (its locator with its own parameters),
 // each read again on its own to show which one holds the symbol.
 std::vector<Mark> candidate_marks(const BITMAPINFOHEADER* page, const std::string& decoded, bool read) {
@@ -171,6 +174,7 @@ int run_pdf417(int argc, char** argv) {
     if (shared.json && parsed.has("--hex")) return usage_error("pdf417", "--json and --hex cannot be used together");
     const Output output = parsed.has("--hex") ? Output::Hex : parsed.has("--fields") ? Output::Fields : Output::Raw;
     const bool strict = parsed.has("--strict");
+    shared.library_limit = {kLattixMaxPixels, "the PDF417 reader"};
     if (const int planned = plan_annotations("pdf417", shared); planned >= 0) return planned;
     return run_batch("pdf417", shared, shared.inputs.size(),
                      [&](std::size_t i) { return decode(shared.inputs[i], shared, output, strict); });

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "imageio/image_file.h"
+#include "memory_budget.h"
 #include "text_util.h"
 
 namespace scantk_cli {
@@ -31,6 +32,11 @@ const SharedSpec kShared[] = {
     {kMaxPixels,
      {"--max-pixels", "N"},
      "  --max-pixels N   refuse images of more than N pixels (default 200000000)\n"},
+    {kMaxPixels,
+     {"--max-memory", "SIZE"},
+     "  --max-memory SIZE  the memory the pages read at once may take (512M, 4G;\n"
+     "                   default half of the memory available); a page waits\n"
+     "                   for room, one that needs more is refused\n"},
     {kJobs,
      {"--jobs", "N"},
      "  --jobs N         read N inputs at a time (default: the number of cores);\n"
@@ -111,13 +117,18 @@ int parse_command(const char* name, int argc, char** argv, std::vector<OptionSpe
     if (auto v = parsed.value("--max-pixels"); v && !parse_size(*v, 1, 1ull << 40, max_pixels))
         return usage_error(name, "--max-pixels needs a whole number of pixels, not '" + *v + "'");
     shared.max_pixels = max_pixels;
+    if (shared_mask & kMaxPixels) shared.max_memory = default_memory_budget();
+    if (auto v = parsed.value("--max-memory"); v && !parse_memory_size(*v, shared.max_memory))
+        return usage_error(name, "--max-memory needs a size such as 512M or 4G, not '" + *v + "'");
     shared.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (auto v = parsed.value("--jobs"); v && !parse_int(*v, 1, 256, shared.jobs))
         return usage_error(name, "--jobs needs a number from 1 to 256, not '" + *v + "'");
     if (auto v = parsed.value("--annotate")) shared.annotate = *v;
     if (before_inputs) before_inputs(parsed);
     if (parsed.inputs.empty()) return usage_error(name, "no input given (a file, a folder or - for standard input)");
-    if (const std::string error = expand_inputs(parsed.inputs, shared.recursive, shared.inputs); !error.empty())
+    if (const std::string error =
+            expand_inputs(parsed.inputs, shared.recursive, (shared_mask & kMaxPixels) != 0, shared.inputs);
+        !error.empty())
         return usage_error(name, error);
     return -1;
 }

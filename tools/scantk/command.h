@@ -56,6 +56,12 @@ struct Shared {
     int dpi = 0;        // 0: the loader's default (300) for files without a resolution
     int force_dpi = 0;  // > 0: every page is taken at this resolution, whatever its file records
     std::uint64_t max_pixels = 0;
+    std::uint64_t max_memory = 0;  // the memory budget of the pages read at once; 0 for commands reading no pages
+    // The library's own limit, checked from each page's header.
+    struct {
+        std::uint64_t pixels = 0;  // 0: none
+        const char* reader = "";   // "the binarizer"
+    } library_limit;
     int jobs = 1;
     bool recursive = false;
     std::string annotate;  // "" = no picture

@@ -3,9 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "page_header.h"
 
 namespace scantk_cli {
 
@@ -18,15 +22,49 @@ bool has_image_extension(const std::string& path) {
 
 namespace {
 
-std::shared_ptr<const std::vector<std::uint8_t>> read_standard_input() {
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+constexpr std::size_t kMaxInputBytes = std::size_t{1} << 30;  // as the loader holds files: no page is near it
+constexpr std::size_t kFormatBytes = 65536;                   // enough for any image file's signature
+
+// Reads up to `limit` bytes more; false on a read error.
+bool read_more(std::vector<std::uint8_t>& bytes, std::size_t limit, bool& ended) {
     std::uint8_t chunk[65536];
-    ssize_t n;
-    while ((n = ::read(STDIN_FILENO, chunk, sizeof chunk)) > 0) {
-        bytes->insert(bytes->end(), chunk, chunk + n);
-        if (bytes->size() > (std::size_t{1} << 30)) break;  // the loader refuses it
+    while (bytes.size() < limit) {
+        const ssize_t n = ::read(STDIN_FILENO, chunk, std::min(sizeof chunk, limit - bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            ended = true;
+            return true;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    return bytes;
+    return true;
+}
+
+// Standard input, read once. An image is told by its first bytes, before
+// the rest is read, and held to the size the loader takes from a file.
+Input read_standard_input(bool images) {
+    Input input{"-", {}, nullptr, {}, "stdin", {}};
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+    bool ended = false;
+    if (!read_more(*bytes, kFormatBytes, ended)) {
+        input.error = std::string("cannot read standard input: ") + std::strerror(errno);
+        return input;
+    }
+    if (images && !bytes->empty() && read_page_header(bytes->data(), bytes->size()).format.empty()) {
+        input.error = "not a BMP, PNG, JPEG, TIFF, WebP or GIF image";
+        return input;
+    }
+    if (!ended && !read_more(*bytes, kMaxInputBytes + 1, ended)) {
+        input.error = std::string("cannot read standard input: ") + std::strerror(errno);
+        return input;
+    }
+    if (!ended) {
+        input.error = "larger than 1 GiB: not a page image";
+        return input;
+    }
+    input.bytes = std::move(bytes);
+    return input;
 }
 
 void list_folder(const std::string& folder, bool recursive, std::vector<Input>& out) {
@@ -63,13 +101,14 @@ void list_folder(const std::string& folder, bool recursive, std::vector<Input>& 
 
 }  // namespace
 
-std::string expand_inputs(const std::vector<std::string>& arguments, bool recursive, std::vector<Input>& out) {
+std::string expand_inputs(const std::vector<std::string>& arguments, bool recursive, bool images,
+                          std::vector<Input>& out) {
     bool stdin_taken = false;
     for (const std::string& arg : arguments) {
         if (arg == "-") {
             if (stdin_taken) return "standard input (-) can be read only once";
             stdin_taken = true;
-            out.push_back({"-", {}, read_standard_input(), {}, "stdin", {}});
+            out.push_back(read_standard_input(images));
             continue;
         }
         std::error_code ec;

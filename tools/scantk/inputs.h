@@ -23,8 +23,10 @@ struct Input {
 };
 
 // Expands the command-line inputs in order. Returns "" or a usage error
-// ("-" given twice).
-std::string expand_inputs(const std::vector<std::string>& arguments, bool recursive, std::vector<Input>& out);
+// ("-" given twice). With `images`, standard input that does not start as
+// an image file is refused on its first bytes.
+std::string expand_inputs(const std::vector<std::string>& arguments, bool recursive, bool images,
+                          std::vector<Input>& out);
 
 // Loads the page of an input.
 imageio::LoadedImage load_input(const Input& input, const imageio::LoadOptions& options);
