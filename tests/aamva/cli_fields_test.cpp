@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -110,6 +111,42 @@ TEST(ToolFields, NoFieldIsAFailureAndExpiryIsCheckedOnTheGivenDay) {
     EXPECT_NE(after.out.find("\ncheck: expired: the document expired on 2030-07-31 (checked on 2030-08-01) (error)"),
               std::string::npos);
     EXPECT_EQ(scantk("aamva --today 2030-02-30 '" + good + "'").exit_code, 2);
+}
+
+// Folders of payload files of any name, below them with --recursive; an
+// image is pointed to the command that reads it.
+TEST(ToolFields, AamvaReadsFoldersOfPayloadFilesAndPointsImagesToPdf417) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / "aamva_payloads";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "below");
+    const std::string text = aamva_test::payload(10, "636000", {{"DL", aamva_test::us_licence_elements()}});
+    std::ofstream(folder / "a.txt", std::ios::binary) << text;
+    std::ofstream(folder / "b.bin", std::ios::binary) << text;
+    std::ofstream(folder / "c", std::ios::binary) << text;
+    std::ofstream(folder / "below" / "d.txt", std::ios::binary) << text;
+
+    const ToolRun flat = scantk("aamva --json --today 2026-01-01 '" + folder.string() + "'");
+    EXPECT_EQ(flat.exit_code, 0) << flat.err;
+    const auto records = lines_of(flat.out);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_NE(records[0].find("a.txt\", \"status\": \"ok\""), std::string::npos) << records[0];
+    EXPECT_NE(records[2].find("/c\", \"status\": \"ok\""), std::string::npos) << records[2];
+    const ToolRun deep = scantk("aamva --recursive '" + folder.string() + "'");
+    EXPECT_EQ(deep.exit_code, 0);
+    EXPECT_NE(deep.out.find("d.txt"), std::string::npos);
+    fs::remove_all(folder / "below");
+    fs::remove(folder / "a.txt");
+    fs::remove(folder / "b.bin");
+    fs::remove(folder / "c");
+    EXPECT_EQ(scantk("aamva '" + folder.string() + "'").exit_code, 3);
+
+    const ToolRun image = scantk("aamva '" + kSample + "'");
+    EXPECT_EQ(image.exit_code, 1);
+    EXPECT_NE(image.err.find("not an AAMVA DL/ID payload but a PNG image: read the licence in it with `scantk "
+                             "pdf417 --fields`"),
+              std::string::npos)
+        << image.err;
 }
 
 }  // namespace

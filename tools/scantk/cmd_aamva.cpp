@@ -1,5 +1,5 @@
-// scantk aamva: parses licence payloads given as bytes (a file or standard
-// input), as `scantk pdf417` writes them.
+// scantk aamva: parses licence payloads given as bytes (files, folders of
+// them or standard input), as `scantk pdf417` writes them.
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -9,6 +9,7 @@
 #include "batch.h"
 #include "command.h"
 #include "commands.h"
+#include "imageio/image_file.h"
 #include "licence_fields.h"
 #include "record.h"
 
@@ -75,7 +76,12 @@ Record parse_input(const Input& input, bool json, bool hex, const aamva::ParseOp
     r.file = input.name;
     if (!licence.is_aamva) {
         r.outcome = Outcome::not_found;
-        r.message = "not an AAMVA DL/ID payload";
+        std::string image =
+            imageio::format_of_bytes(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
+        for (char& c : image) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        r.message = image.empty() ? "not an AAMVA DL/ID payload"
+                                  : "not an AAMVA DL/ID payload but a " + image +
+                                        " image: read the licence in it with `scantk pdf417 --fields`";
     } else if (!licence.failure.empty()) {
         // A header with nothing readable behind it is no success.
         r.outcome = Outcome::error;
@@ -94,10 +100,15 @@ Record parse_input(const Input& input, bool json, bool hex, const aamva::ParseOp
 
 const char* const kAamvaHelp =
     "Parses licence payloads: the bytes of a driving licence's PDF417 symbol (as\n"
-    "`scantk pdf417` writes them), from files or - for standard input. Prints the\n"
-    "holder's fields as a labelled table and the payload's problems as findings,\n"
-    "or with --json one object per input with the header, the subfiles and their\n"
-    "elements, the fields and the findings.\n"
+    "`scantk pdf417` writes them), from files of any name (.txt, .bin, ...),\n"
+    "folders of them (every file in them) or - for standard input; the image of a\n"
+    "licence is read with `scantk pdf417 --fields` instead. Prints the holder's\n"
+    "fields as a labelled table, the payload's problems as findings and what the\n"
+    "verifier's checks found (expiry, the order of the dates, the issuer's\n"
+    "formats) as checks, each with its severity; or with --json one object per\n"
+    "input with the header, the subfiles and their elements, the fields (\"valid\"\n"
+    "when no finding or check is an error), the findings and the checks. A\n"
+    "payload with the AAMVA header but no readable field is an error.\n"
     "\n"
     "  --hex            the input holds the bytes in hexadecimal (pdf417 --hex)\n"
     "  --today DATE     check expiry and age against DATE (YYYY-MM-DD) instead of\n"

@@ -27,8 +27,8 @@ const std::vector<Command>& command_table() {
          "perforation --region x,y,w,h [--method N] [--ocr MODULE] [OPTIONS] FRONT BACK...",
          "validate the micro-perforated text of documents", kPerforationHelp,
          kAllInputOptions | kAnnotate, run_perforation},
-        {"aamva", "aamva [--hex] [--json] INPUT...",
-         "parse licence payloads into their AAMVA DL/ID fields", kAamvaHelp, kJson, run_aamva},
+        {"aamva", "aamva [--hex] [--today DATE] [--json] [--recursive] INPUT...",
+         "parse licence payloads into their AAMVA DL/ID fields", kAamvaHelp, kJson | kRecursive, run_aamva},
     };
     // clang-format on
     return table;

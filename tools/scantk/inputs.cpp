@@ -67,18 +67,20 @@ Input read_standard_input(bool images) {
     return input;
 }
 
-void list_folder(const std::string& folder, bool recursive, std::vector<Input>& out) {
+// A folder's image files, or with `images` false every file in it.
+void list_folder(const std::string& folder, bool recursive, bool images, std::vector<Input>& out) {
     std::vector<std::string> files;
     std::error_code ec;
     const auto options = fs::directory_options::skip_permission_denied;
+    auto wanted = [&](const fs::directory_entry& e) {
+        return e.is_regular_file(ec) && (!images || has_image_extension(e.path().string()));
+    };
     if (recursive) {
         for (fs::recursive_directory_iterator it(folder, options, ec), end; !ec && it != end; it.increment(ec))
-            if (it->is_regular_file(ec) && has_image_extension(it->path().string()))
-                files.push_back(it->path().string());
+            if (wanted(*it)) files.push_back(it->path().string());
     } else {
         for (fs::directory_iterator it(folder, options, ec), end; !ec && it != end; it.increment(ec))
-            if (it->is_regular_file(ec) && has_image_extension(it->path().string()))
-                files.push_back(it->path().string());
+            if (wanted(*it)) files.push_back(it->path().string());
     }
     std::sort(files.begin(), files.end());
     if (ec) {
@@ -86,13 +88,14 @@ void list_folder(const std::string& folder, bool recursive, std::vector<Input>& 
         return;
     }
     if (files.empty()) {
-        out.push_back({folder,
-                       folder,
-                       nullptr,
-                       recursive ? "no BMP, PNG, JPEG or TIFF file in the folder or below it"
-                                 : "no BMP, PNG, JPEG or TIFF file in the folder (--recursive looks below it)",
-                       {},
-                       {}});
+        const std::string none = images ? "no BMP, PNG, JPEG or TIFF file" : "no file";
+        out.push_back(
+            {folder,
+             folder,
+             nullptr,
+             none + (recursive ? " in the folder or below it" : " in the folder (--recursive looks below it)"),
+             {},
+             {}});
         return;
     }
     for (std::string& file : files)
@@ -112,7 +115,7 @@ std::string expand_inputs(const std::vector<std::string>& arguments, bool recurs
             continue;
         }
         std::error_code ec;
-        if (fs::is_directory(arg, ec)) list_folder(arg, recursive, out);
+        if (fs::is_directory(arg, ec)) list_folder(arg, recursive, images, out);
         else out.push_back({arg, arg, nullptr, {}, fs::path(arg).filename().string(), {}});
     }
     return {};

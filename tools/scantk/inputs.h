@@ -24,7 +24,8 @@ struct Input {
 
 // Expands the command-line inputs in order. Returns "" or a usage error
 // ("-" given twice). With `images`, standard input that does not start as
-// an image file is refused on its first bytes.
+// an image file is refused on its first bytes, and a folder gives its image
+// files; without, every file in it.
 std::string expand_inputs(const std::vector<std::string>& arguments, bool recursive, bool images,
                           std::vector<Input>& out);
 
