@@ -44,12 +44,18 @@ struct Case {
     const char* name;
     ControlSymbol symbol;
     Expected info;
-    int control;  // a codeword the symbol must hold for the case to mean anything
+    int control;  // a codeword the symbol must hold for the case to mean anything (-1: none)
 };
 
 std::vector<Case> cases() {
     const std::string licence = fixtures::licence_data(200, 7);
     return {
+        // The modes without a control codeword, for the same calls.
+        {"text in all sub-modes", {.segments = {{"Text: lower, MIXED 12&34, punct; <a@b> {x} ~ \"q\" end"}}}, {}, -1},
+        {"901 bytes", {.segments = {{binary(29, 3)}}}, {}, 901},
+        {"924 bytes", {.segments = {{binary(36, 4)}}}, {}, 924},
+        {"913 in text", {.segments = {{"SMITH\xC9JOHN DOE"}}}, {}, 913},
+        {"numeric", {.segments = {{"0123456789012345678901234567890123456789012345678901234567"}}}, {}, 902},
         {"ECI 26 before UTF-8 text",
          {.segments = {{"Gr\xC3\xBC\xC3\x9F"
                         "e aus K\xC3\xB6ln",
@@ -128,7 +134,9 @@ TEST(HighLevelControlSymbols, CodewordsOfLibzintSymbols) {
         ASSERT_EQ(words.error, "") << c.name;
         std::vector<std::int32_t> cw = words.cw;
         const auto data_end = cw.begin() + std::min<int>(cw[0], static_cast<int>(cw.size()));
-        EXPECT_NE(std::find(cw.begin() + 1, data_end, c.control), data_end) << c.name << " holds no " << c.control;
+        if (c.control >= 0) {
+            EXPECT_NE(std::find(cw.begin() + 1, data_end, c.control), data_end) << c.name << " holds no " << c.control;
+        }
         ASSERT_EQ(lattix::correct_errors(cw.data(), static_cast<int>(cw.size()),
                                          codeword_test::check_words_used(words.level)),
                   0);
