@@ -89,9 +89,10 @@ void convert_text(std::span<const std::int32_t> run, OutputArea& out);
 // Text sub-modes, for a run that continues the sub-mode of an earlier one.
 enum TextSubMode : int { kTextUpper = 0, kTextLower = 1, kTextMixed = 2, kTextPunctuation = 3 };
 // The same starting in `sub_mode`, which is left at the sub-mode latched
-// at the end of the run. decode_codewords uses it across a 913 byte shift:
-// the text after the shifted byte goes on in the sub-mode latched before
-// it, as encoders write it. After any mode codeword text starts in upper.
+// at the end of the run. decode_codewords uses it across a 913 byte shift
+// and across an ECI: the text after them goes on in the sub-mode latched
+// before, as encoders write it. After any other mode codeword text starts
+// in upper.
 void convert_text(std::span<const std::int32_t> run, OutputArea& out, TextSubMode& sub_mode);
 // Byte compaction: groups of 5 codewords become 6 bytes (low 48 bits of the
 // base-900 value); in mode 901 a group is taken only while more than 5
