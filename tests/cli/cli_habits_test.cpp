@@ -301,6 +301,50 @@ TEST_F(CliHabits, PagesWaitForRoomInTheMemoryBudget) {
     EXPECT_NE(zeros.err.find("-: not a BMP, PNG, JPEG, TIFF, WebP or GIF image"), std::string::npos) << zeros.err;
 }
 
+TEST_F(CliHabits, QuietAndVerboseKeepTheRecordsAndChangeTheMessages) {
+    const std::string inputs = at("low150.png") + " " + at("blank.png") + " " + at("missing.png");
+    const ToolRun normal = scantk("barcode " + inputs);
+    const ToolRun quiet = scantk("barcode -q " + inputs);
+    EXPECT_EQ(quiet.exit_code, 3);
+    EXPECT_EQ(quiet.out, normal.out);
+    EXPECT_EQ(lines_of(normal.err).size(), 3u) << normal.err;  // the note, nothing found, the failure
+    EXPECT_EQ(quiet.err, "scantk barcode: " + name("missing.png") + ": cannot open: No such file or directory\n");
+    const ToolRun verbose = scantk("barcode --json --verbose " + at("low150.png"));
+    EXPECT_EQ(verbose.exit_code, 0);
+    EXPECT_EQ(verbose.out, scantk("barcode --json " + at("low150.png")).out);
+    EXPECT_NE(verbose.err.find("page at 150 dpi: resampled to 300 dpi"), std::string::npos) << verbose.err;
+    EXPECT_NE(verbose.err.find(" ms (ok)"), std::string::npos) << verbose.err;
+    EXPECT_EQ(scantk("locate -q -v " + at("low150.png")).exit_code, 2);
+}
+
+// Raw bytes of several inputs: one line each, control bytes escaped.
+TEST(CliRaw, SeveralPdf417InputsGiveOneLineEach) {
+    const std::string back = std::string("'") + SCANTK_SOURCE_DIR + "/samples/licence_back.png'";
+    const ToolRun one = scantk("pdf417 " + back);
+    const ToolRun two = scantk("pdf417 " + back + " " + back);
+    ASSERT_EQ(two.exit_code, 0) << two.err;
+    const std::vector<std::string> lines = lines_of(two.out);
+    ASSERT_EQ(lines.size(), 2u) << two.out;
+    EXPECT_EQ(lines[0], lines[1]);
+    const std::string prefix = std::string(SCANTK_SOURCE_DIR) + "/samples/licence_back.png: ";
+    ASSERT_EQ(lines[0].rfind(prefix + "@\\n\\x1e\\rANSI ", 0), 0u) << lines[0].substr(0, 80);
+    std::string unescaped;  // the escapes read back give the raw bytes
+    for (std::size_t i = prefix.size(); i < lines[0].size(); ++i) {
+        if (lines[0][i] != '\\') {
+            unescaped += lines[0][i];
+            continue;
+        }
+        const char c = lines[0][++i];
+        if (c == 'x') {
+            unescaped += static_cast<char>(std::stoi(lines[0].substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            unescaped += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
+        }
+    }
+    EXPECT_EQ(unescaped, one.out);
+}
+
 TEST_F(CliHabits, ParallelJobsGiveTheSameRecords) {
     const std::string inputs = at("folder") + " " + at("label.png") + " " + at("missing.png") + " " + at("two.png") +
                                " " + at("low150.png") + " " + at("half_label.png");

@@ -40,6 +40,7 @@ TEST(Cli, UsageVersionAndUnknownCommands) {
         const char* in_err;  // expected on standard error
     } cases[] = {
         {"--version", 0, "scantk ", ""},
+        {"-V", 0, "scantk ", ""},
         {"--help", 0, "commands:", ""},
         {"", 2, "", "usage: scantk"},
         {"frobnicate", 2, "", "unknown command"},

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -52,7 +53,9 @@ int combined_exit_code(const std::vector<Outcome>& outcomes) {
 int run_batch(const char* command, const Shared& shared, std::size_t count,
               const std::function<Record(std::size_t index)>& work) {
     const bool several = count > 1;
-    const Progress progress(count, count >= kProgressFrom && ::isatty(STDERR_FILENO));
+    const Progress progress(count,
+                            count >= kProgressFrom && shared.verbosity != Verbosity::quiet && ::isatty(STDERR_FILENO));
+    const auto started = std::chrono::steady_clock::now();
     std::vector<std::optional<Record>> records(count);
     std::vector<Outcome> outcomes;
     std::mutex lock;
@@ -73,7 +76,10 @@ int run_batch(const char* command, const Shared& shared, std::size_t count,
                     pages.push_back(&shared.inputs[k]);
                 if (auto refused = admit(pages, shared, budget, hold)) return std::move(*refused);
             }
-            return work(i);
+            const auto begun = std::chrono::steady_clock::now();
+            Record r = work(i);
+            r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+            return r;
         } catch (const std::exception& e) {
             return error_record(i < shared.inputs.size() ? shared.inputs[i].name : "", e.what());
         }
@@ -105,7 +111,7 @@ int run_batch(const char* command, const Shared& shared, std::size_t count,
             records[i].reset();
         }
         progress.clear();
-        print_record(command, r, shared.json, several);
+        print_record(command, r, shared.json, several, shared.verbosity);
         outcomes.push_back(r.outcome);
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
             // The records that follow would be lost too: no more work is
@@ -118,6 +124,11 @@ int run_batch(const char* command, const Shared& shared, std::size_t count,
     }
     for (std::thread& t : pool) t.join();
     progress.clear();
+    if (shared.verbosity == Verbosity::verbose)
+        std::fprintf(stderr, "scantk %s: %zu record%s in %.2f s on %zu job%s\n", command, outcomes.size(),
+                     outcomes.size() == 1 ? "" : "s",
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                     std::max<std::size_t>(threads, 1), threads > 1 ? "s" : "");
     return stdout_failed ? kExitError : combined_exit_code(outcomes);
 }
 

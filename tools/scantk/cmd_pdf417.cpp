@@ -107,7 +107,10 @@ Record decode(const Input& input, const Shared& shared, Output output, bool stri
     Record r;
     if (!load_page(input, shared, page, r)) return r;
     r.file = input.name;
-    r.raw = output == Output::Raw;
+    // One input's bytes go out raw; with several, each record is one line
+    // with its line breaks and other control bytes escaped.
+    const bool several = shared.inputs.size() > 1;
+    r.raw = output == Output::Raw && !several;
     if (!keep_or_grey8(page, {4, 8, 24})) return error_record(input.name, "out of memory");
     r.notes = page.notes;
     std::vector<char> text(2700);
@@ -133,6 +136,7 @@ Record decode(const Input& input, const Shared& shared, Output output, bool stri
     if (status == 0 && output == Output::Fields) r.lines = field_table(licence);
     else if (status == 0)
         r.lines.push_back(output == Output::Hex ? hex_bytes(text.data(), bytes)
+                          : several             ? one_line(std::string(text.data(), static_cast<std::size_t>(bytes)))
                                                 : std::string(text.data(), static_cast<std::size_t>(bytes)));
     r.fields.key("corrected").number(static_cast<long long>(status == 0 ? corrected : -1));
     r.fields.key("length").number(static_cast<long long>(bytes));
@@ -152,9 +156,10 @@ Record decode(const Input& input, const Shared& shared, Output output, bool stri
 
 const char* const kPdf417Help =
     "Decodes the PDF417 symbol on each page (the back of a driving licence or\n"
-    "identity card) and writes its bytes to standard output: raw by default\n"
-    "(after \"FILE: \" and followed by a newline when there are several inputs),\n"
-    "one hexadecimal line per input with --hex, or one JSON object per input\n"
+    "identity card) and writes its bytes to standard output: raw for one\n"
+    "input; with several, one line per input after \"FILE: \", its backslashes,\n"
+    "tabs, line breaks and other control bytes written \\\\, \\t, \\n, \\r,\n"
+    "\\xHH; one hexadecimal line per input with --hex, or one JSON object per input\n"
     "with --json (corrected codewords, byte length, the bytes in hex and as\n"
     "text, and for an AAMVA licence payload its fields and findings). An input\n"
     "that gave nothing still has its record: an empty line.\n"

@@ -10,6 +10,8 @@ namespace scantk_cli {
 
 namespace {
 
+constexpr int kVerbosityGroup = 100;  // apart from the commands' own groups
+
 struct SharedSpec {
     SharedOption bit;
     OptionSpec spec;
@@ -18,6 +20,13 @@ struct SharedSpec {
 
 // clang-format off
 const SharedSpec kShared[] = {
+    {kVerbosity,
+     {"--quiet", nullptr, kVerbosityGroup},
+     "  -q, --quiet      the records only, and the messages of inputs that failed\n"},
+    {kVerbosity,
+     {"--verbose", nullptr, kVerbosityGroup},
+     "  -v, --verbose    notes (also of JSON records) and each input's time on\n"
+     "                   standard error\n"},
     {kJson,
      {"--json", nullptr},
      "  --json           one JSON object per input (JSON Lines), same keys in every\n"
@@ -64,7 +73,7 @@ constexpr const char* kInputs =
     "name order) and - for standard input.\n";
 
 // A command that draws pictures writes files, so it takes --force.
-unsigned with_implied(unsigned mask) { return mask & kAnnotate ? mask | kForce : mask; }
+unsigned with_implied(unsigned mask) { return (mask & kAnnotate ? mask | kForce : mask) | kVerbosity; }
 
 }  // namespace
 
@@ -109,6 +118,9 @@ int parse_command(const char* name, int argc, char** argv, std::vector<OptionSpe
     shared.json = parsed.has("--json");
     shared.recursive = parsed.has("--recursive");
     shared.force = parsed.has("--force");
+    shared.verbosity = parsed.has("--quiet")     ? Verbosity::quiet
+                       : parsed.has("--verbose") ? Verbosity::verbose
+                                                 : Verbosity::normal;
     if (auto v = parsed.value("--dpi"); v && !parse_int(*v, 1, 100000, shared.dpi))
         return usage_error(name, "--dpi needs a whole number of dots per inch (1 to 100000), not '" + *v + "'");
     if (auto v = parsed.value("--force-dpi"); v && !parse_int(*v, 1, 100000, shared.force_dpi))

@@ -30,6 +30,7 @@ enum SharedOption : unsigned {
     kRecursive = 16,
     kAnnotate = 32,  // takes --force too
     kForce = 64,
+    kVerbosity = 128,  // --quiet and --verbose: every command takes them
     kAllInputOptions = kJson | kDpi | kMaxPixels | kJobs | kRecursive,
 };
 
@@ -50,8 +51,15 @@ const Command* find_command(const std::string& name);
 // the command takes and the exit codes.
 void print_command_help(const Command& command, std::FILE* out);
 
+enum class Verbosity {
+    quiet,    // the records, and the messages of inputs that failed
+    normal,   // and notes, messages of inputs that gave nothing, progress
+    verbose,  // and the notes of JSON records and each input's time, on standard error
+};
+
 // The options shared by the commands (each command says which it takes).
 struct Shared {
+    Verbosity verbosity = Verbosity::normal;
     bool json = false;
     int dpi = 0;        // 0: the loader's default (300) for files without a resolution
     int force_dpi = 0;  // > 0: every page is taken at this resolution, whatever its file records

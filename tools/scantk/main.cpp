@@ -21,7 +21,7 @@ void print_usage(std::FILE* out) {
         "  help [CMD]   this text, or the options of a command\n"
         "\n"
         "  --help      this text\n"
-        "  --version   the version\n"
+        "  --version   the version (also -V)\n"
         "\n"
         "Inputs: image files (BMP, PNG, JPEG, TIFF), folders and - for standard input.\n"
         "Exit status: 0 something found (or authentic, or written), 1 nothing found\n"
@@ -88,7 +88,7 @@ int run(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "--help" || command == "-h") return help(0, nullptr);
     if (command == "help") return help(argc - 2, argv + 2);
-    if (command == "--version") {
+    if (command == "--version" || command == "-V") {
         std::puts(kVersion);
         return scantk_cli::kExitFound;
     }

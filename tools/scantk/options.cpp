@@ -21,6 +21,13 @@ const OptionSpec* find_spec(const std::vector<OptionSpec>& specs, const std::str
     return nullptr;
 }
 
+// The short forms the tool takes, as the usual tools spell them.
+std::string long_name(const std::string& name) {
+    if (name == "-q") return "--quiet";
+    if (name == "-v") return "--verbose";
+    return name;
+}
+
 }  // namespace
 
 std::string parse_options(int argc, char** argv, const std::vector<OptionSpec>& specs, ParsedOptions& out) {
@@ -41,7 +48,7 @@ std::string parse_options(int argc, char** argv, const std::vector<OptionSpec>& 
             continue;
         }
         const std::size_t equals = arg.find('=');
-        const std::string name = arg.substr(0, equals);
+        const std::string name = long_name(arg.substr(0, equals));
         const OptionSpec* spec = find_spec(specs, name);
         if (spec == nullptr || name.size() < 3 || name[1] != '-') return "unknown option " + name;
         std::string value;

@@ -33,7 +33,7 @@ private:
 
 // Parses argv against the specs; returns an empty string, or the usage
 // error in words ("--json is given twice"). "--help" and "-h" are always
-// known (as "--help").
+// known (as "--help"); "-q" and "-v" stand for "--quiet" and "--verbose".
 std::string parse_options(int argc, char** argv, const std::vector<OptionSpec>& specs, ParsedOptions& out);
 
 // Typed values; each returns false for anything but the whole value.

@@ -34,7 +34,27 @@ Record error_record(const std::string& file, const std::string& message) {
     return r;
 }
 
-void print_record(const char* command, const Record& record, bool json, bool several) {
+namespace {
+
+// The messages of a record on standard error, as the verbosity asks.
+void print_messages(const char* command, const Record& record, bool json, Verbosity verbosity) {
+    const std::string file = one_line(record.file);
+    const bool notes = verbosity == Verbosity::verbose || (!json && verbosity == Verbosity::normal);
+    if (notes)
+        for (const std::string& note : record.notes)
+            std::fprintf(stderr, "scantk %s: %s: %s\n", command, file.c_str(), one_line(note).c_str());
+    // A JSON record carries its own message.
+    const bool message = !json && record.outcome != Outcome::found &&
+                         (verbosity != Verbosity::quiet || record.outcome == Outcome::error);
+    if (message) std::fprintf(stderr, "scantk %s: %s: %s\n", command, file.c_str(), one_line(record.message).c_str());
+    if (verbosity == Verbosity::verbose && record.seconds >= 0)
+        std::fprintf(stderr, "scantk %s: %s: done in %.1f ms (%s)\n", command, file.c_str(), record.seconds * 1000,
+                     status_word(record.outcome));
+}
+
+}  // namespace
+
+void print_record(const char* command, const Record& record, bool json, bool several, Verbosity verbosity) {
     if (json) {
         JsonWriter w;
         w.begin_object();
@@ -53,7 +73,8 @@ void print_record(const char* command, const Record& record, bool json, bool sev
         std::string line = w.text();
         if (!record.fields.text().empty()) line += ", " + record.fields.text();
         std::printf("%s}\n", line.c_str());
-        return;  // a JSON record carries its own messages
+        print_messages(command, record, json, verbosity);
+        return;
     }
     // An input that gave nothing still has its line when there are several.
     const std::string file = one_line(record.file);
@@ -63,12 +84,9 @@ void print_record(const char* command, const Record& record, bool json, bool sev
         std::fwrite(line.data(), 1, line.size(), stdout);
         if (!record.raw || several) std::fputc('\n', stdout);
     }
-    // In text mode the messages go to standard error, so that standard
-    // output holds only what was read.
-    for (const std::string& note : record.notes)
-        std::fprintf(stderr, "scantk %s: %s: %s\n", command, file.c_str(), one_line(note).c_str());
-    if (record.outcome != Outcome::found)
-        std::fprintf(stderr, "scantk %s: %s: %s\n", command, file.c_str(), one_line(record.message).c_str());
+    // The messages go to standard error, so that standard output holds
+    // only what was read.
+    print_messages(command, record, json, verbosity);
 }
 
 }  // namespace scantk_cli

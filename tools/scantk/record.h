@@ -28,6 +28,7 @@ struct Record {
     std::vector<std::string> lines;  // standard output in text mode
     bool raw = false;                // lines[0] holds raw bytes: no newline after it for a single input
     JsonWriter fields;               // the command's own JSON keys, after the shared ones
+    double seconds = -1;             // the time its work took, when measured
 };
 
 int exit_code_of(Outcome outcome);
@@ -36,7 +37,8 @@ const char* status_word(Outcome outcome);
 // A record for an input that failed before any library call.
 Record error_record(const std::string& file, const std::string& message);
 
-// Writes one record. `several`: prefix text lines with the file name.
-void print_record(const char* command, const Record& record, bool json, bool several);
+// Writes one record, and its messages as `verbosity` asks. `several`:
+// prefix text lines with the file name.
+void print_record(const char* command, const Record& record, bool json, bool several, Verbosity verbosity);
 
 }  // namespace scantk_cli
