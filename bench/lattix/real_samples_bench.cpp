@@ -1,6 +1,7 @@
 // The PDF417 reader on the real sample images (photographs, scans and
-// renders nobody here made), image by image beside zxing-cpp in the same
-// run: read, wrong text or missed, and the time of each call.
+// renders nobody here made), image by image beside zxing-cpp 1.4 and, in
+// the totals, zxing-cpp 3 in the same run: read, wrong text or missed, and
+// the time of each call.
 //
 //   bench_real_samples_bench [samples folder]
 //     default: the real samples beside the checkout.
@@ -14,6 +15,7 @@
 #include "lattix.h"
 #include "lattix/real_samples.h"
 #include "support/fixtures.h"
+#include "support/zxing_wasm_peer.h"
 
 #ifdef SCANTK_BENCH_HAS_ZXING
 #include <ZXing/ReadBarcode.h>
@@ -92,6 +94,8 @@ int main(int argc, char** argv) {
     Tally ours, strict, zxing;
     std::vector<double> ratios;
     int unreadable = 0;
+    bench_lattix::PeerFolder folder;
+    std::vector<std::string> files, expected;
     for (const lattix_samples::RealSample& s : samples) {
         const imageio::LoadedImage image = imageio::load_image(dir + "/" + s.file);
         if (!image) {
@@ -104,8 +108,14 @@ int main(int argc, char** argv) {
         ours.add(a);
         strict.add(b);
         std::printf("%-28s %6s %7.2f %6s %7.2f", s.file.c_str(), word(a.verdict), a.ms, word(b.verdict), b.ms);
+        const fixtures::GreyPage grey = fixtures::from_dib(image.dib.get());
+        const std::string file = folder.file(std::to_string(files.size()) + ".pgm");
+        if (folder.ok() && bench_lattix::write_pgm(file, grey)) {
+            files.push_back(file);
+            expected.push_back(s.expected);
+        }
 #ifdef SCANTK_BENCH_HAS_ZXING
-        const Outcome z = run_zxing(fixtures::from_dib(image.dib.get()), s.expected);
+        const Outcome z = run_zxing(grey, s.expected);
         zxing.add(z);
         if (a.verdict == Verdict::kRead && z.verdict == Verdict::kRead) ratios.push_back(a.ms / z.ms);
         std::printf(" %7s %7.2f", word(z.verdict), z.ms);
@@ -119,5 +129,15 @@ int main(int argc, char** argv) {
     std::printf("zxing-cpp %d read, %d wrong, median %.2f ms; median time ratio on the %zu both read: %.2f\n",
                 zxing.read, zxing.wrong, bench::median(zxing.ms), ratios.size(), bench::median(ratios));
 #endif
+    std::vector<bench_lattix::PeerReading> readings;
+    std::string why;
+    if (bench_lattix::read_with_zxing_wasm(files, 3, readings, why)) {
+        Tally wasm;
+        for (std::size_t k = 0; k < readings.size(); ++k)
+            wasm.add({judge(readings[k].success, readings[k].text, expected[k]), readings[k].ms});
+        std::printf("zxing-cpp 3 %d read, %d wrong, median %.2f ms\n", wasm.read, wasm.wrong, bench::median(wasm.ms));
+    } else {
+        std::printf("zxing-cpp 3 left out: %s\n", why.c_str());
+    }
     return 0;
 }

@@ -1,0 +1,224 @@
+// Read rate of the PDF417 reader on phone-like photographs of licence
+// backs (tests/lattix/photo: a libzint symbol with an AAMVA-like payload on
+// a card in a scene, 2 to 12 megapixels, JPEG 70 to 90), class by class,
+// beside zxing-cpp 1.4 and zxing-cpp 3 in the same run: pages read, wrong
+// texts and the median time per page of each reader.
+//
+//   bench_photo_bench [pages per class] [-heldout] [-v] [-dump FOLDER]
+//     default 20 pages per class, from the development seeds; -heldout
+//     takes the held-out seeds instead (never used for tuning), -v lists
+//     the pages the library does not read, -dump writes every page into
+//     FOLDER as a PGM file named by class and seed.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "harness/bench_timing.h"
+#include "lattix.h"
+#include "lattix/photo/photo_capture.h"
+#include "support/seeded_random.h"
+#include "support/zxing_wasm_peer.h"
+
+#ifdef SCANTK_BENCH_HAS_ZXING
+#include <ZXing/ReadBarcode.h>
+#endif
+
+namespace {
+
+using lattix_photo::PhotoCapture;
+
+// Development seeds start here; held-out seeds far above.
+constexpr std::uint32_t kDevelopmentSeeds = 1000;
+constexpr std::uint32_t kHeldOutSeeds = 700000;
+
+struct PhotoClass {
+    const char* name;
+    std::function<void(PhotoCapture&, fixtures::SeededRandom&)> vary;
+};
+
+// An ordinary phone capture every class starts from: held almost flat and
+// straight, modules of 1.6 to 3 px, some defocus and noise.
+PhotoCapture ordinary(fixtures::SeededRandom& rng, std::uint32_t seed) {
+    PhotoCapture p;
+    p.seed = seed;
+    p.megapixels = 2 + 10 * rng.uniform();
+    p.module_px = 1.6 + 1.4 * rng.uniform();
+    p.tilt_deg = 8 * rng.uniform();
+    p.tilt_axis_deg = 360 * rng.uniform();
+    p.turn_deg = 16 * (rng.uniform() - 0.5);
+    p.ec_level = 3 + static_cast<int>(rng.below(3));
+    p.data_columns = 8 + static_cast<int>(rng.below(6));
+    p.bytes = 200 + static_cast<int>(rng.below(180));
+    p.defocus_sigma = 0.4 + 0.6 * rng.uniform();
+    p.noise_sigma = 2 + 3 * rng.uniform();
+    p.jpeg_quality = 70 + static_cast<int>(rng.below(21));
+    return p;
+}
+
+// clang-format off
+const PhotoClass kClasses[] = {
+    {"tilted 10-35 deg", [](PhotoCapture& p, auto& rng) { p.tilt_deg = 10 + 25 * rng.uniform(); }},
+    {"glare spot", [](PhotoCapture& p, auto& rng) { p.glare = 0.6 + 0.4 * rng.uniform(); }},
+    {"motion blur 3-8 px", [](PhotoCapture& p, auto& rng) {
+         p.motion_px = 3 + 5 * rng.uniform();
+         p.motion_deg = 180 * rng.uniform();
+     }},
+    {"shadow band", [](PhotoCapture& p, auto& rng) { p.shadow = 0.4 + 0.35 * rng.uniform(); }},
+    {"any angle, desk", [](PhotoCapture& p, auto& rng) {
+         p.turn_deg = 360 * rng.uniform();
+         p.clutter = true;
+     }},
+    {"modules 1.0-1.4 px", [](PhotoCapture& p, auto& rng) {
+         p.module_px = 1.0 + 0.4 * rng.uniform();
+         p.defocus_sigma = 0.3 + 0.3 * rng.uniform();
+     }},
+};
+// clang-format on
+
+struct Outcome {
+    bool read = false;
+    bool wrong = false;
+    double ms = 0;
+};
+
+Outcome judge(bool gave, const std::string& got, const std::string& expected, double ms) {
+    Outcome o;
+    o.read = gave && got == expected;
+    o.wrong = gave && !o.read;
+    o.ms = ms;
+    return o;
+}
+
+Outcome run_lattix(BITMAPINFOHEADER* dib, const std::string& expected, bool strict) {
+    std::vector<char> text(2700);
+    short length = 0, corrected = 0;
+    int status = 0;
+    const double ms = bench::time_ms([&] {
+        status = strict ? lattix_read_licence_strict(dib, text.data(), &length, &corrected)
+                        : lattix_read_licence(dib, text.data(), &length, &corrected);
+    });
+    return judge(status == 0, std::string(text.data(), static_cast<std::size_t>(std::max<short>(length, 0))), expected,
+                 ms);
+}
+
+#ifdef SCANTK_BENCH_HAS_ZXING
+Outcome run_zxing(const fixtures::GreyPage& page, const std::string& expected) {
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::PDF417);
+    hints.setMaxNumberOfSymbols(1);
+    ZXing::Result r;
+    const double ms = bench::time_ms([&] {
+        const ZXing::ImageView view(page.pixels.data(), page.width, page.height, ZXing::ImageFormat::Lum);
+        r = ZXing::ReadBarcode(view, hints);
+    });
+    return judge(r.isValid(), std::string(r.bytes().begin(), r.bytes().end()), expected, ms);
+}
+#endif
+
+struct Tally {
+    int pages = 0, read = 0, wrong = 0;
+    std::vector<double> ms;
+    void add(const Outcome& o) {
+        ++pages;
+        read += o.read;
+        wrong += o.wrong;
+        ms.push_back(o.ms);
+    }
+};
+
+void print_cell(const Tally& t) { std::printf(" %4d %3d %7.1f", t.read, t.wrong, bench::median(t.ms)); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int per_class = 20;
+    bool held_out = false, verbose = false;
+    std::string dump;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-dump") == 0 && i + 1 < argc) dump = argv[++i];
+        else if (std::strcmp(argv[i], "-heldout") == 0) held_out = true;
+        else if (std::strcmp(argv[i], "-v") == 0) verbose = true;
+        else per_class = std::max(1, std::atoi(argv[i]));
+    }
+    std::printf("%s seeds, %d pages per class; each reader: read, wrong, median ms\n",
+                held_out ? "held-out" : "development", per_class);
+    std::printf("%-20s %17s %17s %17s %17s\n", "class", "lattix", "strict", "zxing-cpp 1.4", "zxing-cpp 3");
+    std::uint32_t seed = held_out ? kHeldOutSeeds : kDevelopmentSeeds;
+    std::string wasm_missing;
+    Tally all_ours, all_strict, all_zxing, all_wasm;
+    std::vector<double> ratios;
+    for (const PhotoClass& c : kClasses) {
+        Tally ours, strict, zxing, wasm;
+        bench_lattix::PeerFolder folder;
+        std::vector<std::string> files, expected;
+        for (int i = 0; i < per_class; ++i) {
+            fixtures::SeededRandom rng(++seed);
+            PhotoCapture p = ordinary(rng, seed);
+            c.vary(p, rng);
+            const lattix_photo::Photo photo = lattix_photo::take_photo(p);
+            if (!photo.dib) {
+                std::printf("  %s page %d not made: %s\n", c.name, i, photo.error.c_str());
+                continue;
+            }
+            if (!dump.empty())
+                bench_lattix::write_pgm(
+                    dump + "/" + std::to_string(&c - kClasses) + "_" + std::to_string(p.seed) + ".pgm", photo.page);
+            const Outcome a = run_lattix(photo.dib.get(), photo.data, false);
+            ours.add(a);
+            strict.add(run_lattix(photo.dib.get(), photo.data, true));
+            if (verbose && !a.read)
+                std::printf(
+                    "  not read: seed %u, %.1f MP, %.2f px/module, tilt %.1f about %.0f, turn %.1f, "
+                    "defocus %.2f, motion %.1f, glare %.2f, shadow %.2f, jpeg %d%s\n",
+                    p.seed, p.megapixels, p.module_px, p.tilt_deg, p.tilt_axis_deg, p.turn_deg, p.defocus_sigma,
+                    p.motion_px, p.glare, p.shadow, p.jpeg_quality, a.wrong ? " WRONG" : "");
+#ifdef SCANTK_BENCH_HAS_ZXING
+            const Outcome z = run_zxing(photo.page, photo.data);
+            zxing.add(z);
+            if (a.read && z.read) ratios.push_back(a.ms / z.ms);
+#endif
+            if (folder.ok() && wasm_missing.empty()) {
+                const std::string file = folder.file(std::to_string(i) + ".pgm");
+                if (bench_lattix::write_pgm(file, photo.page)) {
+                    files.push_back(file);
+                    expected.push_back(photo.data);
+                }
+            }
+        }
+        if (!files.empty()) {
+            std::vector<bench_lattix::PeerReading> readings;
+            if (bench_lattix::read_with_zxing_wasm(files, 1, readings, wasm_missing))
+                for (std::size_t k = 0; k < readings.size(); ++k)
+                    wasm.add(judge(readings[k].success, readings[k].text, expected[k], readings[k].ms));
+        }
+        std::printf("%-20s", c.name);
+        print_cell(ours);
+        print_cell(strict);
+        print_cell(zxing);
+        print_cell(wasm);
+        std::printf("\n");
+        for (auto [from, to] :
+             {std::pair{&ours, &all_ours}, {&strict, &all_strict}, {&zxing, &all_zxing}, {&wasm, &all_wasm}}) {
+            to->pages += from->pages;
+            to->read += from->read;
+            to->wrong += from->wrong;
+            to->ms.insert(to->ms.end(), from->ms.begin(), from->ms.end());
+        }
+    }
+    std::printf("%-20s", "all");
+    print_cell(all_ours);
+    print_cell(all_strict);
+    print_cell(all_zxing);
+    print_cell(all_wasm);
+    std::printf("\n");
+    if (!wasm_missing.empty()) std::printf("zxing-cpp 3 left out: %s\n", wasm_missing.c_str());
+#ifdef SCANTK_BENCH_HAS_ZXING
+    std::printf("median time ratio to zxing-cpp 1.4 on the %zu pages both read: %.2f\n", ratios.size(),
+                bench::median(ratios));
+#endif
+    return 0;
+}
