@@ -1,0 +1,135 @@
+#include "read/read_line.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace mrz {
+
+namespace {
+
+// A cell whose best correlation stays below this is like no character.
+constexpr float kLeastCorrelation = 0.5f;
+// A cell with less contrast than this share of the line's typical cell is
+// blank (wiped out) or wholly dark (a blot).
+constexpr float kLeastContrast = 0.3f;
+// How sharply the confidences fall with the correlation given up.
+constexpr float kTemperature = 0.02f;
+// The search around a cell's place in the grid, in pixels.
+constexpr int kShiftX = 2;
+constexpr int kShiftY = 1;
+
+// The row just above the line's baseline: the lowest row of the band in
+// which the line's ink lies, from the darkness summed along each row.
+int baseline_row(const Strip& s) {
+    std::array<float, kStripHeight> profile{};
+    for (int y = 0; y < kStripHeight; ++y)
+        for (int x = 0; x < s.width; ++x) profile[static_cast<std::size_t>(y)] += s.at(x, y);
+    const auto peak = std::max_element(profile.begin(), profile.end());
+    const float floor_level = *std::min_element(profile.begin(), profile.end());
+    const float threshold = floor_level + 0.4f * (*peak - floor_level);
+    int y = static_cast<int>(peak - profile.begin());
+    while (y + 1 < kStripHeight && profile[static_cast<std::size_t>(y + 1)] >= threshold) ++y;
+    return y;
+}
+
+// The cell at (x0, y0) with its mean taken out; returns its length.
+float centred_cell(const Strip& s, int x0, int y0, float* out) {
+    float sum = 0;
+    for (int y = 0; y < kCellHeight; ++y)
+        for (int x = 0; x < kCellWidth; ++x) {
+            const int sx = x0 + x, sy = y0 + y;
+            const float v = sx >= 0 && sy >= 0 && sx < s.width && sy < kStripHeight ? s.at(sx, sy) : 0.0f;
+            out[y * kCellWidth + x] = v;
+            sum += v;
+        }
+    const float mean = sum / kCellPixels;
+    float norm = 0;
+    for (int i = 0; i < kCellPixels; ++i) {
+        out[i] -= mean;
+        norm += out[i] * out[i];
+    }
+    return std::sqrt(norm);
+}
+
+float dot(const float* a, const float* b) {
+    float sum = 0;
+    for (int i = 0; i < kCellPixels; ++i) sum += a[i] * b[i];
+    return sum;
+}
+
+struct Shifted {
+    std::array<float, kCellPixels> cell;
+    float norm;
+};
+
+}  // namespace
+
+double read_line(const Strip& strip, MrzCharacter* out) {
+    const int top = std::clamp(baseline_row(strip) - 20, 0, kStripHeight - kCellHeight);
+    constexpr int kShifts = (2 * kShiftX + 1) * (2 * kShiftY + 1);
+    std::vector<Shifted> shifted(kShifts);
+
+    // The contrast of every cell at its place, for the blank test.
+    std::vector<float> contrast(static_cast<std::size_t>(strip.length));
+    for (int k = 0; k < strip.length; ++k)
+        contrast[static_cast<std::size_t>(k)] =
+            centred_cell(strip, kStripMargin + k * kCellWidth, top, shifted[0].cell.data());
+    std::vector<float> sorted = contrast;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+    const float typical = sorted[sorted.size() / 2];
+
+    double score = 0;
+    for (int k = 0; k < strip.length; ++k) {
+        MrzCharacter& c = out[k];
+        c = MrzCharacter{};
+        c.read = c.value = '?';
+        if (typical <= 0 || contrast[static_cast<std::size_t>(k)] < kLeastContrast * typical) continue;
+        int n = 0;
+        for (int dy = -kShiftY; dy <= kShiftY; ++dy)
+            for (int dx = -kShiftX; dx <= kShiftX; ++dx, ++n) {
+                Shifted& s = shifted[static_cast<std::size_t>(n)];
+                s.norm = centred_cell(strip, kStripMargin + k * kCellWidth + dx, top + dy, s.cell.data());
+            }
+        std::array<float, kCharacterCount> best{};
+        for (int ch = 0; ch < kCharacterCount; ++ch) {
+            // Its place, by the plain template; then its best variant there.
+            const float* plain = glyph_template(ch, kPlainVariant);
+            int place = 0;
+            float top_score = -2;
+            for (int i = 0; i < kShifts; ++i) {
+                const Shifted& s = shifted[static_cast<std::size_t>(i)];
+                if (s.norm <= 0) continue;
+                const float r = dot(plain, s.cell.data()) / s.norm;
+                if (r > top_score) top_score = r, place = i;
+            }
+            const Shifted& s = shifted[static_cast<std::size_t>(place)];
+            for (int v = 0; v < kVariants && s.norm > 0; ++v)
+                if (v != kPlainVariant)
+                    top_score = std::max(top_score, dot(glyph_template(ch, v), s.cell.data()) / s.norm);
+            best[static_cast<std::size_t>(ch)] = top_score;
+        }
+        std::array<int, kCharacterCount> order;
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+                  [&](int a, int b) { return best[static_cast<std::size_t>(a)] > best[static_cast<std::size_t>(b)]; });
+        const float top_r = best[static_cast<std::size_t>(order[0])];
+        score += top_r;
+        if (top_r < kLeastCorrelation) continue;
+        float total = 0;
+        for (int ch = 0; ch < kCharacterCount; ++ch)
+            total += std::exp((best[static_cast<std::size_t>(ch)] - top_r) / kTemperature);
+        c.read = c.value = kCharacters[order[0]];
+        c.confidence = 1.0f / total;
+        for (int a = 0; a < MRZ_ALTERNATIVES; ++a) {
+            const int ch = order[static_cast<std::size_t>(a + 1)];
+            c.alternatives[a] = kCharacters[ch];
+            c.alternative_confidence[a] = std::exp((best[static_cast<std::size_t>(ch)] - top_r) / kTemperature) / total;
+        }
+    }
+    return score;
+}
+
+}  // namespace mrz
