@@ -22,7 +22,7 @@ int STP_DecodeImageEx(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, in
                       int maxBufferSize, char* mszCodeline, BarRegion** regions, int* pDirection) {
     return platform::guarded<int>(STP_NO_ROOM, [&] {
         return stripelon::decode_image({pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, maxBufferSize, mszCodeline,
-                                        regions, pDirection, true});
+                                        regions, pDirection, true, true});
     });
 }
 
@@ -31,7 +31,7 @@ int STP_DecodeImageExStrict(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos
                             int* pDirection) {
     return platform::guarded<int>(STP_NO_ROOM, [&] {
         return stripelon::decode_image({pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, maxBufferSize, mszCodeline,
-                                        regions, pDirection, false});
+                                        regions, pDirection, false, false});
     });
 }
 

@@ -10,6 +10,7 @@
 #include "decoders/decoders.h"
 #include "diag/diagnostics.h"
 #include "diag/trace.h"
+#include "lines/table_confirm.h"
 #include "locate/localize_regions.h"
 #include "platform/heap.h"
 #include "scan/fine_slice.h"
@@ -51,7 +52,7 @@ bool inside_page(const BarRegion& r, const BITMAPINFOHEADER* page) {
 
 // Every pass, direction and threshold on one slice until a decoder reads
 // it. Returns the direction of the success, or 0.
-int decode_slice(BITMAPINFOHEADER* slice, int barcode_type, char* out, int budget, Workspace& work) {
+int decode_slice(BITMAPINFOHEADER* slice, int barcode_type, char* out, int budget, Workspace& work, bool confirm) {
     const int depth = slice->biBitCount;
     const ThresholdSweep sweep = threshold_sweep(depth);
     for (int pass = 1; pass <= 2; ++pass) {
@@ -61,8 +62,10 @@ int decode_slice(BITMAPINFOHEADER* slice, int barcode_type, char* out, int budge
                 const SliceEdges found = find_slice_edges(slice, direction, t, work.edges);
                 if (found == SliceEdges::kUnreadable) return 0;
                 if (found == SliceEdges::kUnusable) continue;
-                if (decode_symbology(barcode_type, work.edges, out, budget, slice->biXPelsPerMeter) == 0)
-                    return static_cast<int>(direction);
+                if (decode_symbology(barcode_type, work.edges, out, budget, slice->biXPelsPerMeter) != 0) continue;
+                if (!confirm || text_confirmed(barcode_type, work.edges, out)) return static_cast<int>(direction);
+                // Not the row's text after all: the attempt counts as failed.
+                out[0] = '\0';
             }
         }
     }
@@ -93,13 +96,13 @@ int read_second_chance(const DecodeRequest& q, bool automatic, const RegionArray
         if (as_given[i].width == 0 || as_given[i].height == 0) break;
     }
     const int result = decode_region_list(q.page, q.barcode_type, list, q.codeline, q.max_buffer_size, diagnostics,
-                                          q.direction, SliceForm::kFine);
+                                          q.direction, SliceForm::kFine, q.confirm_texts);
     if (result != STP_NOTHING_DECODED || !automatic) return result;
     RegionList fine_regions;
     fine_regions.list = localize_regions_fine(q.page, q.barcode_type);
     if (fine_regions.list == nullptr) return result;
     const int fine_result = decode_region_list(q.page, q.barcode_type, fine_regions.list, q.codeline, q.max_buffer_size,
-                                               diagnostics, q.direction, SliceForm::kAsCutThenFine);
+                                               diagnostics, q.direction, SliceForm::kAsCutThenFine, q.confirm_texts);
     if (fine_result == STP_OK) std::swap(list, fine_regions.list);
     return fine_result;
 }
@@ -143,8 +146,8 @@ int decode_image(const DecodeRequest& q) {
     // rewrites it.
     RegionArray as_given{};
     const bool second_chance = q.second_chance && known_symbology(q.barcode_type) && copy_list(regions.list, as_given);
-    int result =
-        decode_region_list(page, q.barcode_type, regions.list, q.codeline, q.max_buffer_size, diagnostics, q.direction);
+    int result = decode_region_list(page, q.barcode_type, regions.list, q.codeline, q.max_buffer_size, diagnostics,
+                                    q.direction, SliceForm::kAsCut, q.confirm_texts);
     if (result == STP_NOTHING_DECODED && second_chance) {
         const bool whole_page = automatic || (q.pos_x == -1 && q.pos_y == -1 && q.size_w == -1 && q.size_h == -1);
         const BarRegion area = whole_page ? BarRegion{0, 0, page->biWidth, page->biHeight}
@@ -174,7 +177,7 @@ int decode_image(const DecodeRequest& q) {
 }
 
 int decode_region_list(BITMAPINFOHEADER* page, int barcode_type, BarRegion* list, char* codeline, int max_buffer_size,
-                       diag::CallDiagnostics& diagnostics, int* direction_out, SliceForm form) {
+                       diag::CallDiagnostics& diagnostics, int* direction_out, SliceForm form, bool confirm) {
     Workspace* work = thread_workspace();
     if (work == nullptr) return STP_NO_ROOM;
 
@@ -201,9 +204,9 @@ int decode_region_list(BITMAPINFOHEADER* page, int barcode_type, BarRegion* list
         DibPtr fine;
         if (form != SliceForm::kAsCut) fine = fine_slice(slice.get());
         int read = 0;
-        if (form != SliceForm::kFine) read = decode_slice(slice.get(), barcode_type, out, budget, *work);
+        if (form != SliceForm::kFine) read = decode_slice(slice.get(), barcode_type, out, budget, *work, confirm);
         // Only what can be doubled gets the second chance.
-        if (read == 0 && fine) read = decode_slice(fine.get(), barcode_type, out, budget, *work);
+        if (read == 0 && fine) read = decode_slice(fine.get(), barcode_type, out, budget, *work, confirm);
         if (read == 0) continue;
         const int length = static_cast<int>(strnlen(out, static_cast<std::size_t>(budget)));
         out += length + 1;

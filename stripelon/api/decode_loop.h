@@ -18,6 +18,10 @@ struct DecodeRequest {
     // A page that gives no text is read once more from finer slices
     // (scan/fine_slice.h); the strict exports turn it off.
     bool second_chance;
+    // Every text a region decoder reads must also fit a row of its edge
+    // table as a whole symbol (lines/table_confirm.h); the strict exports
+    // take the decoders' texts as they are.
+    bool confirm_texts;
 };
 
 // Selects the regions (automatic, whole page or the caller's), decodes
@@ -37,9 +41,11 @@ enum class SliceForm { kAsCut, kFine, kAsCutThenFine };
 // fine form reads each region of an 8-bit (or colour) page from its fine
 // copy and skips regions that have none; the last form reads each region
 // as cut and then, when that fails, from its fine copy. Only the first
-// form writes slice files.
+// form writes slice files. With `confirm`, a decoder's text counts only
+// when text_confirmed() accepts it.
 int decode_region_list(BITMAPINFOHEADER* page, int barcode_type, BarRegion* list, char* codeline, int max_buffer_size,
-                       diag::CallDiagnostics& diagnostics, int* direction, SliceForm form = SliceForm::kAsCut);
+                       diag::CallDiagnostics& diagnostics, int* direction, SliceForm form = SliceForm::kAsCut,
+                       bool confirm = false);
 
 // The grey thresholds tried for a slice of the given depth, ascending.
 struct ThresholdSweep {

@@ -10,6 +10,7 @@
 #include "decoders/decoders.h"
 #include "lines/ean13_line.h"
 #include "lines/scan_line.h"
+#include "lines/table_confirm.h"
 #include "lines/text_fit.h"
 
 namespace stripelon {
@@ -212,7 +213,9 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                     }
                     bool accepted = barcode_type == STP_CODE128;
                     if (!accepted) {
-                        if (barcode_type == STP_ITF && std::strlen(text.data()) < 6) continue;
+                        if (barcode_type == STP_ITF &&
+                            std::strlen(text.data()) < static_cast<std::size_t>(kShortestItf))
+                            continue;
                         const TextFit fit = text_fit(barcode_type, barcode_type == STP_EAN13 ? ean_digits : text.data(),
                                                      widths.data(), count);
                         if (fit == TextFit::kNone) continue;

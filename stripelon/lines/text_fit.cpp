@@ -24,19 +24,15 @@ constexpr float kEanTight = 0.3f;
 constexpr float kModuleStep = 0.2f;
 
 // Code 39 and Interleaved 2 of 5: the share by which a character's width
-// may stray from the median character of the row, the widest gap in
+// may differ from its neighbour's (near the edge of a label curving away
+// it changes by up to a quarter; two characters read as one double it),
+// the widest gap in
 // narrow widths (the standard allows 5.3 for small modules), and the
 // margin between the widest narrow and the narrowest wide element.
-constexpr float kCharacterWidthShare = 0.2f;
+constexpr float kCharacterWidthShare = 0.3f;
 constexpr float kWidestGap = 5.5f;
 constexpr float kWideMargin = 1.25f;
 constexpr float kTightWideMargin = 1.6f;
-
-float median(std::vector<float> v) {
-    if (v.empty()) return 0.0f;
-    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
 
 bool digits(const char* text, int n) {
     if (static_cast<int>(std::strlen(text)) != n) return false;
@@ -139,16 +135,20 @@ TextFit narrow_wide_fit(const Characters& c, const int* w, int count, int elemen
         }
         if (narrowest_wide < 1e9f) margin = std::min(margin, narrowest_wide / widest_narrow);
         widths.push_back(static_cast<float>(sum));
-        if (narrow_n > 0) narrows.push_back(narrow_sum / static_cast<float>(narrow_n));
+        narrows.push_back(narrow_n > 0 ? narrow_sum / static_cast<float>(narrow_n) : 0.0f);
     }
     if (margin < kWideMargin) return TextFit::kNone;
-    const float typical = median(widths);
-    for (float width : widths)
-        if (std::fabs(width - typical) > kCharacterWidthShare * typical) return TextFit::kNone;
-    const float narrow = median(narrows);
+    // Each character against its neighbours, each gap against the narrow
+    // width of the characters beside it: a curved label changes both
+    // slowly along the row, a lost or added character at once.
+    for (std::size_t k = 0; k + 1 < widths.size(); ++k) {
+        const float larger = std::max(widths[k], widths[k + 1]);
+        if (std::fabs(widths[k] - widths[k + 1]) > kCharacterWidthShare * larger) return TextFit::kNone;
+    }
     if (gaps) {
         for (std::size_t k = 0; k + 1 < c.first.size(); ++k) {
             const int gap = w[c.first[k] + c.size];
+            const float narrow = 0.5f * (narrows[k] + narrows[k + 1]);
             if (static_cast<float>(gap) > kWidestGap * narrow) return TextFit::kNone;
         }
     }

@@ -1,0 +1,20 @@
+// The default entries' check of a text that the region decoders read from
+// an edge table: the text must fit a row of the table as a whole symbol
+// from the row's first bar (text_fit.h), EAN-13 on two rows or on one
+// where every digit fits well, and Interleaved 2 of 5 must have at least
+// kShortestItf digits. Code 128 texts stand as read: its decoder already
+// bounds every character by the row's module and checks the check
+// character.
+#pragma once
+
+#include "scan/edge_table.h"
+
+namespace stripelon {
+
+// Interleaved 2 of 5 texts shorter than this are taken for a scan line
+// that crossed part of a symbol: the shortest length in use is 6.
+inline constexpr int kShortestItf = 6;
+
+bool text_confirmed(int barcode_type, const EdgeTable& edges, const char* text);
+
+}  // namespace stripelon
