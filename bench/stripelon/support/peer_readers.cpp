@@ -140,36 +140,42 @@ std::vector<std::unique_ptr<Peer>> in_process_peers() {
     return peers;
 }
 
-bool read_with_zxing_wasm(const std::vector<const fixtures::GreyPage*>& pages, const std::vector<Linear>& types,
-                          int runs, std::vector<PeerReading>& readings, std::string& why) {
-    namespace fs = std::filesystem;
-    readings.assign(pages.size(), PeerReading{});
+WasmBatch::WasmBatch() {
     std::error_code ec;
-    const fs::path folder = fs::temp_directory_path(ec) / ("scantk_zxing_wasm_" + std::to_string(::getpid()));
-    if (ec || !fs::create_directories(folder, ec)) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path(ec) / ("scantk_zxing_wasm_" + std::to_string(::getpid()));
+    if (!ec && std::filesystem::create_directories(folder, ec)) folder_ = folder.string();
+}
+
+WasmBatch::~WasmBatch() {
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
+
+bool WasmBatch::add(const fixtures::GreyPage& page, Linear type) {
+    if (folder_.empty()) return false;
+    const std::filesystem::path file = std::filesystem::path(folder_) / (std::to_string(types_.size()) + ".pgm");
+    if (!write_pgm(file, page)) return false;
+    types_.push_back(type);
+    return true;
+}
+
+bool WasmBatch::run(int runs, std::vector<PeerReading>& readings, std::string& why) {
+    namespace fs = std::filesystem;
+    readings.assign(types_.size(), PeerReading{});
+    if (folder_.empty()) {
         why = "no temporary folder";
         return false;
     }
-    struct Cleanup {
-        fs::path folder;
-        ~Cleanup() {
-            std::error_code ignored;
-            fs::remove_all(folder, ignored);
-        }
-    } cleanup{folder};
+    const fs::path folder(folder_);
     std::map<std::string, std::size_t> index_of;
-    bool ok = true;
     for (const Linear type : {Linear::Ean13, Linear::Itf, Linear::Code39, Linear::Code128}) {
         const fs::path list = folder / "list.txt";
         std::ofstream names(list);
         bool any = false;
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            if (types[i] != type) continue;
+        for (std::size_t i = 0; i < types_.size(); ++i) {
+            if (types_[i] != type) continue;
             const fs::path file = folder / (std::to_string(i) + ".pgm");
-            if (!write_pgm(file, *pages[i])) {
-                why = "cannot write " + file.string();
-                return false;
-            }
             names << file.string() << '\n';
             index_of[file.string()] = i;
             any = true;
@@ -202,17 +208,28 @@ bool read_with_zxing_wasm(const std::vector<const fixtures::GreyPage*>& pages, c
             r.success = status == "read";
             if (r.success) r.text = from_hex(hex);
         }
-        const int status = ::pclose(pipe);
-        if (status != 0) {
+        if (::pclose(pipe) != 0) {
             std::ifstream err(folder / "stderr.txt");
             std::getline(err, why);
             if (why.empty()) why = "node failed";
-            ok = false;
-            break;
+            readings.assign(types_.size(), PeerReading{});
+            return false;
         }
     }
-    if (!ok) readings.assign(pages.size(), PeerReading{});
-    return ok;
+    return true;
+}
+
+bool read_with_zxing_wasm(const std::vector<const fixtures::GreyPage*>& pages, const std::vector<Linear>& types,
+                          int runs, std::vector<PeerReading>& readings, std::string& why) {
+    WasmBatch batch;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (!batch.add(*pages[i], types[i])) {
+            why = "cannot write the pages";
+            readings.assign(pages.size(), PeerReading{});
+            return false;
+        }
+    }
+    return batch.run(runs, readings, why);
 }
 
 }  // namespace bench_stripelon

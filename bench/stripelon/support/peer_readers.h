@@ -31,9 +31,27 @@ public:
 // The peers of this build that read in process, in a fixed order.
 std::vector<std::unique_ptr<Peer>> in_process_peers();
 
-// zxing-cpp 3 reading every page of `pages` as `types[i]` (one node run per
-// symbology). False, with the reason in `why`, when node, the script or the
-// package is missing; the readings are then left empty.
+// zxing-cpp 3 under node, over many pages at once: each page is written
+// to a temporary folder when added (so a large set need not stay in
+// memory), and run() reads them all, one node run per symbology.
+class WasmBatch {
+public:
+    WasmBatch();
+    ~WasmBatch();
+    WasmBatch(const WasmBatch&) = delete;
+    WasmBatch& operator=(const WasmBatch&) = delete;
+    // False when the page cannot be written.
+    bool add(const fixtures::GreyPage& page, fixtures::Linear type);
+    // One reading per added page, in the order added. False, with the
+    // reason in `why`, when node, the script or the package is missing.
+    bool run(int runs, std::vector<PeerReading>& readings, std::string& why);
+
+private:
+    std::string folder_;
+    std::vector<fixtures::Linear> types_;
+};
+
+// The same for pages held in memory.
 bool read_with_zxing_wasm(const std::vector<const fixtures::GreyPage*>& pages,
                           const std::vector<fixtures::Linear>& types, int runs, std::vector<PeerReading>& readings,
                           std::string& why);
