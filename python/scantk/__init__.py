@@ -20,6 +20,7 @@ the status, its meaning and the library.
 
 from __future__ import annotations
 
+import datetime
 import os
 import warnings
 from dataclasses import dataclass, field
@@ -55,16 +56,20 @@ class ResampledWarning(UserWarning):
 
 @dataclass(frozen=True)
 class Finding:
-    """A problem found in a licence payload.
+    """A problem found in a licence payload, or by a check of its fields.
 
-    kind is "bad_header", "bad_offset", "unknown_element",
-    "missing_element", "bad_date" or "bad_value"; element names the data
-    element or subfile concerned ("" when none).
+    kind is "bad_header", "bad_offset", "bad_length", "no_type_prefix",
+    "separators", "unknown_element", "missing_element", "bad_date" or
+    "bad_value" for the payload's findings; "expired", "birth_after_issue",
+    "issue_after_expiry", "implausible_age", "jurisdiction_mismatch" or
+    "id_number_format" for the checks. element names the data element or
+    subfile concerned ("" when none); severity is "error" or "warning".
     """
 
     kind: str
     element: str
     message: str
+    severity: str = "warning"
 
 
 @dataclass(frozen=True)
@@ -85,6 +90,8 @@ class Licence:
     subfiles: List[Dict[str, Any]]
     fields: Optional[Dict[str, Any]]
     findings: List[Finding]
+    failure: str = ""
+    checks: List[Finding] = field(default_factory=list)
 
     @property
     def text(self) -> str:
@@ -232,21 +239,31 @@ def _licence(raw: Dict[str, Any]) -> Licence:
         subfiles=raw["subfiles"],
         fields=raw["fields"],
         findings=[Finding(**f) for f in raw["findings"]],
+        failure=raw.get("failure", ""),
+        checks=[Finding(**f) for f in raw.get("checks", [])],
     )
 
 
-def parse_aamva(data: Union[bytes, bytearray, memoryview, str]) -> Licence:
-    """Parses the payload of a licence's PDF417 symbol (AAMVA DL/ID, versions 1 to 10).
+def parse_aamva(data: Union[bytes, bytearray, memoryview, str],
+                today: Union[None, str, "datetime.date"] = None) -> Licence:
+    """Parses the payload of a licence's PDF417 symbol (AAMVA DL/ID, versions 1 to 11).
 
     data is bytes (a str is taken as Latin-1). A faulty payload is parsed as
-    far as it can be and its problems listed in .findings; a payload that
-    is not AAMVA comes back with is_aamva False and the bytes in .raw.
+    far as it can be and its problems listed in .findings; what the checks
+    of its fields find (expiry, age and date order, the issuer's formats)
+    is in .checks, checked on today (a datetime.date or "YYYY-MM-DD";
+    None for the clock's date). fields["valid"] is False when a finding or
+    check is an error. A payload that is not AAMVA comes back with is_aamva
+    False and the bytes in .raw; one that is but gives no field says why
+    in .failure. The dicts hold the keys of `scantk aamva --json`.
     """
     if isinstance(data, str):
         data = data.encode("latin-1")
     if not isinstance(data, (bytes, bytearray, memoryview)):
         raise TypeError(f"data must be bytes, not {type(data).__name__}")
-    return _licence(_scantk.parse_aamva(bytes(data)))
+    if today is not None and not isinstance(today, str):
+        today = f"{today.year:04d}-{today.month:02d}-{today.day:02d}"
+    return _licence(_scantk.parse_aamva(bytes(data), today or ""))
 
 
 def read_pdf417(image: Image, dpi: Optional[int] = None, strict: bool = False,

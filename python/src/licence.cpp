@@ -17,11 +17,28 @@ py::dict measure(const aamva::Measure& m) {
     return d;
 }
 
+py::list findings_list(const std::vector<aamva::Finding>& list) {
+    py::list out;
+    for (const aamva::Finding& f : list) {
+        py::dict fd;
+        fd["kind"] = aamva::finding_kind_name(f.kind);
+        fd["severity"] = aamva::severity_name(f.severity);
+        fd["element"] = latin1(f.element);
+        fd["message"] = latin1(f.message);
+        out.append(std::move(fd));
+    }
+    return out;
+}
+
 }  // namespace
 
 py::dict fields_dict(const aamva::Fields& f) {
     py::dict d;
-    for (const aamva::FieldRow& row : aamva::field_rows(f)) d[row.key] = latin1(row.text);
+    d["valid"] = f.valid;
+    for (const aamva::FieldRow& row : aamva::field_rows(f)) {
+        if (row.number) d[row.key] = *row.number;
+        else d[row.key] = latin1(row.text);
+    }
     if (f.height) d["height"] = measure(*f.height);
     if (f.weight) d["weight"] = measure(*f.weight);
     return d;
@@ -31,15 +48,9 @@ py::dict licence_dict(const aamva::Licence& l) {
     py::dict d;
     d["is_aamva"] = l.is_aamva;
     d["raw"] = py::bytes(l.raw);
-    py::list findings;
-    for (const aamva::Finding& f : l.findings) {
-        py::dict fd;
-        fd["kind"] = aamva::finding_kind_name(f.kind);
-        fd["element"] = latin1(f.element);
-        fd["message"] = latin1(f.message);
-        findings.append(std::move(fd));
-    }
-    d["findings"] = findings;
+    d["findings"] = findings_list(l.findings);
+    d["checks"] = findings_list(l.checks);
+    d["failure"] = latin1(l.failure);
     if (!l.is_aamva) {
         d["header"] = py::none();
         d["subfiles"] = py::list();
@@ -64,6 +75,7 @@ py::dict licence_dict(const aamva::Licence& l) {
         sd["offset"] = s.offset;
         sd["length"] = s.length;
         sd["found_at"] = s.found_at >= 0 ? py::object(py::int_(s.found_at)) : py::object(py::none());
+        sd["type_prefix"] = s.type_prefix;
         py::list elements;
         for (const aamva::Element& e : s.elements) {
             py::dict ed;

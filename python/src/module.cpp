@@ -68,14 +68,20 @@ PYBIND11_MODULE(_scantk, m) {
           "Reads and judges the perforated field: a dict of texts, verdict, score and method.");
     m.def(
         "parse_aamva",
-        [](const py::bytes& data) {
+        [](const py::bytes& data, const std::string& today) {
             const std::string_view payload = py::cast<std::string_view>(data);
+            aamva::ParseOptions options;
+            if (!today.empty()) {
+                options.today = aamva::parse_date(today);
+                if (!options.today) throw py::value_error("today must be a date as YYYY-MM-DD, not '" + today + "'");
+            }
             aamva::Licence licence;
             {
                 py::gil_scoped_release unlocked;
-                licence = aamva::parse(payload);
+                licence = aamva::parse(payload, options);
             }
             return licence_dict(licence);
         },
-        py::arg("data"), "Parses an AAMVA DL/ID payload into a dict.");
+        py::arg("data"), py::arg("today") = "",
+        "Parses an AAMVA DL/ID payload into a dict, checked on today (YYYY-MM-DD, \"\" for the clock's date).");
 }
