@@ -18,7 +18,10 @@
 // floors; the first region whose codewords survive error correction ends
 // the call.
 //
-//   text        receives the decoded bytes, not terminated; room for 2700
+//   text        receives the decoded bytes, not terminated; room for 2700.
+//               Only the symbol's data: a Macro PDF417 control block, ECIs
+//               and reader initialisation are not part of it
+//               (lattix_read_licence_info gives them)
 //   textLength  receives the number of bytes written (on success only)
 //   corrected   receives the number of codewords the error correction
 //               repaired, or -1 when correction failed or was not allowed;
