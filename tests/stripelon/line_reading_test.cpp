@@ -1,0 +1,144 @@
+// The default entries find and read what the located regions miss, along
+// scan lines across the page: tight crops with little quiet zone, bars
+// only 20 grey levels darker than the paper, labels turned a quarter or
+// any angle, modules of about one pixel at 100 dpi; and, as the strict
+// entry does, modules of 12 pixels and ITF-14 inside its bearer box.
+// Where the strict entry reads, the default returns the same text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "scenes.h"
+#include "support/label_set.h"
+
+namespace {
+
+using fixtures::GreyPage;
+using fixtures::Linear;
+
+GreyPage page_of(int width, int height, int dpi, std::uint8_t paper) {
+    GreyPage p;
+    p.width = width;
+    p.height = height;
+    p.dpi = dpi;
+    p.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), paper);
+    return p;
+}
+
+// A symbol at `module` pixels centred on the page.
+GreyPage label(Linear type, const std::string& data, double module, int width, int height, int dpi,
+               std::uint8_t ink = 20, std::uint8_t paper = 240, int quiet = 10) {
+    GreyPage p = page_of(width, height, dpi, paper);
+    fixtures::draw_linear_scaled(p, fixtures::encode_linear(type, data), module, height / 2, width / 2.0, height / 2.0,
+                                 ink, paper, quiet);
+    return p;
+}
+
+// The page turned a quarter (columns become rows).
+GreyPage quarter_turn(const GreyPage& in) {
+    GreyPage out = page_of(in.height, in.width, in.dpi, 0);
+    for (int y = 0; y < in.height; ++y)
+        for (int x = 0; x < in.width; ++x) out.at(in.height - 1 - y, x) = in.at(x, y);
+    return out;
+}
+
+// A bearer box round the symbol: bars 5 modules thick, 12 modules of
+// quiet zone inside it.
+void bearer_box(GreyPage& p, int symbol_cols, double module, int bar_height) {
+    const int half_w = static_cast<int>((symbol_cols / 2.0 + 12) * module);
+    const int half_h = bar_height / 2 + static_cast<int>(4 * module);
+    const int t = static_cast<int>(5 * module);
+    const int cx = p.width / 2, cy = p.height / 2;
+    for (int y = cy - half_h - t; y < cy + half_h + t; ++y)
+        for (int x = cx - half_w - t; x < cx + half_w + t; ++x)
+            if (x < cx - half_w || x >= cx + half_w || y < cy - half_h || y >= cy + half_h) p.at(x, y) = 20;
+}
+
+std::string read(const GreyPage& page, Linear type, bool strict) {
+    auto dib = fixtures::to_dib(page, 8);
+    char codeline[256];
+    int direction = 0;
+    const int code = stripelon_test::type_code(type);
+    const int rc =
+        strict ? STP_DecodeImageExStrict(dib.get(), 0, 0, 0, 0, 0, code, sizeof codeline, codeline, nullptr, &direction)
+               : STP_DecodeImage(dib.get(), 0, 0, 0, 0, 0, code, sizeof codeline, codeline, &direction);
+    return rc == STP_OK ? std::string(codeline) : std::string("(none)");
+}
+
+TEST(LineReading, ReadsWhatTheRegionsMiss) {
+    const struct {
+        const char* what;
+        Linear type;
+        const char* expected;
+        bool strict_reads;
+        std::function<GreyPage()> make;
+    } cases[] = {
+        {"EAN-13 cut 2 modules outside its guards", Linear::Ean13, "5901234123457", false,
+         [] { return label(Linear::Ean13, "590123412345", 3, 297, 120, 300, 20, 240, 2); }},
+        {"Code 128 20 levels darker than its paper", Linear::Code128, "THERMAL-42", false,
+         [] {
+             GreyPage p = label(Linear::Code128, "THERMAL-42", 2, 600, 240, 200, 212, 232);
+             fixtures::Degradation d;
+             d.noise_sigma = 1.5;
+             d.blur_sigma = 0.6;
+             fixtures::degrade(p, d);
+             return p;
+         }},
+        {"Code 39 turned a quarter", Linear::Code39, "TURN90", false,
+         [] { return quarter_turn(label(Linear::Code39, "TURN90", 3, 900, 300, 300)); }},
+        {"Interleaved 2 of 5 turned 37 degrees", Linear::Itf, "12345678", false,
+         [] {
+             GreyPage p = label(Linear::Itf, "12345678", 3, 700, 700, 300);
+             fixtures::Degradation d;
+             d.rotate_deg = 37;
+             fixtures::degrade(p, d);
+             return p;
+         }},
+        {"Code 128 of 12 px modules", Linear::Code128, "BIG", true,
+         [] { return label(Linear::Code128, "BIG", 12, 1400, 500, 300); }},
+        {"ITF-14 inside its bearer box", Linear::Itf, "15400141288763", true,
+         [] {
+             const auto symbol = fixtures::encode_linear(Linear::Itf, "15400141288763");
+             GreyPage p = label(Linear::Itf, "15400141288763", 3, 900, 400, 300, 20, 240, 12);
+             bearer_box(p, symbol.cols, 3, 200);
+             return p;
+         }},
+        {"EAN-13 of 1.2 px modules at 100 dpi", Linear::Ean13, "4006381333931", false,
+         [] {
+             GreyPage p = label(Linear::Ean13, "400638133393", 1.2, 394, 197, 100, 30, 240);
+             fixtures::Degradation d;
+             d.blur_sigma = 0.4;
+             d.noise_sigma = 2;
+             fixtures::degrade(p, d);
+             return p;
+         }},
+    };
+    for (const auto& c : cases) {
+        const GreyPage page = c.make();
+        EXPECT_EQ(read(page, c.type, false), c.expected) << c.what;
+        EXPECT_EQ(read(page, c.type, true), c.strict_reads ? c.expected : "(none)") << c.what << ", strict";
+    }
+}
+
+// Where the strict entry reads, the default entry gives its text; a page
+// without a symbol gives nothing.
+TEST(LineReading, DefaultGivesTheStrictText) {
+    const struct {
+        Linear type;
+        const char* data;
+    } cases[] = {{Linear::Ean13, "590123412345"},
+                 {Linear::Itf, "0123456789"},
+                 {Linear::Code39, "CODE-39"},
+                 {Linear::Code128, "Code 128"}};
+    for (const auto& c : cases) {
+        const GreyPage page = label(c.type, c.data, 3, 1181, 590, 300);
+        const std::string strict = read(page, c.type, true);
+        EXPECT_NE(strict, "(none)") << c.data;
+        EXPECT_EQ(read(page, c.type, false), strict) << c.data;
+    }
+    EXPECT_EQ(read(page_of(1181, 590, 300, 240), Linear::Code128, false), "(none)");
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The real barcode images of the shared data folder (EAN-13, ITF, Code 39
+// and Code 128 as people captured them) through the image loader and the
+// default entry with automatic localization: every file of the table reads
+// its expected text, and no file reads any other text. Skips when the
+// folder is not beside the checkout.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "imageio/image_file.h"
+#include "stripelon.h"
+
+namespace {
+
+// The files that read today; one that stops reading fails the test.
+const std::set<std::string> kReads = {
+    "code128-2/02.webp", "code128-2/10.webp", "code128-2/14.webp", "code128-2/32.webp", "code39-1/3.png",
+    "code39-3/01.webp",  "code39-3/07.webp",  "code39-3/15.webp",  "ean13-1/14.webp",   "ean13-1/29.webp",
+    "ean13-1/31.webp",   "ean13-1/6.webp",    "ean13-2/17.webp",   "ean13-2/21.webp",   "ean13-3/03.webp",
+    "ean13-3/30.webp",   "ean13-3/36.webp",   "ean13-3/45.webp",   "ean13-4/01.webp",   "ean13-4/11.webp",
+    "itf-1/#220.png",    "itf-1/2.webp",      "itf-1/5.webp",      "itf-1/7.webp",      "itf-1/9.webp",
+    "itf-2/01.webp",     "itf-2/06.webp",     "itf-2/08.webp",
+};
+
+// Files whose expected text is an interpretation the reader does not make
+// by default, with the characters their bars carry: Code 32 (Italian
+// pharmacy) is base-32 digits written as Code 39.
+const std::map<std::string, std::string> kRawTexts = {{"code39-1/code32-1.png", "3PRM8N"}};
+
+int type_of(const std::string& name) {
+    if (name == "ean13") return STP_EAN13;
+    if (name == "itf") return STP_ITF;
+    if (name == "code39") return STP_CODE39;
+    if (name == "code128") return STP_CODE128;
+    return 0;
+}
+
+std::string from_hex(const std::string& hex) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<char>(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16)));
+    return out;
+}
+
+TEST(RealSamples, TheTableReadsAndNothingReadsWrong) {
+    const std::string root = std::string(SCANTK_SHARED_DATA_DIR) + "/real_samples";
+    std::ifstream manifest(root + "/manifest.tsv");
+    if (!manifest) {
+        GTEST_SKIP() << "no real samples beside the checkout";
+    }
+    std::string line;
+    std::getline(manifest, line);  // the column names
+    int read = 0;
+    while (std::getline(manifest, line)) {
+        std::stringstream fields(line);
+        std::string file, symbology, hex;
+        std::getline(fields, file, '\t');
+        std::getline(fields, symbology, '\t');
+        std::getline(fields, hex);
+        const int type = type_of(symbology);
+        if (type == 0) continue;
+        imageio::LoadedImage image = imageio::load_image(root + "/" + file, 300);
+        ASSERT_TRUE(image) << file << ": " << image.error;
+        BITMAPINFOHEADER* dib = image.dib.get();
+        // Files that record no usable resolution are read as 300 dpi.
+        const int ppm = dib->biXPelsPerMeter;
+        if (ppm != dib->biYPelsPerMeter || (ppm != 3937 && ppm != 7874 && ppm != 11811))
+            dib->biXPelsPerMeter = dib->biYPelsPerMeter = 11811;
+        char codeline[512];
+        int direction = 0;
+        const int rc = STP_DecodeImage(dib, 0, 0, 0, 0, 0, type, sizeof codeline, codeline, &direction);
+        const auto raw = kRawTexts.find(file);
+        const std::string expected = raw != kRawTexts.end() ? raw->second : from_hex(hex);
+        if (rc == STP_OK) {
+            EXPECT_EQ(std::string(codeline), expected) << file << " read wrong";
+            ++read;
+        }
+        if (kReads.count(file) != 0) {
+            EXPECT_EQ(rc, STP_OK) << file << " no longer reads";
+        }
+    }
+    EXPECT_GE(read, static_cast<int>(kReads.size()));
+}
+
+}  // namespace
