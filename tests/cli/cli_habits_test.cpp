@@ -173,8 +173,8 @@ TEST_F(CliHabits, InvocationsGiveTheirExitCodeOutputAndMessage) {
         {"binarize " + at("label.png") + " out.jpg", 2, "", "JPEG is lossy"},
         {"binarize " + at("label.png") + " out.gif", 2, "", "cannot write"},
         {"perforation --region 1,2,3,4 a.png", 2, "", "pairs"},
-        {"perforation --region 12,16.51,22.5,5.5 --ocr /nonexistent/libocr.so " + at("label.png") + " " +
-             at("label.png"),
+        {"perforation --region-legacy --region 12,16.51,22.5,5.5 --ocr /nonexistent/libocr.so " + at("label.png") +
+             " " + at("label.png"),
          3, "", "cannot load the OCR engine"},
         {"--help", 0, "*", ""},
         {"help barcode", 0, "*", ""},
@@ -244,7 +244,7 @@ TEST_F(CliHabits, JsonLinesHaveTheSameKeysInEveryCommand) {
         {"locate --json " + at("label.png") + " " + at("blank.png"), {"\"ok\"", "\"not_found\""}},
         {"binarize --json --output-dir " + at("json_out") + " " + at("label.png") + " " + at("missing.png"),
          {"\"ok\"", "\"error\""}},
-        {"perforation --json --region 12,16.51,22.5,5.5 " + pair, {"\"ok\""}},
+        {"perforation --json --region 142,449,266,65 " + pair, {"\"ok\""}},
     };
     for (const auto& c : cases) {
         const ToolRun run = scantk(c.arguments);
@@ -262,18 +262,49 @@ TEST_F(CliHabits, JsonLinesHaveTheSameKeysInEveryCommand) {
     }
 }
 
+// Regions are those of the image as shown, from its top-left corner, in
+// every command: what locate prints reads back through barcode --region,
+// in each unit and in the legacy form, and barcode's JSON gives the same
+// pixels; a 600 dpi page, read resampled, keeps its own pixels.
 TEST_F(CliHabits, LocatedRegionsFeedTheRegionOption) {
-    for (const char* unit : {"mm", "in", "px"}) {
-        const ToolRun located = scantk(std::string("locate --unit ") + unit + " " + at("two.png"));
-        ASSERT_EQ(located.exit_code, 0) << located.err;
-        std::string texts;
-        for (const std::string& region : lines_of(located.out)) {
-            const ToolRun read = scantk("barcode --region " + region + " --unit=" + unit + " " + at("two.png"));
-            EXPECT_EQ(read.exit_code, 0) << unit << " " << region << ": " << read.err;
-            texts += read.out;
+    for (const char* legacy : {"", "--region-legacy "})
+        for (const char* unit : {"mm", "in", "px"}) {
+            const std::string form = std::string(legacy) + "--unit " + unit + " ";
+            const ToolRun located = scantk("locate " + form + at("two.png"));
+            ASSERT_EQ(located.exit_code, 0) << located.err;
+            std::string texts;
+            for (const std::string& region : lines_of(located.out)) {
+                const ToolRun read = scantk("barcode --region " + region + " " + form + at("two.png"));
+                EXPECT_EQ(read.exit_code, 0) << form << region << ": " << read.err;
+                texts += read.out;
+            }
+            EXPECT_EQ(texts, "5901234123457\nMIX-2\n") << form << ": " << located.out;
         }
-        EXPECT_EQ(texts, "5901234123457\nMIX-2\n") << unit << ": " << located.out;
+    for (const char* page : {"two.png", "high600.png"}) {
+        const ToolRun located = scantk(std::string("locate --json ") + at(page));
+        const ToolRun read = scantk(std::string("barcode --json ") + at(page));
+        const imageio::LoadedImage image = imageio::load_image(name(page));
+        ASSERT_TRUE(image);
+        const std::string regions = parse_json_object(located.out).at("regions");
+        const std::string symbols = parse_json_object(read.out).at("symbols");
+        // Every symbol's region is one that locate gave, and lies on the image.
+        std::size_t found = 0;
+        for (std::size_t at = symbols.find("\"region\": {"); at != std::string::npos;
+             at = symbols.find("\"region\": {", at + 1), ++found) {
+            const std::string box = symbols.substr(at + 10, symbols.find('}', at) - at - 9);
+            EXPECT_NE(regions.find(box.substr(1, box.size() - 2)), std::string::npos) << page << ": " << box;
+            int x = -1, y = -1, w = -1, h = -1;
+            ASSERT_EQ(std::sscanf(box.c_str(), "{\"x\": %d, \"y\": %d, \"width\": %d, \"height\": %d}", &x, &y, &w, &h),
+                      4)
+                << box;
+            EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= image.dib->biWidth && y + h <= image.dib->biHeight) << box;
+        }
+        EXPECT_GE(found, 1u) << page << ": " << read.out;
     }
+    const ToolRun high = scantk("locate " + at("high600.png"));
+    ASSERT_EQ(lines_of(high.out).size(), 1u) << high.out;
+    EXPECT_EQ(scantk("barcode --region " + high.out.substr(0, high.out.size() - 1) + " " + at("high600.png")).out,
+              "4006381333931\n");
 }
 
 // Sixteen pages under --jobs 16 with room for one at a time: each waits

@@ -133,18 +133,30 @@ TEST_F(CliFiles, BinarizeWritesA1BitPageOfTheSameSize) {
     EXPECT_EQ(scantk("binarize " + sample("licence_back.png") + " /nonexistent/folder/out.bmp").exit_code, 3);
 }
 
+// The field of the bundled card (front 1082 x 709 pixels at 300 dpi) in
+// every form the tool takes: pixels and millimetres from the top-left
+// corner, and the legacy millimetres from the bottom edge.
 TEST(Cli, PerforationJudgesTheBundledPair) {
     const std::string pair = sample("perforation_front.png") + " " + sample("perforation_back.png");
+    const ToolRun legacy = scantk("perforation " + pair + " --region-legacy --region 12,16.51,22.5,5.5");
+    EXPECT_EQ(legacy.exit_code, 0) << legacy.err;
+    for (const char* form : {"--region 142,449,266,65", "--unit mm --region 12.02,38.02,22.52,5.5"}) {
+        const ToolRun run = scantk("perforation " + pair + " " + form);
+        EXPECT_EQ(run.exit_code, 0) << form << ": " << run.err;
+        EXPECT_EQ(run.out, legacy.out) << form;
+    }
     for (const char* method : {"0", "1", "2"}) {
-        const ToolRun run = scantk("perforation " + pair + " --region 12,16.51,22.5,5.5 --method " + method);
+        const ToolRun run = scantk("perforation " + pair + " --region 142,449,266,65 --method " + method);
         EXPECT_EQ(run.exit_code, 0) << method << ": " << run.err;
         EXPECT_NE(run.out.find("verdict: authentic"), std::string::npos) << method << ": " << run.out;
     }
-    const ToolRun empty = scantk("perforation " + pair + " --region 12,16.51,0,5.5");
-    EXPECT_EQ(empty.exit_code, 3);
-    EXPECT_NE(empty.err.find("reading: the region is empty on at least one side: check --region (-3)"),
-              std::string::npos)
-        << empty.err;
+    // An empty field is a usage error that names it, in every form.
+    for (const char* form :
+         {"--region 142,449,0,65", "--unit mm --region 12,38,0.01,5.5", "--region-legacy --region 12,16.51,0,5.5"}) {
+        const ToolRun empty = scantk("perforation " + pair + " " + form);
+        EXPECT_EQ(empty.exit_code, 2) << form;
+        EXPECT_NE(empty.err.find(" is empty"), std::string::npos) << form << ": " << empty.err;
+    }
 }
 
 }  // namespace

@@ -24,8 +24,10 @@ enum class Where { Automatic, Page, Region };
 struct Options {
     std::vector<int> types;
     Where where = Where::Automatic;
+    UserRegion user;      // the region from the top-left corner
+    bool legacy = false;  // --region-legacy: the library's form, in `region`
     int region[4] = {0, 0, 0, 0};
-    Unit unit = Unit::mm;
+    Unit unit = Unit::px;
     bool strict = false;  // the library's first attempt only, no second chance
 };
 
@@ -98,11 +100,19 @@ void decode_located(BITMAPINFOHEADER* page, const std::vector<int>& types, bool 
     }
 }
 
-Reading read_page(BITMAPINFOHEADER* page, const Options& o) {
+// The page pixels of a region the tool cuts out itself (all but the
+// library's own millimetre and inch form).
+BarRegion cut_region(const PageFrame& frame, const Options& o) {
+    if (!o.legacy) return page_region(frame, o.user);
+    const BITMAPINFOHEADER* page = frame.page;
+    return {o.region[0], o.region[1], std::min(o.region[2], page->biWidth - o.region[0]),
+            std::min(o.region[3], page->biHeight - o.region[1])};
+}
+
+Reading read_page(const PageFrame& frame, BITMAPINFOHEADER* page, const Options& o) {
     Reading out;
-    if (o.where == Where::Region && o.unit == Unit::px) {
-        const BarRegion r{o.region[0], o.region[1], std::min(o.region[2], page->biWidth - o.region[0]),
-                          std::min(o.region[3], page->biHeight - o.region[1])};
+    if (o.where == Where::Region && (!o.legacy || o.unit == Unit::px)) {
+        const BarRegion r = cut_region(frame, o);
         imageio::DibPtr cut = cut_out(page, r);
         if (!cut) {
             out.refusal = STP_REFUSED;
@@ -128,14 +138,14 @@ bool overlaps(const BarRegion& a, const BarRegion& b) {
 }
 
 // The symbols read, and the places looked at that gave none.
-std::vector<Mark> marks_of(BITMAPINFOHEADER* page, const Options& o, const Reading& reading) {
+std::vector<Mark> marks_of(const PageFrame& frame, BITMAPINFOHEADER* page, const Options& o, const Reading& reading) {
     std::vector<Mark> marks;
     for (const Symbol& s : reading.symbols)
         marks.push_back({s.region, std::string(type_name(s.type)) + ": " + s.text, Mark::found});
     std::vector<BarRegion> looked;
     if (o.where == Where::Region) {
-        looked.push_back(o.unit == Unit::px ? BarRegion{o.region[0], o.region[1], o.region[2], o.region[3]}
-                                            : region_pixels(page, o.unit, o.region));
+        looked.push_back(!o.legacy || o.unit == Unit::px ? cut_region(frame, o)
+                                                         : region_pixels(page, o.unit, o.region));
     } else if (o.where == Where::Page) {
         looked.push_back({0, 0, std::min(page->biWidth, 2048), std::min(page->biHeight, 256)});
     } else if (BarRegion* regions = STP_LocalizeRegionEx(page, o.types.size() == 1 ? o.types[0] : -1)) {
@@ -156,7 +166,8 @@ Record decode(const Input& input, const Shared& shared, const Options& o) {
     if (!load_fitted_page(input, shared, {100, 200, 300}, 300, page, r)) return r;
     r.file = input.name;
     r.notes = page.notes;
-    const Reading reading = read_page(page.dib.get(), o);
+    const PageFrame frame = frame_of(page);
+    const Reading reading = read_page(frame, page.dib.get(), o);
     const int status = reading.status();
     r.code = status;
     r.outcome = status == STP_OK ? Outcome::found : status == STP_NOTHING_DECODED ? Outcome::not_found : Outcome::error;
@@ -174,16 +185,21 @@ Record decode(const Input& input, const Shared& shared, const Options& o) {
         r.fields.key("type").string(type_name(s.type));
         r.fields.key("text").string(s.text);
         r.fields.key("region").begin_object();
-        r.fields.key("x").number(static_cast<long long>(s.region.x));
-        r.fields.key("y").number(static_cast<long long>(s.region.y));
-        r.fields.key("width").number(static_cast<long long>(s.region.width));
-        r.fields.key("height").number(static_cast<long long>(s.region.height));
+        if (o.legacy) {
+            r.fields.key("x").number(static_cast<long long>(s.region.x));
+            r.fields.key("y").number(static_cast<long long>(s.region.y));
+            r.fields.key("width").number(static_cast<long long>(s.region.width));
+            r.fields.key("height").number(static_cast<long long>(s.region.height));
+        } else {
+            add_region_keys(frame, s.region, r.fields);
+        }
         r.fields.end_object();
         r.fields.end_object();
     }
     r.fields.end_array();
     hint_resolution(page, r);
-    if (!shared.annotate.empty()) annotate(shared, input, page.dib.get(), marks_of(page.dib.get(), o, reading), r);
+    if (!shared.annotate.empty())
+        annotate(shared, input, page.dib.get(), marks_of(frame, page.dib.get(), o, reading), r);
     return r;
 }
 
@@ -201,16 +217,22 @@ const char* const kBarcodeHelp =
     "  --auto           look for barcode regions over the whole page (default)\n"
     "  --page           the whole page, at most 2048 x 256 pixels from the\n"
     "                   bottom-left corner\n"
-    "  --region X,Y,W,H one region in whole units: in mm or in, X from the right\n"
-    "                   edge of the page to the right edge of the region, Y from\n"
-    "                   the bottom edge, W wide (40 pixels are added on the\n"
-    "                   left), H high; in px, X from the left edge, Y from the\n"
-    "                   bottom row, W and H exact. 'scantk locate' prints these.\n"
-    "  --unit mm|in|px  unit of --region (default mm)\n"
+    "  --region X,Y,W,H one region of the image as shown, from its top-left\n"
+    "                   corner: X right, Y down, W wide, H high (at most\n"
+    "                   2048 x 256 pixels of it are read, from its bottom-left\n"
+    "                   corner). 'scantk locate' prints these.\n"
+    "  --unit px|mm|in  unit of --region (default px; mm and in take decimals)\n"
+    "  --region-legacy  --region in the form of earlier versions: in mm or in\n"
+    "                   (the default then), X from the right edge of the page\n"
+    "                   to the right edge of the region, Y from the bottom edge,\n"
+    "                   W wide (40 pixels are added on the left), H high, whole\n"
+    "                   units; in px, Y from the bottom row; and the symbols'\n"
+    "                   JSON regions with y from the bottom row\n"
     "  --strict         no second chance when nothing reads (the library's\n"
     "                   first attempt only, for every symbology)\n"
     "  JSON keys: direction (1 left to right, 2 right to left, 0 none), texts,\n"
-    "  symbols (type, text and region in pixels of each).\n";
+    "  symbols (type, text and region of each: x, y, width, height in pixels\n"
+    "  from the top-left corner).\n";
 
 int run_barcode(int argc, char** argv) {
     ParsedOptions parsed;
@@ -221,6 +243,7 @@ int run_barcode(int argc, char** argv) {
                                      {"--page", nullptr, 1},
                                      {"--auto", nullptr, 1},
                                      {"--unit", "UNIT"},
+                                     {"--region-legacy", nullptr},
                                      {"--strict", nullptr}},
                                     parsed, shared);
     if (early >= 0) return early;
@@ -228,12 +251,19 @@ int run_barcode(int argc, char** argv) {
     o.strict = parsed.has("--strict");
     std::string error;
     if (!parse_types(parsed.value("--type").value_or("any"), o.types, error)) return usage_error("barcode", error);
+    o.legacy = parsed.has("--region-legacy");
+    if (o.legacy) o.unit = Unit::mm;
     if (auto unit = parsed.value("--unit")) {
-        if (!parse_unit(*unit, o.unit)) return usage_error("barcode", "--unit takes mm, in or px, not '" + *unit + "'");
+        if (!parse_unit(*unit, o.unit)) return usage_error("barcode", "--unit takes px, mm or in, not '" + *unit + "'");
         if (!parsed.has("--region")) return usage_error("barcode", "--unit goes with --region");
     }
+    if (o.legacy && !parsed.has("--region")) return usage_error("barcode", "--region-legacy goes with --region");
     if (parsed.has("--page")) o.where = Where::Page;
-    if (auto region = parsed.value("--region")) {
+    if (auto region = parsed.value("--region"); region && !o.legacy) {
+        o.where = Where::Region;
+        if (const std::string bad = parse_user_region(*region, o.unit, o.user); !bad.empty())
+            return usage_error("barcode", bad);
+    } else if (region) {
         if (!parse_region(*region, o.region))
             return usage_error("barcode", "--region needs X,Y,W,H (whole numbers), not '" + *region + "'");
         o.where = Where::Region;

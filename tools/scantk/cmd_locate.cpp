@@ -17,7 +17,7 @@ namespace scantk_cli {
 
 namespace {
 
-Record locate(const Input& input, const Shared& shared, int type, Unit unit) {
+Record locate(const Input& input, const Shared& shared, int type, Unit unit, bool legacy) {
     Page page;
     Record r;
     if (!load_fitted_page(input, shared, {100, 200, 300}, 300, page, r)) return r;
@@ -40,18 +40,28 @@ Record locate(const Input& input, const Shared& shared, int type, Unit unit) {
     r.fields.key("unit").string(unit_name(unit));
     r.fields.key("regions").begin_array();
     std::vector<Mark> marks;
+    const PageFrame frame = frame_of(page);
     for (const BarRegion& b : found) {
-        int v[4];
-        region_in_unit(page.dib.get(), b, unit, v);
-        r.lines.push_back(region_text(v));
-        marks.push_back(
-            {b, std::to_string(marks.size() + 1) + ": " + region_text(v) + " " + unit_name(unit), Mark::region});
+        std::string text;
+        if (legacy) {
+            int v[4];
+            region_in_unit(page.dib.get(), b, unit, v);
+            text = region_text(v);
+        } else {
+            text = user_region_text(frame, b, unit);
+        }
+        r.lines.push_back(text);
+        marks.push_back({b, std::to_string(marks.size() + 1) + ": " + text + " " + unit_name(unit), Mark::region});
         r.fields.begin_object();
-        r.fields.key("region").string(region_text(v));
-        r.fields.key("x").number(static_cast<long long>(b.x));
-        r.fields.key("y").number(static_cast<long long>(b.y));
-        r.fields.key("width").number(static_cast<long long>(b.width));
-        r.fields.key("height").number(static_cast<long long>(b.height));
+        r.fields.key("region").string(text);
+        if (legacy) {
+            r.fields.key("x").number(static_cast<long long>(b.x));
+            r.fields.key("y").number(static_cast<long long>(b.y));
+            r.fields.key("width").number(static_cast<long long>(b.width));
+            r.fields.key("height").number(static_cast<long long>(b.height));
+        } else {
+            add_region_keys(frame, b, r.fields);
+        }
         r.fields.end_object();
     }
     r.fields.end_array();
@@ -64,22 +74,26 @@ Record locate(const Input& input, const Shared& shared, int type, Unit unit) {
 
 const char* const kLocateHelp =
     "Finds the places on each page where a barcode may lie and prints one\n"
-    "region per line, top of the page first, as X,Y,W,H in the units and the\n"
-    "form that 'scantk barcode --region X,Y,W,H --unit U' takes, so that a\n"
-    "line can be given back to it (millimetre and inch regions are rounded\n"
-    "outwards). Pages at other resolutions than 100, 200 or 300 dpi are\n"
-    "resampled to 300 dpi first.\n"
+    "region per line, top of the page first, as X,Y,W,H in the unit that\n"
+    "'scantk barcode --region X,Y,W,H --unit U' takes, so that a line can be\n"
+    "given back to it: pixels of the image as shown from its top-left corner\n"
+    "(rounded outwards), or mm or in from that corner. Pages at other\n"
+    "resolutions than 100, 200 or 300 dpi are resampled to 300 dpi first;\n"
+    "the regions are still those of the image as shown.\n"
     "\n"
     "  --type T         the clusters of bars must be as long as symbology T\n"
     "                   needs (ean13, itf, code39, code128)\n"
-    "  --unit mm|in|px  unit of the regions (default mm)\n"
+    "  --unit px|mm|in  unit of the regions (default px)\n"
+    "  --region-legacy  the regions in the form of earlier versions (default\n"
+    "                   unit mm; see 'scantk help barcode'), rounded outwards\n"
     "  JSON keys: unit, regions (region as text, and x, y, width, height in\n"
-    "  pixels from the left edge and the bottom row).\n";
+    "  pixels from the top-left corner).\n";
 
 int run_locate(int argc, char** argv) {
     ParsedOptions parsed;
     Shared shared;
-    const int early = parse_command("locate", argc, argv, {{"--type", "T"}, {"--unit", "UNIT"}}, parsed, shared);
+    const int early = parse_command(
+        "locate", argc, argv, {{"--type", "T"}, {"--unit", "UNIT"}, {"--region-legacy", nullptr}}, parsed, shared);
     if (early >= 0) return early;
     int type = -1;
     if (auto t = parsed.value("--type")) {
@@ -89,12 +103,13 @@ int run_locate(int argc, char** argv) {
         if (types.size() != 1) return usage_error("locate", "--type takes one symbology here");
         type = types[0];
     }
-    Unit unit = Unit::mm;
+    const bool legacy = parsed.has("--region-legacy");
+    Unit unit = legacy ? Unit::mm : Unit::px;
     if (auto u = parsed.value("--unit"); u && !parse_unit(*u, unit))
-        return usage_error("locate", "--unit takes mm, in or px, not '" + *u + "'");
+        return usage_error("locate", "--unit takes px, mm or in, not '" + *u + "'");
     if (const int planned = plan_annotations("locate", shared); planned >= 0) return planned;
     return run_batch("locate", shared, shared.inputs.size(),
-                     [&](std::size_t i) { return locate(shared.inputs[i], shared, type, unit); });
+                     [&](std::size_t i) { return locate(shared.inputs[i], shared, type, unit, legacy); });
 }
 
 }  // namespace scantk_cli

@@ -13,6 +13,7 @@
 #include "page.h"
 #include "platform/modules.h"
 #include "platform/paths.h"
+#include "regions.h"
 #include "sievra.h"
 #include "status_text.h"
 
@@ -23,6 +24,8 @@ namespace {
 constexpr const char* kReferenceEngine = "libperfocr.so";
 
 struct Options {
+    UserRegion user;      // the field from the top-left corner of the front
+    bool legacy = false;  // --region-legacy: `region` in mm from the left and bottom edges
     float region[4] = {0, 0, 0, 0};
     int method = -1;  // -1: the document's default
 };
@@ -89,6 +92,7 @@ Record validate(const Input& front_in, const Input& back_in, const Shared& share
     }
     const int document_rc = rc;
     float region[4] = {o.region[0], o.region[1], o.region[2], o.region[3]};
+    if (!o.legacy) sievra_region(frame_of(front), o.user, region);
     DocReadInstance* read = o.method < 0 ? SV_CreateDocReadInstance(proc, engine, nullptr, region, &rc)
                                          : SV_CreateDocReadInstanceEx(proc, engine, nullptr, region, o.method, &rc);
     if (read == nullptr) {
@@ -132,10 +136,10 @@ Record validate(const Input& front_in, const Input& back_in, const Shared& share
     r.fields.key("score").number(static_cast<double>(score), 6);
     hint_resolution(front, r);
     if (!shared.annotate.empty()) {
-        // The field on the front: millimetres from the left and bottom edges.
+        // The field on the front, as the library read it.
         const double ppmm_x = front.dib->biXPelsPerMeter / 1000.0, ppmm_y = front.dib->biYPelsPerMeter / 1000.0;
-        const BarRegion box{static_cast<int>(o.region[0] * ppmm_x), static_cast<int>(o.region[1] * ppmm_y),
-                            static_cast<int>(o.region[2] * ppmm_x), static_cast<int>(o.region[3] * ppmm_y)};
+        const BarRegion box{static_cast<int>(region[0] * ppmm_x), static_cast<int>(region[1] * ppmm_y),
+                            static_cast<int>(region[2] * ppmm_x), static_cast<int>(region[3] * ppmm_y)};
         const std::string text = front_lines.empty() ? std::string() : ": " + front_lines[0];
         annotate(shared, front_in, front.dib.get(),
                  {{box, (authentic ? "authentic" : "not authentic") + text, authentic ? Mark::found : Mark::failed}},
@@ -152,8 +156,12 @@ const char* const kPerforationHelp =
     "field on both sides and judges it. Prints the texts, the method, the\n"
     "score and the verdict. Inputs come in pairs: FRONT BACK [FRONT BACK ...].\n"
     "\n"
-    "  --region x,y,w,h  the field on the front in millimetres: x from the left\n"
-    "                    edge, y from the bottom edge of the scan (required)\n"
+    "  --region X,Y,W,H  the field on the front (required), from the top-left\n"
+    "                    corner of the image as shown: X right, Y down\n"
+    "  --unit px|mm|in   unit of --region (default px; mm and in take decimals)\n"
+    "  --region-legacy   --region in the form of earlier versions: millimetres,\n"
+    "                    x from the left edge, y from the bottom edge of the\n"
+    "                    front scan\n"
     "  --method N        0 holes of the glyph grid, 1 holes found by correlation,\n"
     "                    2 front/back agreement (default: 0, or 2 when the scans\n"
     "                    show no reference pattern)\n"
@@ -166,16 +174,41 @@ int run_perforation(int argc, char** argv) {
     ParsedOptions parsed;
     Shared shared;
     const int early = parse_command("perforation", argc, argv,
-                                    {{"--region", "x,y,w,h"}, {"--method", "N"}, {"--ocr", "MODULE"}}, parsed, shared);
+                                    {{"--region", "X,Y,W,H"},
+                                     {"--unit", "UNIT"},
+                                     {"--region-legacy", nullptr},
+                                     {"--method", "N"},
+                                     {"--ocr", "MODULE"}},
+                                    parsed, shared);
     if (early >= 0) return early;
     shared.inputs_per_record = 2;
     Options o;
+    o.legacy = parsed.has("--region-legacy");
+    Unit unit = o.legacy ? Unit::mm : Unit::px;
+    if (auto u = parsed.value("--unit"); u && (!parse_unit(*u, unit) || (o.legacy && unit != Unit::mm)))
+        return usage_error("perforation", o.legacy ? "--region-legacy takes millimetres only"
+                                                   : "--unit takes px, mm or in, not '" + *u + "'");
     const auto region = parsed.value("--region");
-    if (!region) return usage_error("perforation", "--region x,y,w,h (millimetres) is required");
-    double v[4];
-    if (!parse_four(*region, false, v))
-        return usage_error("perforation", "--region needs x,y,w,h in millimetres, not '" + *region + "'");
-    for (int i = 0; i < 4; ++i) o.region[i] = static_cast<float>(v[i]);
+    if (!region) return usage_error("perforation", "--region X,Y,W,H (the field on the front) is required");
+    double width = 0, height = 0;  // in units of `unit`
+    if (o.legacy) {
+        double v[4];
+        if (!parse_four(*region, false, v))
+            return usage_error("perforation", "--region needs x,y,w,h in millimetres, not '" + *region + "'");
+        for (int i = 0; i < 4; ++i) o.region[i] = static_cast<float>(v[i]);
+        width = v[2], height = v[3];
+    } else {
+        if (const std::string bad = parse_user_region(*region, unit, o.user); !bad.empty())
+            return usage_error("perforation", bad);
+        width = o.user.v[2], height = o.user.v[3];
+    }
+    // A field under one pixel wide or high at the finest resolution read
+    // (300 dpi) is empty on every page.
+    const double per_unit = unit == Unit::px ? 1.0 : unit == Unit::in ? 300.0 : 300.0 / 25.4;
+    if (std::round(width * per_unit) < 1 || std::round(height * per_unit) < 1)
+        return usage_error("perforation", "the region " + *region +
+                                              " is empty: its width or height is under one "
+                                              "pixel at 300 dpi");
     if (auto m = parsed.value("--method"); m && !parse_int(*m, 0, 2, o.method))
         return usage_error("perforation", "--method takes 0, 1 or 2, not '" + *m + "'");
     if (shared.inputs.size() % 2 != 0)

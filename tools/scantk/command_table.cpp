@@ -12,11 +12,12 @@ const std::vector<Command>& command_table() {
          "decode the PDF417 symbol of licence backs", kPdf417Help, kAllInputOptions | kAnnotate,
          run_pdf417},
         {"barcode",
-         "barcode [--type T,...] [--region X,Y,W,H [--unit mm|in|px] | --page | --auto] [--strict] [OPTIONS] "
+         "barcode [--type T,...] [--region X,Y,W,H [--unit px|mm|in] [--region-legacy] | --page | --auto] [--strict] "
+         "[OPTIONS] "
          "INPUT...",
          "decode EAN-13, ITF, Code 39 and Code 128 barcodes", kBarcodeHelp,
          kAllInputOptions | kAnnotate, run_barcode},
-        {"locate", "locate [--type T] [--unit mm|in|px] [OPTIONS] INPUT...",
+        {"locate", "locate [--type T] [--unit px|mm|in] [--region-legacy] [OPTIONS] INPUT...",
          "print the barcode regions of pages", kLocateHelp, kAllInputOptions | kAnnotate,
          run_locate},
         {"binarize",
@@ -24,7 +25,8 @@ const std::vector<Command>& command_table() {
          "turn pages into 1-bit black-and-white pages", kBinarizeHelp, kAllInputOptions | kForce,
          run_binarize},
         {"perforation",
-         "perforation --region x,y,w,h [--method N] [--ocr MODULE] [OPTIONS] FRONT BACK...",
+         "perforation --region X,Y,W,H [--unit px|mm|in] [--region-legacy] [--method N] [--ocr MODULE] [OPTIONS] "
+         "FRONT BACK...",
          "validate the micro-perforated text of documents", kPerforationHelp,
          kAllInputOptions | kAnnotate, run_perforation},
         {"aamva", "aamva [--hex] [--today DATE] [--json] [--recursive] INPUT...",

@@ -41,6 +41,8 @@ bool load_page(const Input& input, const Shared& shared, Page& page, Record& fai
         return false;
     }
     page.dib = std::move(loaded.dib);
+    page.shown_width = page.dib->biWidth;
+    page.shown_height = page.dib->biHeight;
     page.resolution_recorded = loaded.resolution_recorded;
     if (loaded.resolution_recorded)
         page.recorded_dpi = imageio::ppm_to_dpi(std::min(page.dib->biXPelsPerMeter, page.dib->biYPelsPerMeter));

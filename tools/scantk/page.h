@@ -9,11 +9,13 @@
 #include "command.h"
 #include "imageio/image_file.h"
 #include "record.h"
+#include "regions.h"
 
 namespace scantk_cli {
 
 struct Page {
     imageio::DibPtr dib;
+    int shown_width = 0, shown_height = 0;  // the image as loaded, before any resampling
     bool resolution_recorded = false;
     int recorded_dpi = 0;            // the file's resolution (the lower of X and Y), 0 when it records none
     std::vector<std::string> notes;  // what was done to the page on the way
@@ -22,6 +24,10 @@ struct Page {
 // Loads the page; false with `failure` filled in (outcome error, message
 // with the way out where there is one).
 bool load_page(const Input& input, const Shared& shared, Page& page, Record& failure);
+
+// Where the page lies in the image as shown, for the regions the user
+// gives and reads.
+inline PageFrame frame_of(const Page& page) { return {page.shown_width, page.shown_height, page.dib.get()}; }
 
 // Files recording less than this are more often mislabelled than scanned
 // so coarsely.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "common/dib.h"
@@ -36,6 +37,103 @@ bool parse_unit(const std::string& text, Unit& unit) {
 }
 
 const char* unit_name(Unit unit) { return unit == Unit::mm ? "mm" : unit == Unit::in ? "in" : "px"; }
+
+namespace {
+
+// Pixels of the page per unit, across or down.
+double pixels_per_unit(Unit unit, int ppm) { return unit == Unit::in ? ppm * 0.0254 : ppm / 1000.0; }
+
+// Page pixels per pixel of the image as shown (not 1 when the page was
+// resampled for the library).
+double scale_x(const PageFrame& f) { return f.shown_width > 0 ? double(f.page->biWidth) / f.shown_width : 1.0; }
+double scale_y(const PageFrame& f) { return f.shown_height > 0 ? double(f.page->biHeight) / f.shown_height : 1.0; }
+
+// Millimetres to two decimals, inches to three (a hundredth of a pixel at
+// 300 dpi and more), without the zeros that say nothing ("12.5", "3").
+std::string decimal_text(double v, Unit unit) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", unit == Unit::in ? 3 : 2, v);
+    std::string out = text;
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+    return out == "-0" ? "0" : out;
+}
+
+}  // namespace
+
+std::string parse_user_region(const std::string& text, Unit unit, UserRegion& out) {
+    const bool whole = unit == Unit::px;
+    double v[4];
+    const bool ok = parse_four(text, whole, v) && v[0] >= 0 && v[1] >= 0;
+    if (ok && (v[2] < (whole ? 1 : 0) || v[3] < (whole ? 1 : 0) || v[2] <= 0 || v[3] <= 0))
+        return "the region " + text + " is empty: W and H must be " + (whole ? "1 or more" : "above 0");
+    if (!ok)
+        return std::string("--region needs X,Y,W,H in ") + unit_name(unit) + " from the top-left corner (" +
+               (whole ? "whole numbers, X and Y 0 or more, W and H 1 or more" : "X and Y 0 or more, W and H above 0") +
+               "), not '" + text + "'";
+    out.unit = unit;
+    for (int i = 0; i < 4; ++i) out.v[i] = v[i];
+    return {};
+}
+
+BarRegion page_region(const PageFrame& frame, const UserRegion& region) {
+    const int W = frame.page->biWidth, H = frame.page->biHeight;
+    double x0, x1, top0, top1;  // page pixels, rows counted from the top
+    if (region.unit == Unit::px) {
+        const double sx = scale_x(frame), sy = scale_y(frame);
+        x0 = std::floor(region.v[0] * sx), x1 = std::ceil((region.v[0] + region.v[2]) * sx);
+        top0 = std::floor(region.v[1] * sy), top1 = std::ceil((region.v[1] + region.v[3]) * sy);
+    } else {
+        const double kx = pixels_per_unit(region.unit, frame.page->biXPelsPerMeter);
+        const double ky = pixels_per_unit(region.unit, frame.page->biYPelsPerMeter);
+        x0 = std::round(region.v[0] * kx), x1 = std::round((region.v[0] + region.v[2]) * kx);
+        top0 = std::round(region.v[1] * ky), top1 = std::round((region.v[1] + region.v[3]) * ky);
+    }
+    x0 = std::max(x0, 0.0), top0 = std::max(top0, 0.0);
+    x1 = std::min(x1, double(W)), top1 = std::min(top1, double(H));
+    if (x1 <= x0 || top1 <= top0) return {0, 0, 0, 0};
+    return {int(x0), H - int(top1), int(x1 - x0), int(top1 - top0)};
+}
+
+void shown_pixels(const PageFrame& frame, const BarRegion& r, int (&v)[4]) {
+    const double top = frame.page->biHeight - r.y - r.height;  // rows counted from the top
+    const double sx = scale_x(frame), sy = scale_y(frame);
+    const int x0 = int(std::floor(r.x / sx)), y0 = int(std::floor(top / sy));
+    const int x1 = std::min(frame.shown_width, int(std::ceil((r.x + r.width) / sx)));
+    const int y1 = std::min(frame.shown_height, int(std::ceil((top + r.height) / sy)));
+    v[0] = x0, v[1] = y0, v[2] = x1 - x0, v[3] = y1 - y0;
+}
+
+std::string user_region_text(const PageFrame& frame, const BarRegion& r, Unit unit) {
+    if (unit == Unit::px) {
+        int v[4];
+        shown_pixels(frame, r, v);
+        return region_text(v);
+    }
+    const double top = frame.page->biHeight - r.y - r.height;
+    const double kx = pixels_per_unit(unit, frame.page->biXPelsPerMeter);
+    const double ky = pixels_per_unit(unit, frame.page->biYPelsPerMeter);
+    return decimal_text(r.x / kx, unit) + "," + decimal_text(top / ky, unit) + "," + decimal_text(r.width / kx, unit) +
+           "," + decimal_text(r.height / ky, unit);
+}
+
+void add_region_keys(const PageFrame& frame, const BarRegion& r, JsonWriter& json) {
+    int v[4];
+    shown_pixels(frame, r, v);
+    json.key("x").number(static_cast<long long>(v[0]));
+    json.key("y").number(static_cast<long long>(v[1]));
+    json.key("width").number(static_cast<long long>(v[2]));
+    json.key("height").number(static_cast<long long>(v[3]));
+}
+
+void sievra_region(const PageFrame& frame, const UserRegion& region, float (&mm)[4]) {
+    const BarRegion r = page_region(frame, region);
+    const double per_mm = frame.page->biXPelsPerMeter / 1000.0;
+    mm[0] = static_cast<float>(r.x / per_mm);
+    mm[1] = static_cast<float>(r.y / per_mm);
+    mm[2] = static_cast<float>(r.width / per_mm);
+    mm[3] = static_cast<float>(r.height / per_mm);
+}
 
 bool parse_region(const std::string& text, int (&region)[4]) {
     double v[4];
