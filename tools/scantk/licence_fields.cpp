@@ -27,12 +27,22 @@ void findings(JsonWriter& json, const char* key, const std::vector<aamva::Findin
     json.end_array();
 }
 
+// The row of a height or weight in the unit the card gives it, which the
+// Height or Weight row already shows.
+bool repeats_measure(const aamva::Fields& f, const std::string& key) {
+    auto same = [&](const char* prefix, const std::optional<aamva::Measure>& m) {
+        return m && key == prefix + m->unit;
+    };
+    return same("height_", f.height) || same("weight_", f.weight);
+}
+
 }  // namespace
 
 std::vector<std::string> field_table(const aamva::Licence& licence) {
     if (!licence.is_aamva) return {"not an AAMVA DL/ID payload (" + std::to_string(licence.raw.size()) + " bytes)"};
     std::vector<std::string> lines;
     for (const aamva::FieldRow& row : aamva::field_rows(licence.fields)) {
+        if (repeats_measure(licence.fields, row.key)) continue;
         char label[32];
         std::snprintf(label, sizeof label, "%-24s", row.label);
         lines.push_back(label + row.text);
