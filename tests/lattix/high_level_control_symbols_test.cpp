@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -147,6 +148,71 @@ TEST(HighLevelControlSymbols, CodewordsOfLibzintSymbols) {
                   lattix::kDecodeOk);
         EXPECT_EQ(std::string(area.begin(), area.begin() + std::max(0, length)), data_of(c.symbol)) << c.name;
         expect_info(info, c.info, c.name);
+    }
+}
+
+// Seeded segments of every kind of content (letters of either case,
+// digits, punctuation, bytes), each under its own ECI, in symbols with and
+// without a Macro block: the data comes back exactly, each ECI at the byte
+// where its segment starts, the text sub-mode going on across it.
+TEST(HighLevelControlSymbols, SeededSegmentsUnderEcis) {
+    static const int kEcis[] = {3, 4, 26, 899, 900, 1000, 30000, 811799};
+    static const char kPunctuation[] = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}' &#+%=^";
+    std::uint32_t state = 20240;
+    const auto next = [&](std::uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    for (int t = 0; t < 40; ++t) {
+        ControlSymbol symbol;
+        symbol.data_columns = 6;
+        Expected info;
+        std::size_t offset = 0;
+        const int segments = 1 + static_cast<int>(next(3));
+        for (int k = 0; k < segments; ++k) {
+            Segment seg;
+            seg.eci = kEcis[next(8)];
+            // Only the last segment ends in punctuation: before an ECI this
+            // libzint fills an odd count with 29, which the punctuation
+            // sub-mode reads as a latch to upper, and goes on in punctuation
+            // after it; readers (and later encoders) take the latch.
+            std::uint32_t kind = next(5);
+            if (kind == 3 && k + 1 < segments) kind = 0;
+            const std::uint32_t length = 1 + next(40);
+            for (std::uint32_t i = 0; i < length; ++i) {
+                switch (kind) {
+                    case 0: seg.data.push_back(static_cast<char>('A' + next(26))); break;
+                    case 1: seg.data.push_back(static_cast<char>('a' + next(26))); break;
+                    case 2: seg.data.push_back(static_cast<char>('0' + next(10))); break;
+                    case 3: seg.data.push_back(kPunctuation[next(sizeof kPunctuation - 1)]); break;
+                    default: seg.data.push_back(static_cast<char>(next(256))); break;
+                }
+            }
+            info.ecis.push_back({seg.eci, static_cast<int>(offset)});
+            offset += seg.data.size();
+            symbol.segments.push_back(seg);
+        }
+        if (next(2) == 1) {
+            symbol.count = 2 + static_cast<int>(next(4));
+            symbol.index = 1 + static_cast<int>(next(static_cast<std::uint32_t>(symbol.count)));
+            symbol.file_id = std::to_string(next(900));
+            char id[4];
+            std::snprintf(id, sizeof id, "%03d", std::stoi(symbol.file_id));
+            info = {1, symbol.index - 1, symbol.index == symbol.count, id, symbol.count, info.ecis};
+        }
+        const std::string name = "seeded symbol " + std::to_string(t);
+        const fixtures::ModuleMatrix m = high_level_test::encode_control_symbol(symbol);
+        ASSERT_EQ(m.error, "") << name;
+        const codeword_test::SymbolWords words = codeword_test::read_symbol_words(m);
+        ASSERT_EQ(words.error, "") << name;
+        std::vector<std::uint8_t> area(lattix::kMaxDecodedBytes, 0);
+        int length = -1;
+        LattixSymbolInfo got;
+        EXPECT_EQ(
+            lattix::decode_codewords(area.data(), words.cw.data(), static_cast<int>(words.cw.size()), &length, &got),
+            lattix::kDecodeOk);
+        EXPECT_EQ(std::string(area.begin(), area.begin() + std::max(0, length)), data_of(symbol)) << name;
+        expect_info(got, info, name);
     }
 }
 
