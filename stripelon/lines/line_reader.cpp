@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decoders/decoders.h"
+#include "lines/code128_line.h"
 #include "lines/ean13_line.h"
 #include "lines/scan_line.h"
 #include "lines/table_confirm.h"
@@ -64,6 +65,13 @@ void reverse_edges(const LineEdges& in, LineEdges& out) {
     std::size_t n = in.edges.size();
     if (n % 2 == 1) --n;  // a bar without its end
     for (std::size_t k = n; k-- > 0;) out.edges.push_back(in.length - 1 - in.edges[k]);
+}
+
+// Each sample raised by how much it stands above its neighbours' mean (and
+// lowered by how much below).
+void sharpen(const std::vector<float>& v, std::vector<float>& out) {
+    out = v;
+    for (std::size_t i = 1; i + 1 < v.size(); ++i) out[i] = 2.0f * v[i] - 0.5f * (v[i - 1] + v[i + 1]);
 }
 
 struct Candidate {
@@ -162,7 +170,7 @@ BarRegion region_of(const Line& line, float from, float to, int cols, int rows) 
 bool read_along_lines(const common::GreyView& page, const BarRegion& area, int barcode_type, int x_pels_per_metre,
                       char* out, int budget, Workspace& work, LineReading& reading) {
     if (!known_symbology(barcode_type) || budget < 2 || area.width < 8 || area.height < 1) return false;
-    std::vector<float> profile;
+    std::vector<float> profile, sharpened;
     LineEdges forward, backward;
     std::vector<Candidate> runs;
     std::vector<char> text(static_cast<std::size_t>(budget));
@@ -186,57 +194,78 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
             if (!clip_line(area, cosine, sine, centre + (2.0f * share - 1.0f) * half, line)) continue;
             sample_line(page, line.x0, line.y0, line.x1, line.y1, profile);
             const int window = std::clamp(static_cast<int>(profile.size()) / 10, 24, 512);
-            line_edges(profile, kMinContrast, window, forward);
-            if (forward.edges.size() < 20) continue;
-            reverse_edges(forward, backward);
-            for (int pass = 0; pass < 2; ++pass) {
-                const LineEdges& edges = pass == 0 ? forward : backward;
-                candidates(edges, barcode_type, runs);
-                for (const Candidate& c : runs) {
-                    const int count = c.last - c.first;
-                    widths.resize(static_cast<std::size_t>(count));
-                    for (int k = 0; k < count; ++k)
-                        widths[static_cast<std::size_t>(k)] = edges.edges[static_cast<std::size_t>(c.first + k + 1)] -
-                                                              edges.edges[static_cast<std::size_t>(c.first + k)];
-                    if (barcode_type == STP_EAN13) {
-                        // Each digit against its own width; the text is
-                        // cut to the budget as the decoders cut theirs.
-                        if (!read_ean13_widths(widths.data(), count, ean_digits)) continue;
-                        const std::size_t room = static_cast<std::size_t>(budget - 1);
-                        std::memcpy(text.data(), ean_digits, std::min<std::size_t>(room, 13));
-                        text[std::min<std::size_t>(room, 13)] = '\0';
-                    } else {
-                        if (!fill_row(edges, c, work.edges)) continue;
-                        if (decode_symbology(barcode_type, work.edges, text.data(), budget,
-                                             x_pels_per_metre * kLineSubpixels) != 0)
-                            continue;
-                    }
-                    bool accepted = barcode_type == STP_CODE128;
-                    if (!accepted) {
-                        if (barcode_type == STP_ITF &&
-                            std::strlen(text.data()) < static_cast<std::size_t>(kShortestItf))
-                            continue;
-                        const TextFit fit = text_fit(barcode_type, barcode_type == STP_EAN13 ? ean_digits : text.data(),
-                                                     widths.data(), count);
-                        if (fit == TextFit::kNone) continue;
-                        accepted = barcode_type != STP_EAN13 || fit == TextFit::kTight;
-                        if (!accepted) {
-                            const auto seen = loose.find(text.data());
-                            accepted = seen != loose.end() && seen->second != line_number;
-                            if (!accepted) loose.emplace(text.data(), line_number);
+            // As sampled, then sharpened: blur leaves thin spaces between bars
+            // (and thin bars between spaces) short of the threshold.
+            sharpen(profile, sharpened);
+            for (int form = 0; form < 2; ++form) {
+                line_edges(form == 0 ? profile : sharpened, kMinContrast, window, forward);
+                if (forward.edges.size() < 20) continue;
+                reverse_edges(forward, backward);
+                for (int pass = 0; pass < 2; ++pass) {
+                    const LineEdges& edges = pass == 0 ? forward : backward;
+                    candidates(edges, barcode_type, runs);
+                    for (const Candidate& c : runs) {
+                        const int count = c.last - c.first;
+                        widths.resize(static_cast<std::size_t>(count));
+                        for (int k = 0; k < count; ++k)
+                            widths[static_cast<std::size_t>(k)] =
+                                edges.edges[static_cast<std::size_t>(c.first + k + 1)] -
+                                edges.edges[static_cast<std::size_t>(c.first + k)];
+                        if (barcode_type == STP_EAN13) {
+                            // Each digit against its own width; the text is
+                            // cut to the budget as the decoders cut theirs.
+                            if (!read_ean13_widths(widths.data(), count, ean_digits)) continue;
+                            const std::size_t room = static_cast<std::size_t>(budget - 1);
+                            std::memcpy(text.data(), ean_digits, std::min<std::size_t>(room, 13));
+                            text[std::min<std::size_t>(room, 13)] = '\0';
+                        } else if (barcode_type == STP_CODE128) {
+                            const int light_after = (c.last + 1 < static_cast<int>(edges.edges.size())
+                                                         ? edges.edges[static_cast<std::size_t>(c.last + 1)]
+                                                         : edges.length) -
+                                                    edges.edges[static_cast<std::size_t>(c.last)];
+                            // Each character at its own width, else the row as
+                            // the region decoder reads it.
+                            const bool at_edge = c.last + 1 >= static_cast<int>(edges.edges.size());
+                            if (read_code128_widths(widths.data(), count, light_after, at_edge, work.edges, text.data(),
+                                                    budget) == 0 &&
+                                (!fill_row(edges, c, work.edges) ||
+                                 decode_code128(work.edges, text.data(), budget) != 0))
+                                continue;
+                        } else {
+                            if (!fill_row(edges, c, work.edges)) continue;
+                            if (decode_symbology(barcode_type, work.edges, text.data(), budget,
+                                                 x_pels_per_metre * kLineSubpixels) != 0)
+                                continue;
                         }
+                        bool accepted = barcode_type == STP_CODE128;
+                        if (!accepted) {
+                            if (barcode_type == STP_ITF &&
+                                std::strlen(text.data()) < static_cast<std::size_t>(kShortestItf))
+                                continue;
+                            const TextFit fit =
+                                text_fit(barcode_type, barcode_type == STP_EAN13 ? ean_digits : text.data(),
+                                         widths.data(), count);
+                            if (fit == TextFit::kNone) continue;
+                            accepted = barcode_type != STP_EAN13 || fit == TextFit::kTight;
+                            if (!accepted) {
+                                const auto seen = loose.find(text.data());
+                                accepted = seen != loose.end() && seen->second != line_number;
+                                if (!accepted) loose.emplace(text.data(), line_number);
+                            }
+                        }
+                        if (!accepted) continue;
+                        std::memcpy(out, text.data(), static_cast<std::size_t>(budget));
+                        const bool with_columns = (pass == 0) == (cosine > 0.01f || (cosine > -0.01f && sine > 0));
+                        reading.direction = with_columns ? 1 : 2;
+                        const float from =
+                            static_cast<float>(edges.edges[static_cast<std::size_t>(c.first)]) / kLineSubpixels;
+                        const float to =
+                            static_cast<float>(edges.edges[static_cast<std::size_t>(c.last)]) / kLineSubpixels;
+                        const float length = static_cast<float>(edges.length) / kLineSubpixels;
+                        reading.region = pass == 0 ? region_of(line, from, to, page.cols, page.rows)
+                                                   : region_of(line, length - to, length - from, page.cols, page.rows);
+                        return true;
                     }
-                    if (!accepted) continue;
-                    std::memcpy(out, text.data(), static_cast<std::size_t>(budget));
-                    const bool with_columns = (pass == 0) == (cosine > 0.01f || (cosine > -0.01f && sine > 0));
-                    reading.direction = with_columns ? 1 : 2;
-                    const float from =
-                        static_cast<float>(edges.edges[static_cast<std::size_t>(c.first)]) / kLineSubpixels;
-                    const float to = static_cast<float>(edges.edges[static_cast<std::size_t>(c.last)]) / kLineSubpixels;
-                    const float length = static_cast<float>(edges.length) / kLineSubpixels;
-                    reading.region = pass == 0 ? region_of(line, from, to, page.cols, page.rows)
-                                               : region_of(line, length - to, length - from, page.cols, page.rows);
-                    return true;
                 }
             }
         }
