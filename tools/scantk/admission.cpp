@@ -32,10 +32,10 @@ std::optional<Record> admit(const std::vector<const Input*>& inputs, const Share
         std::uint64_t file_bytes = 0;
         PageHeader h;
         if (input->bytes) {
-            h = read_page_header(input->bytes->data(), input->bytes->size());
+            h = read_page_header(input->bytes->data(), input->bytes->size(), input->page);
             file_bytes = input->bytes->size();
         } else {
-            h = read_page_header(input->path);
+            h = read_page_header(input->path, input->page);
             struct stat info {};
             if (::stat(input->path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
                 file_bytes = static_cast<std::uint64_t>(info.st_size);

@@ -48,6 +48,7 @@ Record binarize(const Input& input, const Shared& shared, const Target& target) 
     Record r;
     if (!load_page(input, shared, page, r)) return r;
     r.file = input.name;
+    r.notes = page.notes;
     if (!make_grey8(page)) return error_record(input.name, "out of memory for the 8-bit grey page");
     BITMAPINFOHEADER* result = nullptr;
     const int status = DOvuridi(page.dib.get(), 0, 0.0, &result);

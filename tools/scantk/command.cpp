@@ -35,6 +35,10 @@ const SharedSpec kShared[] = {
      {"--dpi", "N"},
      "  --dpi N          resolution of files that record none (default 300)\n"},
     {kDpi,
+     {"--no-exif", nullptr},
+     "  --no-exif        the pixels as the file stores them, not turned upright by\n"
+     "                   the orientation it records (EXIF or TIFF)\n"},
+    {kDpi,
      {"--force-dpi", "N"},
      "  --force-dpi N    resolution of every page, whatever its file records (for\n"
      "                   files that record a wrong one)\n"},
@@ -69,8 +73,9 @@ constexpr const char* kExitCodes =
     "error. With several inputs: 3 if any failed, else 1 if any gave nothing.\n";
 
 constexpr const char* kInputs =
-    "Inputs: image files (BMP, PNG, JPEG, TIFF), folders (their image files in\n"
-    "name order) and - for standard input.\n";
+    "Inputs: image files (BMP, PNG, JPEG, TIFF, WebP, GIF; each page of a TIFF\n"
+    "file of several is an input FILE#N), folders (their image files in name\n"
+    "order) and - for standard input.\n";
 
 // A command that draws pictures writes files, so it takes --force.
 unsigned with_implied(unsigned mask) { return (mask & kAnnotate ? mask | kForce : mask) | kVerbosity; }
@@ -118,6 +123,7 @@ int parse_command(const char* name, int argc, char** argv, std::vector<OptionSpe
     shared.json = parsed.has("--json");
     shared.recursive = parsed.has("--recursive");
     shared.force = parsed.has("--force");
+    shared.no_exif = parsed.has("--no-exif");
     shared.verbosity = parsed.has("--quiet")     ? Verbosity::quiet
                        : parsed.has("--verbose") ? Verbosity::verbose
                                                  : Verbosity::normal;

@@ -61,8 +61,9 @@ enum class Verbosity {
 struct Shared {
     Verbosity verbosity = Verbosity::normal;
     bool json = false;
-    int dpi = 0;        // 0: the loader's default (300) for files without a resolution
-    int force_dpi = 0;  // > 0: every page is taken at this resolution, whatever its file records
+    int dpi = 0;           // 0: the loader's default (300) for files without a resolution
+    int force_dpi = 0;     // > 0: every page is taken at this resolution, whatever its file records
+    bool no_exif = false;  // the pixels as stored, not turned by the orientation the file records
     std::uint64_t max_pixels = 0;
     std::uint64_t max_memory = 0;  // the memory budget of the pages read at once; 0 for commands reading no pages
     // The library's own limit, checked from each page's header.

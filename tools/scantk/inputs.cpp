@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,9 +16,33 @@ namespace scantk_cli {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+std::string lower_extension(const std::string& path) {
+    std::string ext = fs::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext.empty() ? ext : ext.substr(1);
+}
+
+}  // namespace
+
 bool has_image_extension(const std::string& path) {
-    const std::string format = imageio::format_of_path(path);
-    return !format.empty() && fs::path(path).has_extension();
+    static const char* const read[] = {"bmp", "dib", "png", "jpg", "jpeg", "jpe", "jfif", "tif", "tiff", "webp", "gif"};
+    const std::string ext = lower_extension(path);
+    return std::any_of(std::begin(read), std::end(read), [&](const char* e) { return ext == e; }) ||
+           !unsupported_image_kind(path).empty();
+}
+
+std::string unsupported_image_kind(const std::string& path) {
+    static const char* const kinds[][2] = {
+        {"heic", "HEIC"},      {"heif", "HEIF"},      {"avif", "AVIF"},     {"jp2", "JPEG 2000"}, {"j2k", "JPEG 2000"},
+        {"jpx", "JPEG 2000"},  {"jxl", "JPEG XL"},    {"pdf", "PDF"},       {"psd", "Photoshop"}, {"pnm", "PNM"},
+        {"pbm", "PNM"},        {"pgm", "PNM"},        {"ppm", "PNM"},       {"ico", "icon"},      {"svg", "SVG"},
+        {"dng", "camera raw"}, {"cr2", "camera raw"}, {"nef", "camera raw"}};
+    const std::string ext = lower_extension(path);
+    for (const auto& kind : kinds)
+        if (ext == kind[0]) return kind[1];
+    return {};
 }
 
 namespace {
@@ -39,6 +64,25 @@ bool read_more(std::vector<std::uint8_t>& bytes, std::size_t limit, bool& ended)
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
     return true;
+}
+
+void add_pages(Input input, int pages, std::vector<Input>& out) {
+    if (pages <= 1) {
+        out.push_back(std::move(input));
+        return;
+    }
+    const fs::path relative(input.relative);
+    for (int page = 1; page <= pages; ++page) {
+        Input one = input;
+        std::string mark(1, '#');
+        mark += std::to_string(page);
+        one.name = input.name + mark;
+        one.relative =
+            (relative.parent_path() / (relative.stem().string() + mark + relative.extension().string())).string();
+        one.page = page;
+        one.pages = pages;
+        out.push_back(std::move(one));
+    }
 }
 
 // Standard input, read once. An image is told by its first bytes, before
@@ -68,6 +112,17 @@ Input read_standard_input(bool images) {
 }
 
 // A folder's image files, or with `images` false every file in it.
+// A file given or found: an input for each page of a TIFF file of
+// several ("FILE#2", below an output folder "NAME#2.tif"), and one message
+// for an image kind that is not read.
+void add_file(const std::string& path, const std::string& relative, bool images, std::vector<Input>& out) {
+    Input input{path, path, nullptr, {}, relative, {}};
+    const PageHeader header = images ? read_page_header(path) : PageHeader{};
+    if (images && header.format.empty() && !unsupported_image_kind(path).empty())
+        input.error = unsupported_image_kind(path) + " files are not read (BMP, PNG, JPEG, TIFF, WebP and GIF are)";
+    add_pages(std::move(input), header.pages, out);
+}
+
 void list_folder(const std::string& folder, bool recursive, bool images, std::vector<Input>& out) {
     std::vector<std::string> files;
     std::error_code ec;
@@ -88,7 +143,7 @@ void list_folder(const std::string& folder, bool recursive, bool images, std::ve
         return;
     }
     if (files.empty()) {
-        const std::string none = images ? "no BMP, PNG, JPEG or TIFF file" : "no file";
+        const std::string none = images ? "no BMP, PNG, JPEG, TIFF, WebP or GIF file" : "no file";
         out.push_back(
             {folder,
              folder,
@@ -98,8 +153,7 @@ void list_folder(const std::string& folder, bool recursive, bool images, std::ve
              {}});
         return;
     }
-    for (std::string& file : files)
-        out.push_back({file, file, nullptr, {}, fs::path(file).lexically_relative(folder).string(), {}});
+    for (std::string& file : files) add_file(file, fs::path(file).lexically_relative(folder).string(), images, out);
 }
 
 }  // namespace
@@ -111,12 +165,14 @@ std::string expand_inputs(const std::vector<std::string>& arguments, bool recurs
         if (arg == "-") {
             if (stdin_taken) return "standard input (-) can be read only once";
             stdin_taken = true;
-            out.push_back(read_standard_input(images));
+            Input input = read_standard_input(images);
+            const int pages = input.bytes ? read_page_header(input.bytes->data(), input.bytes->size()).pages : 1;
+            add_pages(std::move(input), pages, out);
             continue;
         }
         std::error_code ec;
         if (fs::is_directory(arg, ec)) list_folder(arg, recursive, images, out);
-        else out.push_back({arg, arg, nullptr, {}, fs::path(arg).filename().string(), {}});
+        else add_file(arg, fs::path(arg).filename().string(), images, out);
     }
     return {};
 }

@@ -20,6 +20,8 @@ struct Input {
     // found in, the file name of a file named on the command line, "stdin".
     std::string relative;
     std::string annotation;  // the --annotate picture of its record, when it has one
+    int page = 1;            // the page of the file it reads (TIFF files hold several)
+    int pages = 1;           // the pages of that file
 };
 
 // Expands the command-line inputs in order. Returns "" or a usage error
@@ -32,7 +34,11 @@ std::string expand_inputs(const std::vector<std::string>& arguments, bool recurs
 // Loads the page of an input.
 imageio::LoadedImage load_input(const Input& input, const imageio::LoadOptions& options);
 
-// "<path> is a folder" style messages keep the name out: the caller adds it.
+// Files a folder gives as images: the extensions of the kinds read, and of
+// image kinds that are not read (which get a message, never silence).
 bool has_image_extension(const std::string& path);
+
+// "HEIC" for an image kind the tool does not read, by its extension; "".
+std::string unsupported_image_kind(const std::string& path);
 
 }  // namespace scantk_cli

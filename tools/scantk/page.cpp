@@ -19,6 +19,20 @@ std::string load_message(const imageio::LoadedImage& loaded) {
     }
 }
 
+// What an orientation tag's value (2 to 8) does to the stored pixels.
+std::string orientation_words(int orientation) {
+    switch (orientation) {
+        case 2: return "mirrored left to right";
+        case 3: return "turned 180 degrees";
+        case 4: return "mirrored top to bottom";
+        case 5: return "mirrored along the diagonal";
+        case 6: return "turned 90 degrees clockwise";
+        case 7: return "mirrored along the other diagonal";
+        case 8: return "turned 90 degrees counter-clockwise";
+        default: return "orientation " + std::to_string(orientation);
+    }
+}
+
 bool accepted(int ppm, std::initializer_list<int> dpis) {
     for (int dpi : dpis)
         if (ppm == common::pels_per_metre(dpi)) return true;
@@ -35,12 +49,20 @@ bool load_page(const Input& input, const Shared& shared, Page& page, Record& fai
     imageio::LoadOptions options;
     options.fallback_dpi = shared.dpi;
     options.max_pixels = shared.max_pixels;
+    options.page = input.page;
+    options.apply_orientation = !shared.no_exif;
     imageio::LoadedImage loaded = load_input(input, options);
     if (!loaded) {
         failure = error_record(input.name, load_message(loaded));
         return false;
     }
     page.dib = std::move(loaded.dib);
+    if (input.pages > 1)
+        page.notes.push_back("page " + std::to_string(input.page) + " of the " + std::to_string(input.pages) +
+                             " in the file");
+    if (loaded.orientation_applied)
+        page.notes.push_back("turned upright by the orientation the file records (" +
+                             orientation_words(loaded.orientation) + "); --no-exif reads it as stored");
     page.shown_width = page.dib->biWidth;
     page.shown_height = page.dib->biHeight;
     page.resolution_recorded = loaded.resolution_recorded;

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace scantk_cli {
 
@@ -108,13 +110,10 @@ void jpeg(const Reader& r, PageHeader& h) {
     }
 }
 
-// The first image of a classic TIFF.
-void tiff(const Reader& r, PageHeader& h) {
-    unsigned order = 0, entries = 0;
-    std::uint32_t ifd = 0;
-    if (!r.u16(0, false, order)) return;
-    const bool big = order == 0x4D4D;
-    if (!r.u32(4, big, ifd) || !r.u16(ifd, big, entries)) return;
+// The size of one image directory of a classic TIFF.
+void tiff_directory(const Reader& r, bool big, std::uint32_t ifd, PageHeader& h) {
+    unsigned entries = 0;
+    if (!r.u16(ifd, big, entries)) return;
     unsigned samples = 1, photometric = 1;
     for (unsigned i = 0; i < entries && i < 1024; ++i) {
         const std::uint64_t entry = std::uint64_t{ifd} + 2 + 12 * std::uint64_t{i};
@@ -136,12 +135,32 @@ void tiff(const Reader& r, PageHeader& h) {
     h.channels = samples == 1 && photometric <= 1 ? 1 : 3;
 }
 
-PageHeader read_header(const Reader& r) {
+// Page `page` of a classic TIFF, and the count of its pages: the chain of
+// image directories, each at most once.
+void tiff(const Reader& r, int page, PageHeader& h) {
+    constexpr int kMaxPages = 10000;
+    unsigned order = 0;
+    std::uint32_t ifd = 0;
+    if (!r.u16(0, false, order)) return;
+    const bool big = order == 0x4D4D;
+    if (!r.u32(4, big, ifd)) return;
+    std::vector<std::uint32_t> seen;
+    while (ifd != 0 && static_cast<int>(seen.size()) < kMaxPages &&
+           std::find(seen.begin(), seen.end(), ifd) == seen.end()) {
+        seen.push_back(ifd);
+        if (static_cast<int>(seen.size()) == page) tiff_directory(r, big, ifd, h);
+        unsigned entries = 0;
+        if (!r.u16(ifd, big, entries) || !r.u32(std::uint64_t{ifd} + 2 + 12 * std::uint64_t{entries}, big, ifd)) break;
+    }
+    h.pages = std::max<int>(1, static_cast<int>(seen.size()));
+}
+
+PageHeader read_header(const Reader& r, int page) {
     PageHeader h;
     if (r.starts("\x89PNG\r\n\x1a\n", 8)) h.format = "png", png(r, h);
     else if (r.starts("BM", 2)) h.format = "bmp", bmp(r, h);
     else if (r.starts("\xFF\xD8\xFF", 3)) h.format = "jpeg", jpeg(r, h);
-    else if (r.starts("II*\0", 4) || r.starts("MM\0*", 4)) h.format = "tiff", tiff(r, h);
+    else if (r.starts("II*\0", 4) || r.starts("MM\0*", 4)) h.format = "tiff", tiff(r, page, h);
     else if (r.starts("RIFF", 4) && r.starts("WEBP", 4, 8)) h.format = "webp", webp(r, h);
     else if (r.starts("GIF87a", 6) || r.starts("GIF89a", 6)) h.format = "gif", gif(r, h);
     if (!h.known_size()) h.width = h.height = 0;
@@ -150,20 +169,22 @@ PageHeader read_header(const Reader& r) {
 
 }  // namespace
 
-PageHeader read_page_header(const std::uint8_t* data, std::size_t size) {
+PageHeader read_page_header(const std::uint8_t* data, std::size_t size, int page) {
     return read_header(Reader{[&](std::uint64_t at, std::uint8_t* into, std::size_t n) {
-        if (at > size || n > size - at) return false;
-        std::memcpy(into, data + at, n);
-        return true;
-    }});
+                           if (at > size || n > size - at) return false;
+                           std::memcpy(into, data + at, n);
+                           return true;
+                       }},
+                       page);
 }
 
-PageHeader read_page_header(const std::string& path) {
+PageHeader read_page_header(const std::string& path, int page) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {};
     const PageHeader h = read_header(Reader{[&](std::uint64_t at, std::uint8_t* into, std::size_t n) {
-        return ::pread(fd, into, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
-    }});
+                                         return ::pread(fd, into, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
+                                     }},
+                                     page);
     ::close(fd);
     return h;
 }
