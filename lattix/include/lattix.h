@@ -45,7 +45,11 @@
 // page at half scale for a fine scan of large modules, when there were
 // none) are turned upright by the symbol's measured angle,
 // resampled to about 3.5 pixels per module and read again, plain, then
-// sharpened, then with stretched contrast. There the cells the readers
+// sharpened, then with stretched contrast; a symbol that still does not
+// read is rectified through the homography of its own start and stop
+// patterns (found along scan lines across it and fitted as two lines,
+// whose ends are its corners), which takes out the keystone of a card
+// photographed at an angle, and read as printed and mirrored. There the cells the readers
 // left unread enter the error correction as erasures (known places), so
 // that twice as many of them can be restored as misread ones; the two
 // verification check codewords still decide. It only ever changes the result

@@ -136,4 +136,73 @@ common::GreyImagePtr resample_linear(const common::GreyImage& page, const Sample
     return resample(page, frame, linear_at);
 }
 
+PagePoint Homography::map(double u, double v) const {
+    const double w = h[6] * u + h[7] * v + 1;
+    return {(h[0] * u + h[1] * v + h[2]) / w, (h[3] * u + h[4] * v + h[5]) / w};
+}
+
+bool homography_from_points(const std::array<PagePoint, 4>& from, const std::array<PagePoint, 4>& to, Homography& out) {
+    // Two equations per point in the eight unknowns, solved by Gaussian
+    // elimination with partial pivoting.
+    double a[8][9] = {};
+    for (int k = 0; k < 4; ++k) {
+        const double u = from[static_cast<std::size_t>(k)].x, v = from[static_cast<std::size_t>(k)].y;
+        const double x = to[static_cast<std::size_t>(k)].x, y = to[static_cast<std::size_t>(k)].y;
+        const double rx[9] = {u, v, 1, 0, 0, 0, -u * x, -v * x, x};
+        const double ry[9] = {0, 0, 0, u, v, 1, -u * y, -v * y, y};
+        for (int j = 0; j < 9; ++j) {
+            a[2 * k][j] = rx[j];
+            a[2 * k + 1][j] = ry[j];
+        }
+    }
+    for (int c = 0; c < 8; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < 8; ++r)
+            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+        if (std::fabs(a[pivot][c]) < 1e-12) return false;
+        for (int j = 0; j < 9; ++j) std::swap(a[c][j], a[pivot][j]);
+        for (int r = 0; r < 8; ++r) {
+            if (r == c) continue;
+            const double f = a[r][c] / a[c][c];
+            for (int j = c; j < 9; ++j) a[r][j] -= f * a[c][j];
+        }
+    }
+    for (int c = 0; c < 8; ++c) out.h[static_cast<std::size_t>(c)] = a[c][8] / a[c][c];
+    return true;
+}
+
+common::GreyImagePtr resample_projective(const common::GreyImage& page, const Homography& map, int rows, int cols) {
+    if (rows < 1 || cols < 1 || page.rows < 1 || page.cols < 1) return nullptr;
+    // The denominator keeps its sign over the whole cut-out, or the map
+    // folds through infinity inside it; checking the corners suffices, as
+    // it is linear in u and v.
+    const auto denominator = [&](double u, double v) { return map.h[6] * u + map.h[7] * v + 1; };
+    for (const auto& [u, v] : {std::pair{0.0, 0.0}, {cols - 1.0, 0.0}, {0.0, rows - 1.0}, {cols - 1.0, rows - 1.0}})
+        if (denominator(u, v) <= 1e-9) return nullptr;
+    common::GreyImagePtr out(common::new_grey_image(256, rows, cols));
+    if (!out) return nullptr;
+    for (int v = 0; v < rows; ++v) {
+        std::uint8_t* row = out->pixels + static_cast<std::size_t>(v) * cols;
+        for (int u = 0; u < cols; ++u) {
+            const PagePoint p = map.map(u, v);
+            row[u] = cubic_at(page, fixed(p.x), fixed(p.y));
+        }
+    }
+    return out;
+}
+
+double grey_at(const common::GreyImage& page, PagePoint p) {
+    if (page.rows < 1 || page.cols < 1) return 0;
+    const double x = std::clamp(p.x, 0.0, page.cols - 1.0), y = std::clamp(p.y, 0.0, page.rows - 1.0);
+    const int ix = std::min(static_cast<int>(x), std::max(page.cols - 2, 0));
+    const int iy = std::min(static_cast<int>(y), std::max(page.rows - 2, 0));
+    const double tx = x - ix, ty = y - iy;
+    const std::size_t w = static_cast<std::size_t>(page.cols);
+    const std::uint8_t* a = page.pixels + static_cast<std::size_t>(iy) * w + ix;
+    const std::uint8_t* b = iy + 1 < page.rows ? a + w : a;
+    const int dx = ix + 1 < page.cols ? 1 : 0;
+    const double top = a[0] + tx * (a[dx] - a[0]), bottom = b[0] + tx * (b[dx] - b[0]);
+    return top + ty * (bottom - top);
+}
+
 }  // namespace lattix

@@ -11,6 +11,7 @@
 #include "second_chance/enhance.h"
 #include "second_chance/image_symbol.h"
 #include "second_chance/page_variants.h"
+#include "second_chance/pattern_geometry.h"
 #include "second_chance/resample.h"
 #include "second_chance/symbol_measure.h"
 
@@ -20,6 +21,9 @@ namespace {
 
 constexpr double kTargetModulePx = 3.5;
 constexpr double kMaxScale = 4.0;
+// Light modules left of the start pattern and right of the stop pattern
+// in a rectified symbol.
+constexpr double kRectifiedQuietModules = 8;
 // Scale of the frame in which a candidate's extent is searched.
 constexpr double kSearchScale = 0.5;
 // Structure-tensor coherence of PDF417 lies about 0.4 to 0.6 (bar edges
@@ -194,6 +198,7 @@ public:
         // Never coarser than the page the symbol was found on: the reader
         // takes wide modules as they are, and a symbol found at half scale
         // has modules wide enough to be read there, at a quarter of the work.
+        const SampleFrame upright = frame;
         double scale = std::clamp(kTargetModulePx / module, measure_scale_, kMaxScale);
         while (!fits(rescaled(frame, scale, scale)) && scale > 1.0) scale = std::max(1.0, scale * 0.8);
         frame = rescaled(frame, scale, scale);
@@ -209,7 +214,9 @@ public:
         status = read(normalised);
         if (status == 0) return 0;
         stretch_contrast(normalised);
-        return read(normalised);
+        status = read(normalised);
+        if (status == 0) return 0;
+        return read_rectified(upright) == 0 ? 0 : status;
     }
 
 private:
@@ -257,6 +264,35 @@ private:
         if (!native) return LATTIX_NO_MEMORY;
         frame.angle += residual_turn(*native, symbol_extent(*native), 0.05, 0.0025);
         return 0;
+    }
+
+    // The symbol rectified through the homography of its own start and
+    // stop patterns, found along scan lines across the upright frame: a
+    // photograph's keystone, which the upright frame leaves, is taken out.
+    // The symbol is read as printed, then mirrored, plain and sharpened.
+    int read_rectified(const SampleFrame& upright) {
+        ScanArea area;
+        // Pixel centres of the page sit at whole coordinates plus a half.
+        area.centre = {upright.centre_x - 0.5, upright.centre_y - 0.5};
+        area.angle = upright.angle;
+        area.length = upright.cols * 1.1;
+        area.breadth = upright.rows;
+        const SymbolQuad quad = find_symbol_quad(page_, area);
+        if (!quad.found) return LATTIX_NO_START;
+        int status = LATTIX_NO_START;
+        for (const bool mirrored : {false, true}) {
+            Rectified r;
+            if (!rectify(quad, kTargetModulePx, kRectifiedQuietModules, mirrored, r)) continue;
+            if (static_cast<double>(r.rows) * r.cols > budget_) return LATTIX_NO_MEMORY;
+            const common::GreyImagePtr cut = resample_projective(page_, r.map, r.rows, r.cols);
+            if (!cut) return LATTIX_NO_MEMORY;
+            status = read(*cut);
+            if (status == 0) return 0;
+            unsharp_mask(*cut, 1.0);
+            status = read(*cut);
+            if (status == 0) return 0;
+        }
+        return status;
     }
 
     // Whether page point (x, y) lies inside the scale-1 frame f.

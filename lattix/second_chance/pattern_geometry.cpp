@@ -1,0 +1,259 @@
+#include "second_chance/pattern_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace lattix {
+
+namespace {
+
+// Samples per pixel along a scan line: modules of a pixel and a half
+// still give three samples.
+constexpr double kStep = 0.5;
+constexpr int kStartModules[8] = {8, 1, 1, 1, 1, 1, 1, 3};
+constexpr int kStopModules[9] = {7, 1, 1, 3, 1, 1, 1, 2, 1};
+constexpr int kMinHits = 6;
+
+struct Run {
+    int begin = 0;  // first sample
+    int length = 0;
+    bool dark = false;
+};
+
+// Whether `count` runs from `runs[first]` on (stepping by `dir`, +1 or
+// -1) show the pattern, dark first; the module width it gives, else 0.
+double match(const std::vector<Run>& runs, int first, int dir, const int* pattern, int count, int modules) {
+    const int last = first + dir * (count - 1);
+    if (last < 0 || last >= static_cast<int>(runs.size()) || !runs[static_cast<std::size_t>(first)].dark) return 0;
+    double total = 0;
+    for (int k = 0; k < count; ++k) total += runs[static_cast<std::size_t>(first + dir * k)].length;
+    const double m = total / modules;
+    if (m < 1.5) return 0;  // under 0.75 px per module: no pattern can be told
+    for (int k = 0; k < count; ++k) {
+        const double e = pattern[k];
+        const double got = runs[static_cast<std::size_t>(first + dir * k)].length / m;
+        if (std::fabs(got - e) > 0.55 + 0.2 * e) return 0;
+    }
+    return m * kStep;
+}
+
+// The scan line's samples cut into light and dark runs, each sample
+// against the middle of the lightest and darkest within `window` samples
+// either side (where they differ by `min_range` or more; else the last
+// threshold holds, as inside a wide bar).
+std::vector<Run> runs_of(const std::vector<double>& g, int window, double min_range) {
+    const int n = static_cast<int>(g.size());
+    std::vector<Run> runs;
+    // Sliding extremes: indices of falling maxima and rising minima.
+    std::vector<int> maxima, minima;
+    std::size_t max_head = 0, min_head = 0;
+    int added = 0;
+    const auto add = [&](int k) {
+        const double v = g[static_cast<std::size_t>(k)];
+        while (maxima.size() > max_head && g[static_cast<std::size_t>(maxima.back())] <= v) maxima.pop_back();
+        maxima.push_back(k);
+        while (minima.size() > min_head && g[static_cast<std::size_t>(minima.back())] >= v) minima.pop_back();
+        minima.push_back(k);
+    };
+    double threshold = -1;
+    bool dark = false;
+    for (int i = 0; i < n; ++i) {
+        for (; added < n && added <= i + window; ++added) add(added);
+        while (maxima[max_head] < i - window) ++max_head;
+        while (minima[min_head] < i - window) ++min_head;
+        const double hi = g[static_cast<std::size_t>(maxima[max_head])];
+        const double lo = g[static_cast<std::size_t>(minima[min_head])];
+        if (hi - lo >= min_range || threshold < 0) threshold = (hi + lo) / 2;
+        const bool d = g[static_cast<std::size_t>(i)] < threshold;
+        if (runs.empty() || d != dark) {
+            runs.push_back({i, 0, d});
+            dark = d;
+        }
+        ++runs.back().length;
+    }
+    return runs;
+}
+
+// The line of the hits' places along the scan against their places
+// across it, t = a + b offset, fitted robustly: from the median place, the
+// hits within a widening tolerance kept and the line fitted again, the
+// tolerance narrowing to `tolerance` (perspective bends no line, but a
+// codeword that happens to show the pattern lies anywhere). Returns the
+// inliers, with a and b.
+std::vector<PatternHit> fit_line(const std::vector<PatternHit>& hits, double tolerance, double& a, double& b) {
+    if (hits.empty()) return {};
+    std::vector<double> places;
+    for (const PatternHit& h : hits) places.push_back(h.along);
+    std::nth_element(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(places.size() / 2), places.end());
+    a = places[places.size() / 2];
+    b = 0;
+    std::vector<PatternHit> kept;
+    for (const double widen : {12.0, 4.0, 1.0, 1.0}) {
+        kept.clear();
+        for (const PatternHit& h : hits)
+            if (std::fabs(h.along - (a + b * h.offset)) <= widen * tolerance) kept.push_back(h);
+        if (static_cast<int>(kept.size()) < kMinHits) return kept;
+        double so = 0, st = 0, soo = 0, sot = 0;
+        for (const PatternHit& h : kept) {
+            so += h.offset;
+            st += h.along;
+            soo += h.offset * h.offset;
+            sot += h.offset * h.along;
+        }
+        const double k = static_cast<double>(kept.size());
+        const double det = k * soo - so * so;
+        if (std::fabs(det) < 1e-9) return {};
+        b = (k * sot - so * st) / det;
+        a = (st - b * so) / k;
+    }
+    return kept;
+}
+
+double median_module(std::vector<PatternHit> hits) {
+    std::nth_element(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(hits.size() / 2), hits.end(),
+                     [](const PatternHit& a, const PatternHit& b) { return a.module < b.module; });
+    return hits[hits.size() / 2].module;
+}
+
+// The two ends of a fitted line: its points at the inliers' extreme
+// places across the scan.
+std::array<PagePoint, 2> line_ends(const std::vector<PatternHit>& hits, double a, double b, const ScanArea& area) {
+    double lo = 1e300, hi = -1e300;
+    for (const PatternHit& h : hits) {
+        lo = std::min(lo, h.offset);
+        hi = std::max(hi, h.offset);
+    }
+    const PagePoint d{std::cos(area.angle), std::sin(area.angle)};
+    const PagePoint n{-d.y, d.x};
+    const auto at = [&](double offset) {
+        const double t = a + b * offset;
+        return PagePoint{area.centre.x + t * d.x + offset * n.x, area.centre.y + t * d.y + offset * n.y};
+    };
+    return {at(lo), at(hi)};
+}
+
+}  // namespace
+
+SymbolQuad find_symbol_quad(const common::GreyImage& page, const ScanArea& area) {
+    SymbolQuad quad;
+    if (area.length <= 0 || area.breadth <= 0) return quad;
+    const PagePoint d{std::cos(area.angle), std::sin(area.angle)};
+    const PagePoint n{-d.y, d.x};
+    const int samples = static_cast<int>(area.length / kStep);
+    const double spacing = std::max(1.0, area.breadth / 300);
+    const int lines = static_cast<int>(area.breadth / spacing);
+    if (samples < 40 || lines < kMinHits) return quad;
+    // Hits by kind: start and stop, read along +d and along -d.
+    std::vector<PatternHit> found[2][2];
+    std::vector<double> g(static_cast<std::size_t>(samples));
+    for (int l = 0; l < lines; ++l) {
+        const double offset = (l + 0.5) * spacing - area.breadth / 2;
+        const PagePoint origin{area.centre.x + offset * n.x - area.length / 2 * d.x,
+                               area.centre.y + offset * n.y - area.length / 2 * d.y};
+        double lo = 255, hi = 0;
+        for (int k = 0; k < samples; ++k) {
+            const double v = grey_at(page, {origin.x + k * kStep * d.x, origin.y + k * kStep * d.y});
+            g[static_cast<std::size_t>(k)] = v;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        if (hi - lo < 24) continue;
+        // The window: a few modules of the widest symbol the area can
+        // hold, a tenth of its length, but at least 24 samples.
+        const int window = std::max(24, samples / 10);
+        const std::vector<Run> runs = runs_of(g, window, 0.25 * (hi - lo));
+        const auto hit = [&](double sample, double module) {
+            PatternHit h;
+            h.edge = {origin.x + sample * kStep * d.x, origin.y + sample * kStep * d.y};
+            h.module = module;
+            h.offset = offset;
+            h.along = sample * kStep - area.length / 2;
+            return h;
+        };
+        const int count = static_cast<int>(runs.size());
+        for (int i = 0; i < count; ++i) {
+            const Run& r = runs[static_cast<std::size_t>(i)];
+            if (!r.dark) continue;
+            // Along +d: the start pattern begins with run i, the stop
+            // pattern ends with it.
+            if (const double m = match(runs, i, 1, kStartModules, 8, 17); m > 0)
+                found[0][0].push_back(hit(r.begin - 0.5, m));
+            // The stop pattern read backwards from its termination bar.
+            {
+                const int first = i - 8;
+                if (first >= 0 && runs[static_cast<std::size_t>(first)].dark) {
+                    const double m = match(runs, first, 1, kStopModules, 9, 18);
+                    if (m > 0) found[1][0].push_back(hit(r.begin + r.length - 0.5, m));
+                }
+            }
+            // Along -d: the start pattern begins with run i read
+            // backwards, and the stop pattern ends with run i.
+            if (const double m = match(runs, i, -1, kStartModules, 8, 17); m > 0)
+                found[0][1].push_back(hit(r.begin + r.length - 0.5, m));
+            if (i + 8 < count) {
+                const double m = match(runs, i + 8, -1, kStopModules, 9, 18);
+                if (m > 0) found[1][1].push_back(hit(r.begin - 0.5, m));
+            }
+        }
+    }
+    // The reading direction with the more hits of the weaker pattern.
+    const auto weaker = [&](int dir) { return std::min(found[0][dir].size(), found[1][dir].size()); };
+    const int dir = weaker(1) > weaker(0) ? 1 : 0;
+    if (static_cast<int>(weaker(dir)) < kMinHits) return quad;
+    double start_a = 0, start_b = 0, stop_a = 0, stop_b = 0;
+    const double start_tolerance = std::max(1.5, median_module(found[0][dir]));
+    const double stop_tolerance = std::max(1.5, median_module(found[1][dir]));
+    const std::vector<PatternHit> starts = fit_line(found[0][dir], start_tolerance, start_a, start_b);
+    const std::vector<PatternHit> stops = fit_line(found[1][dir], stop_tolerance, stop_a, stop_b);
+    if (static_cast<int>(starts.size()) < kMinHits || static_cast<int>(stops.size()) < kMinHits) return quad;
+    quad.start = line_ends(starts, start_a, start_b, area);
+    quad.stop = line_ends(stops, stop_a, stop_b, area);
+    quad.start_module = median_module(starts);
+    quad.stop_module = median_module(stops);
+    quad.hits = static_cast<int>(std::min(starts.size(), stops.size()));
+    quad.found = true;
+    return quad;
+}
+
+bool rectify(const SymbolQuad& quad, double px, double quiet, bool mirrored, Rectified& out) {
+    if (!quad.found || px <= 0 || quad.start_module <= 0 || quad.stop_module <= 0) return false;
+    const PagePoint s_mid{(quad.start[0].x + quad.start[1].x) / 2, (quad.start[0].y + quad.start[1].y) / 2};
+    const PagePoint t_mid{(quad.stop[0].x + quad.stop[1].x) / 2, (quad.stop[0].y + quad.stop[1].y) / 2};
+    const double width_px = std::hypot(t_mid.x - s_mid.x, t_mid.y - s_mid.y);
+    if (width_px <= 0) return false;
+    const PagePoint rd{(t_mid.x - s_mid.x) / width_px, (t_mid.y - s_mid.y) / width_px};
+    // Up the symbol, in page coordinates with y up: a quarter turn
+    // counter-clockwise from the reading direction, unless mirrored.
+    const PagePoint up = mirrored ? PagePoint{rd.y, -rd.x} : PagePoint{-rd.y, rd.x};
+    const auto height = [&](const PagePoint& p) { return p.x * up.x + p.y * up.y; };
+    const bool start_first_low = height(quad.start[0]) <= height(quad.start[1]);
+    const PagePoint s_low = start_first_low ? quad.start[0] : quad.start[1];
+    const PagePoint s_high = start_first_low ? quad.start[1] : quad.start[0];
+    const bool stop_first_low = height(quad.stop[0]) <= height(quad.stop[1]);
+    const PagePoint t_low = stop_first_low ? quad.stop[0] : quad.stop[1];
+    const PagePoint t_high = stop_first_low ? quad.stop[1] : quad.stop[0];
+
+    // The width in modules, held to that of a whole number of data
+    // columns when it is near one (69 modules of patterns and row
+    // indicators, 17 for each column).
+    double modules = width_px / ((quad.start_module + quad.stop_module) / 2);
+    const double columns = std::round((modules - 69) / 17);
+    if (columns >= 1 && std::fabs(modules - (69 + 17 * columns)) < 8) modules = 69 + 17 * columns;
+    const double rows_modules = (std::hypot(s_high.x - s_low.x, s_high.y - s_low.y) / quad.start_module +
+                                 std::hypot(t_high.x - t_low.x, t_high.y - t_low.y) / quad.stop_module) /
+                                2;
+    if (!(modules > 0) || !(rows_modules > 0)) return false;
+    // A few modules above and below: the outermost scan lines with hits lie
+    // up to a module inside the symbol.
+    const double margin_v = 4;
+    const double x0 = quiet * px, x1 = (quiet + modules) * px;
+    const double y0 = margin_v * px, y1 = (margin_v + rows_modules) * px;
+    out.cols = static_cast<int>(std::lround((modules + 2 * quiet) * px));
+    out.rows = static_cast<int>(std::lround((rows_modules + 2 * margin_v) * px));
+    if (out.cols < 1 || out.rows < 1) return false;
+    return homography_from_points({PagePoint{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, {s_low, t_low, t_high, s_high},
+                                  out.map);
+}
+
+}  // namespace lattix

@@ -1,0 +1,81 @@
+// The symbol's geometry from its own patterns: the projective map through
+// four points, and the corners found from the start and stop patterns of a
+// symbol seen askew, against the corners it was drawn with.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "second_chance/pattern_geometry.h"
+#include "second_chance/resample.h"
+#include "support/fixtures.h"
+
+namespace {
+
+using lattix::Homography;
+using lattix::PagePoint;
+
+double distance(const PagePoint& a, const PagePoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+TEST(Homography, TakesEachPointToItsImageAndRefusesThreeOnALine) {
+    const std::array<PagePoint, 4> from{PagePoint{0, 0}, {400, 0}, {400, 100}, {0, 100}};
+    const std::array<PagePoint, 4> to{PagePoint{31.5, 12}, {420, 40.25}, {401, 170}, {22, 139}};
+    Homography h;
+    ASSERT_TRUE(lattix::homography_from_points(from, to, h));
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_LT(distance(h.map(from[k].x, from[k].y), to[k]), 1e-6) << k;
+    const std::array<PagePoint, 4> line{PagePoint{0, 0}, {1, 1}, {2, 2}, {0, 5}};
+    EXPECT_FALSE(lattix::homography_from_points(line, to, h));
+}
+
+// A symbol drawn upright at 3 px per module, then seen through a keystone
+// (one side a fifth shorter than the other) and a turn; the patterns'
+// lines must end within a module of the corners it was drawn with, in the
+// order the reading direction gives, and the modules must narrow towards
+// the short side.
+TEST(SymbolQuad, CornersOfASymbolSeenAskew) {
+    const fixtures::ModuleMatrix symbol = fixtures::encode_pdf417({"DAQ D1234567 DCS SAMPLE DAC JANE", 3, 4});
+    ASSERT_GT(symbol.rows, 0) << symbol.error;
+    const int m = 3, quiet = 10;
+    const int w = symbol.cols * m + 2 * quiet, h = symbol.rows * 3 * m + 2 * quiet;
+    common::GreyImagePtr flat(common::new_grey_image(256, h, w));
+    ASSERT_TRUE(flat);
+    // Storage order: row 0 is the bottom, so symbol row r lies at the top
+    // for r = 0.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int r = (h - 1 - y - quiet) / (3 * m), c = (x - quiet) / m;
+            const bool inside = x >= quiet && x < w - quiet && h - 1 - y >= quiet && h - 1 - y < h - quiet;
+            flat->pixels[static_cast<std::size_t>(y) * w + x] = inside && symbol.at(r, c) ? 20 : 230;
+        }
+    // The photo's corners of the flat symbol's corners, bottom-left first.
+    const std::array<PagePoint, 4> symbol_corners{PagePoint{quiet - 0.5, quiet - 0.5},
+                                                  {w - quiet - 0.5, quiet - 0.5},
+                                                  {w - quiet - 0.5, h - quiet - 0.5},
+                                                  {quiet - 0.5, h - quiet - 0.5}};
+    const std::array<PagePoint, 4> seen{
+        PagePoint{60, 50}, {60 + 0.95 * w, 80}, {50 + 0.93 * w, 80 + 0.8 * h}, {48, 50.0 + h}};
+    Homography photo_to_flat;
+    ASSERT_TRUE(lattix::homography_from_points(seen, symbol_corners, photo_to_flat));
+    const int pw = w + 120, ph = h + 160;
+    const common::GreyImagePtr photo = lattix::resample_projective(*flat, photo_to_flat, ph, pw);
+    ASSERT_TRUE(photo);
+
+    lattix::ScanArea area;
+    area.centre = {pw / 2.0, ph / 2.0};
+    area.angle = 0.03;
+    area.length = pw;
+    area.breadth = ph - 40;
+    const lattix::SymbolQuad quad = lattix::find_symbol_quad(*photo, area);
+    ASSERT_TRUE(quad.found);
+    // Ends ordered across the scan (upwards here): bottom first.
+    EXPECT_LT(distance(quad.start[0], seen[0]), 3 * m);
+    EXPECT_LT(distance(quad.start[1], seen[3]), 3 * m);
+    EXPECT_LT(distance(quad.stop[0], seen[1]), 3 * m);
+    EXPECT_LT(distance(quad.stop[1], seen[2]), 3 * m);
+    // The short side is the farther: its modules are the narrower.
+    EXPECT_GT(quad.start_module, quad.stop_module);
+    EXPECT_GT(quad.stop_module, 0.6 * m);
+    EXPECT_LT(quad.start_module, 1.4 * m);
+}
+
+}  // namespace
