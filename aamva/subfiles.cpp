@@ -46,9 +46,9 @@ bool taken(const std::vector<Subfile>& subfiles, std::size_t pos) {
 
 // The first place after the header where the type stands at the start of a
 // line, followed by an element of its kind.
-std::size_t search_prefixed(std::string_view p, std::string_view type, std::size_t body_start, const SeparatorSet& set,
-                            const std::vector<Subfile>& subfiles) {
-    for (std::size_t pos = body_start; pos + 5 <= p.size(); ++pos)
+std::size_t search_prefixed(std::string_view p, std::string_view type, std::size_t from, std::size_t body_start,
+                            const SeparatorSet& set, const std::vector<Subfile>& subfiles) {
+    for (std::size_t pos = from; pos + 5 <= p.size(); ++pos)
         if (p.compare(pos, 2, type) == 0 && at_line_start(p, pos, body_start, set) &&
             element_of_type_at(p, pos + 2, type) && !taken(subfiles, pos))
             return pos;
@@ -58,9 +58,11 @@ std::size_t search_prefixed(std::string_view p, std::string_view type, std::size
 // The data of a DL or ID subfile written without its type: the first
 // standard element at the start of a line before `limit` (the first
 // subfile found), or at the start of a segment after it.
-std::size_t search_unprefixed(std::string_view p, std::size_t body_start, std::size_t limit, const SeparatorSet& set,
-                              const std::vector<Subfile>& subfiles) {
-    for (std::size_t pos = body_start; pos < p.size(); ++pos) {
+// The scan starts at `from`: a later search (with more subfiles found, so
+// a limit no larger) cannot accept what an earlier one passed over.
+std::size_t search_unprefixed(std::string_view p, std::size_t from, std::size_t body_start, std::size_t limit,
+                              const SeparatorSet& set, const std::vector<Subfile>& subfiles) {
+    for (std::size_t pos = from; pos < p.size(); ++pos) {
         const bool start =
             pos < limit ? at_line_start(p, pos, body_start, set) : pos > body_start && p[pos - 1] == set.segment;
         if (start && standard_element_at(p, pos) && !taken(subfiles, pos)) return pos;
@@ -76,13 +78,19 @@ std::string declared(const Subfile& s) {
 // stands.
 void locate_by_type(std::string_view p, std::size_t body_start, const SeparatorSet& set, std::vector<Subfile>& subfiles,
                     std::vector<Finding>& findings) {
+    // Per type, where its next search goes on: what one search passed over
+    // no later one takes.
+    std::vector<std::pair<std::string, std::size_t>> resume;
     for (Subfile& s : subfiles) {
         const auto offset = static_cast<std::size_t>(s.offset);
         if (offset >= body_start && offset + 2 <= p.size() && p.compare(offset, 2, s.type) == 0) {
             s.found_at = s.offset;
             continue;
         }
-        const std::size_t found = search_prefixed(p, s.type, body_start, set, subfiles);
+        auto from = std::find_if(resume.begin(), resume.end(), [&](const auto& r) { return r.first == s.type; });
+        if (from == resume.end()) from = resume.insert(resume.end(), {s.type, body_start});
+        const std::size_t found = search_prefixed(p, s.type, from->second, body_start, set, subfiles);
+        from->second = found == kNone ? p.size() : found + 1;
         if (found == kNone) continue;
         s.found_at = static_cast<int>(found);
         findings.push_back(
@@ -94,6 +102,7 @@ void locate_by_type(std::string_view p, std::size_t body_start, const SeparatorS
 // their declared offset, or (DL and ID) before the first subfile found.
 void locate_without_type(std::string_view p, std::size_t body_start, const SeparatorSet& set,
                          std::vector<Subfile>& subfiles, std::vector<Finding>& findings) {
+    std::size_t resume = body_start;  // where the next search for data without a type goes on
     for (Subfile& s : subfiles) {
         if (s.found_at >= 0) continue;
         const auto offset = static_cast<std::size_t>(s.offset);
@@ -101,12 +110,13 @@ void locate_without_type(std::string_view p, std::size_t body_start, const Separ
         if (offset >= body_start && offset < p.size() && at_line_start(p, offset, body_start, set) &&
             element_of_type_at(p, offset, s.type) && !taken(subfiles, offset)) {
             found = offset;
-        } else if (standard_type(s.type)) {
+        } else if (standard_type(s.type) && resume < p.size()) {
             std::size_t limit = p.size();
             for (const Subfile& other : subfiles)
                 if (other.found_at >= static_cast<int>(body_start))
                     limit = std::min(limit, static_cast<std::size_t>(other.found_at));
-            found = search_unprefixed(p, body_start, limit, set, subfiles);
+            found = search_unprefixed(p, resume, body_start, limit, set, subfiles);
+            resume = found == kNone ? p.size() : found + 1;
             if (found != kNone)
                 findings.push_back(
                     finding(FindingKind::BadOffset, s.type, declared(s) + " but starts at " + std::to_string(found)));
@@ -128,7 +138,7 @@ void locate_without_type(std::string_view p, std::size_t body_start, const Separ
 void locate_undeclared(std::string_view p, std::size_t body_start, const SeparatorSet& set,
                        std::vector<Subfile>& subfiles, std::vector<Finding>& findings) {
     for (const char* type : {"DL", "ID"}) {
-        const std::size_t found = search_prefixed(p, type, body_start, set, subfiles);
+        const std::size_t found = search_prefixed(p, type, body_start, body_start, set, subfiles);
         if (found == kNone) continue;
         Subfile s;
         s.type = type;
@@ -136,7 +146,7 @@ void locate_undeclared(std::string_view p, std::size_t body_start, const Separat
         subfiles.push_back(std::move(s));
     }
     if (!subfiles.empty()) return;
-    const std::size_t found = search_unprefixed(p, body_start, p.size(), set, subfiles);
+    const std::size_t found = search_unprefixed(p, body_start, body_start, p.size(), set, subfiles);
     if (found == kNone) return;
     Subfile s;
     s.type = "DL";

@@ -9,7 +9,8 @@
 // jurisdiction subfile, a version 1 licence named by spaces, and the
 // faulty ones that make the parser search: a subfile without its type at
 // a wrong offset, separators declared as letters, a header with no
-// designator, and text that is not AAMVA at all.
+// designator, text that is not AAMVA at all, and 100 kB where 99
+// designated subfiles are looked for and none is found.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -61,6 +62,16 @@ std::string no_type_wrong_offset() { return payload("\n\x1e\r", 9, {kElements}, 
 
 std::string letter_separators() { return payload("MOS", 8, {"DL" + kElements}); }
 
+// 99 DL designators and 100 kB of lines that start like elements and are
+// none: each designator is looked for in vain, in the data and without a
+// type.
+std::string nothing_to_find() {
+    std::string head = "@\n\x1e\rANSI 636000090099";
+    for (int i = 0; i < 99; ++i) head += "DL" + digits(static_cast<std::size_t>(1011 + i), 4) + "0100";
+    for (int i = 0; i < 25000; ++i) head += "\nZZZ";
+    return head;
+}
+
 std::string no_designator() { return payload("\n\x1e\r", 9, {}) + "DL" + kElements; }
 
 void parse(benchmark::State& state, const std::string& payload) {
@@ -84,6 +95,7 @@ const bool registered = [] {
         {"separators_as_letters", letter_separators()},
         {"no_designator", no_designator()},
         {"not_aamva", std::string(400, 'x')},
+        {"99_designators_nothing_to_find_100kB", nothing_to_find()},
     };
     for (const auto& [name, payload] : shapes)
         benchmark::RegisterBenchmark((std::string("parse/") + name).c_str(), parse, payload)
