@@ -134,8 +134,10 @@ bool licence_only(std::string_view id) { return id == "DCA" || id == "DCB" || id
 ElementLookup find_element(std::string_view id, int version) {
     ElementLookup best;
     int best_distance = 0;
+    if (id.size() != 3) return best;
     for (const ElementSpec& e : kElements) {
-        if (id != e.id) continue;
+        // Every identifier of the table has three characters.
+        if (id[0] != e.id[0] || id[1] != e.id[1] || id[2] != e.id[2]) continue;
         const int d = distance(e, version);
         if (best.spec == nullptr || d < best_distance) {
             best.spec = &e;
