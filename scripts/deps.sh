@@ -19,6 +19,10 @@ packages+=(iso-codes fonts-ocr-b libfreetype-dev)
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libzxing-dev libzbar-dev libopencv-contrib-dev)
 fi
+# Tesseract, the zone reader's peer in bench/mrz.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(tesseract-ocr)
+fi
 # zxing-cpp 3, the newest peer, runs under node (bench/peers); its npm
 # package is installed into build/peers once the Debian packages are there.
 if [ "${1:-}" = "--bench" ]; then

@@ -10,6 +10,7 @@
 #include "find/zones.h"
 #include "parse/parse_zone.h"
 #include "read/read_line.h"
+#include "read/strip.h"
 
 namespace mrz {
 
@@ -19,17 +20,37 @@ namespace {
 constexpr std::size_t kZonesRead = 4;
 constexpr double kPi = 3.14159265358979323846;
 
-// The characters of a zone read in one direction; the sum of the lines'
-// scores.
-double read_zone(const PageView& page, const ZoneGrid& zone, MrzResult& r) {
-    r = MrzResult{};
-    r.line_count = zone.lines;
+// The zone's lines cut out upright, first line first.
+std::vector<Strip> cut_lines(const PageView& page, const ZoneGrid& zone) {
+    std::vector<Strip> strips;
+    for (int l = 0; l < zone.lines; ++l) strips.push_back(cut_line(page, zone, l));
+    return strips;
+}
+
+// The same lines read the other way: each turned, their order reversed.
+std::vector<Strip> turned_lines(const std::vector<Strip>& strips) {
+    std::vector<Strip> out;
+    for (auto it = strips.rbegin(); it != strips.rend(); ++it) out.push_back(turned(*it));
+    return out;
+}
+
+double zone_upright_score(const std::vector<Strip>& strips) {
     double score = 0;
-    for (int l = 0; l < zone.lines; ++l) {
-        r.lines[l].length = zone.length;
-        score += read_line(cut_line(page, zone, l), r.lines[l].characters);
-    }
+    for (const Strip& s : strips) score += upright_score(s);
     return score;
+}
+
+// The characters of the lines, and the result parsed; false when they
+// make no format.
+bool read_lines(const std::vector<Strip>& strips, const Date& today, MrzResult& r, double& score) {
+    r = MrzResult{};
+    r.line_count = static_cast<int>(strips.size());
+    score = 0;
+    for (std::size_t l = 0; l < strips.size(); ++l) {
+        r.lines[l].length = strips[l].length;
+        score += read_line(strips[l], r.lines[l].characters);
+    }
+    return parse_zone(r, today);
 }
 
 // The smallest upright rectangle around every cell, and the direction of
@@ -69,28 +90,29 @@ int read_page(const BITMAPINFOHEADER& page, const Date& today, MrzResult& result
     const std::vector<ZoneGrid> zones = find_zones(view);
 
     bool found = false;
-    double best_score = 0;
-    MrzResult candidate;
+    double best_rank = 0;
     for (std::size_t z = 0; z < zones.size() && z < kZonesRead; ++z) {
-        // Both reading directions; the one whose characters match better.
-        const ZoneGrid ways[2] = {zones[z], turned_round(zones[z])};
-        int way = 0;
-        double score = read_zone(view, ways[0], candidate);
-        MrzResult other;
-        const double other_score = read_zone(view, ways[1], other);
-        if (other_score > score) {
-            candidate = other;
-            score = other_score;
-            way = 1;
+        // The way up that matches better is read first; the other only
+        // when the first gives no valid zone.
+        const std::vector<Strip> as_cut = cut_lines(view, zones[z]);
+        const std::vector<Strip> round = turned_lines(as_cut);
+        const bool turn = zone_upright_score(round) > zone_upright_score(as_cut);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const bool turned_way = turn != (attempt == 1);
+            MrzResult candidate;
+            double score = 0;
+            if (!read_lines(turned_way ? round : as_cut, today, candidate, score)) continue;
+            // A zone whose checks pass wins over one that only matches better.
+            const double rank = score + (candidate.valid ? 1e6 : 0);
+            if (!found || rank > best_rank) {
+                candidate.region = region_of(turned_way ? turned_round(zones[z]) : zones[z], view);
+                result = candidate;
+                best_rank = rank;
+                found = true;
+            }
+            if (candidate.valid) break;
         }
-        if (!parse_zone(candidate, today)) continue;
-        // A zone whose checks pass wins over one that only matches better.
-        const double rank = score + (candidate.valid ? 1e6 : 0);
-        if (found && rank <= best_score) continue;
-        candidate.region = region_of(ways[way], view);
-        result = candidate;
-        best_score = rank;
-        found = true;
+        if (found && result.valid) break;
     }
     return found ? MRZ_OK : MRZ_NOT_FOUND;
 }

@@ -17,6 +17,7 @@ constexpr double kNeighbourhoodMm = 2.5;
 // share where its contrast is low, and by at least kLeastStep levels.
 constexpr double kContrastWeight = 0.2;
 constexpr double kLeastStep = 10;
+constexpr std::size_t kBlock = 4;
 // A character's box: its longer side (a digit is 2.8 mm high, more when
 // turned or spread), its shorter side (a 1 is 1.1 mm wide), and the share
 // of the box its ink fills at most.
@@ -41,49 +42,64 @@ Working working_copy(const PageView& page) {
     std::vector<std::uint32_t> sums(static_cast<std::size_t>(w.width));
     for (int y = 0; y < w.height; ++y) {
         std::fill(sums.begin(), sums.end(), 0u);
-        int rows = 0;
-        for (int fy = 0; fy < f && y * f + fy < page.grey.rows; ++fy, ++rows)
-            for (int x = 0; x < w.width; ++x)
-                for (int fx = 0; fx < f && x * f + fx < page.grey.cols; ++fx)
-                    sums[static_cast<std::size_t>(x)] += page.at(x * f + fx, y * f + fy);
-        const std::uint32_t count = static_cast<std::uint32_t>(std::max(1, rows * std::min(f, page.grey.cols)));
-        for (int x = 0; x < w.width; ++x)
-            w.grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(w.width) + static_cast<std::size_t>(x)] =
-                static_cast<std::uint8_t>(sums[static_cast<std::size_t>(x)] / count);
+        for (int fy = 0; fy < f; ++fy) {
+            const std::uint8_t* row = page.row(y * f + fy);
+            for (int x = 0; x < w.width; ++x) {
+                std::uint32_t block = 0;
+                for (int fx = 0; fx < f; ++fx) block += row[x * f + fx];
+                sums[static_cast<std::size_t>(x)] += block;
+            }
+        }
+        const std::uint32_t count = static_cast<std::uint32_t>(f * f);
+        std::uint8_t* out = &w.grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(w.width)];
+        for (int x = 0; x < w.width; ++x) out[x] = static_cast<std::uint8_t>(sums[static_cast<std::size_t>(x)] / count);
     }
     return w;
 }
 
-// 1 where a pixel is darker than its neighbourhood allows.
+// 1 where a pixel is darker than its neighbourhood allows. One threshold
+// serves each block of kBlock x kBlock pixels, from the grey and contrast
+// of the blocks around it (the neighbourhood is many blocks wide).
 std::vector<std::uint8_t> dark_pixels(const Working& w, int radius) {
     const std::size_t W = static_cast<std::size_t>(w.width), H = static_cast<std::size_t>(w.height);
-    std::vector<std::uint64_t> sum((W + 1) * (H + 1), 0), squares((W + 1) * (H + 1), 0);
-    for (std::size_t y = 0; y < H; ++y) {
-        std::uint64_t row = 0, row_squares = 0;
+    const std::size_t BW = (W + kBlock - 1) / kBlock, BH = (H + kBlock - 1) / kBlock;
+    // Sums of the values and of their squares over the blocks, then over
+    // every rectangle of blocks from the top left.
+    std::vector<std::uint64_t> sum((BW + 1) * (BH + 1), 0), squares((BW + 1) * (BH + 1), 0),
+        count((BW + 1) * (BH + 1), 0);
+    for (std::size_t y = 0; y < H; ++y)
         for (std::size_t x = 0; x < W; ++x) {
             const std::uint64_t v = w.grey[y * W + x];
-            row += v;
-            row_squares += v * v;
-            sum[(y + 1) * (W + 1) + x + 1] = sum[y * (W + 1) + x + 1] + row;
-            squares[(y + 1) * (W + 1) + x + 1] = squares[y * (W + 1) + x + 1] + row_squares;
+            const std::size_t i = (y / kBlock + 1) * (BW + 1) + x / kBlock + 1;
+            sum[i] += v;
+            squares[i] += v * v;
+            ++count[i];
         }
-    }
+    for (auto* t : {&sum, &squares, &count})
+        for (std::size_t by = 1; by <= BH; ++by)
+            for (std::size_t bx = 1; bx <= BW; ++bx) {
+                std::vector<std::uint64_t>& a = *t;
+                a[by * (BW + 1) + bx] +=
+                    a[(by - 1) * (BW + 1) + bx] + a[by * (BW + 1) + bx - 1] - a[(by - 1) * (BW + 1) + bx - 1];
+            }
+    const std::size_t r = std::max<std::size_t>(1, static_cast<std::size_t>(radius) / kBlock);
     std::vector<std::uint8_t> dark(W * H, 0);
-    for (std::size_t y = 0; y < H; ++y) {
-        const std::size_t y0 = y > static_cast<std::size_t>(radius) ? y - static_cast<std::size_t>(radius) : 0;
-        const std::size_t y1 = std::min(H, y + static_cast<std::size_t>(radius) + 1);
-        for (std::size_t x = 0; x < W; ++x) {
-            const std::size_t x0 = x > static_cast<std::size_t>(radius) ? x - static_cast<std::size_t>(radius) : 0;
-            const std::size_t x1 = std::min(W, x + static_cast<std::size_t>(radius) + 1);
-            const double n = static_cast<double>((y1 - y0) * (x1 - x0));
+    for (std::size_t by = 0; by < BH; ++by) {
+        const std::size_t y0 = by > r ? by - r : 0, y1 = std::min(BH, by + r + 1);
+        for (std::size_t bx = 0; bx < BW; ++bx) {
+            const std::size_t x0 = bx > r ? bx - r : 0, x1 = std::min(BW, bx + r + 1);
             const auto box = [&](const std::vector<std::uint64_t>& t) {
-                return static_cast<double>(t[y1 * (W + 1) + x1] + t[y0 * (W + 1) + x0] - t[y0 * (W + 1) + x1] -
-                                           t[y1 * (W + 1) + x0]);
+                return static_cast<double>(t[y1 * (BW + 1) + x1] + t[y0 * (BW + 1) + x0] - t[y0 * (BW + 1) + x1] -
+                                           t[y1 * (BW + 1) + x0]);
             };
+            const double n = box(count);
             const double mean = box(sum) / n;
             const double deviation = std::sqrt(std::max(0.0, box(squares) / n - mean * mean));
             const double threshold = std::min(mean * (1 + kContrastWeight * (deviation / 128 - 1)), mean - kLeastStep);
-            dark[y * W + x] = w.grey[y * W + x] < threshold ? 1 : 0;
+            const std::uint8_t level = static_cast<std::uint8_t>(std::clamp(std::ceil(threshold), 0.0, 255.0));
+            for (std::size_t y = by * kBlock; y < std::min(H, (by + 1) * kBlock); ++y)
+                for (std::size_t x = bx * kBlock; x < std::min(W, (bx + 1) * kBlock); ++x)
+                    dark[y * W + x] = w.grey[y * W + x] < level ? 1 : 0;
         }
     }
     return dark;

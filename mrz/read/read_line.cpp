@@ -20,6 +20,8 @@ constexpr float kTemperature = 0.02f;
 // The search around a cell's place in the grid, in pixels.
 constexpr int kShiftX = 2;
 constexpr int kShiftY = 1;
+// upright_score() looks at every third cell.
+constexpr int kUprightStep = 3;
 
 // The row just above the line's baseline: the lowest row of the band in
 // which the line's ink lies, from the darkness summed along each row.
@@ -54,10 +56,13 @@ float centred_cell(const Strip& s, int x0, int y0, float* out) {
     return std::sqrt(norm);
 }
 
+// Eight running sums, which the compiler keeps in vector registers (one
+// sum would tie every step to the one before).
 float dot(const float* a, const float* b) {
-    float sum = 0;
-    for (int i = 0; i < kCellPixels; ++i) sum += a[i] * b[i];
-    return sum;
+    float sums[8] = {};
+    for (int i = 0; i < kCellPixels; i += 8)
+        for (int j = 0; j < 8; ++j) sums[j] += a[i + j] * b[i + j];
+    return ((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]));
 }
 
 struct Shifted {
@@ -66,6 +71,24 @@ struct Shifted {
 };
 
 }  // namespace
+
+double upright_score(const Strip& strip) {
+    const int top = std::clamp(baseline_row(strip) - 20, 0, kStripHeight - kCellHeight);
+    std::array<float, kCellPixels> cell;
+    double score = 0;
+    for (int k = 0; k < strip.length; k += kUprightStep) {
+        float best = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const float norm = centred_cell(strip, kStripMargin + k * kCellWidth + dx, top + dy, cell.data());
+                if (norm <= 0) continue;
+                for (int ch = 0; ch < kCharacterCount; ++ch)
+                    best = std::max(best, dot(glyph_template(ch, kPlainVariant), cell.data()) / norm);
+            }
+        score += best;
+    }
+    return score;
+}
 
 double read_line(const Strip& strip, MrzCharacter* out) {
     const int top = std::clamp(baseline_row(strip) - 20, 0, kStripHeight - kCellHeight);

@@ -13,4 +13,8 @@ namespace mrz {
 // Returns the sum of the best correlations, the line's score.
 double read_line(const Strip& strip, MrzCharacter* out);
 
+// How well a share of the line's cells match their best templates: more
+// for a line the right way up than for the same line upside down.
+double upright_score(const Strip& strip);
+
 }  // namespace mrz

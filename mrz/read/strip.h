@@ -23,4 +23,7 @@ struct Strip {
     }
 };
 
+// The strip turned by 180 degrees: the same line read the other way.
+Strip turned(const Strip& strip);
+
 }  // namespace mrz
