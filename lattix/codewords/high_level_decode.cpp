@@ -25,19 +25,14 @@ bool is_ignored_control(int v) { return v == 922 || v == 923; }
 
 bool is_eci(int v) { return v >= kEciUserDefined && v <= kEciCharacterSet; }
 
-// The ECI number that the codeword at cw[i] (925, 926 or 927) and the
-// codewords after it before `end` give, and how many codewords after it
-// belong to it; 0 of them when they are missing or are not data codewords.
-struct Eci {
-    int value = -1;
-    int codewords = 0;
-};
+}  // namespace
 
-Eci eci_at(const std::int32_t* cw, int i, int end) {
-    const int needs = cw[i] == kEciGeneralPurpose ? 2 : 1;
-    if (i + needs >= end) return {};
-    for (int k = 1; k <= needs; ++k)
-        if (cw[i + k] >= 900) return {};
+EciDesignator eci_at(std::span<const std::int32_t> cw, std::size_t i) {
+    if (i >= cw.size() || !is_eci(cw[i])) return {};
+    const std::size_t needs = cw[i] == kEciGeneralPurpose ? 2 : 1;
+    if (i + needs >= cw.size()) return {};
+    for (std::size_t k = 1; k <= needs; ++k)
+        if (cw[i + k] < 0 || cw[i + k] >= 900) return {};
     switch (cw[i]) {
         case kEciCharacterSet: return {cw[i + 1], 1};                            // 0 .. 899
         case kEciGeneralPurpose: return {(cw[i + 1] + 1) * 900 + cw[i + 2], 2};  // 900 .. 810899
@@ -52,8 +47,6 @@ void note_eci(LattixSymbolInfo& info, int value, std::size_t offset) {
     }
     ++info.eci_count;
 }
-
-}  // namespace
 
 void clear_symbol_info(LattixSymbolInfo& info) {
     std::memset(&info, 0, sizeof info);
@@ -110,6 +103,8 @@ int decode_codewords(std::uint8_t* output, const std::int32_t* cw, int c, int* l
             const std::span<const std::int32_t> run(cw + run_start, static_cast<std::size_t>(run_length));
             if (mode == kModeText) {
                 convert_text(run, out, text_sub_mode);
+            } else if (mode == kModeByte || mode == kModeByte6) {
+                convert_byte(run, mode, out, &info);
             } else {
                 convert_run(run, mode, out);
             }
@@ -128,21 +123,28 @@ int decode_codewords(std::uint8_t* output, const std::int32_t* cw, int c, int* l
             }
             continue;
         }
+        const std::span<const std::int32_t> data(cw, static_cast<std::size_t>(descriptor));
+        const EciDesignator eci = is_eci(v) ? eci_at(data, static_cast<std::size_t>(i)) : EciDesignator{};
+        // Byte compaction goes on across an ECI: whether its last codewords
+        // are a group or single bytes depends on those after the ECI.
+        if (eci.codewords > 0 && next == latched && (latched == kModeByte || latched == kModeByte6)) {
+            if (run_length == 0) run_start = i;
+            run_length += 1 + eci.codewords;
+            i += eci.codewords;
+            continue;
+        }
         flush(latched);
+        if (eci.codewords > 0) {
+            note_eci(info, eci.value, out.length);
+            i += eci.codewords;
+            continue;
+        }
         if (v == kMacroControlBlock) {
             // The control block takes the rest of the data: decoded in the
             // mode in effect it would append bytes that are not the file's.
             decode_macro_block(std::span<const std::int32_t>(cw + i + 1, static_cast<std::size_t>(descriptor - i - 1)),
                                info);
             break;
-        }
-        if (is_eci(v)) {
-            const Eci eci = eci_at(cw, i, descriptor);
-            if (eci.codewords > 0) {
-                note_eci(info, eci.value, out.length);
-                i += eci.codewords;
-                continue;
-            }
         }
         if (v != kModeShiftByte) text_sub_mode = kTextUpper;
         if (v == kModeText || v == kModeByte || v == kModeNumeric || v == kModeByte6) {

@@ -99,6 +99,23 @@ void convert_text(std::span<const std::int32_t> run, OutputArea& out, TextSubMod
 // codewords remain, in 913 and 924 while at least 5 remain. The rest become
 // one byte each (low 8 bits).
 void convert_byte(std::span<const std::int32_t> run, int mode, OutputArea& out);
+// The same for a run that may hold ECIs (a 925-927 codeword and its one or
+// two codewords, as eci_at reads them) between its data codewords: byte
+// compaction goes on across them, the groups counted over the data
+// codewords alone, and each ECI is noted in *info (when given) at the
+// output offset where it stands.
+void convert_byte(std::span<const std::int32_t> run, int mode, OutputArea& out, LattixSymbolInfo* info);
+
+// An ECI: the codeword at run[i] (925, 926 or 927) with the data codewords
+// after it that give its number. `codewords` is how many follow it (0 when
+// they are missing or are mode codewords: no ECI).
+struct EciDesignator {
+    int value = -1;
+    int codewords = 0;
+};
+EciDesignator eci_at(std::span<const std::int32_t> cw, std::size_t i);
+// Adds an ECI applying from output offset `offset` to the information.
+void note_eci(LattixSymbolInfo& info, int value, std::size_t offset);
 // Numeric compaction: groups of 15 codewords, base 900, leading digit 1
 // dropped; a group without it prints "<invalid>" and appends nothing.
 void convert_num(std::span<const std::int32_t> run, OutputArea& out);

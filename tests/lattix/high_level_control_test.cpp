@@ -205,6 +205,10 @@ TEST(HighLevelControl, MalformedMacroBlocksStayOutOfTheData) {
 }
 
 TEST(HighLevelControl, EcisAreReportedWithTheOffsetTheyApplyFrom) {
+    const std::string first = binary(6, 7), second = binary(6, 8);
+    const Words a = byte_codewords(first), b = byte_codewords(second);
+    Words a_then_byte = b;
+    a_then_byte.push_back(9);
     struct Case {
         const char* name;
         Words cw;
@@ -225,6 +229,24 @@ TEST(HighLevelControl, EcisAreReportedWithTheOffsetTheyApplyFrom) {
          ";BC",
          {{3, 1}}},
         {"byte mode goes on after an ECI", word({{901, 65, 66, 927, 3, 67}}), "ABC", {{3, 2}}},
+        // Byte compaction goes on across an ECI: the groups are counted
+        // over the data codewords of the whole run.
+        {"901, a group before an ECI", word({{901}, a, {927, 3}, a_then_byte}), first + second + "\x09", {{3, 6}}},
+        {"901, five before an ECI and none after",
+         word({{901, 1, 2, 3, 4, 5, 927, 3}}),
+         "\x01\x02\x03\x04\x05",
+         {{3, 5}}},
+        {"901, five on each side of an ECI",
+         word({{901}, a, {927, 3}, {1, 2, 3, 4, 5}}),
+         first + "\x01\x02\x03\x04\x05",
+         {{3, 6}}},
+        {"924 across an ECI", word({{924}, a, {927, 26}, b}), first + second, {{26, 6}}},
+        {"ECIs between single bytes", word({{901, 65, 927, 3, 66, 926, 0, 0, 67}}), "ABC", {{3, 1}, {900, 2}}},
+        {"ECI right after the latch", word({{901, 927, 3}, a, {7}}), first + "\x07", {{3, 0}}},
+        {"901 relatched after an ECI",
+         word({{901, 1, 2, 3, 4, 5, 927, 3, 901}, a, {7}}),
+         "\x01\x02\x03\x04\x05" + first + "\x07",
+         {{3, 5}}},
         {"ECI and a shifted byte",
          word({text({0, 1}), {913, 0xE9, 927, 26}, text({2, 3})}),
          "AB\xE9"
@@ -283,8 +305,6 @@ TEST(HighLevelControl, RunsThatEndAtAControlCodeword) {
         {"901, a group and five", word({{901}, group, {1, 2, 3, 4, 5}, block(0)}), six + "\x01\x02\x03\x04\x05"},
         {"924, a group before the block", word({{924}, group, block(0)}), six},
         {"924, a group and two singles", word({{924}, group, {7, 8}, block(0)}), six + "\x07\x08"},
-        {"901, five before an ECI", word({{901, 1, 2, 3, 4, 5, 927, 3}, group, {9}}),
-         "\x01\x02\x03\x04\x05" + six + "\x09"},
         // A shift with nothing left to shift adds nothing.
         {"913 as the last data codeword", word({text({0, 1}), {913}}), "AB"},
         {"913 before the block", word({text({0, 1}), {913}, block(0)}), "AB"},
