@@ -1,7 +1,9 @@
 // PNG, JPEG and TIFF through OpenCV: pixels, depth and resolution.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 
 #include <opencv2/imgcodecs.hpp>
@@ -97,6 +99,18 @@ TEST(CodecFiles, UnreadableFilesGiveAMessage) {
         EXPECT_FALSE(loaded) << f->str();
         EXPECT_FALSE(loaded.error.empty()) << f->str();
     }
+}
+
+TEST(CodecFiles, PathsThatAreNoFileGiveTheSystemError) {
+    const auto missing = imageio::load_image("/nonexistent/folder/page.png");
+    EXPECT_EQ(missing.status, imageio::LoadStatus::cannot_read);
+    EXPECT_EQ(missing.system_error, ENOENT);
+    const auto folder = imageio::load_image(std::filesystem::temp_directory_path().string());
+    EXPECT_EQ(folder.status, imageio::LoadStatus::cannot_read);
+    EXPECT_EQ(folder.system_error, EISDIR);
+    const TempPath junk("junk.bmp");
+    write_all(junk.str(), {'h', 'i'});
+    EXPECT_EQ(imageio::load_image(junk.str()).system_error, 0);
 }
 
 TEST(CodecFiles, SavingRefusesWhatItCannotWrite) {

@@ -28,13 +28,24 @@ LoadedImage failed(LoadStatus status, std::string error) {
     return image;
 }
 
+// A failure to open or read the file, with the system's error number.
+LoadedImage system_failure(int error, const char* what) {
+    LoadedImage image = failed(LoadStatus::cannot_read, std::string(what) + ": " + std::strerror(error));
+    image.system_error = error;
+    return image;
+}
+
 std::optional<LoadedImage> read_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return failed(LoadStatus::cannot_read, std::string("cannot open: ") + std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) return failed(LoadStatus::cannot_read, "is a folder, not an image file");
+    if (::stat(path.c_str(), &info) != 0) return system_failure(errno, "cannot open");
+    if (S_ISDIR(info.st_mode)) {
+        LoadedImage image = failed(LoadStatus::cannot_read, "is a folder, not an image file");
+        image.system_error = EISDIR;
+        return image;
+    }
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return failed(LoadStatus::cannot_read, std::string("cannot open: ") + std::strerror(errno));
+    if (f == nullptr) return system_failure(errno, "cannot open");
+    errno = 0;
     std::optional<LoadedImage> problem;
     std::uint8_t chunk[65536];
     std::size_t n;
@@ -45,7 +56,7 @@ std::optional<LoadedImage> read_file(const std::string& path, std::vector<std::u
         }
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    if (!problem && std::ferror(f)) problem = failed(LoadStatus::cannot_read, "read error");
+    if (!problem && std::ferror(f)) problem = system_failure(errno != 0 ? errno : EIO, "read error");
     std::fclose(f);
     return problem;
 }

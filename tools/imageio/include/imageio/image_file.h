@@ -58,6 +58,7 @@ struct LoadedImage {
     DibPtr dib;         // null on failure
     std::string error;  // why it failed in words (no file name), empty on success
     LoadStatus status = LoadStatus::ok;
+    int system_error = 0;  // for cannot_read: the errno of the failed open or read (EISDIR for a folder)
     bool resolution_recorded = false;  // the file gave a resolution (else the fallback was used)
     int pages = 1;                     // pages in the file; also set when the page asked for is missing
     int orientation = 0;               // the orientation the file records, 1-8 (1 = upright), 0 for none
