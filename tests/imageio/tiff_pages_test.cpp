@@ -89,6 +89,21 @@ TEST(TiffPages, EveryPageReadsByItsNumber) {
     }
 }
 
+TEST(TiffPages, AFileThatCountsNoPageIsDamaged) {
+    // A fuzzer's find: libtiff opens it but counts no directory.
+    const auto bytes =
+        read_all(std::string(SCANTK_SOURCE_DIR) + "/fuzz/imageio/corpus_resolution/no_directory_count.tif");
+    ASSERT_FALSE(bytes.empty());
+    for (const int page : {1, 2}) {
+        imageio::LoadOptions options;
+        options.page = page;
+        const auto loaded = imageio::load_image_memory(bytes.data(), bytes.size(), options);
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(loaded.status, imageio::LoadStatus::damaged) << loaded.error;
+        EXPECT_GE(loaded.pages, 1);
+    }
+}
+
 TEST(TiffPages, MirroredOrientationsAreUndoneOnlyWhenAsked) {
     // Orientation 2 (mirrored left to right): the first stored pixel shows
     // at the top-right, or at the top-left when the stored order is asked.

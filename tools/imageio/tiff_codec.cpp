@@ -116,6 +116,9 @@ Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t ma
         return decode_failure(LoadStatus::damaged,
                               "damaged TIFF data: " + (f.problem.empty() ? "no image" : f.problem));
     const auto pages = static_cast<std::uint64_t>(TIFFNumberOfDirectories(h.tif));
+    if (pages == 0)
+        return decode_failure(LoadStatus::damaged,
+                              "damaged TIFF data: " + (f.problem.empty() ? "no image directory" : f.problem));
     if (page < 1 || static_cast<std::uint64_t>(page) > pages) {
         Decoded missing = decode_failure(LoadStatus::no_such_page, "the file has " + std::to_string(pages) +
                                                                        (pages == 1 ? " page" : " pages") +
