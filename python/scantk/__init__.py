@@ -1,21 +1,32 @@
 """scantk: read identity documents from scanner images.
 
 Functions:
-    read_pdf417(image, dpi=None, strict=False) -> Pdf417Result
-    read_barcodes(image, types="any", region=None, dpi=None, strict=False) -> list[Barcode]
+    read_pdf417(image, dpi=None, strict=False) -> Pdf417Result or None
+    read_barcodes(image, types="any", region=None, dpi=None, strict=False) -> Barcodes (a list of Barcode)
     binarize(image, dpi=None) -> numpy.ndarray
-    check_perforation(front, back, region_mm, method=None, ocr_module=None) -> PerforationResult
+    check_perforation(front, back, region, method=None, ocr_module=None) -> PerforationResult
     parse_aamva(data) -> Licence
 
 An image is a numpy array (H x W uint8 grey, or H x W x 3 uint8 colour in
 BGR order as OpenCV gives it; pass channel_order="rgb" for RGB), a PIL
-image, a path, or the bytes of an image file (BMP, PNG, JPEG, TIFF). The
-resolution is the file's when it records one, else ``dpi``; without
-either a ValueError asks for ``dpi``.
+image, a path, or the bytes of an image file (BMP, PNG, JPEG, TIFF, WebP,
+GIF). Files are read as they are shown: turned upright by their EXIF
+orientation (exif_orientation=False reads the stored pixels), page 1 of a
+multi-page TIFF unless page= names another. The resolution is ``dpi``
+when given (it overrides what a file records), else the file's or PIL
+image's, else 300 dpi, which the result's notes then say.
 
-Every call releases the GIL while a library works, so threads read pages
-in parallel. A library's failure code raises ScantkError, which carries
-the status, its meaning and the library.
+Regions, given and returned, are (x, y, width, height) in pixels of the
+image as shown: x from the left edge to the right, y from the top edge
+downwards; unit="mm" or "in" gives the same rectangle from the same corner
+in millimetres or inches. The scantk tool's --region and JSON use the same.
+
+A path that is not a readable file raises OSError (FileNotFoundError,
+IsADirectoryError, PermissionError); a file that is no image read here,
+ValueError. Every call releases the GIL while a library works, so threads
+read pages in parallel. A library's failure code raises ScantkError, which
+carries the status, its meaning and the library; finding nothing is not a
+failure (read_pdf417 gives None, read_barcodes an empty list).
 """
 
 from __future__ import annotations
@@ -24,17 +35,27 @@ import datetime
 import os
 import warnings
 from dataclasses import dataclass, field
-from typing import Any, Dict, List, Optional, Sequence, Tuple, Union
+from typing import TYPE_CHECKING, Any, Dict, List, NamedTuple, Optional, Sequence, Tuple, Union
 
 from . import _scantk
-from ._errors import ScantkError
+from ._errors import NotFoundError, ScantkError
+
+if TYPE_CHECKING:
+    import numpy
+    import PIL.Image
+
+__version__: str = _scantk.__version__
 
 __all__ = [
     "Barcode",
+    "Barcodes",
     "Finding",
+    "Image",
     "Licence",
+    "NotFoundError",
     "Pdf417Result",
     "PerforationResult",
+    "Region",
     "ResampledWarning",
     "ScantkError",
     "binarize",
@@ -44,9 +65,15 @@ __all__ = [
     "read_pdf417",
 ]
 
-Image = Any  # numpy.ndarray, PIL.Image.Image, str, os.PathLike or bytes
+Image = Union["numpy.ndarray", "PIL.Image.Image", str, "os.PathLike[str]", bytes, bytearray, memoryview]
+"""What every function takes as a page: a uint8 array, a PIL image, a path, or an image file's bytes."""
 
-_SYMBOLOGIES = {"itf": 50, "code39": 51, "code128": 52, "ean13": 53}
+# In the order "any" reads them, as the scantk tool does.
+_SYMBOLOGIES = {"ean13": 53, "code128": 52, "code39": 51, "itf": 50}
+_UNITS = ("px", "mm", "in")
+# Lattix's codes for a page where no symbol was found or read (-1 to
+# -30); those below are errors of the input or the library.
+_LATTIX_NOTHING_READ = range(-30, 0)
 _METHODS = {"holes_area": 0, "holes_recognition": 1, "chars_matching": 2}
 
 
@@ -99,14 +126,24 @@ class Licence:
         return self.raw.decode("latin-1")
 
 
+class Region(NamedTuple):
+    """A rectangle of the image as shown, in pixels: x from the left edge, y from the top edge."""
+
+    x: int
+    y: int
+    width: int
+    height: int
+
+
 @dataclass(frozen=True)
 class Pdf417Result:
     """The PDF417 symbol of a page.
 
     data is the decoded bytes and text the same decoded as Latin-1;
-    corrected counts the codewords error correction repaired; status is 0
-    (failures raise ScantkError). fields and findings are those of the
-    AAMVA payload, fields None when the payload is not AAMVA.
+    corrected counts the codewords error correction repaired; status is 0.
+    fields and findings are those of the AAMVA payload, fields None when
+    the payload is not AAMVA. notes say what reading the page took
+    (the resolution assumed, the page turned upright, ...).
 
     What the symbol says about its data, never part of it: macro is None,
     or for one segment of a Macro PDF417 file a dict of segment_index
@@ -125,6 +162,7 @@ class Pdf417Result:
     macro: Optional[Dict[str, Any]] = None
     eci: List[Dict[str, int]] = field(default_factory=list)
     reader_init: bool = False
+    notes: Tuple[str, ...] = ()
 
     @property
     def text(self) -> str:
@@ -136,20 +174,30 @@ class Pdf417Result:
 class Barcode:
     """One barcode read.
 
-    type is "ean13", "itf", "code39" or "code128". region is (x, y,
-    width, height) in pixels of the image given, y counted from the top
-    row. direction is 1 (read left to right) or 2 (right to left) for the
-    first barcode of a symbology's reading, None for the others (the
-    reader reports one direction per reading). resampled_from and
+    type is "ean13", "itf", "code39" or "code128". region is a Region
+    (x, y, width, height) in pixels of the image as shown, y counted from
+    the top row. direction is 1 (read left to right) or 2 (right to left)
+    for the first barcode of a symbology's reading, None for the others
+    (the reader reports one direction per reading). resampled_from and
     resampled_to give the resolutions when the page had to be resampled.
     """
 
     text: str
     type: str
-    region: Tuple[int, int, int, int]
+    region: Region
     direction: Optional[int]
     resampled_from: Optional[int] = None
     resampled_to: Optional[int] = None
+
+
+class Barcodes(list):
+    """The barcodes read on a page: a list, with the notes of what reading the page took."""
+
+    notes: Tuple[str, ...]
+
+    def __init__(self, barcodes: Sequence[Barcode] = (), notes: Sequence[str] = ()) -> None:
+        super().__init__(barcodes)
+        self.notes = tuple(notes)
 
 
 @dataclass(frozen=True)
@@ -161,7 +209,8 @@ class PerforationResult:
     judged genuine (0 to 1); method is the method used (0 holes of the
     glyph grid, 1 holes found by correlation, 2 front/back agreement);
     document_status is 0, or -5 when the scans show no reference pattern
-    (the front/back agreement is then the default method).
+    (the front/back agreement is then the default method). notes say
+    what reading the scans took (the resolution assumed, ...).
     """
 
     front_text: List[str]
@@ -170,6 +219,7 @@ class PerforationResult:
     score: float
     method: int
     document_status: int = 0
+    notes: Tuple[str, ...] = ()
     texts: Tuple[str, str] = field(init=False)
 
     def __post_init__(self) -> None:
@@ -189,13 +239,13 @@ def _dpi_arg(dpi: Optional[int]) -> int:
 
 
 def _pil_page(image: Any, dpi: int) -> Any:
-    """The page of a PIL image: grey modes as grey, the others as RGB; the image's dpi first."""
+    """The page of a PIL image: grey modes as grey, the others as RGB; dpi first, else the image's."""
     import numpy as np
 
     file_dpi = image.info.get("dpi")
-    if file_dpi:
+    if not dpi and file_dpi:
         try:
-            dpi = int(round(float(file_dpi[1])))
+            dpi = _dpi_arg(float(file_dpi[1]))
         except (TypeError, ValueError, IndexError):
             pass
     if image.mode in ("L", "1", "P", "I", "I;16", "F", "LA"):
@@ -205,17 +255,22 @@ def _pil_page(image: Any, dpi: int) -> Any:
     return _scantk.page_from_array(np.ascontiguousarray(pixels), dpi, pixels.ndim == 3)
 
 
-def _page(image: Image, dpi: Optional[int] = None, channel_order: str = "bgr") -> Any:
+def _page(image: Image, dpi: Optional[int] = None, channel_order: str = "bgr", page: int = 1,
+          exif_orientation: bool = True) -> Any:
     """The library page of any accepted image form."""
     if channel_order not in ("bgr", "rgb"):
         raise ValueError(f'channel_order must be "bgr" or "rgb", not {channel_order!r}')
     d = _dpi_arg(dpi)
+    if isinstance(page, bool) or not isinstance(page, int):
+        raise TypeError(f"page must be an int, not {page!r}")
     if isinstance(image, _scantk.Page):
         return image
     if isinstance(image, (bytes, bytearray, memoryview)):
-        return _scantk.page_from_bytes(bytes(image), d)
+        return _scantk.page_from_bytes(bytes(image), d, page, bool(exif_orientation))
     if isinstance(image, (str, os.PathLike)):
-        return _scantk.page_from_file(os.fspath(image), d)
+        return _scantk.page_from_file(os.fspath(image), d, page, bool(exif_orientation))
+    if page != 1:
+        raise ValueError("page= applies to image files; an array or PIL image is one page")
     if hasattr(image, "__array_interface__") and hasattr(image, "dtype"):
         import numpy as np
 
@@ -267,14 +322,26 @@ def parse_aamva(data: Union[bytes, bytearray, memoryview, str],
 
 
 def read_pdf417(image: Image, dpi: Optional[int] = None, strict: bool = False,
-                channel_order: str = "bgr") -> Pdf417Result:
+                channel_order: str = "bgr", *, page: int = 1, exif_orientation: bool = True,
+                raise_if_missing: bool = False) -> Optional[Pdf417Result]:
     """Finds and decodes the PDF417 symbol of a licence or ID card back.
 
-    strict=True takes the reader's first attempt only (no second chance on
-    a failed page). The AAMVA fields of the payload come with the result.
-    Raises ScantkError (library "lattix") when no symbol is decoded.
+    Returns None when the page holds no symbol that reads, or with
+    raise_if_missing=True raises NotFoundError (a ScantkError, with the
+    reader's status saying why). strict=True takes the reader's first
+    attempt only (no second chance on a failed page). The AAMVA fields of
+    the payload come with the result. Raises ScantkError (library
+    "lattix") for a page the reader refuses or a failure of its own.
     """
-    raw = _scantk.read_pdf417(_page(image, dpi, channel_order), bool(strict))
+    p = _page(image, dpi, channel_order, page, exif_orientation)
+    try:
+        raw = _scantk.read_pdf417(p, bool(strict))
+    except ScantkError as e:
+        if e.status not in _LATTIX_NOTHING_READ:
+            raise
+        if raise_if_missing:
+            raise NotFoundError(e.status, e.meaning, e.library) from None
+        return None
     licence = _licence(_scantk.parse_aamva(raw["data"]))
     return Pdf417Result(
         data=raw["data"],
@@ -285,54 +352,111 @@ def read_pdf417(image: Image, dpi: Optional[int] = None, strict: bool = False,
         macro=raw["macro"],
         eci=raw["eci"],
         reader_init=raw["reader_init"],
+        notes=tuple(p.notes),
     )
 
 
-def _area(region: Any, unit: str) -> Any:
-    """The BarcodeArea of read_barcodes' region and unit arguments."""
+def _numbers(region: Any, whole: bool) -> List[float]:
+    """The four values of a region argument; whole numbers only when `whole`."""
+    if isinstance(region, (str, bytes)) or not hasattr(region, "__len__") or len(region) != 4:
+        raise ValueError("region must be (x, y, width, height)")
+    values = []
+    for v in region:
+        if isinstance(v, bool) or not isinstance(v, (int, float)) and not hasattr(v, "__index__"):
+            raise TypeError(f"region values must be numbers, not {v!r}")
+        f = float(v)
+        if f != f or f in (float("inf"), float("-inf")):
+            raise ValueError(f"region values must be finite, not {v!r}")
+        if whole and f != int(f):
+            raise ValueError(f'a region in pixels is whole numbers, not {v!r}: unit="mm" or "in" for lengths')
+        values.append(f)
+    if values[2] <= 0 or values[3] <= 0:
+        raise ValueError("a region's width and height must be positive")
+    return values
+
+
+def _pixel_region(page: Any, region: Any, unit: str) -> List[int]:
+    """A region in the page's pixels, from the top-left corner; lengths rounded at each edge."""
+    if unit not in _UNITS:
+        raise ValueError(f'unit must be "px", "mm" or "in", not {unit!r}')
+    values = _numbers(region, unit == "px")
+    if values[0] < 0 or values[1] < 0:
+        raise ValueError(f"a region's x and y are counted from the top-left corner: 0 or more, not {tuple(region)}")
+    if unit == "px":
+        if values[0] >= page.width or values[1] >= page.height:
+            raise ValueError(f"the region {tuple(region)} lies outside the page of {page.width} x {page.height} pixels")
+        return [int(v) for v in values]
+    per_mm = (page.x_ppm / 1000.0, page.y_ppm / 1000.0)
+    scale = 25.4 if unit == "in" else 1.0
+    x0 = round(values[0] * scale * per_mm[0])
+    y0 = round(values[1] * scale * per_mm[1])
+    x1 = round((values[0] + values[2]) * scale * per_mm[0])
+    y1 = round((values[1] + values[3]) * scale * per_mm[1])
+    if x1 <= x0 or y1 <= y0:
+        raise ValueError(f"the region {tuple(region)} {unit} is less than a pixel wide or high on this page")
+    if x0 >= page.width or y0 >= page.height:
+        raise ValueError(f"the region {tuple(region)} {unit} lies outside the page")
+    return [x0, y0, x1 - x0, y1 - y0]
+
+
+def _area(page: Any, region: Any, unit: Optional[str], legacy_region: bool) -> Any:
+    """The BarcodeArea of read_barcodes' region, unit and legacy_region arguments."""
     area = _scantk.BarcodeArea()
-    if unit not in ("mm", "in"):
-        raise ValueError(f'unit must be "mm" or "in", not {unit!r}')
     if region is None:
         area.kind = _scantk.BarcodeArea.Kind.AUTOMATIC
     elif isinstance(region, str) and region == "page":
         area.kind = _scantk.BarcodeArea.Kind.WHOLE_PAGE
-    else:
-        values = [int(v) for v in region]
-        if len(values) != 4:
-            raise ValueError("region must be None, \"page\" or (x, y, width, height)")
-        if values == [0, 0, 0, 0] or values == [-1, -1, -1, -1]:
-            raise ValueError('region (0, 0, 0, 0) or (-1, -1, -1, -1): say None or "page"')
+    elif legacy_region:
+        unit = unit or "mm"
+        if unit not in ("mm", "in"):
+            raise ValueError(f'a legacy region is in "mm" or "in", not {unit!r}')
+        values = [int(v) for v in _numbers(region, True)]
         area.kind = _scantk.BarcodeArea.Kind.GIVEN
         area.region = values
         area.inches = unit == "in"
+    else:
+        area.kind = _scantk.BarcodeArea.Kind.PIXELS
+        area.region = _pixel_region(page, region, unit or "px")
     return area
 
 
 def _types(types: Union[str, Sequence[str]]) -> List[int]:
-    """The reader's symbology codes of read_barcodes' types argument."""
-    names = [types] if isinstance(types, str) else list(types)
-    if names == ["any"]:
-        names = ["ean13", "itf", "code39", "code128"]
-    codes = []
-    for name in names:
-        if name not in _SYMBOLOGIES:
-            raise ValueError(f'unknown barcode type {name!r}: "any", "ean13", "itf", "code39" or "code128"')
-        codes.append(_SYMBOLOGIES[name])
+    """The reader's symbology codes of read_barcodes' types argument, spelt as the scantk tool takes them."""
+    names = types.split(",") if isinstance(types, str) else list(types)
+    codes: List[int] = []
+    for given in names:
+        if not isinstance(given, str):
+            raise TypeError(f"barcode types are strings, not {given!r}")
+        name = given.strip().lower().replace("-", "")
+        if name == "any":
+            codes.extend(c for c in _SYMBOLOGIES.values() if c not in codes)
+        elif name in _SYMBOLOGIES:
+            if _SYMBOLOGIES[name] in codes:
+                raise ValueError(f"barcode type {given!r} is named twice")
+            codes.append(_SYMBOLOGIES[name])
+        else:
+            raise ValueError(f'unknown barcode type {given!r}: "any", "ean13", "itf", "code39" or "code128"')
+    if not codes:
+        raise ValueError("types names no barcode type")
     return codes
 
 
 def read_barcodes(image: Image, types: Union[str, Sequence[str]] = "any", region: Any = None,
-                  dpi: Optional[int] = None, unit: str = "mm",
-                  channel_order: str = "bgr", strict: bool = False) -> List[Barcode]:
+                  dpi: Optional[int] = None, unit: Optional[str] = None,
+                  channel_order: str = "bgr", strict: bool = False, *, legacy_region: bool = False,
+                  page: int = 1, exif_orientation: bool = True) -> Barcodes:
     """Reads EAN-13, Interleaved 2 of 5, Code 39 and Code 128 barcodes.
 
-    types is "any", one of "ean13", "itf", "code39", "code128", or a list of
-    them. region None lets the reader find the barcode regions itself,
-    "page" reads the whole page (at most 2048 x 256 pixels from the bottom
-    left), and (x, y, width, height) in whole millimetres (unit="in" for
-    inches) is a region as the reader takes it: x from the right edge of
-    the page to the region's right edge, y from the bottom edge.
+    types is "any", one of "ean13", "itf", "code39", "code128" (any case,
+    "EAN-13" and "Code-128" too), a comma-separated list of them or a list.
+    region None lets the reader find the barcode regions itself, "page"
+    reads the whole page (at most 2048 x 256 pixels from the bottom left),
+    and (x, y, width, height) is a rectangle of the image as shown, in
+    pixels (unit "px", the default) or millimetres or inches ("mm", "in")
+    from the top-left corner; it is cut out and read as a page of its own
+    (at most 2048 x 256 pixels of it). legacy_region=True takes the form of
+    earlier versions: whole mm (or in) as the reader takes them, x from the
+    right edge of the page to the region's right edge, y from the bottom.
 
     The reader reads pages of 100, 200 and 300 dpi; others (150, 600 dpi)
     are resampled to 300 dpi, with a ResampledWarning, and the
@@ -342,41 +466,66 @@ def read_barcodes(image: Image, types: Union[str, Sequence[str]] = "any", region
     one pixel).
     Returns an empty list when nothing is read.
     """
-    found = _scantk.read_barcodes(_page(image, dpi, channel_order), _types(types), _area(region, unit),
-                                  bool(strict))
+    p = _page(image, dpi, channel_order, page, exif_orientation)
+    codes = _types(types)
+    found = _scantk.read_barcodes(p, codes, _area(p, region, unit, bool(legacy_region)), bool(strict))
     if found and found[0]["resampled_from"] is not None:
         warnings.warn(
             f"page of {found[0]['resampled_from']} dpi resampled to {found[0]['resampled_to']} dpi "
             "for the barcode reader (it reads 100, 200 and 300 dpi)",
             ResampledWarning, stacklevel=2)
-    return [Barcode(**b) for b in found]
+    return Barcodes([Barcode(**dict(b, region=Region(*b["region"]))) for b in found], p.notes)
 
 
-def binarize(image: Image, dpi: Optional[int] = None, channel_order: str = "bgr") -> Any:
+def binarize(image: Image, dpi: Optional[int] = None, channel_order: str = "bgr", *, page: int = 1,
+             exif_orientation: bool = True) -> "numpy.ndarray":
     """The page turned black and white: an H x W uint8 numpy array, 255 white and 0 black.
 
     Colour pages are turned grey first. The resolution does not change the
-    result, but an image without one still needs dpi, as everywhere.
+    result.
     """
-    return _scantk.binarize(_page(image, dpi, channel_order))
+    return _scantk.binarize(_page(image, dpi, channel_order, page, exif_orientation))
 
 
-def check_perforation(front: Image, back: Image, region_mm: Sequence[float], method: Union[int, str, None] = None,
+def _perforation_region(front: Any, region: Any, unit: Optional[str], legacy_region: bool) -> List[float]:
+    """The library's region (mm, x from the left edge, y from the bottom row) of check_perforation's arguments."""
+    if legacy_region:
+        if unit not in (None, "mm"):
+            raise ValueError(f'a legacy perforation region is in "mm", not {unit!r}')
+        return _numbers(region, False)
+    x, y, w, h = _pixel_region(front, region, unit or "px")
+    # The library turns millimetres into pixels at the scan's horizontal
+    # resolution, rounding; whole pixels given as millimetres come back exact.
+    mm_per_px = 1000.0 / front.x_ppm
+    return [x * mm_per_px, (front.height - (y + h)) * mm_per_px, w * mm_per_px, h * mm_per_px]
+
+
+def check_perforation(front: Image, back: Image, region: Any = None, method: Union[int, str, None] = None,
                       ocr_module: Union[str, os.PathLike, None] = None, dpi: Optional[int] = None,
-                      channel_order: str = "bgr") -> PerforationResult:
+                      channel_order: str = "bgr", *, unit: Optional[str] = None, legacy_region: bool = False,
+                      region_mm: Any = None, exif_orientation: bool = True) -> PerforationResult:
     """Validates the micro-perforated text of a document from its front and back scans.
 
-    region_mm is the field on the front, (x, y, width, height) in
-    millimetres, x from the left edge and y from the bottom edge. method is
-    None (the document's default), 0/"holes_area", 1/"holes_recognition"
-    or 2/"chars_matching". ocr_module is the path of the OCR engine library
-    (default: the reference engine libperfocr.so installed with scantk).
-    Scans must be of 200 or 300 dpi. Raises ScantkError (library "sievra")
-    on a failure code.
+    region is the field on the front, (x, y, width, height) in pixels of
+    the front scan as shown, from its top-left corner, or in millimetres
+    or inches from the same corner with unit="mm" or "in".
+    legacy_region=True (or the keyword region_mm= of earlier versions)
+    takes the old form: millimetres, x from the left edge and y from the
+    bottom edge. method is None (the document's default),
+    0/"holes_area", 1/"holes_recognition" or 2/"chars_matching".
+    ocr_module is the path of the OCR engine library (default: the
+    reference engine libperfocr.so installed with scantk). Scans must be
+    of 200 or 300 dpi. Raises ScantkError (library "sievra") on a failure
+    code.
     """
-    region = [float(v) for v in region_mm]
-    if len(region) != 4:
-        raise ValueError("region_mm must be (x, y, width, height) in millimetres")
+    if region_mm is not None:
+        if region is not None:
+            raise TypeError("give region or region_mm, not both")
+        warnings.warn("region_mm= is the form of earlier versions: give region= (pixels from the top-left) "
+                      "or legacy_region=True", DeprecationWarning, stacklevel=2)
+        region, legacy_region = region_mm, True
+    if region is None:
+        raise TypeError("check_perforation needs the region of the perforated field")
     if method is None:
         code = -1
     elif isinstance(method, str):
@@ -386,6 +535,8 @@ def check_perforation(front: Image, back: Image, region_mm: Sequence[float], met
     else:
         code = int(method)
     engine = "" if ocr_module is None else os.fspath(ocr_module)
-    raw = _scantk.check_perforation(_page(front, dpi, channel_order), _page(back, dpi, channel_order),
-                                    region, code, engine)
-    return PerforationResult(**raw)
+    f = _page(front, dpi, channel_order, 1, exif_orientation)
+    b = _page(back, dpi, channel_order, 1, exif_orientation)
+    raw = _scantk.check_perforation(f, b, _perforation_region(f, region, unit, bool(legacy_region)), code, engine)
+    notes = tuple(f.notes) + tuple(n for n in b.notes if n not in f.notes)
+    return PerforationResult(**raw, notes=notes)

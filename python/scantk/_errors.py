@@ -1,4 +1,4 @@
-"""The exception the scantk package raises for a library's failure code."""
+"""The exceptions the scantk package raises for a library's failure code."""
 
 
 class ScantkError(RuntimeError):
@@ -20,3 +20,13 @@ class ScantkError(RuntimeError):
     def __reduce__(self):
         # Picklable, so that errors cross process boundaries (Dask workers).
         return (ScantkError, (self.status, self.meaning, self.library))
+
+
+class NotFoundError(ScantkError):
+    """No symbol was found or read on the page (read_pdf417 with raise_if_missing=True).
+
+    status is the reader's code saying why (e.g. -30: no candidate region).
+    """
+
+    def __reduce__(self):
+        return (NotFoundError, (self.status, self.meaning, self.library))

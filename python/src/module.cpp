@@ -32,6 +32,7 @@ void translate_library_errors(std::exception_ptr failure) {
 
 PYBIND11_MODULE(_scantk, m) {
     m.doc() = "Compiled part of scantk; use the functions of the scantk package.";
+    m.attr("__version__") = SCANTK_VERSION;
     py::register_exception_translator(translate_library_errors);
 
     py::class_<Page>(m, "Page", "A page held as a packed DIB, ready for the libraries.")
@@ -39,14 +40,31 @@ PYBIND11_MODULE(_scantk, m) {
         .def_property_readonly("height", &Page::height, "Height in pixels.")
         .def_property_readonly("depth", &Page::depth, "Bits per pixel (1, 4, 8, 24 or 32).")
         .def_property_readonly("dpi", &Page::dpi, "Vertical resolution in dots per inch.")
+        .def_property_readonly(
+            "x_ppm", [](const Page& p) { return static_cast<int>(p.dib->biXPelsPerMeter); },
+            "Horizontal resolution in pixels per metre.")
+        .def_property_readonly(
+            "y_ppm", [](const Page& p) { return static_cast<int>(p.dib->biYPelsPerMeter); },
+            "Vertical resolution in pixels per metre.")
+        .def_readonly("notes", &Page::notes, "What loading did: resolution assumed, page turned upright, ...")
         .def("pixels", &page_pixels, "The page as an H x W (grey) or H x W x 3 (BGR) uint8 array.");
 
     m.def("page_from_array", &page_from_array, py::arg("pixels"), py::arg("dpi"), py::arg("rgb"),
-          "A page from an H x W or H x W x 3 uint8 array (BGR unless rgb); dpi 0 raises ValueError.");
-    m.def("page_from_file", &page_from_file, py::arg("path"), py::arg("dpi"),
-          "A page from an image file; the file's resolution, else dpi (0 = none: ValueError).");
-    m.def("page_from_bytes", &page_from_bytes, py::arg("data"), py::arg("dpi"),
-          "A page from the bytes of an image file; the file's resolution, else dpi.");
+          "A page from an H x W or H x W x 3 uint8 array (BGR unless rgb); dpi 0 = 300 dpi, with a note.");
+    m.def(
+        "page_from_file",
+        [](const std::string& path, int dpi, int page, bool upright) {
+            return page_from_file(path, FileRequest{dpi, page, upright});
+        },
+        py::arg("path"), py::arg("dpi"), py::arg("page"), py::arg("upright"),
+        "A page from an image file: dpi (0 = not given) overrides the file's resolution.");
+    m.def(
+        "page_from_bytes",
+        [](const py::bytes& data, int dpi, int page, bool upright) {
+            return page_from_bytes(data, FileRequest{dpi, page, upright});
+        },
+        py::arg("data"), py::arg("dpi"), py::arg("page"), py::arg("upright"),
+        "A page from the bytes of an image file: dpi (0 = not given) overrides the file's resolution.");
 
     m.def("read_pdf417", &read_pdf417, py::arg("page"), py::arg("strict"),
           "Decodes the PDF417 symbol: {'data', 'corrected', 'status'}; a failure raises "
@@ -55,7 +73,8 @@ PYBIND11_MODULE(_scantk, m) {
     py::enum_<BarcodeArea::Kind>(area, "Kind")
         .value("AUTOMATIC", BarcodeArea::Automatic)
         .value("WHOLE_PAGE", BarcodeArea::WholePage)
-        .value("GIVEN", BarcodeArea::Given);
+        .value("GIVEN", BarcodeArea::Given)
+        .value("PIXELS", BarcodeArea::Pixels);
     area.def(py::init<>())
         .def_readwrite("kind", &BarcodeArea::kind)
         .def_readwrite("region", &BarcodeArea::region)

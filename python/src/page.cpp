@@ -3,6 +3,7 @@
 #include "page.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 #include <string>
 
@@ -21,16 +22,46 @@ int checked_dpi(int dpi) {
     return dpi;
 }
 
-Page with_resolution(imageio::LoadedImage loaded, const std::string& what, int dpi) {
-    if (!loaded) throw py::value_error(what + ": " + loaded.error);
-    if (dpi == 0 && !loaded.resolution_recorded)
-        throw py::value_error(what + " records no resolution: give dpi=, e.g. dpi=300");
-    return Page{std::move(loaded.dib)};
+std::string assumed_note() {
+    return "no resolution recorded: read at " + std::to_string(kDefaultDpi) +
+           " dpi (give dpi= if the scan has another)";
 }
 
-imageio::LoadOptions load_options(int dpi) {
+void set_resolution(BITMAPINFOHEADER* dib, int dpi) {
+    dib->biXPelsPerMeter = dib->biYPelsPerMeter = common::pels_per_metre(dpi);
+}
+
+// The page of a loaded file, or the Python error for its failure: OSError
+// (with the subclass of its errno) when the path could not be opened or
+// read, ValueError when the bytes are no image read here.
+Page loaded_page(imageio::LoadedImage loaded, const std::string& what, const FileRequest& request, bool is_path) {
+    if (!loaded) {
+        if (is_path && loaded.status == imageio::LoadStatus::cannot_read && loaded.system_error != 0) {
+            errno = loaded.system_error;
+            PyErr_SetFromErrnoWithFilename(PyExc_OSError, what.c_str());
+            throw py::error_already_set();
+        }
+        throw py::value_error(what + ": " + loaded.error);
+    }
+    Page page{std::move(loaded.dib), {}};
+    if (request.dpi != 0) set_resolution(page.dib.get(), request.dpi);
+    else if (!loaded.resolution_recorded) page.notes.push_back(assumed_note());
+    if (loaded.orientation_applied)
+        page.notes.push_back("turned upright by its EXIF orientation " + std::to_string(loaded.orientation) +
+                             " (exif_orientation=False reads it as stored)");
+    if (loaded.pages > 1)
+        page.notes.push_back("page " + std::to_string(request.page) + " of " + std::to_string(loaded.pages) +
+                             " (page= reads another)");
+    return page;
+}
+
+imageio::LoadOptions load_options(const FileRequest& request) {
+    if (request.dpi != 0) checked_dpi(request.dpi);
+    if (request.page < 1) throw py::value_error("page counts from 1, not " + std::to_string(request.page));
     imageio::LoadOptions options;
-    options.fallback_dpi = dpi;  // 0 only when the caller gave none; the page is then refused above
+    options.fallback_dpi = kDefaultDpi;
+    options.page = request.page;
+    options.apply_orientation = request.upright;
     return options;
 }
 
@@ -41,8 +72,7 @@ int Page::dpi() const { return common::dots_per_inch(dib->biYPelsPerMeter); }
 Page page_from_array(const py::array& pixels, int dpi, bool rgb) {
     if (!py::isinstance<py::array_t<std::uint8_t>>(pixels))
         throw py::type_error("image arrays must be of dtype uint8, not " + std::string(py::str(pixels.dtype())));
-    if (dpi == 0) throw py::value_error("a numpy array records no resolution: give dpi=, e.g. dpi=300");
-    checked_dpi(dpi);
+    if (dpi != 0) checked_dpi(dpi);
     const int ndim = static_cast<int>(pixels.ndim());
     const int channels = ndim == 2 ? 1 : ndim == 3 ? static_cast<int>(pixels.shape(2)) : 0;
     if (channels != 1 && channels != 3 && channels != 4)
@@ -52,7 +82,7 @@ Page page_from_array(const py::array& pixels, int dpi, bool rgb) {
     const int height = static_cast<int>(pixels.shape(0));
     const int width = static_cast<int>(pixels.shape(1));
     const auto contiguous = py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>::ensure(pixels);
-    const int ppm = common::pels_per_metre(dpi);
+    const int ppm = common::pels_per_metre(dpi != 0 ? dpi : kDefaultDpi);
     const int depth = channels == 1 ? 8 : 24;
     imageio::DibPtr dib(common::new_dib(width, height, depth, ppm, ppm));
     if (!dib) throw std::bad_alloc();
@@ -73,29 +103,30 @@ Page page_from_array(const py::array& pixels, int dpi, bool rgb) {
             out[2] = rgb ? in[0] : in[2];
         }
     }
-    return Page{std::move(dib)};
+    Page page{std::move(dib), {}};
+    if (dpi == 0) page.notes.push_back(assumed_note());
+    return page;
 }
 
-Page page_from_file(const std::string& path, int dpi) {
-    if (dpi != 0) checked_dpi(dpi);
+Page page_from_file(const std::string& path, const FileRequest& request) {
+    const imageio::LoadOptions options = load_options(request);
     imageio::LoadedImage loaded;
     {
         py::gil_scoped_release unlocked;
-        loaded = imageio::load_image(path, load_options(dpi));
+        loaded = imageio::load_image(path, options);
     }
-    return with_resolution(std::move(loaded), path, dpi);
+    return loaded_page(std::move(loaded), path, request, true);
 }
 
-Page page_from_bytes(const py::bytes& data, int dpi) {
-    if (dpi != 0) checked_dpi(dpi);
+Page page_from_bytes(const py::bytes& data, const FileRequest& request) {
+    const imageio::LoadOptions options = load_options(request);
     const std::string_view bytes = py::cast<std::string_view>(data);
     imageio::LoadedImage loaded;
     {
         py::gil_scoped_release unlocked;
-        loaded = imageio::load_image_memory(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
-                                            load_options(dpi));
+        loaded = imageio::load_image_memory(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), options);
     }
-    return with_resolution(std::move(loaded), "the image bytes", dpi);
+    return loaded_page(std::move(loaded), "the image bytes", request, false);
 }
 
 py::array_t<std::uint8_t> page_pixels(const Page& page) {

@@ -2,6 +2,7 @@
 #include "readers.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include <pybind11/stl.h>
@@ -126,56 +127,137 @@ py::dict read_pdf417(const Page& page, bool strict) {
     return out;
 }
 
+namespace {
+
+// A rectangle of the page (bottom-up rows, clipped to it) as a page of its
+// own; 1- and 4-bit pages are made 8-bit grey first. Null when nothing of
+// it lies on the page.
+imageio::DibPtr cut_out(const BITMAPINFOHEADER* page, const BarRegion& r) {
+    const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
+    const int x1 = std::min(page->biWidth, r.x + r.width), y1 = std::min(page->biHeight, r.y + r.height);
+    if (x1 <= x0 || y1 <= y0) return nullptr;
+    imageio::DibPtr grey;
+    if (page->biBitCount < 8) {
+        grey.reset(common::convert_to_grey8(page));
+        if (!grey) throw std::bad_alloc();
+        page = grey.get();
+    }
+    const int depth = page->biBitCount;
+    imageio::DibPtr cut(common::new_dib(x1 - x0, y1 - y0, depth, page->biXPelsPerMeter, page->biYPelsPerMeter));
+    if (!cut) throw std::bad_alloc();
+    const auto in_stride = static_cast<std::size_t>(common::row_stride(depth, page->biWidth));
+    const auto out_stride = static_cast<std::size_t>(common::row_stride(depth, x1 - x0));
+    const auto pixel = static_cast<std::size_t>(depth / 8);
+    for (int y = 0; y < y1 - y0; ++y)
+        std::memcpy(common::pixel_rows(cut.get()) + static_cast<std::size_t>(y) * out_stride,
+                    common::pixel_rows(page) + static_cast<std::size_t>(y0 + y) * in_stride +
+                        static_cast<std::size_t>(x0) * pixel,
+                    static_cast<std::size_t>(x1 - x0) * pixel);
+    return cut;
+}
+
+struct Found {
+    std::string text;
+    int type;
+    BarRegion region;  // in the read page's pixels, bottom-up
+    int direction;
+};
+
+struct Reading {
+    std::vector<Found> found;
+    int failure = 0;  // a refusal or failure of the library; ends the reading
+};
+
+const int kPageGeometry[4] = {-1, -1, -1, -1};
+
+// One library call; the regions read are offset by (dx, dy) when `dib` is
+// a cut-out. Returns whether it read something.
+bool decode_call(BITMAPINFOHEADER* dib, bool inches, const int (&g)[4], int type, bool strict, int dx, int dy,
+                 Reading& out) {
+    std::vector<char> codeline(kCodelineBytes);
+    BarRegion* regions = nullptr;
+    int direction = 0;
+    const auto decode = strict ? STP_DecodeImageExStrict : STP_DecodeImageEx;
+    const int result = decode(dib, inches ? 1 : 0, g[0], g[1], g[2], g[3], type, kCodelineBytes, codeline.data(),
+                              &regions, &direction);
+    if (result != STP_OK && result != STP_NOTHING_DECODED) out.failure = result;
+    const char* text = codeline.data();
+    for (const BarRegion* r = regions; result == STP_OK && r != nullptr && r->width != 0 && r->height != 0; ++r) {
+        const std::string_view t(text);
+        out.found.push_back(
+            {std::string(t), type, {r->x + dx, r->y + dy, r->width, r->height}, r == regions ? direction : 0});
+        text += t.size() + 1;
+    }
+    if (regions != nullptr) STP_FreeRegion(regions);
+    return result == STP_OK;
+}
+
+// The reading of a page, as the scantk tool reads one: a rectangle is cut
+// out and read with every symbology; without a region, several
+// symbologies share one location of the page, each located region read
+// with the first symbology that reads it; otherwise each symbology reads
+// the page (or the library's region) in turn.
+Reading read_page(BITMAPINFOHEADER* dib, const std::vector<int>& types, const BarcodeArea& area,
+                  const BarRegion& pixels, bool strict) {
+    Reading out;
+    if (area.kind == BarcodeArea::Pixels) {
+        imageio::DibPtr cut = cut_out(dib, pixels);
+        if (!cut) {
+            out.failure = STP_REFUSED;
+            return out;
+        }
+        for (int type : types)
+            if (out.failure == 0) decode_call(cut.get(), false, kPageGeometry, type, strict, pixels.x, pixels.y, out);
+        return out;
+    }
+    if (area.kind == BarcodeArea::Automatic && types.size() > 1) {
+        BarRegion* regions = STP_LocalizeRegionEx(dib, -1);
+        if (regions == nullptr) {
+            out.failure = STP_REFUSED;
+            return out;
+        }
+        std::vector<BarRegion> located;
+        for (const BarRegion* r = regions; r->width != 0 && r->height != 0; ++r) located.push_back(*r);
+        STP_FreeRegion(regions);
+        for (const BarRegion& r : located) {
+            imageio::DibPtr cut = cut_out(dib, r);
+            if (!cut) continue;
+            for (int type : types)
+                if (out.failure != 0 || decode_call(cut.get(), false, kPageGeometry, type, strict, r.x, r.y, out))
+                    break;
+        }
+        return out;
+    }
+    int g[4] = {0, 0, 0, 0};
+    if (area.kind == BarcodeArea::WholePage) std::copy(kPageGeometry, kPageGeometry + 4, g);
+    if (area.kind == BarcodeArea::Given) std::copy(area.region.begin(), area.region.end(), g);
+    for (int type : types)
+        if (out.failure == 0) decode_call(dib, area.inches, g, type, strict, 0, 0, out);
+    return out;
+}
+
+}  // namespace
+
 py::list read_barcodes(const Page& page, const std::vector<int>& types, const BarcodeArea& area, bool strict) {
     const Resampled supported = barcode_resolution(page.dib.get());
     BITMAPINFOHEADER* dib = supported.dib ? supported.dib.get() : page.dib.get();
-    const int page_height = dib->biHeight;
-    int geometry[4] = {0, 0, 0, 0};
-    if (area.kind == BarcodeArea::WholePage) std::fill(geometry, geometry + 4, -1);
-    if (area.kind == BarcodeArea::Given) std::copy(area.region.begin(), area.region.end(), geometry);
-
-    struct Found {
-        std::string text;
-        int type;
-        BarRegion region;
-        int direction;
-    };
-    std::vector<Found> found;
-    int failure = 0;
+    const Frame frame{page.width(), page.height(), dib};
+    const BarRegion pixels = area.kind == BarcodeArea::Pixels ? page_rect(frame, area.region) : BarRegion{};
+    Reading reading;
     {
         py::gil_scoped_release unlocked;
-        std::vector<char> codeline(kCodelineBytes);
-        const auto decode = strict ? STP_DecodeImageExStrict : STP_DecodeImageEx;
-        for (int type : types) {
-            BarRegion* regions = nullptr;
-            int direction = 0;
-            const int result = decode(dib, area.inches ? 1 : 0, geometry[0], geometry[1], geometry[2], geometry[3],
-                                      type, kCodelineBytes, codeline.data(), &regions, &direction);
-            if (result != STP_OK && result != STP_NOTHING_DECODED) {
-                failure = result;
-                break;
-            }
-            const char* text = codeline.data();
-            for (const BarRegion* r = regions; result == STP_OK && r != nullptr && r->width != 0 && r->height != 0;
-                 ++r) {
-                const std::string_view t(text);
-                found.push_back({std::string(t), type, *r, r == regions ? direction : 0});
-                text += t.size() + 1;
-            }
-            if (regions != nullptr) STP_FreeRegion(regions);
-        }
+        reading = read_page(dib, types, area, pixels, strict);
     }
-    if (failure != 0) throw LibraryError("stripelon", failure, status_text::stripelon_meaning(failure));
+    if (reading.failure != 0)
+        throw LibraryError("stripelon", reading.failure, status_text::stripelon_meaning(reading.failure));
 
     py::list out;
-    for (const Found& f : found) {
-        // Back to the caller's page: its pixels, y counted from the top.
-        const BarRegion r = supported.dib ? supported.to_original(f.region) : f.region;
-        const int height = supported.dib ? page.height() : page_height;
+    for (const Found& f : reading.found) {
+        const std::array<int, 4> r = shown_rect(frame, f.region);
         py::dict d;
         d["text"] = py::bytes(f.text).attr("decode")("latin-1");
         d["type"] = type_name(f.type);
-        d["region"] = py::make_tuple(r.x, height - (r.y + r.height), r.width, r.height);
+        d["region"] = py::make_tuple(r[0], r[1], r[2], r[3]);
         d["direction"] = f.direction != 0 ? py::object(py::int_(f.direction)) : py::object(py::none());
         d["resampled_from"] = supported.dib ? py::object(py::int_(page.dpi())) : py::object(py::none());
         d["resampled_to"] = supported.dib ? py::object(py::int_(supported.dpi)) : py::object(py::none());

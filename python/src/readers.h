@@ -18,18 +18,22 @@ namespace scantk_py {
 pybind11::dict read_pdf417(const Page& page, bool strict);
 
 // Where read_barcodes looks: the regions the library finds, the whole
-// page, or a region in the library's units (millimetres or inches).
+// page, a rectangle of the page's pixels, or a region in the library's
+// own units (millimetres or inches, its corner and margin).
 struct BarcodeArea {
-    enum Kind { Automatic, WholePage, Given } kind = Automatic;
-    std::array<int, 4> region{};  // x from the right edge, y from the bottom, width, height
-    bool inches = false;
+    enum Kind { Automatic, WholePage, Given, Pixels } kind = Automatic;
+    // Given: x from the right edge, y from the bottom, width, height.
+    // Pixels: x from the left edge, y from the top row, width, height.
+    std::array<int, 4> region{};
+    bool inches = false;  // Given in inches rather than millimetres
 };
 
 // One dict per barcode read, for every symbology in `types` (Stripelon
 // codes) in turn: {"text", "type", "region": (x, y, w, h) in the caller's
 // pixels with y from the top, "direction": 1, 2 or None,
 // "resampled_from": dpi or None}. `strict` reads without the library's
-// second chance.
+// second chance. A Pixels rectangle is cut out (clipped to the page) and
+// read as a page of its own, as the scantk tool reads one.
 pybind11::list read_barcodes(const Page& page, const std::vector<int>& types, const BarcodeArea& area, bool strict);
 
 // The 1-bit page of Tonalis as an H x W uint8 array, 255 white, 0 black.

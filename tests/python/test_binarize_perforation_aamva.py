@@ -27,10 +27,17 @@ def test_binarize_of_a_colour_array_takes_its_grey():
     assert out[40, 60] == 0 and out[5, 5] == 255
 
 
+# The sample card's field, 300 dpi front of 1082 x 709 pixels: 12 mm from
+# the left, 16.51 mm above the bottom, 22.5 x 5.5 mm; in pixels from the
+# top-left that is x 142, y 709 - 260 = 449 (bottom edge 16.51 + 5.5 mm
+# above the bottom is row 449), 266 x 65.
+_SAMPLE_FIELD_PX = (142, 449, 266, 65)
+
+
 @pytest.mark.parametrize("method, expected_method", [(None, 0), (1, 1), ("chars_matching", 2)])
 def test_sample_card_perforation_is_authentic(samples, ocr_module, method, expected_method):
     result = scantk.check_perforation(samples / "perforation_front.png", samples / "perforation_back.png",
-                                      (12, 16.51, 22.5, 5.5), method=method, ocr_module=ocr_module)
+                                      _SAMPLE_FIELD_PX, method=method, ocr_module=ocr_module)
     assert result.front_text == ["IDX7042"] and result.back_text == ["IDX7042"]
     assert result.texts == ("IDX7042", "IDX7042")
     assert result.authentic and result.score == 1.0
@@ -38,9 +45,23 @@ def test_sample_card_perforation_is_authentic(samples, ocr_module, method, expec
     assert result.document_status == 0
 
 
+def test_perforation_region_forms_agree(samples, ocr_module):
+    front, back = samples / "perforation_front.png", samples / "perforation_back.png"
+    px = scantk.check_perforation(front, back, _SAMPLE_FIELD_PX, ocr_module=ocr_module)
+    forms = [
+        ((12, 16.51, 22.5, 5.5), {"legacy_region": True}),
+        ((142 * 25.4 / 300, 449 * 25.4 / 300, 266 * 25.4 / 300, 65 * 25.4 / 300), {"unit": "mm"}),
+    ]
+    for region, kwargs in forms:
+        assert scantk.check_perforation(front, back, region, ocr_module=ocr_module, **kwargs) == px, kwargs
+    with pytest.warns(DeprecationWarning, match="region_mm"):
+        assert scantk.check_perforation(front, back, region_mm=(12, 16.51, 22.5, 5.5), ocr_module=ocr_module) == px
+
+
 def test_generated_cards_genuine_and_forged(card_pages, ocr_module):
     for card in card_pages:
-        result = scantk.check_perforation(card["front"], card["back"], card["region_mm"], ocr_module=ocr_module)
+        result = scantk.check_perforation(card["front"], card["back"], card["region_mm"], legacy_region=True,
+                                          ocr_module=ocr_module)
         assert result.authentic == card["authentic"], card["file"]
         if card["authentic"]:
             assert result.texts == (card["text"], card["text"])
@@ -50,25 +71,26 @@ def test_generated_cards_genuine_and_forged(card_pages, ocr_module):
         # The same pair as arrays of the page's resolution.
         with Image.open(card["front"]) as f, Image.open(card["back"]) as b:
             again = scantk.check_perforation(np.asarray(f), np.asarray(b), card["region_mm"], dpi=card["dpi"],
-                                             ocr_module=ocr_module)
+                                             legacy_region=True, ocr_module=ocr_module)
         assert again == result
 
 
 def test_perforation_errors(samples, ocr_module):
     front, back = samples / "perforation_front.png", samples / "perforation_back.png"
-    with pytest.raises(scantk.ScantkError) as error:
-        scantk.check_perforation(front, back, (12, 16.51, 0, 5), ocr_module=ocr_module)
+    with pytest.raises(scantk.ScantkError) as error:  # less than a pixel wide
+        scantk.check_perforation(front, back, (12, 16.51, 0.01, 5), legacy_region=True, ocr_module=ocr_module)
     assert error.value.status == -3 and error.value.library == "sievra"
     with pytest.raises(scantk.ScantkError) as error:
-        scantk.check_perforation(front, back, (12, 16.51, 22.5, 5.5), method=7, ocr_module=ocr_module)
+        scantk.check_perforation(front, back, _SAMPLE_FIELD_PX, method=7, ocr_module=ocr_module)
     assert error.value.status == -13
     with pytest.raises(ValueError, match="OCR engine"):
-        scantk.check_perforation(front, back, (12, 16.51, 22.5, 5.5), ocr_module="/no/such/engine.so")
-    with pytest.raises(ValueError):
-        scantk.check_perforation(front, back, (12, 16.51), ocr_module=ocr_module)
+        scantk.check_perforation(front, back, _SAMPLE_FIELD_PX, ocr_module="/no/such/engine.so")
+    for region in [(12, 16.51), (12, 16.51, 22.5, 5.5), (142, 449, 0, 65)]:  # pixels are whole numbers
+        with pytest.raises(ValueError):
+            scantk.check_perforation(front, back, region, ocr_module=ocr_module)
     small = np.full((100, 100), 255, np.uint8)
     with pytest.raises(scantk.ScantkError) as error:  # 150 dpi: not a scanner resolution of the reader
-        scantk.check_perforation(small, small, (1, 1, 5, 5), dpi=150, ocr_module=ocr_module)
+        scantk.check_perforation(small, small, (10, 10, 50, 50), dpi=150, ocr_module=ocr_module)
     assert error.value.status == -2
 
 

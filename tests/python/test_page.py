@@ -1,4 +1,4 @@
-"""Page.pixels(): a page of each depth read back as 8-bit grey or BGR."""
+"""Pages: a page of each depth read back as 8-bit grey or BGR; the resolution a page is read at."""
 
 import struct
 
@@ -42,6 +42,22 @@ def test_pixels_are_the_page_on_the_full_grey_scale(depth):
         values = rng.integers(0, 256, size=(h, w, depth // 8))
         bgr = values[:, :, :3]
         expected = bgr if depth == 24 else bgr.sum(axis=2) // 3  # 32 bits read as their grey
-    page = _scantk.page_from_bytes(_bmp(values, depth), 0)
+    page = _scantk.page_from_bytes(_bmp(values, depth), 0, 1, True)
     assert page.depth == depth
     assert np.array_equal(page.pixels(), expected.astype(np.uint8))
+
+
+def test_dpi_overrides_the_recorded_resolution_and_a_missing_one_is_300_with_a_note():
+    recorded = _bmp(np.zeros((4, 4)), 8)  # records 11811 px/m (300 dpi)
+    assert _scantk.page_from_bytes(recorded, 0, 1, True).dpi == 300
+    assert _scantk.page_from_bytes(recorded, 0, 1, True).notes == []
+    overridden = _scantk.page_from_bytes(recorded, 72, 1, True)
+    assert overridden.dpi == 72 and overridden.x_ppm == overridden.y_ppm == 2835
+    assert overridden.notes == []
+    unrecorded = bytearray(recorded)
+    unrecorded[38:46] = bytes(8)  # no pixels per metre
+    for page in (_scantk.page_from_bytes(bytes(unrecorded), 0, 1, True),
+                 _scantk.page_from_array(np.zeros((4, 4), np.uint8), 0, False)):
+        assert page.dpi == 300
+        assert page.notes == ["no resolution recorded: read at 300 dpi (give dpi= if the scan has another)"]
+    assert _scantk.page_from_bytes(bytes(unrecorded), 150, 1, True).dpi == 150

@@ -55,27 +55,40 @@ def test_strict_reading_gives_the_same_bytes_on_clean_pages(licence_pages):
     assert scantk.read_pdf417(path, strict=True).data == data
 
 
-def test_a_page_without_symbol_raises_with_status_and_meaning():
+def test_a_page_without_symbol_gives_none_or_on_request_the_reason():
     blank = np.full((600, 900), 255, np.uint8)
-    with pytest.raises(scantk.ScantkError) as error:
-        scantk.read_pdf417(blank, dpi=300)
+    assert scantk.read_pdf417(blank, dpi=300) is None
+    with pytest.raises(scantk.NotFoundError) as error:
+        scantk.read_pdf417(blank, dpi=300, raise_if_missing=True)
+    assert isinstance(error.value, scantk.ScantkError)
     assert error.value.status == -30
     assert error.value.library == "lattix"
     assert "no PDF417 symbol" in error.value.meaning
     assert "-30" in str(error.value)
 
 
-def test_resolution_comes_from_the_file_else_dpi_else_an_error(licence_pages):
-    path, data = licence_pages[0]
+def test_resolution_is_dpi_else_the_files_else_300_with_a_note(licence_pages):
+    path, data = licence_pages[0]  # a 200 dpi page
     with Image.open(path) as image:
+        image.load()
         buffer = io.BytesIO()
         image.save(buffer, format="PNG")  # Pillow writes no pHYs without dpi=
-    png = buffer.getvalue()
-    with pytest.raises(ValueError, match="dpi"):
-        scantk.read_pdf417(png)
-    with pytest.raises(ValueError, match="dpi"):
-        scantk.read_pdf417(np.zeros((10, 10), np.uint8))
-    assert scantk.read_pdf417(png, dpi=200).data == data
+        unrecorded = buffer.getvalue()
+        buffer = io.BytesIO()
+        image.save(buffer, format="PNG", dpi=(72, 72))  # a scan that says the wrong resolution
+        mislabelled = buffer.getvalue()
+        grey = np.asarray(image.convert("L"))
+        pil_mislabelled = Image.open(io.BytesIO(mislabelled))
+        pil_mislabelled.load()
+    note = "no resolution recorded: read at 300 dpi (give dpi= if the scan has another)"
+    for image in (unrecorded, grey):
+        result = scantk.read_pdf417(image)
+        assert result is not None and result.data == data
+        assert result.notes == (note,)
+    for image in (unrecorded, mislabelled, grey, pil_mislabelled):
+        result = scantk.read_pdf417(image, dpi=200)
+        assert result.data == data and result.notes == ()
+    assert scantk.read_pdf417(path).notes == ()
 
 
 @pytest.mark.parametrize(
@@ -87,7 +100,9 @@ def test_resolution_comes_from_the_file_else_dpi_else_an_error(licence_pages):
         (np.zeros((50, 50), np.uint8), {"dpi": -5}, ValueError),
         (np.zeros((50, 50), np.uint8), {"dpi": 300, "channel_order": "xyz"}, ValueError),
         (12345, {}, TypeError),
-        ("/no/such/page.png", {}, ValueError),
+        ("/no/such/page.png", {}, FileNotFoundError),
+        ("/", {}, IsADirectoryError),
+        (np.zeros((50, 50), np.uint8), {"page": 2}, ValueError),
         (b"not an image at all", {"dpi": 300}, ValueError),
         (b"", {"dpi": 300}, ValueError),
     ],
