@@ -37,8 +37,15 @@ int fewest_edges(int barcode_type) {
         default: return 25;
     }
 }
-// Levels by which bars must differ from their paper.
+// Levels by which bars must differ from their paper, and the share of the
+// line's largest contrast below which grey is taken as paper, for the
+// threshold over a tenth of the line (paper texture beside black bars is
+// not a bar, one 20 levels darker than its paper is) and over a few
+// elements (bars under a highlight keep a fifth of their contrast).
 constexpr float kMinContrast = 12.0f;
+constexpr float kContrastShare = 0.25f;
+constexpr float kLocalContrastShare = 0.08f;
+constexpr int kSmallestWindow = 8;
 // Angles in degrees, the most common first, and line heights as shares of
 // the area's extent across the lines (coarse to fine).
 constexpr float kAngles[] = {0, 90, 45, 135, 15, 165, 30, 150, 60, 120, 75, 105};
@@ -65,6 +72,18 @@ void reverse_edges(const LineEdges& in, LineEdges& out) {
     std::size_t n = in.edges.size();
     if (n % 2 == 1) --n;  // a bar without its end
     for (std::size_t k = n; k-- > 0;) out.edges.push_back(in.length - 1 - in.edges[k]);
+}
+
+// The window for the local threshold: four times the median element of the
+// line as first read, or 0 when that leaves the window as it was.
+int local_window(const LineEdges& line, int window) {
+    const std::vector<std::int32_t>& e = line.edges;
+    if (e.size() < 8) return 0;
+    std::vector<std::int32_t> w;
+    for (std::size_t k = 0; k + 1 < e.size(); ++k) w.push_back(e[k + 1] - e[k]);
+    std::nth_element(w.begin(), w.begin() + static_cast<long>(w.size() / 2), w.end());
+    const int local = std::max(kSmallestWindow, 4 * w[w.size() / 2] / kLineSubpixels);
+    return local * 2 < window ? local : 0;
 }
 
 // Each sample raised by how much it stands above its neighbours' mean (and
@@ -195,10 +214,24 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
             sample_line(page, line.x0, line.y0, line.x1, line.y1, profile);
             const int window = std::clamp(static_cast<int>(profile.size()) / 10, 24, 512);
             // As sampled, then sharpened: blur leaves thin spaces between bars
-            // (and thin bars between spaces) short of the threshold.
+            // (and thin bars between spaces) short of the threshold. Then with
+            // a threshold taken over a few elements only, and contrast well
+            // below the line's own: a highlight or shadow across a few
+            // characters leaves their bars far from the rest of the line's
+            // grey.
             sharpen(profile, sharpened);
-            for (int form = 0; form < 2; ++form) {
-                line_edges(form == 0 ? profile : sharpened, kMinContrast, window, forward);
+            int narrow_window = 0;
+            for (int form = 0; form < 4; ++form) {
+                if (form == 2) {
+                    narrow_window = local_window(forward, window);
+                    if (narrow_window == 0) continue;
+                }
+                if (form == 3)
+                    line_edges_by_steps(profile, kMinContrast, narrow_window > 0 ? narrow_window : window, forward);
+                else
+                    line_edges(form == 1 ? sharpened : profile, kMinContrast,
+                               form == 2 ? kLocalContrastShare : kContrastShare, form == 2 ? narrow_window : window,
+                               forward);
                 if (forward.edges.size() < 20) continue;
                 reverse_edges(forward, backward);
                 for (int pass = 0; pass < 2; ++pass) {

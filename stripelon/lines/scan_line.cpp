@@ -11,10 +11,14 @@ namespace {
 // change between light and dark, so noise on the paper or inside a wide
 // bar makes no edges.
 constexpr float kHysteresis = 0.08f;
-// Of the line's strongest local contrast, the share below which the grey
-// is taken as paper: a bar 20 levels darker than its paper still counts,
-// paper texture beside black bars does not.
-constexpr float kContrastShare = 0.25f;
+
+// Edges by their steps: a step at least this share of the largest step
+// nearby (so the ripple on a bar or on the paper beside strong edges makes
+// none), of the line's largest step (paper far from the symbol), and of
+// the smallest contrast read.
+constexpr float kLocalShare = 0.2f;
+constexpr float kLineShare = 0.05f;
+constexpr float kStepShare = 0.3f;
 
 // Sliding minimum and maximum over [i - half, i + half].
 void envelopes(const std::vector<float>& v, int half, std::vector<float>& low, std::vector<float>& high) {
@@ -64,7 +68,7 @@ void sample_line(const common::GreyView& page, float x0, float y0, float x1, flo
     }
 }
 
-void line_edges(const std::vector<float>& v, float min_contrast, int window, LineEdges& out) {
+void line_edges(const std::vector<float>& v, float min_contrast, float contrast_share, int window, LineEdges& out) {
     out.edges.clear();
     const int n = static_cast<int>(v.size());
     out.length = n * kLineSubpixels;
@@ -74,7 +78,7 @@ void line_edges(const std::vector<float>& v, float min_contrast, int window, Lin
     float strongest = 0.0f;
     for (int i = 0; i < n; ++i)
         strongest = std::max(strongest, high[static_cast<std::size_t>(i)] - low[static_cast<std::size_t>(i)]);
-    const float floor = std::max(min_contrast, kContrastShare * strongest);
+    const float floor = std::max(min_contrast, contrast_share * strongest);
     bool dark = false;
     bool seen_light = false;
     const auto push = [&](std::int32_t e) {
@@ -108,6 +112,67 @@ void line_edges(const std::vector<float>& v, float min_contrast, int window, Lin
         } else if (!dark && a > t) {
             seen_light = true;
         }
+    }
+    // A bar that runs into the line's end has no end edge.
+}
+
+void line_edges_by_steps(const std::vector<float>& v, float min_contrast, int window, LineEdges& out) {
+    out.edges.clear();
+    const int n = static_cast<int>(v.size());
+    out.length = n * kLineSubpixels;
+    if (n < 4) return;
+    // Steps between neighbouring samples; an edge lies where the step is
+    // largest, which blur moves far less than it moves a threshold
+    // crossing of a thin bar or space.
+    std::vector<float> step(static_cast<std::size_t>(n - 1));
+    std::vector<float> size(static_cast<std::size_t>(n - 1));
+    for (int i = 0; i + 1 < n; ++i) {
+        step[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i + 1)] - v[static_cast<std::size_t>(i)];
+        size[static_cast<std::size_t>(i)] = std::fabs(step[static_cast<std::size_t>(i)]);
+    }
+    std::vector<float> low, high;
+    envelopes(size, std::max(1, window / 2), low, high);
+    float strongest = 0.0f;
+    for (float h : high) strongest = std::max(strongest, h);
+    const float line_floor = std::max(min_contrast * kStepShare, kLineShare * strongest);
+    // Each edge: position in sub-pixels, sign (-1 light to dark), strength.
+    struct Edge {
+        std::int32_t at;
+        int sign;
+        float strength;
+    };
+    std::vector<Edge> found;
+    for (int i = 1; i + 2 < n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        // Peaks of one sense: a fall next to a rise is no competitor.
+        const float sense = step[k] < 0 ? -1.0f : 1.0f;
+        const float a = sense * step[k - 1], b = size[k], c = sense * step[k + 1];
+        if (!(b >= a && b > c)) continue;
+        if (b < std::max(line_floor, kLocalShare * high[k])) continue;
+        // The peak between the samples, from the parabola through the step
+        // and its neighbours of the same sense.
+        const float pa = std::max(a, 0.0f), pc = std::max(c, 0.0f);
+        const float curve = pa - 2.0f * b + pc;
+        const float offset = curve < 0.0f ? std::clamp(0.5f * (pa - pc) / curve, -0.5f, 0.5f) : 0.0f;
+        const float at = static_cast<float>(i) + 0.5f - offset;
+        found.push_back({static_cast<std::int32_t>(std::lround(at * kLineSubpixels)), step[k] < 0 ? -1 : 1, b});
+    }
+    // Alternate: of two edges of one sense in a row, the stronger stands.
+    std::vector<Edge> kept;
+    for (const Edge& e : found) {
+        if (kept.empty()) {
+            if (e.sign < 0) kept.push_back(e);
+            continue;
+        }
+        if (e.sign == kept.back().sign) {
+            if (e.strength > kept.back().strength) kept.back() = e;
+            continue;
+        }
+        kept.push_back(e);
+    }
+    for (const Edge& e : kept) {
+        const std::int32_t at = out.edges.empty() ? e.at : std::max(e.at, out.edges.back() + 1);
+        out.edges.push_back(at);
     }
     // A bar that runs into the line's end has no end edge.
 }

@@ -33,9 +33,17 @@ struct LineEdges {
 };
 
 // The edges of a sampled line. Grey that varies by less than
-// `min_contrast` levels over a neighbourhood is taken as paper; `window`
+// `min_contrast` levels, or by less than `contrast_share` of the line's
+// largest variation, over a neighbourhood is taken as paper; `window`
 // (samples) is the neighbourhood over which the darkest and lightest grey
 // are taken.
-void line_edges(const std::vector<float>& profile, float min_contrast, int window, LineEdges& out);
+void line_edges(const std::vector<float>& profile, float min_contrast, float contrast_share, int window,
+                LineEdges& out);
+
+// The edges of a sampled line where the grey changes fastest, each step
+// against the largest within `window` samples: bars of any contrast next
+// to bars of any other (a highlight across part of a label), though blur
+// moves the edges of thin elements together.
+void line_edges_by_steps(const std::vector<float>& profile, float min_contrast, int window, LineEdges& out);
 
 }  // namespace stripelon

@@ -1,12 +1,13 @@
 // The default entries find and read what the located regions miss, along
 // scan lines across the page: tight crops with little quiet zone, bars
-// only 20 grey levels darker than the paper, labels turned a quarter or
-// any angle, modules of about one pixel at 100 dpi; and, as the strict
+// only 20 grey levels darker than the paper, bars washed out by a
+// highlight, labels turned a quarter or any angle, modules of about one pixel at 100 dpi; and, as the strict
 // entry does, modules of 12 pixels and ITF-14 inside its bearer box.
 // Where the strict entry reads, the default returns the same text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -56,6 +57,17 @@ void bearer_box(GreyPage& p, int symbol_cols, double module, int bar_height) {
             if (x < cx - half_w || x >= cx + half_w || y < cy - half_h || y >= cy + half_h) p.at(x, y) = 20;
 }
 
+// A specular stripe across the label: grey pulled most of the way to
+// white over a band some pixels wide.
+void highlight(GreyPage& p, double centre_x, double half_width) {
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const double d = (x - centre_x) / half_width;
+            const double g = p.at(x, y);
+            p.at(x, y) = static_cast<std::uint8_t>(g + (250 - g) * 0.85 * std::exp(-d * d));
+        }
+}
+
 std::string read(const GreyPage& page, Linear type, bool strict) {
     auto dib = fixtures::to_dib(page, 8);
     char codeline[256];
@@ -93,6 +105,16 @@ TEST(LineReading, ReadsWhatTheRegionsMiss) {
              GreyPage p = label(Linear::Itf, "12345678", 3, 700, 700, 300);
              fixtures::Degradation d;
              d.rotate_deg = 37;
+             fixtures::degrade(p, d);
+             return p;
+         }},
+        {"Code 128 under a specular stripe", Linear::Code128, "GLOSSY-7", false,
+         [] {
+             GreyPage p = label(Linear::Code128, "GLOSSY-7", 4, 1000, 400, 300);
+             highlight(p, 520, 14);
+             fixtures::Degradation d;
+             d.blur_sigma = 0.8;
+             d.noise_sigma = 2;
              fixtures::degrade(p, d);
              return p;
          }},
