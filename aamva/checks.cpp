@@ -117,10 +117,16 @@ void check_fields(const Header& header, const Fields& f, const Date& today, std:
     const Issuer* issuer = find_issuer(header.issuer);
     if (issuer == nullptr) return;
     // The State Department issues to holders living anywhere.
-    if (f.jurisdiction && *f.jurisdiction != issuer->jurisdiction && std::string_view(issuer->jurisdiction) != "DS")
+    const bool anywhere = std::string_view(issuer->jurisdiction) == "DS";
+    if (f.jurisdiction && *f.jurisdiction != issuer->jurisdiction && !anywhere)
         findings.push_back(finding(FindingKind::JurisdictionMismatch, "DAJ",
                                    "the address is in " + *f.jurisdiction + " but issuer number " + header.issuer +
                                        " is that of " + issuer->name + " (" + issuer->jurisdiction + ")"));
+    // The country is the issuer's unless the card's country element says otherwise.
+    if (f.country && *f.country != issuer->country && !anywhere)
+        findings.push_back(finding(FindingKind::JurisdictionMismatch, "DCG",
+                                   "the country element says " + *f.country + " but issuer number " + header.issuer +
+                                       " is that of " + issuer->name + " (" + issuer->country + ")"));
     if (f.licence_number) check_number(*issuer, *f.licence_number, findings);
 }
 

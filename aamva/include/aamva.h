@@ -82,7 +82,7 @@ enum class FindingKind {
     BirthAfterIssue,       // error: the holder was born after the document was issued
     IssueAfterExpiry,      // error: the document was issued after it expired
     ImplausibleAge,        // error: the holder is not yet born, or older than 120 years
-    JurisdictionMismatch,  // warning: the address's jurisdiction is not the issuer's
+    JurisdictionMismatch,  // warning: the address's jurisdiction, or the country element, is not the issuer's
     IdNumberFormat,        // warning: the ID number does not follow the issuer's published format
 };
 

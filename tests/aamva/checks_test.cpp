@@ -64,6 +64,12 @@ TEST(Checks, EachFaultIsOneFindingWithItsSeverity) {
          {2026, 1, 1},
          FindingKind::JurisdictionMismatch,
          Severity::Warning},
+        {"country not the issuer's",
+         "636000",
+         {"DCGCAN", "DBB19840229", "DBA20300731", "DBD20220731"},
+         {2026, 1, 1},
+         FindingKind::JurisdictionMismatch,
+         Severity::Warning},
         {"Californian number",
          "636014",
          {"DAJCA", "DAQ12345678"},
@@ -118,7 +124,8 @@ TEST(Checks, ValidOnlyWithoutErrorsAndNumbersInTheirFormatPass) {
         const aamva::Issuer* found = aamva::find_issuer(issuer);
         ASSERT_NE(found, nullptr);
         const auto elements =
-            with(us_licence_elements(), {std::string("DAQ") + number, std::string("DAJ") + found->jurisdiction});
+            with(us_licence_elements(), {std::string("DAQ") + number, std::string("DAJ") + found->jurisdiction,
+                                         std::string("DCG") + found->country});
         const aamva::Licence l = checked_on(payload(10, issuer, {{"DL", elements}}), {2026, 1, 1});
         EXPECT_TRUE(l.checks.empty()) << l.checks.at(0).message;
     }
