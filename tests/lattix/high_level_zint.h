@@ -31,7 +31,7 @@ struct ControlSymbol {
     bool reader_init = false;
 };
 
-inline fixtures::ModuleMatrix encode_control_symbol(const ControlSymbol& spec) {
+inline fixtures::ModuleMatrix encode_control_symbol(const ControlSymbol& wanted) {
     fixtures::ModuleMatrix out;
     const std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
     if (!symbol) {
@@ -40,17 +40,17 @@ inline fixtures::ModuleMatrix encode_control_symbol(const ControlSymbol& spec) {
     }
     symbol->symbology = BARCODE_PDF417;
     symbol->input_mode = DATA_MODE;
-    symbol->option_1 = spec.ec_level;
-    symbol->option_2 = spec.data_columns;
+    symbol->option_1 = wanted.ec_level;
+    symbol->option_2 = wanted.data_columns;
     symbol->show_hrt = 0;
-    if (spec.reader_init) symbol->output_options |= READER_INIT;
-    if (spec.count > 0) {
-        symbol->structapp.index = spec.index;
-        symbol->structapp.count = spec.count;
-        std::strncpy(symbol->structapp.id, spec.file_id.c_str(), sizeof symbol->structapp.id - 1);
+    if (wanted.reader_init) symbol->output_options |= READER_INIT;
+    if (wanted.count > 0) {
+        symbol->structapp.index = wanted.index;
+        symbol->structapp.count = wanted.count;
+        std::strncpy(symbol->structapp.id, wanted.file_id.c_str(), sizeof symbol->structapp.id - 1);
     }
     std::vector<zint_seg> segs;
-    for (const Segment& s : spec.segments)
+    for (const Segment& s : wanted.segments)
         segs.push_back({reinterpret_cast<unsigned char*>(const_cast<char*>(s.data.data())),
                         static_cast<int>(s.data.size()), s.eci});
     const int rc = ZBarcode_Encode_Segs(symbol.get(), segs.data(), static_cast<int>(segs.size()));
