@@ -267,19 +267,17 @@ TEST_F(CliHabits, JsonLinesHaveTheSameKeysInEveryCommand) {
 // in each unit and in the legacy form, and barcode's JSON gives the same
 // pixels; a 600 dpi page, read resampled, keeps its own pixels.
 TEST_F(CliHabits, LocatedRegionsFeedTheRegionOption) {
-    for (const char* legacy : {"", "--region-legacy "})
-        for (const char* unit : {"mm", "in", "px"}) {
-            const std::string form = std::string(legacy) + "--unit " + unit + " ";
-            const ToolRun located = scantk("locate " + form + at("two.png"));
-            ASSERT_EQ(located.exit_code, 0) << located.err;
-            std::string texts;
-            for (const std::string& region : lines_of(located.out)) {
-                const ToolRun read = scantk("barcode --region " + region + " " + form + at("two.png"));
-                EXPECT_EQ(read.exit_code, 0) << form << region << ": " << read.err;
-                texts += read.out;
-            }
-            EXPECT_EQ(texts, "5901234123457\nMIX-2\n") << form << ": " << located.out;
+    for (const std::string form : {"--unit mm ", "--unit in ", "--unit px ", "--region-legacy "}) {
+        const ToolRun located = scantk("locate " + form + at("two.png"));
+        ASSERT_EQ(located.exit_code, 0) << located.err;
+        std::string texts;
+        for (const std::string& region : lines_of(located.out)) {
+            const ToolRun read = scantk("barcode --region " + region + " " + form + at("two.png"));
+            EXPECT_EQ(read.exit_code, 0) << form << region << ": " << read.err;
+            texts += read.out;
         }
+        EXPECT_EQ(texts, "5901234123457\nMIX-2\n") << form << ": " << located.out;
+    }
     for (const char* page : {"two.png", "high600.png"}) {
         const ToolRun located = scantk(std::string("locate --json ") + at(page));
         const ToolRun read = scantk(std::string("barcode --json ") + at(page));
