@@ -11,11 +11,10 @@
 // lengths, subfiles without their type, separators written as letters,
 // CR-LF line ends, trailing spaces). parse() reads what it can and lists
 // each problem as a Finding instead of failing; what the checks a verifier
-// makes find (expiry, the order of the dates, the issuer's formats) comes
-// in a list of its own, as findings too. A payload
-// that does not carry the AAMVA header comes back with is_aamva false and
-// its bytes in raw; one that carries it but gives no field says why in
-// failure.
+// makes find (expiry, the order of the dates, the issuer's jurisdiction
+// and formats) comes in a list of its own, as findings too. A payload that
+// does not carry the AAMVA header comes back with is_aamva false and its
+// bytes in raw; one that carries it but gives no field says why in failure.
 #pragma once
 
 #include <optional>

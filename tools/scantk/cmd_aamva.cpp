@@ -43,6 +43,9 @@ bool read_payload(const Input& input, std::string& out, std::string& error) {
     return true;
 }
 
+// "1 finding", "2 findings".
+std::string count(std::size_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
+
 // Hexadecimal text (as `pdf417 --hex` writes it, white space ignored) to
 // bytes; false for any other character or an odd count of digits.
 bool from_hex(const std::string& text, std::string& out) {
@@ -88,8 +91,8 @@ Record parse_input(const Input& input, bool json, bool hex, const aamva::ParseOp
         r.message = "no licence fields: " + licence.failure;
     } else {
         r.outcome = Outcome::found;
-        r.message = std::to_string(licence.findings.size()) + " findings, " + std::to_string(licence.checks.size()) +
-                    " checks failed" + (licence.fields.valid ? "" : ": not valid");
+        r.message = count(licence.findings.size(), "finding") + ", " + count(licence.checks.size(), "check") +
+                    " raised" + (licence.fields.valid ? "" : ", not valid");
     }
     if (json) add_payload_keys(licence, r.fields);
     else if (licence.is_aamva) r.lines = field_table(licence);
