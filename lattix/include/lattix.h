@@ -41,9 +41,10 @@
 //
 // When none of the candidate regions reads, a second chance follows before
 // the call returns: the regions (found again on a lightly smoothed page,
-// on the page turned by 90 degrees for a card scanned portrait, or on the
-// page at half scale for a fine scan of large modules, when there were
-// none) are turned upright by the symbol's measured angle,
+// on the page turned by 90 degrees for a card scanned portrait, on the
+// page at half scale for a fine scan of large modules, or, at any angle
+// on pages stating 100 dpi or more, where the page's texture shows a
+// patch of bars and rows, when there were none) are turned upright by the symbol's measured angle,
 // resampled to about 3.5 pixels per module and read again, plain, then
 // sharpened, then with stretched contrast; a symbol that still does not
 // read is rectified through the homography of its own start and stop

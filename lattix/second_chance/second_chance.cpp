@@ -14,6 +14,7 @@
 #include "second_chance/pattern_geometry.h"
 #include "second_chance/resample.h"
 #include "second_chance/symbol_measure.h"
+#include "second_chance/texture_candidates.h"
 
 namespace lattix {
 
@@ -71,7 +72,9 @@ struct Candidates {
 // only fine scans need. On a scan of 600 dpi or more, where even a
 // quarter-millimetre module spans six pixels, the half-scale page comes
 // first: the smoothed copy helps only a sharp render of about two.
-enum class Variant { kSmoothed, kQuarterTurned, kHalfScale };
+// Last, the regions the page's texture shows, at any angle: symbols the
+// locator's vertical edges miss however the page is turned or scaled.
+enum class Variant { kSmoothed, kQuarterTurned, kHalfScale, kTexture };
 
 constexpr int kFineScanResolution = 23622;  // 600 dpi in pixels per metre
 // The resolutions an image read as the symbol may state: below the
@@ -81,6 +84,11 @@ constexpr int kFineScanResolution = 23622;  // 600 dpi in pixels per metre
 // are refused as the locator refuses them.
 constexpr int kMinResolution = 1000;
 constexpr int kMaxResolution = 400000;
+// The texture search does not depend on the resolution, but a page that
+// states less than 100 dpi (no scanner's setting) is left to the locator,
+// whose limits follow the stated resolution: a resolution stated wrongly
+// then shows as a page without a symbol, which the caller can correct.
+constexpr int kMinTextureResolution = 3937;
 
 // The candidates the locator finds on one version of the page. The
 // smoothed and half-scale versions are only located on: their rectangles
@@ -108,6 +116,7 @@ Candidates relocate(const common::GreyImage& page, int resolution, Variant varia
                 out.measure_scale = 0.5;
             }
             break;
+        case Variant::kTexture: out.rectangles = texture_candidates(page); break;
     }
     return out;
 }
@@ -365,6 +374,8 @@ int read_page_versions(const common::GreyImage& page, int resolution, const comm
     if (read_variant(portrait ? Variant::kQuarterTurned : Variant::kSmoothed)) return 0;
     if (read_variant(portrait ? Variant::kSmoothed : Variant::kQuarterTurned)) return 0;
     if (!fine_scan && read_variant(Variant::kHalfScale)) return 0;
+    if (resolution >= kMinTextureResolution && resolution <= kMaxResolution && read_variant(Variant::kTexture))
+        return 0;
     return status;
 }
 
