@@ -31,6 +31,9 @@ const std::vector<Command>& command_table() {
          kAllInputOptions | kAnnotate, run_perforation},
         {"aamva", "aamva [--hex] [--today DATE] [--json] [--recursive] INPUT...",
          "parse licence payloads into their AAMVA DL/ID fields", kAamvaHelp, kJson | kRecursive, run_aamva},
+        {"mrz", "mrz [--fields] [OPTIONS] INPUT...",
+         "read the machine-readable zone of passports, ID cards and visas", kMrzHelp,
+         kAllInputOptions | kAnnotate, run_mrz},
     };
     // clang-format on
     return table;

@@ -10,6 +10,7 @@ int run_locate(int argc, char** argv);
 int run_binarize(int argc, char** argv);
 int run_perforation(int argc, char** argv);
 int run_aamva(int argc, char** argv);
+int run_mrz(int argc, char** argv);
 
 extern const char* const kPdf417Help;
 extern const char* const kBarcodeHelp;
@@ -17,5 +18,6 @@ extern const char* const kLocateHelp;
 extern const char* const kBinarizeHelp;
 extern const char* const kPerforationHelp;
 extern const char* const kAamvaHelp;
+extern const char* const kMrzHelp;
 
 }  // namespace scantk_cli
