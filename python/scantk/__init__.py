@@ -6,6 +6,7 @@ Functions:
     binarize(image, dpi=None) -> numpy.ndarray
     check_perforation(front, back, region, method=None, ocr_module=None) -> PerforationResult
     parse_aamva(data) -> Licence
+    read_mrz(image, dpi=None) -> MrzResult or None
 
 An image is a numpy array (H x W uint8 grey, or H x W x 3 uint8 colour in
 BGR order as OpenCV gives it; pass channel_order="rgb" for RGB), a PIL
@@ -52,6 +53,8 @@ __all__ = [
     "Finding",
     "Image",
     "Licence",
+    "MrzCharacter",
+    "MrzResult",
     "NotFoundError",
     "Pdf417Result",
     "PerforationResult",
@@ -62,6 +65,7 @@ __all__ = [
     "check_perforation",
     "parse_aamva",
     "read_barcodes",
+    "read_mrz",
     "read_pdf417",
 ]
 
@@ -540,3 +544,94 @@ def check_perforation(front: Image, back: Image, region: Any = None, method: Uni
     raw = _scantk.check_perforation(f, b, _perforation_region(f, region, unit, bool(legacy_region)), code, engine)
     notes = tuple(f.notes) + tuple(n for n in b.notes if n not in f.notes)
     return PerforationResult(**raw, notes=notes)
+
+
+@dataclass(frozen=True)
+class MrzCharacter:
+    """One character of a machine-readable zone.
+
+    value is what the result keeps (A-Z, 0-9, "<", or "?" for a cell that
+    matches no character); read is the reader's first choice, which differs
+    when a repair took one of the alternatives ((character, confidence)
+    pairs, best first). Confidences are 0 to 1.
+    """
+
+    value: str
+    read: str
+    confidence: float
+    alternatives: Tuple[Tuple[str, float], ...]
+
+
+@dataclass(frozen=True)
+class MrzResult:
+    """The machine-readable zone of a passport, identity card or visa.
+
+    format is "TD1", "TD2", "TD3", "MRV-A" or "MRV-B"; valid is True when
+    every check digit of the format passed. lines are the zone's lines and
+    characters each line's MrzCharacters. fields holds document_code,
+    issuing_state, primary_identifier, secondary_identifier (name parts
+    separated by spaces), document_number, nationality, birth_date and
+    expiry_date (ISO 8601, "" when no calendar date), sex ("M", "F" or
+    "X"), optional_data and optional_data_2. checks are dicts of name,
+    passed, digit, computed and repaired; findings dicts of kind, field and
+    message. confidence is the lowest of a character. region is where the
+    zone lies, angle the direction of its lines in degrees,
+    counter-clockwise from the image's x axis.
+    """
+
+    format: str
+    valid: bool
+    lines: List[str]
+    characters: List[List[MrzCharacter]]
+    fields: Dict[str, str]
+    checks: List[Dict[str, Any]]
+    findings: List[Dict[str, Any]]
+    confidence: float
+    region: Region
+    angle: float
+    notes: Tuple[str, ...] = ()
+
+    @property
+    def confidences(self) -> List[List[float]]:
+        """The confidence of every character, line by line."""
+        return [[c.confidence for c in line] for line in self.characters]
+
+
+# The zone reader's code for a page without a zone.
+_MRZ_NOT_FOUND = -1
+
+
+def read_mrz(image: Image, dpi: Optional[int] = None, channel_order: str = "bgr", *, page: int = 1,
+             exif_orientation: bool = True, raise_if_missing: bool = False) -> Optional[MrzResult]:
+    """Finds and reads the machine-readable zone of a passport, identity card or visa.
+
+    The document may lie anywhere on the page, in any orientation. Returns
+    None when the page holds no zone (raise_if_missing=True raises
+    NotFoundError instead). A zone found but damaged comes back with
+    valid False, its unread characters "?". Raises ScantkError (library
+    "mrz") for a page the reader refuses.
+    """
+    p = _page(image, dpi, channel_order, page, exif_orientation)
+    try:
+        raw = _scantk.read_mrz(p)
+    except ScantkError as e:
+        if e.status != _MRZ_NOT_FOUND:
+            raise
+        if raise_if_missing:
+            raise NotFoundError(e.status, e.meaning, e.library) from None
+        return None
+    characters = [[MrzCharacter(c["value"], c["read"], c["confidence"], tuple(c["alternatives"])) for c in line]
+                  for line in raw["characters"]]
+    return MrzResult(
+        format=raw["format"],
+        valid=raw["valid"],
+        lines=raw["lines"],
+        characters=characters,
+        fields=raw["fields"],
+        checks=raw["checks"],
+        findings=raw["findings"],
+        confidence=raw["confidence"],
+        region=Region(*raw["region"]),
+        angle=raw["angle"],
+        notes=tuple(p.notes),
+    )

@@ -109,3 +109,32 @@ def check_perforation(front: Image, back: Image, region: Optional[Sequence[float
                       dpi: Optional[int] = ..., channel_order: str = ..., *, unit: Optional[str] = ...,
                       legacy_region: bool = ..., region_mm: Optional[Sequence[float]] = ...,
                       exif_orientation: bool = ...) -> PerforationResult: ...
+
+class MrzCharacter:
+    value: str
+    read: str
+    confidence: float
+    alternatives: Tuple[Tuple[str, float], ...]
+    def __init__(self, value: str, read: str, confidence: float,
+                 alternatives: Tuple[Tuple[str, float], ...]) -> None: ...
+
+class MrzResult:
+    format: str
+    valid: bool
+    lines: List[str]
+    characters: List[List[MrzCharacter]]
+    fields: Dict[str, str]
+    checks: List[Dict[str, Any]]
+    findings: List[Dict[str, Any]]
+    confidence: float
+    region: Region
+    angle: float
+    notes: Tuple[str, ...]
+    def __init__(self, format: str, valid: bool, lines: List[str], characters: List[List[MrzCharacter]],
+                 fields: Dict[str, str], checks: List[Dict[str, Any]], findings: List[Dict[str, Any]],
+                 confidence: float, region: Region, angle: float, notes: Tuple[str, ...] = ...) -> None: ...
+    @property
+    def confidences(self) -> List[List[float]]: ...
+
+def read_mrz(image: Image, dpi: Optional[int] = ..., channel_order: str = ..., *, page: int = ...,
+             exif_orientation: bool = ..., raise_if_missing: bool = ...) -> Optional[MrzResult]: ...

@@ -10,6 +10,7 @@
 #include "licence.h"
 #include "page.h"
 #include "readers.h"
+#include "zone_reader.h"
 
 namespace py = pybind11;
 using namespace scantk_py;
@@ -66,6 +67,9 @@ PYBIND11_MODULE(_scantk, m) {
         py::arg("data"), py::arg("dpi"), py::arg("page"), py::arg("upright"),
         "A page from the bytes of an image file: dpi (0 = not given) overrides the file's resolution.");
 
+    m.def("read_mrz", &read_mrz, py::arg("page"),
+          "Reads the machine-readable zone: a dict of lines, characters, fields, checks, findings and region; "
+          "a failure (no zone included) raises ScantkError.");
     m.def("read_pdf417", &read_pdf417, py::arg("page"), py::arg("strict"),
           "Decodes the PDF417 symbol: {'data', 'corrected', 'status'}; a failure raises "
           "ScantkError.");
