@@ -22,6 +22,6 @@ TEST(Binding, TheFiveEntriesAreFoundByNameAndTheSwitchesWork) {
     reinterpret_cast<Switch>(dlsym(module, "DECODE_SetFastModeOff"))();
     EXPECT_EQ(modes(), 0);
     // Internal stages stay hidden.
-    EXPECT_EQ(dlsym(module, "_ZN7perfocr10find_holesERKNS_12RegionRasterE"), nullptr);
+    EXPECT_EQ(dlsym(module, "_ZN7perfocr10find_holesERKNS_12RegionRasterENS_9HoleLevelE"), nullptr);
     dlclose(module);
 }

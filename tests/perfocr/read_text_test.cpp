@@ -130,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Sides, ReadsField,
                                            FieldCase{300, 4, false, kNumber}, FieldCase{200, 4, true, kNumber},
                                            FieldCase{300, 24, true, kNumber}, FieldCase{200, 24, false, kNumber},
                                            FieldCase{200, 8, false, kNumber, 0.7},
+                                           FieldCase{200, 8, true, kNumber, 0.9},
+                                           FieldCase{200, 8, false, kAllGlyphs, 1.0},
                                            FieldCase{300, 8, true, kNumber, 0.9}),
                          [](const auto& info) {
                              return std::to_string(info.param.dpi) + "dpi_" + std::to_string(info.param.depth) +

@@ -108,6 +108,40 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"no_pattern_300dpi", 300, 8, fixtures::Perforation::Genuine, false, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Blur of 0.8 pixel at 200 dpi makes the holes of the light bands faint and
+// runs neighbours together; the field still reads exactly on both sides,
+// and the glyph grid and the front/back agreement find it genuine. (The
+// correlation method's criteria turn such scans down whatever the reading.)
+TEST(BlurredScans, At200DpiReadAndPassTheGridAndAgreementMethods) {
+    EngineModule engine;
+    ASSERT_NE(engine.handle, nullptr) << dlerror();
+    fixtures::PerforatedCardSpec spec;
+    spec.dpi = 200;
+    spec.lines = {"TZ9J71CQ7Q", "AB123456"};
+    spec.blur_sigma = 0.8;
+    spec.seed = 23;
+    const fixtures::PerforatedCard card = fixtures::make_perforated_card(spec);
+    auto front = fixtures::to_dib(card.front.page, 8);
+    auto back = fixtures::to_dib(card.back.page, 8);
+    int rc = 1;
+    DocProcInstance* proc = SV_CreateDocProcInstance(front.get(), back.get(), &rc);
+    ASSERT_NE(proc, nullptr) << "rc " << rc;
+    for (const int method : {0, 2}) {
+        SCOPED_TRACE(method);
+        float region[4] = {card.region_mm[0], card.region_mm[1], card.region_mm[2], card.region_mm[3]};
+        DocReadInstance* reading = SV_CreateDocReadInstanceEx(proc, engine.handle, nullptr, region, method, &rc);
+        ASSERT_NE(reading, nullptr) << "rc " << rc;
+        EXPECT_STREQ(SV_GetTextFront(reading), "TZ9J71CQ7Q");
+        EXPECT_STREQ(SV_GetTextFront(reading) + 11, "AB123456");
+        EXPECT_STREQ(SV_GetTextBack(reading), "TZ9J71CQ7Q");
+        unsigned char authentic = 2;
+        EXPECT_EQ(SV_IsAuthenticText(reading, &authentic), 0);
+        EXPECT_EQ(authentic, 1);
+        SV_CloseDocReadInstance(reading);
+    }
+    SV_CloseDocProcInstance(proc);
+}
+
 // A pair of pages without perforation is never authentic, whatever the
 // method or the region, and reads no text.
 void expect_never_authentic(void* engine, const fixtures::GreyPage& front_page, const fixtures::GreyPage& back_page) {

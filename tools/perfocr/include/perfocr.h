@@ -9,7 +9,13 @@
  * DECODE_ReadText reads the perforated characters inside a region of a
  * straightened scan: it finds the holes, groups them into lines and
  * character grids and matches every grid against the glyph shapes
- * (mirrored on the back, where the card is seen from behind). Perforated
+ * (mirrored on the back, where the card is seen from behind). Holes are
+ * dark spots well below the card; when some of the characters they give
+ * stay unread or fit their glyphs only in part, the field is read again
+ * with fainter spots counted and cut apart where blur has run them
+ * together (the light-band holes of a blurred 200 dpi scan), and the
+ * reading with more characters recognised, or as many fitting their
+ * glyphs better, is the one returned. Perforated
  * text is taken as monospaced, one slot of six cell columns per character
  * (lines that do not fit are cut at the gaps between holes). A character
  * with up to half of its glyph's holes missing or extra is still read, so

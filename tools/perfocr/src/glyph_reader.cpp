@@ -88,6 +88,7 @@ ReadChar read_cells(const std::vector<Cell>& members, int first_col, int first_r
     }
     ReadChar out;
     out.code = match.code;
+    out.mismatched = match.mismatched;
     out.x0 = origin_x + (first_col - match.offset_x) * pitch_x;
     out.y0 = origin_y + (first_row - match.offset_y) * pitch_y;
     out.x1 = out.x0 + match.glyph_width * pitch_x;
@@ -262,7 +263,7 @@ GlyphMatch match_glyph(const std::vector<unsigned char>& cells, int width, int h
                     best_cost = cost;
                     best_slack = slack;
                     best_ones = ones;
-                    best = GlyphMatch{g.code, g.width, g.height, ox, oy};
+                    best = GlyphMatch{g.code, g.width, g.height, ox, oy, cost};
                 }
             }
     }

@@ -23,6 +23,7 @@ struct ReadChar {
     unsigned char code = '!';  // '!' when no glyph matches
     double x0 = 0, x1 = 0;     // glyph grid box, continuous image columns
     double y0 = 0, y1 = 0;     // continuous rows from the top of the image
+    int mismatched = 0;        // glyph cells missing or extra (0 for '!')
 };
 
 // Lines from top to bottom, characters in reading order: left to right on
@@ -41,6 +42,7 @@ struct GlyphMatch {
     int glyph_height = 0;
     int offset_x = 0;  // where the grid's first cell lies in the glyph
     int offset_y = 0;
+    int mismatched = 0;  // holes missing or extra
 };
 GlyphMatch match_glyph(const std::vector<unsigned char>& cells, int width, int height, bool anchored);
 

@@ -31,53 +31,178 @@ int card_level(const RegionRaster& region) {
     return 255;
 }
 
+// Faint holes that blur has run together form one spot with a saddle
+// between them; a spot up to the size of a glyph is cut at its saddles.
+// Larger spots are print or edges.
+constexpr double kMaxMergedExtentMm = 3.6;
+// The levels the saddles are looked for at, every kSplitStep grey levels;
+// a part of fewer than kMinPartArea pixels is noise.
+constexpr int kSplitStep = 4;
+constexpr int kMinPartArea = 2;
+// Largest side of a spot that is cut, pixels, whatever the resolution.
+constexpr double kMaxCutExtent = 128;
+
+struct Spot {
+    std::vector<int> pixels;  // indices into the region's grey values
+    int min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+    int darkest = 255;
+    int extent() const { return std::max(max_x - min_x, max_y - min_y) + 1; }
+};
+
+// The 4-connected pixels darker than `level` from `start` that `take(j)`
+// accepts (it marks them taken and says whether pixel j was free).
+template <typename Take>
+void flood(const RegionRaster& region, int start, int level, Take take, std::vector<int>& stack, Spot& spot) {
+    const int w = region.width, h = region.height;
+    spot.pixels.clear();
+    spot.min_x = spot.max_x = start % w;
+    spot.min_y = spot.max_y = start / w;
+    spot.darkest = 255;
+    take(static_cast<std::size_t>(start));
+    stack.assign(1, start);
+    while (!stack.empty()) {
+        const int i = stack.back();
+        stack.pop_back();
+        spot.pixels.push_back(i);
+        const int x = i % w, y = i / w;
+        spot.darkest = std::min<int>(spot.darkest, region.grey[static_cast<std::size_t>(i)]);
+        spot.min_x = std::min(spot.min_x, x);
+        spot.max_x = std::max(spot.max_x, x);
+        spot.min_y = std::min(spot.min_y, y);
+        spot.max_y = std::max(spot.max_y, y);
+        const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& n : next) {
+            if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
+            const std::size_t j = static_cast<std::size_t>(n[1]) * w + n[0];
+            if (region.grey[j] >= level || !take(j)) continue;
+            stack.push_back(static_cast<int>(j));
+        }
+    }
+}
+
+// The centre of a spot, each pixel weighted by how far it lies below the
+// level.
+HoleCentre centre_of(const RegionRaster& region, const Spot& spot, int level) {
+    double sw = 0, sx = 0, sy = 0;
+    for (const int i : spot.pixels) {
+        const double weight = level - region.grey[static_cast<std::size_t>(i)];
+        sw += weight;
+        sx += weight * (i % region.width + 0.5);
+        sy += weight * (i / region.width + 0.5);
+    }
+    return HoleCentre{region.left + sx / sw, region.top + sy / sw, static_cast<int>(spot.pixels.size()), spot.extent()};
+}
+
+// Cuts a spot too large for one hole at its saddles: the level is lowered
+// until the spot falls apart into parts darker than their saddle by
+// `min_depth`; parts of a hole's size are holes (centred at that level),
+// larger ones are cut again. A spot that never falls apart and never
+// shrinks to a hole's size is no hole.
+class SpotCutter {
+public:
+    SpotCutter(const RegionRaster& region, double max_extent, int min_depth)
+        : region_(region), max_extent_(max_extent), min_depth_(min_depth) {}
+
+    template <typename Emit>
+    void cut(const Spot& spot, int level, Emit emit) {
+        // Marks over the spot's box: which piece a pixel belongs to, and
+        // which part of it a level has taken.
+        box_x_ = spot.min_x;
+        box_y_ = spot.min_y;
+        box_w_ = spot.max_x - spot.min_x + 1;
+        mark_.assign(static_cast<std::size_t>(box_w_) * (spot.max_y - spot.min_y + 1), 0);
+        int next_mark = 1;
+        pieces_.assign(1, Piece{spot.pixels, level});
+        while (!pieces_.empty()) {
+            const Piece piece = std::move(pieces_.back());
+            pieces_.pop_back();
+            for (int l = piece.level - kSplitStep; l > 0; l -= kSplitStep) {
+                const int own = next_mark++, taken = next_mark++;
+                for (const int i : piece.pixels) mark_[local(i)] = own;
+                deep_.clear();
+                for (const int i : piece.pixels) {
+                    if (mark_[local(i)] != own || region_.grey[static_cast<std::size_t>(i)] >= l) continue;
+                    auto take = [&](std::size_t j) {
+                        int& m = mark_[local(static_cast<int>(j))];
+                        if (m != own) return false;
+                        m = taken;
+                        return true;
+                    };
+                    flood(region_, i, l, take, stack_, part_);
+                    if (static_cast<int>(part_.pixels.size()) >= kMinPartArea && l - part_.darkest >= min_depth_)
+                        deep_.push_back(part_);
+                }
+                if (deep_.empty()) break;
+                if (deep_.size() == 1 && deep_[0].extent() > max_extent_) continue;
+                for (const Spot& d : deep_) {
+                    if (d.extent() <= max_extent_) {
+                        if (!emit(centre_of(region_, d, l))) return;
+                    } else {
+                        pieces_.push_back(Piece{d.pixels, l});
+                    }
+                }
+                break;
+            }
+        }
+    }
+
+private:
+    struct Piece {
+        std::vector<int> pixels;
+        int level;
+    };
+    std::size_t local(int i) const {
+        return static_cast<std::size_t>(i / region_.width - box_y_) * box_w_ + (i % region_.width - box_x_);
+    }
+    const RegionRaster& region_;
+    double max_extent_;
+    int min_depth_;
+    int box_x_ = 0, box_y_ = 0, box_w_ = 0;
+    std::vector<int> mark_;
+    std::vector<Piece> pieces_;
+    std::vector<Spot> deep_;
+    std::vector<int> stack_;
+    Spot part_;
+};
+
 }  // namespace
 
-std::vector<HoleCentre> find_holes(const RegionRaster& region) {
+std::vector<HoleCentre> find_holes(const RegionRaster& region, HoleLevel level) {
     std::vector<HoleCentre> holes;
     const int w = region.width, h = region.height;
     const int card = card_level(region);
-    const int threshold = card * 60 / 100;  // a hole pixel is well below the card
+    // A hole pixel lies well below the card, or, looking for faint holes,
+    // clearly below it.
+    const int threshold = card * (level == HoleLevel::Faint ? 80 : 60) / 100;
     if (threshold < 8) return holes;
     const double max_extent = kMaxHoleExtentMm * region.pixels_per_mm;
+    // Faint holes run together more often than dark ones: their spots are
+    // cut at their saddles, up to a glyph's size (and never so large that
+    // their marks would cost more than a small box).
+    const double max_merged_extent =
+        level == HoleLevel::Faint ? std::min(kMaxMergedExtentMm * region.pixels_per_mm, kMaxCutExtent) : 0;
+    SpotCutter cutter(region, max_extent, card / 30);
     std::vector<std::uint8_t> seen(region.grey.size(), 0);
+    auto take = [&](std::size_t j) {
+        if (seen[j]) return false;
+        seen[j] = 1;
+        return true;
+    };
+    auto emit = [&](const HoleCentre& hole) {
+        if (holes.size() > kMaxHoles) return false;
+        holes.push_back(hole);
+        return true;
+    };
     std::vector<int> stack;
+    Spot spot;
     for (int y0 = 0; y0 < h; ++y0) {
         for (int x0 = 0; x0 < w; ++x0) {
             const std::size_t start = static_cast<std::size_t>(y0) * w + x0;
             if (seen[start] || region.grey[start] >= threshold) continue;
-            // Flood the 4-connected dark spot, weighting by darkness.
-            double sw = 0, sx = 0, sy = 0;
-            int area = 0;
-            int min_x = x0, max_x = x0, min_y = y0, max_y = y0;
-            seen[start] = 1;
-            stack.assign(1, static_cast<int>(start));
-            while (!stack.empty()) {
-                const int i = stack.back();
-                stack.pop_back();
-                const int x = i % w, y = i / w;
-                const double weight = threshold - region.grey[static_cast<std::size_t>(i)];
-                sw += weight;
-                ++area;
-                sx += weight * (x + 0.5);
-                sy += weight * (y + 0.5);
-                min_x = std::min(min_x, x);
-                max_x = std::max(max_x, x);
-                min_y = std::min(min_y, y);
-                max_y = std::max(max_y, y);
-                const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-                for (const auto& n : next) {
-                    if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
-                    const std::size_t j = static_cast<std::size_t>(n[1]) * w + n[0];
-                    if (seen[j] || region.grey[j] >= threshold) continue;
-                    seen[j] = 1;
-                    stack.push_back(static_cast<int>(j));
-                }
-            }
-            if (max_x - min_x + 1 > max_extent || max_y - min_y + 1 > max_extent || sw <= 0) continue;
+            flood(region, static_cast<int>(start), threshold, take, stack, spot);
+            if (spot.extent() <= max_extent) emit(centre_of(region, spot, threshold));
+            else if (spot.extent() <= max_merged_extent) cutter.cut(spot, threshold, emit);
             if (holes.size() > kMaxHoles) return holes;
-            holes.push_back(HoleCentre{region.left + sx / sw, region.top + sy / sw, area,
-                                       std::max(max_x - min_x, max_y - min_y) + 1});
         }
     }
     return holes;

@@ -33,10 +33,17 @@ struct PitchRange {
 };
 PitchRange perforation_pitch_range(double pixels_per_mm);
 
+// How dark a pixel must be to belong to a hole: well below the card (60 %
+// of its level), or, for holes that blur has made faint (the holes of a
+// light band at 200 dpi), clearly below it (80 %).
+enum class HoleLevel { Dark, Faint };
+
 // Centres of the hole-sized dark spots of the region, top row first. Spots
-// wider than 0.6 mm (print, photo edges, holes run together) are not holes. The search
-// stops after kMaxHoles + 1 spots.
-std::vector<HoleCentre> find_holes(const RegionRaster& region);
+// wider than 0.6 mm (print, photo edges, holes run together) are not holes;
+// looking for faint holes, those up to a glyph's size are cut at their
+// saddles into the holes that blur ran together. The search stops after
+// kMaxHoles + 1 holes.
+std::vector<HoleCentre> find_holes(const RegionRaster& region, HoleLevel level = HoleLevel::Dark);
 
 // Whether a measured pitch (pixels) lies in perforation_pitch_range. Dense
 // noise and dots measure below it. Whether the holes really lie on a
