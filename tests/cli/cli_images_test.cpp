@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/imgcodecs.hpp>
+
 #include "imageio/image_file.h"
 #include "jpeg_bytes.h"
 #include "support/fixtures.h"
@@ -134,6 +136,30 @@ TEST_F(CliImages, CmykRotatedAndUnreadKinds) {
         ASSERT_TRUE(page) << page.error;
         EXPECT_EQ(page.dib->biWidth > page.dib->biHeight, *exif == '\0') << exif;
     }
+}
+
+// The tool reads each page's size from its file's header before decoding
+// it (for the pixel limits and the memory budget): every format, and a
+// later page of a TIFF file, gives its own size.
+TEST_F(CliImages, HeadersGiveThePageSizeBeforeDecoding) {
+    fixtures::GreyPage wide = fixtures::blank_page(fixtures::PageSize::Label, 100);  // 394 x 197
+    fs::create_directories(dir_ / "headers");
+    for (const char* file : {"p.png", "p.bmp", "p.jpg", "p.tif"})
+        ASSERT_EQ(imageio::save_image(name(std::string("headers/") + file), fixtures::to_dib(wide, 8).get()), "");
+    std::vector<std::uint8_t> webp;
+    ASSERT_TRUE(cv::imencode(".webp", cv::Mat(wide.height, wide.width, CV_8UC1, wide.pixels.data()), webp));
+    write_bytes(dir_ / "headers" / "p.webp", webp);
+    // A GIF header and logical screen of 394 x 197, nothing after them.
+    write_bytes(dir_ / "headers" / "p.gif", {'G', 'I', 'F', '8', '9', 'a', 0x8A, 0x01, 0xC5, 0x00, 0, 0, 0});
+    const std::string claimed = "the image claims " + std::to_string(wide.width) + " x " + std::to_string(wide.height) +
+                                " pixels, more than the limit of 1000 pixels";
+    for (const char* file : {"p.png", "p.bmp", "p.jpg", "p.tif", "p.webp", "p.gif"}) {
+        const ToolRun run = scantk("locate --max-pixels 1000 " + at(std::string("headers/") + file));
+        EXPECT_EQ(run.exit_code, 3) << file;
+        EXPECT_NE(run.err.find(claimed), std::string::npos) << file << ": " << run.err;
+    }
+    const ToolRun third = scantk("locate --max-pixels 1000 " + at("three.tif"));
+    EXPECT_NE(third.err.find("three.tif#3: the image claims 787 x 394 pixels"), std::string::npos) << third.err;
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ const SharedSpec kShared[] = {
      "  --max-pixels N   refuse images of more than N pixels (default 200000000)\n"},
     {kMaxPixels,
      {"--max-memory", "SIZE"},
-     "  --max-memory SIZE  the memory the pages read at once may take (512M, 4G;\n"
+     "  --max-memory SIZE\n"
+     "                   the memory the pages read at once may take (512M, 4G;\n"
      "                   default half of the memory available); a page waits\n"
      "                   for room, one that needs more is refused\n"},
     {kJobs,

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "imageio/image_file.h"
+
 namespace scantk_cli {
 
 namespace {
@@ -157,12 +159,16 @@ void tiff(const Reader& r, int page, PageHeader& h) {
 
 PageHeader read_header(const Reader& r, int page) {
     PageHeader h;
-    if (r.starts("\x89PNG\r\n\x1a\n", 8)) h.format = "png", png(r, h);
-    else if (r.starts("BM", 2)) h.format = "bmp", bmp(r, h);
-    else if (r.starts("\xFF\xD8\xFF", 3)) h.format = "jpeg", jpeg(r, h);
-    else if (r.starts("II*\0", 4) || r.starts("MM\0*", 4)) h.format = "tiff", tiff(r, page, h);
-    else if (r.starts("RIFF", 4) && r.starts("WEBP", 4, 8)) h.format = "webp", webp(r, h);
-    else if (r.starts("GIF87a", 6) || r.starts("GIF89a", 6)) h.format = "gif", gif(r, h);
+    std::uint8_t first[16] = {};
+    std::size_t n = sizeof first;
+    while (n > 0 && !r.read(0, first, n)) --n;  // a file shorter than 16 bytes
+    h.format = imageio::format_of_bytes(first, n);
+    if (h.format == "png") png(r, h);
+    else if (h.format == "bmp") bmp(r, h);
+    else if (h.format == "jpeg") jpeg(r, h);
+    else if (h.format == "tiff") tiff(r, page, h);
+    else if (h.format == "webp") webp(r, h);
+    else if (h.format == "gif") gif(r, h);
     if (!h.known_size()) h.width = h.height = 0;
     return h;
 }
