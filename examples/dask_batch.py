@@ -35,6 +35,7 @@ import contextlib
 import dataclasses
 import json
 import os
+import re
 import sys
 import warnings
 from pathlib import Path
@@ -51,6 +52,9 @@ DEFAULT_TIMEOUT = 600.0
 # The barcode reader's status when nothing is read, in the tool's words.
 NOTHING_DECODED = -2
 
+# os.fsdecode's stand-ins for the bytes of a name that are not UTF-8.
+_STRAY_BYTE = re.compile("[\udc80-\udcff]")
+
 
 def list_images(inputs: Iterable[str]) -> List[str]:
     """The image files named or found (recursively, sorted) in the folders named."""
@@ -66,8 +70,28 @@ def list_images(inputs: Iterable[str]) -> List[str]:
 
 
 def _record(file: str, status: str, code: Optional[int], message: str, notes: Iterable[str]) -> Dict[str, Any]:
-    """The keys every record of the tool starts with."""
-    return {"file": file, "status": status, "code": code, "message": message, "notes": list(notes)}
+    """The keys every record of the tool starts with.
+
+    A name that is not UTF-8 (os.fsdecode's surrogates for its stray
+    bytes) also comes as its bytes in hexadecimal, as the tool gives it.
+    """
+    record: Dict[str, Any] = {"file": file}
+    name = os.fsencode(file)
+    try:
+        name.decode("utf-8")
+    except UnicodeDecodeError:
+        record["file_bytes"] = name.hex()
+    record.update(status=status, code=code, message=message, notes=list(notes))
+    return record
+
+
+def json_line(record: Dict[str, Any]) -> str:
+    """A record as one line of JSON in UTF-8; a name's stray bytes written \\udcXX, as the tool writes them.
+
+    Those surrogates stand only in names, inside JSON strings, where the
+    escape is valid JSON that reads back as the same surrogate.
+    """
+    return _STRAY_BYTE.sub(lambda m: f"\\u{ord(m.group()):04x}", json.dumps(record, ensure_ascii=False))
 
 
 def _with_status(meaning: str, status: int) -> str:
@@ -205,7 +229,7 @@ def main(argv: Optional[List[str]] = None) -> int:
             for record in run_batch(client, files, args.task, args.dpi, args.ship_bytes, args.window,
                                     args.timeout):
                 failed += record["status"] != "ok"
-                out.write(json.dumps(record, ensure_ascii=False) + "\n")
+                out.write(json_line(record) + "\n")
         finally:
             if out is not sys.stdout:
                 out.close()

@@ -272,7 +272,9 @@ def _page(image: Image, dpi: Optional[int] = None, channel_order: str = "bgr", p
     if isinstance(image, (bytes, bytearray, memoryview)):
         return _scantk.page_from_bytes(bytes(image), d, page, bool(exif_orientation))
     if isinstance(image, (str, os.PathLike)):
-        return _scantk.page_from_file(os.fspath(image), d, page, bool(exif_orientation))
+        # As bytes, so that a name that is not UTF-8 (os.fsdecode's
+        # surrogates) opens the file it names.
+        return _scantk.page_from_file(os.fsencode(image), d, page, bool(exif_orientation))
     if page != 1:
         raise ValueError("page= applies to image files; an array or PIL image is one page")
     if hasattr(image, "__array_interface__") and hasattr(image, "dtype"):

@@ -41,11 +41,21 @@ Page loaded_page(imageio::LoadedImage loaded, const std::string& what, const Fil
             PyErr_SetFromErrnoWithFilename(PyExc_OSError, what.c_str());
             throw py::error_already_set();
         }
-        throw py::value_error(what + ": " + loaded.error);
+        // A path's bytes need not be UTF-8: the message names it as
+        // os.fsdecode() would.
+        py::str name = py::reinterpret_steal<py::str>(PyUnicode_DecodeFSDefault(what.c_str()));
+        py::str message = py::str("{}: {}").format(name, py::str(loaded.error));
+        PyErr_SetObject(PyExc_ValueError, message.ptr());
+        throw py::error_already_set();
     }
     Page page{std::move(loaded.dib), {}};
+    const int recorded_dpi =
+        common::dots_per_inch(std::min(page.dib->biXPelsPerMeter, page.dib->biYPelsPerMeter));
     if (request.dpi != 0) set_resolution(page.dib.get(), request.dpi);
     else if (!loaded.resolution_recorded) page.notes.push_back(assumed_note());
+    else if (recorded_dpi < kLowRecordedDpi)
+        page.notes.push_back("the file records " + std::to_string(recorded_dpi) +
+                             " dpi, which may be wrong: give the scan's resolution with dpi=");
     if (loaded.orientation_applied)
         page.notes.push_back("turned upright by its EXIF orientation " + std::to_string(loaded.orientation) +
                              " (exif_orientation=False reads it as stored)");

@@ -15,6 +15,10 @@ namespace scantk_py {
 // The resolution a page is read at when neither the caller nor the file
 // gives one (a note says so).
 constexpr int kDefaultDpi = 300;
+// Below this recorded resolution a note says that it may be wrong (no
+// scanner scans identity documents that coarsely; a 72 dpi stamp is a
+// program's default).
+constexpr int kLowRecordedDpi = 100;
 
 struct Page {
     imageio::DibPtr dib;

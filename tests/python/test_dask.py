@@ -7,6 +7,7 @@ a loaded machine slows the test down instead of failing it."""
 import importlib.util
 import json
 import os
+import shutil
 import subprocess
 
 import pytest
@@ -42,7 +43,7 @@ def _tool_records(command, files):
     tool = os.environ.get("SCANTK_TOOL")
     if not tool:
         pytest.skip("SCANTK_TOOL is not set (run the tests through ctest)")
-    run = subprocess.run([tool, command, "--json", *files], capture_output=True, timeout=TIMEOUT)
+    run = subprocess.run([tool, command, "--json", *map(os.fsencode, files)], capture_output=True, timeout=TIMEOUT)
     return [json.loads(line) for line in run.stdout.decode("utf-8").splitlines()]
 
 
@@ -51,7 +52,11 @@ def test_records_are_the_tools_json_records(forty_pages, samples, tmp_path):
     not_an_image = tmp_path / "notes.png"
     not_an_image.write_bytes(b"not an image")
     pages = batch.list_images([str(forty_pages)])
-    files = pages[:3] + pages[-3:] + [str(samples / "barcode_label.jpg"), str(not_an_image)]
+    # Names in UTF-8 and one with a byte that is not.
+    named = [str(tmp_path / "caf\u00e9.png"), os.fsdecode(os.fsencode(str(tmp_path)) + b"/stray\xff.png")]
+    for name in named:
+        shutil.copy(pages[-1], os.fsencode(name))
+    files = pages[:3] + pages[-3:] + named + [str(samples / "barcode_label.jpg"), str(not_an_image)]
     for command in ("pdf417", "barcode"):
         ours = [batch.read_page(f, command)[0] for f in files]
         tools = _tool_records(command, files)
@@ -63,6 +68,11 @@ def test_records_are_the_tools_json_records(forty_pages, samples, tmp_path):
             if mine["status"] != "error":
                 assert mine == theirs, (command, mine["file"])
             assert (mine["status"], mine["code"]) == (theirs["status"], theirs["code"])
+            # Written as a JSON line, the name reads back as the file's bytes.
+            back = json.loads(batch.json_line(mine).encode("utf-8").decode("utf-8"))
+            assert os.fsencode(back["file"]) == os.fsencode(mine["file"])
+    assert "file_bytes" not in batch.read_page(named[0], "pdf417")[0]
+    assert batch.read_page(named[1], "pdf417")[0]["file_bytes"] == os.fsencode(named[1]).hex()
 
 
 def test_local_cluster_results_equal_a_serial_loop(forty_pages):

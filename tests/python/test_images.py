@@ -1,5 +1,6 @@
 """The images users have, through the package: WebP, GIF, CMYK JPEG, EXIF
-orientation and multi-page TIFF, each with its note; the package version."""
+orientation and multi-page TIFF, each with its note; resolutions that may
+be wrong, names that are not UTF-8; the package version."""
 
 import io
 import os
@@ -81,3 +82,30 @@ def test_version_is_the_projects():
     with open(os.path.join(os.environ["SCANTK_SOURCE_DIR"], "CMakeLists.txt"), encoding="utf-8") as f:
         project = re.search(r"project\(scantk VERSION ([0-9.]+)", f.read()).group(1)
     assert scantk.__version__ == project
+
+
+def test_a_low_recorded_resolution_is_noted_as_maybe_wrong(label):
+    grey, text, _ = label
+    mislabelled = _saved(grey, format="PNG", dpi=(72, 72))
+    with pytest.warns(scantk.ResampledWarning):
+        found = scantk.read_barcodes(mislabelled)
+    assert "the file records 72 dpi, which may be wrong: give the scan's resolution with dpi=" in found.notes
+    again = scantk.read_barcodes(mislabelled, dpi=200)
+    assert [b.text for b in again] == [text] and again.notes == ()
+
+
+def test_names_that_are_not_utf8_open_and_are_named_in_errors(label, tmp_path):
+    grey, text, _ = label
+    good = os.fsencode(str(tmp_path)) + b"/label\xff.png"
+    with open(good, "wb") as f:
+        f.write(_saved(grey, format="PNG", dpi=(200, 200)))
+    assert [b.text for b in scantk.read_barcodes(os.fsdecode(good))] == [text]
+    junk = os.fsencode(str(tmp_path)) + b"/junk\xfe.png"
+    with open(junk, "wb") as f:
+        f.write(b"not an image")
+    with pytest.raises(ValueError) as error:
+        scantk.read_barcodes(os.fsdecode(junk))
+    assert os.fsdecode(junk) in str(error.value)
+    with pytest.raises(FileNotFoundError) as missing:
+        scantk.read_barcodes(os.fsdecode(junk) + "x")
+    assert missing.value.filename == os.fsdecode(junk) + "x"
