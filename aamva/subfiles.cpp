@@ -106,6 +106,16 @@ void locate_without_type(std::string_view p, std::size_t body_start, const Separ
     for (Subfile& s : subfiles) {
         if (s.found_at >= 0) continue;
         const auto offset = static_cast<std::size_t>(s.offset);
+        // A DL subfile declared as ID, or the other way round: read where declared.
+        const std::string_view other = s.type == "DL" ? "ID" : "DL";
+        if (standard_type(s.type) && offset >= body_start && offset + 2 <= p.size() &&
+            p.compare(offset, 2, other) == 0 && standard_element_at(p, offset + 2) && !taken(subfiles, offset)) {
+            s.found_at = s.offset;
+            findings.push_back(finding(
+                FindingKind::BadHeader, s.type,
+                declared(s) + ", where a subfile of type " + std::string(other) + " starts; read as " + s.type));
+            continue;
+        }
         std::size_t found = kNone;
         if (offset >= body_start && offset < p.size() && at_line_start(p, offset, body_start, set) &&
             element_of_type_at(p, offset, s.type) && !taken(subfiles, offset)) {

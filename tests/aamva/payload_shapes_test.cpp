@@ -19,9 +19,10 @@ using aamva_test::us_licence_elements;
 struct SubfileShape {
     std::string type;
     std::vector<std::string> elements;
-    bool prefix = true;    // the data starts with the type
-    int offset_error = 0;  // declared offset minus the real one
-    int length_error = 0;  // declared length minus the real one
+    bool prefix = true;          // the data starts with the type
+    int offset_error = 0;        // declared offset minus the real one
+    int length_error = 0;        // declared length minus the real one
+    std::string data_type = "";  // without the prefix, the type the data starts with instead ("": none)
 };
 
 struct Shape {
@@ -49,7 +50,7 @@ std::string assemble(const Shape& shape) {
     int offset = static_cast<int>(head.size() + 10 * shape.subfiles.size());
     std::string directory, bodies;
     for (const SubfileShape& s : shape.subfiles) {
-        std::string body = s.prefix ? s.type : "";
+        std::string body = s.prefix ? s.type : s.data_type;
         for (std::size_t i = 0; i < s.elements.size(); ++i)
             body += s.elements[i] + (i + 1 < s.elements.size() ? shape.data_separator : "");
         body += "\r";
@@ -288,6 +289,14 @@ const Shape kShapes[] = {
      {{"DL", replaced(us_licence_elements(), {"DCG"})}},
      {{"family_name", "DOE"}},
      {"missing_element"}},
+    {"SubfileOfTheOtherStandardType",
+     9,
+     "636000",
+     kUsual,
+     "\n",
+     {{"ID", us_licence_elements(), false, 0, 0, "DL"}},
+     {{"licence_number", "T64235789"}, {"family_name", "DOE"}},
+     {"bad_header"}},
     {"DeclaredSubfileNowhere", 9, "636000", kUsual, "\n", {{"DL", {"QQQ1", "QQQ2"}, false}}, {}, {"bad_offset"}, true},
     {"SubfileWithoutStandardElements",
      9,
