@@ -61,7 +61,7 @@ endif()
 # 2. pkg-config, with the flags it gives and nothing else.
 set(ENV{PKG_CONFIG_PATH} ${pc_dir})
 separate_arguments(extra UNIX_COMMAND "${FLAGS}")
-run(pkg-config --cflags --libs scantk-lattix scantk-sievra scantk-stripelon scantk-tonalis)
+run(pkg-config --cflags --libs scantk-lattix scantk-sievra scantk-stripelon scantk-tonalis scantk-mrz)
 string(STRIP "${last_output}" pc_flags)
 separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
 run(${CC} -std=c99 ${extra} ${SOURCE_DIR}/consumer_c/main.c ${pc_flags} -o ${WORK_DIR}/c-consumer-pkgconfig)

@@ -1,6 +1,7 @@
 /* A C program built against an installed scantk: a blank page through
  * each of the four libraries by their C entries. */
 #include <lattix.h>
+#include <mrz.h>
 #include <sievra.h>
 #include <stripelon.h>
 #include <tonalis.h>
@@ -49,6 +50,8 @@ int main(void) {
     const int stripelon = STP_DecodeImage(page, 0, 0, 0, 0, 0, STP_CODE128, sizeof codeline, codeline, &direction);
 
     const char* sievra = SV_GetLibraryVersion();
+    MrzResult zone;
+    const int mrz = mrz_read(page, &zone);
     free(page);
 
     printf("lattix %d/%d, tonalis %d (%d-bit page), stripelon %d, sievra %s\n", lattix, lattix_strict, tonalis,
@@ -57,6 +60,8 @@ int main(void) {
     if (lattix != LATTIX_NO_CANDIDATE || lattix_strict != LATTIX_NO_CANDIDATE) return 1;
     if (tonalis != 0 || binary_depth != 1) return 1;
     if (stripelon != STP_NOTHING_DECODED || direction != 0 || sievra == NULL) return 1;
+    /* ... and no machine-readable zone. */
+    if (mrz != MRZ_NOT_FOUND || zone.format != MRZ_FORMAT_NONE) return 1;
     puts("C consumer ok");
     return 0;
 }
