@@ -3,8 +3,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 
 #include <opencv2/imgcodecs.hpp>
 

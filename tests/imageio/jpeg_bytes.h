@@ -20,14 +20,25 @@ struct Options {
     int x_dpi = 0, y_dpi = 0;               // JFIF density, 0 = no unit
 };
 
-// An Exif block holding IFD0 with one Orientation tag, little-endian.
-inline std::vector<std::uint8_t> exif_orientation(int orientation) {
-    return {'E',  'x',  'i', 'f', 0, 0, 'I', 'I', 42,
-            0,    8,    0,   0,   0,  // TIFF header, IFD0 at 8
-            1,    0,                  // one entry
-            0x12, 0x01, 3,   0,   1, 0, 0,   0,   static_cast<std::uint8_t>(orientation),
-            0,    0,    0,        // Orientation SHORT
-            0,    0,    0,   0};  // no next IFD
+// An Exif block holding IFD0 with an Orientation tag and, when dpi > 0,
+// XResolution and YResolution in inches; little-endian.
+inline std::vector<std::uint8_t> exif_orientation(int orientation, int dpi = 0) {
+    std::vector<std::uint8_t> b = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0};
+    const auto put16 = [&](unsigned v) { b.push_back(v & 0xFF), b.push_back(v >> 8 & 0xFF); };
+    const auto put32 = [&](std::uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
+    const unsigned entries = dpi > 0 ? 4 : 1;
+    const std::uint32_t rationals = 8 + 2 + 12 * entries + 4;  // after IFD0, from the TIFF header
+    put16(entries);
+    put16(0x0112), put16(3), put32(1), put16(static_cast<unsigned>(orientation)), put16(0);
+    if (dpi > 0) {
+        put16(282), put16(5), put32(1), put32(rationals);
+        put16(283), put16(5), put32(1), put32(rationals + 8);
+        put16(296), put16(3), put32(1), put16(2), put16(0);  // inches
+    }
+    put32(0);  // no next IFD
+    if (dpi > 0)
+        for (int i = 0; i < 2; ++i) put32(static_cast<std::uint32_t>(dpi)), put32(1);
+    return b;
 }
 
 inline std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& samples, int width, int height,

@@ -116,8 +116,8 @@ TEST(PageKinds, ExifOrientationTurnsThePageUpright) {
 }
 
 // A 6 x 4 grey picture, 0 in its first stored pixel, 200 elsewhere, as
-// a PNG with an eXIf chunk and as a WebP with an EXIF chunk, each
-// recording orientation 6 (turn clockwise to show).
+// a PNG with an eXIf chunk and as a WebP with an EXIF chunk (with a
+// resolution), each recording orientation 6 (turn clockwise to show).
 std::vector<std::uint8_t> png_with_orientation() {
     auto dib = imageio::DibPtr(common::new_dib(6, 4, 8, 3937, 3937));
     std::uint8_t* rows = common::pixel_rows(dib.get());
@@ -145,7 +145,7 @@ std::vector<std::uint8_t> webp_with_orientation() {
     const std::size_t size = WebPEncodeLosslessBGR(bgr.data(), 6, 4, 18, &still);
     const WebPData image{still, size};
     WebPMux* mux = WebPMuxCreate(&image, 1);
-    const auto exif = jpeg_bytes::exif_orientation(6);
+    const auto exif = jpeg_bytes::exif_orientation(6, 150);
     const WebPData exif_data{exif.data() + 6, exif.size() - 6};
     WebPMuxSetChunk(mux, "EXIF", &exif_data, 1);
     WebPData out;
@@ -159,9 +159,13 @@ std::vector<std::uint8_t> webp_with_orientation() {
 }
 
 TEST(PageKinds, PngAndWebpOrientationIsAppliedToo) {
-    for (const auto& bytes : {png_with_orientation(), webp_with_orientation()}) {
+    // The PNG's resolution is its pHYs (100 dpi); the WebP's, which has
+    // none of its own, that of its Exif (150 dpi).
+    for (const auto& [bytes, dpi] : {std::pair{png_with_orientation(), 100}, {webp_with_orientation(), 150}}) {
         const auto loaded = imageio::load_image_memory(bytes.data(), bytes.size(), {});
         ASSERT_TRUE(loaded) << loaded.error;
+        EXPECT_TRUE(loaded.resolution_recorded);
+        EXPECT_EQ(imageio::ppm_to_dpi(loaded.dib->biXPelsPerMeter), dpi);
         EXPECT_EQ(loaded.orientation, 6);
         EXPECT_TRUE(loaded.orientation_applied);
         ASSERT_EQ(loaded.dib->biWidth, 4);

@@ -142,7 +142,11 @@ LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size, const 
         decoded = decode_tiff(data, size, options.max_pixels, options.page);
     } else if (format == "webp") {
         decoded = decode_webp(data, size, options.max_pixels);
-        decoded.orientation = exif_orientation(webp_exif(data, size));
+        // WebP has no resolution of its own; a camera's or editor's Exif may.
+        const ByteSpan exif = webp_exif(data, size);
+        const DirectoryTags tags = first_directory_tags(exif.data, exif.size);
+        decoded.raster.resolution = tags.resolution;
+        decoded.orientation = tags.orientation;
     } else {
         decoded = decode_gif(data, size, options.max_pixels);
     }

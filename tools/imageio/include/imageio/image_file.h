@@ -71,8 +71,11 @@ struct LoadedImage {
 // Colour pages become 24-bit, grey pages 8-bit (WebP is always colour;
 // CMYK and YCCK JPEG files become colour pages); alpha is dropped (a GIF's
 // transparent pixels are white); an animated WebP or GIF is refused as
-// unsupported. A 1- or 4-bit BMP keeps its depth. Rows are bottom-up with a full grey colour table for 1, 4
-// and 8 bits; the resolution is in biXPelsPerMeter and biYPelsPerMeter.
+// unsupported. A 1- or 4-bit BMP keeps its depth. Rows are bottom-up with
+// a full grey colour table for 1, 4 and 8 bits; the resolution is in
+// biXPelsPerMeter and biYPelsPerMeter (exchanged with the rows and
+// columns when the orientation turns the page a quarter). Turning a page
+// holds a second copy of its decoded samples for a moment.
 SCANTK_EXPORT LoadedImage load_image(const std::string& path, const LoadOptions& options);
 SCANTK_EXPORT LoadedImage load_image(const std::string& path, int fallback_dpi = 0);
 // The same from a file held in memory.
