@@ -10,7 +10,9 @@
 namespace {
 
 fake_engine::Script g_script;
-std::mutex g_record_lock;  // the recorded arguments of concurrent calls
+// The recorded arguments of concurrent calls (not used by the variant
+// without DECODE_ReadText).
+[[maybe_unused]] std::mutex g_record_lock;
 
 [[maybe_unused]] bool event_signalled(void* event) {
     if (event == nullptr) return false;
