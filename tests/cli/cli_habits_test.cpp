@@ -308,7 +308,7 @@ TEST_F(CliHabits, LocatedRegionsFeedTheRegionOption) {
 // Sixteen pages under --jobs 16 with room for one at a time: each waits
 // for its turn, none fails for want of memory. A page takes a few bytes a
 // pixel while it is read (more than 5, fewer than 10 for a grey page).
-TEST_F(CliHabits, PagesWaitForRoomInTheMemoryBudget) {
+TEST_F(CliHabits, ParallelPagesWaitForRoomInTheMemoryBudget) {
     const imageio::LoadedImage page = imageio::load_image(name("label.png"));
     ASSERT_TRUE(page);
     const long pixels = static_cast<long>(page.dib->biWidth) * page.dib->biHeight;
