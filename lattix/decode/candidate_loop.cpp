@@ -107,7 +107,7 @@ int unread_cells(const CodewordMatrix& matrix, int count, int* erasures) {
 }
 
 int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work, char* text, short* textLength,
-                 short* corrected, bool erasures, LattixSymbolInfo* info) {
+                 short* corrected, bool erasures, LattixSymbolInfo* info, const ErasedCells& erased) {
     const GlobalBlock block(cut_out_matrix(cut));
     if (!block) return LATTIX_NO_MEMORY;
     const PreparedSymbol symbol = prepare_symbol(block.get(), cut.rows, cut.cols, mean);
@@ -117,6 +117,10 @@ int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work
         SymbolDecode result;
         decode_prepared(symbol, matrix, result, floor);
         FloorAttempt a{static_cast<int>(result.status), false};
+        if (erasures && erased && matrix.rows > 0 && matrix.cols > 0 && result.codeword_count > 0)
+            for (int r = 0; r < matrix.rows; ++r)
+                for (int c = 0; c < matrix.cols; ++c)
+                    if (erased(r, c, matrix.rows, matrix.cols)) matrix.cells[r * matrix.cols + c] = -1;
         // A reading with too many cells unread for errors may not have too
         // many for erasures.
         const bool too_many_unread = a.status == kSymbolTrimmedAway && matrix.rows > 0 && result.codeword_count > 0;

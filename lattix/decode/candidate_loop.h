@@ -41,8 +41,15 @@ struct ReadingBuffers {
 //
 // `info`, when given, receives on success what the symbol says about its
 // data (Macro PDF417 segment, ECIs, reader initialisation); so below.
+//
+// `erased` (with erasures only), when given, names cells that are known to
+// hold nothing readable whatever the readers gave (a saturated highlight
+// over them): given a cell's row and column and the symbol's rows and
+// columns, true when the cell enters the correction as an erasure.
+using ErasedCells = std::function<bool(int row, int column, int rows, int columns)>;
 int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work, char* text, short* textLength,
-                 short* corrected, bool erasures = false, LattixSymbolInfo* info = nullptr);
+                 short* corrected, bool erasures = false, LattixSymbolInfo* info = nullptr,
+                 const ErasedCells& erased = {});
 
 // The candidate loop: cuts each of the `found` rectangles out of the grey
 // page in turn and reads it; the first that decodes ends the loop.

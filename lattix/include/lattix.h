@@ -40,35 +40,39 @@
 // any attempt.
 //
 // When none of the candidate regions reads, a second chance follows before
-// the call returns: the regions (found again on a lightly smoothed page,
-// on the page turned by 90 degrees for a card scanned portrait, on the
-// page at half scale for a fine scan of large modules, or, at any angle
-// on pages stating 100 dpi or more, where the page's texture shows a
-// patch of bars and rows, when there were none) are turned upright by the symbol's measured angle,
-// resampled to about 3.5 pixels per module and read again, plain, then
-// sharpened, then with stretched contrast; a symbol that still does not
-// read is rectified through the homography of its own start and stop
-// patterns (found along scan lines across it and fitted as two lines,
-// whose ends are its corners), which takes out the keystone of a card
-// photographed at an angle, and read as printed and mirrored. There the cells the readers
+// the call returns. An image of at most 1.5 Mi pixels whose gradients
+// could be a symbol's (a tight crop or a small render: no quiet zone,
+// modules of one or two pixels, rows of two or three), that states a
+// resolution of 1000 to 400000 pixels per metre and whose ink fills most
+// of it is first read as the symbol itself: the ink's bounding box is
+// given a quiet zone, resampled from the module width its rows show and
+// read as printed, mirrored and turned by a quarter; data columns cut off
+// at an edge are erasures there. Then the regions (found again on a
+// lightly smoothed page, on the page turned by 90 degrees for a card
+// scanned portrait, on the page at half scale for a fine scan of large
+// modules, or, at any angle on pages stating 100 dpi or more, where the
+// page's texture shows a patch of bars and rows, when there were none) are
+// turned upright by the symbol's measured angle, resampled to about 3.5
+// pixels per module and read again, plain, then sharpened, then with
+// stretched contrast; a symbol that still does not read is rectified
+// through the homography of its own start and stop patterns (found along
+// scan lines across it and fitted as two lines, whose ends are its
+// corners), which takes out the keystone of a card photographed at an
+// angle, and read as printed and mirrored: plain, sharpened and with its
+// local contrast stretched (for shadows and highlights), each also with
+// the cells a saturated highlight covers as erasures. There the cells the readers
 // left unread enter the error correction as erasures (known places), so
 // that twice as many of them can be restored as misread ones; the two
-// verification check codewords still decide. It only ever changes the result
-// of a page the first attempt could not read: a page that the first
+// verification check codewords still decide. It only ever changes the
+// result of a page the first attempt could not read: a page that the first
 // attempt reads gives the same text, length, corrections and result
-// either way, and when the second chance reads nothing either, the result
-// and corrected are the first attempt's. Its resampled cut-outs are held
-// to at most twice the page's pixels and 16 Mi pixels, so that it never
-// holds much more memory than the page itself.
-// An image of at most 1.5 Mi pixels whose gradients could be a symbol's
-// (a tight crop or a small render: no quiet zone, modules of one or two
-// pixels, rows of two or three) and that states a resolution of 1000 to
-// 400000 pixels per metre is read as the symbol itself, first of all,
-// when its ink fills most of it: the ink's bounding box is given a quiet
-// zone, resampled from the module width its rows show and read as
-// printed, mirrored and turned by a quarter; data columns cut off at an
-// edge are erasures there too. Its cut-out is held as above, an image of
-// under 1 Mi pixels counting as 1 Mi.
+// either way (the correction count is the first attempt's, not that of a
+// resampled copy, which may differ), and when the second chance reads
+// nothing either, the result and corrected are the first attempt's. Its
+// resampled cut-outs are held to at most twice the page's pixels and
+// 16 Mi pixels (an image read as the symbol itself counting as at least
+// 1 Mi pixels), so that it never holds much more memory than the page
+// itself.
 // lattix_read_licence_strict is the same call without it.
 // A C++ name by design (the scanner application imports it so); C programs
 // use lattix_read_licence below, and the header compiles as C.

@@ -59,4 +59,56 @@ void stretch_contrast(common::GreyImage& image) {
     for (std::size_t i = 0; i < n; ++i) image.pixels[i] = map[image.pixels[i]];
 }
 
+namespace {
+
+// The extreme of each window of `radius` either side along a line of n
+// values `step` apart, by a monotonic queue: `better(a, b)` when a
+// replaces b.
+template <class Better>
+void running_extreme(const std::uint8_t* in, std::uint8_t* out, int n, std::size_t step, int radius, Better better,
+                     std::vector<int>& queue) {
+    queue.clear();
+    std::size_t head = 0;
+    int added = 0;
+    for (int i = 0; i < n; ++i) {
+        for (; added < n && added <= i + radius; ++added) {
+            const std::uint8_t v = in[static_cast<std::size_t>(added) * step];
+            while (queue.size() > head && !better(in[static_cast<std::size_t>(queue.back()) * step], v))
+                queue.pop_back();
+            queue.push_back(added);
+        }
+        while (queue[head] < i - radius) ++head;
+        out[static_cast<std::size_t>(i) * step] = in[static_cast<std::size_t>(queue[head]) * step];
+    }
+}
+
+// The square-window extreme of the image: rows, then columns.
+std::vector<std::uint8_t> window_extreme(const common::GreyImage& image, int radius, bool maximum) {
+    const int rows = image.rows, cols = image.cols;
+    const std::size_t w = static_cast<std::size_t>(cols);
+    std::vector<std::uint8_t> across(static_cast<std::size_t>(rows) * w), out(across.size());
+    std::vector<int> queue;
+    const auto better = [maximum](std::uint8_t a, std::uint8_t b) { return maximum ? a > b : a < b; };
+    for (int y = 0; y < rows; ++y)
+        running_extreme(image.pixels + y * w, across.data() + y * w, cols, 1, radius, better, queue);
+    for (int x = 0; x < cols; ++x) running_extreme(across.data() + x, out.data() + x, rows, w, radius, better, queue);
+    return out;
+}
+
+}  // namespace
+
+void normalise_local_contrast(common::GreyImage& image, int radius) {
+    if (image.rows < 1 || image.cols < 1 || radius < 1) return;
+    const std::vector<std::uint8_t> hi = window_extreme(image, radius, true);
+    const std::vector<std::uint8_t> lo = window_extreme(image, radius, false);
+    const std::size_t n = hi.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const int range = hi[i] - lo[i];
+        image.pixels[i] =
+            range < 24
+                ? 255
+                : static_cast<std::uint8_t>(std::clamp((255 * (image.pixels[i] - lo[i]) + range / 2) / range, 0, 255));
+    }
+}
+
 }  // namespace lattix

@@ -25,4 +25,11 @@ void unsharp_mask(common::GreyImage& image, double amount);
 // In place: the 2nd percentile to 0 and the 98th to 255, linearly.
 void stretch_contrast(common::GreyImage& image);
 
+// In place: each pixel stretched between the darkest and the lightest
+// grey within `radius` pixels (a square window), so that a shadow band or
+// the shoulder of a highlight gives bars and spaces the full range as the
+// rest of the symbol does. Where the window's range is under 24 grey
+// levels (paper, or a highlight's saturated core) the pixel becomes light.
+void normalise_local_contrast(common::GreyImage& image, int radius);
+
 }  // namespace lattix

@@ -249,6 +249,11 @@ bool rectify(const SymbolQuad& quad, double px, double quiet, bool mirrored, Rec
     const double margin_v = 4;
     const double x0 = quiet * px, x1 = (quiet + modules) * px;
     const double y0 = margin_v * px, y1 = (margin_v + rows_modules) * px;
+    out.x0 = x0;
+    out.x1 = x1;
+    out.y0 = y0;
+    out.y1 = y1;
+    out.modules = modules;
     out.cols = static_cast<int>(std::lround((modules + 2 * quiet) * px));
     out.rows = static_cast<int>(std::lround((rows_modules + 2 * margin_v) * px));
     if (out.cols < 1 || out.rows < 1) return false;

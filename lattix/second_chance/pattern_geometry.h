@@ -60,6 +60,10 @@ struct Rectified {
     Homography map;
     int rows = 0;
     int cols = 0;
+    // Where the symbol lies in the cut-out (storage order, y0 its bottom
+    // edge), and its width in modules.
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    double modules = 0;
 };
 bool rectify(const SymbolQuad& quad, double px, double quiet, bool mirrored, Rectified& out);
 

@@ -25,6 +25,50 @@ constexpr double kMaxScale = 4.0;
 // Light modules left of the start pattern and right of the stop pattern
 // in a rectified symbol.
 constexpr double kRectifiedQuietModules = 8;
+// Reach of the local contrast window: every window of the symbol then
+// holds both a bar and a space (no element is wider than 8 modules).
+constexpr double kContrastWindowModules = 8;
+
+// The cells of a rectified symbol that a saturated highlight covers for
+// more than a third: whatever the readers make of them is a guess, and as
+// erasures they cost the correction half what errors cost. None (an
+// empty test) when the symbol holds no saturated patch.
+ErasedCells saturated_cells(const common::GreyImage& cut, const Rectified& r) {
+    constexpr int kSaturated = 250;
+    const int cols = cut.cols, rows = cut.rows;
+    // Counts of saturated pixels over every rectangle from the origin.
+    auto table = std::make_shared<std::vector<int>>(static_cast<std::size_t>(rows + 1) * (cols + 1), 0);
+    std::vector<int>& t = *table;
+    const auto at = [cols](int y, int x) { return static_cast<std::size_t>(y) * (cols + 1) + x; };
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x)
+            t[at(y + 1, x + 1)] = t[at(y, x + 1)] + t[at(y + 1, x)] - t[at(y, x)] +
+                                  (cut.pixels[static_cast<std::size_t>(y) * cols + x] >= kSaturated ? 1 : 0);
+    const auto count = [table, at, cols, rows](double x0, double y0, double x1, double y1) {
+        const int a = std::clamp(static_cast<int>(x0), 0, cols), b = std::clamp(static_cast<int>(x1), 0, cols);
+        const int c = std::clamp(static_cast<int>(y0), 0, rows), d = std::clamp(static_cast<int>(y1), 0, rows);
+        const std::vector<int>& s = *table;
+        return std::pair{s[at(d, b)] - s[at(c, b)] - s[at(d, a)] + s[at(c, a)], (b - a) * (d - c)};
+    };
+    const auto [inside, area] = count(r.x0, r.y0, r.x1, r.y1);
+    if (area <= 0 || inside * 100 < area) return {};
+    const double module = (r.x1 - r.x0) / r.modules;
+    return [count, r, module](int row, int column, int symbol_rows, int) {
+        // Data column j begins 34 modules in (start pattern and left row
+        // indicator); row 0 is the top one.
+        const double x0 = r.x0 + (34 + 17.0 * column) * module, x1 = x0 + 17 * module;
+        const double h = (r.y1 - r.y0) / symbol_rows;
+        const double y1 = r.y1 - row * h, y0 = y1 - h;
+        const auto [saturated, cells] = count(x0, y0, x1, y1);
+        return cells > 0 && saturated * 3 > cells;
+    };
+}
+
+common::GreyImagePtr copy_of(const common::GreyImage& image) {
+    common::GreyImagePtr out(common::new_grey_image(256, image.rows, image.cols));
+    if (out) std::copy(image.pixels, image.pixels + static_cast<std::size_t>(image.rows) * image.cols, out->pixels);
+    return out;
+}
 // Scale of the frame in which a candidate's extent is searched.
 constexpr double kSearchScale = 0.5;
 // Structure-tensor coherence of PDF417 lies about 0.4 to 0.6 (bar edges
@@ -297,9 +341,27 @@ private:
             if (!cut) return LATTIX_NO_MEMORY;
             status = read(*cut);
             if (status == 0) return 0;
+            // Under a highlight, again with its cells as erasures (a guess
+            // the readers made there may have been right, so not only so).
+            const ErasedCells saturated = saturated_cells(*cut, r);
+            if (saturated) {
+                status = read(*cut, saturated);
+                if (status == 0) return 0;
+            }
+            // Sharpened for blur; then, from the plain copy, every part
+            // stretched to the full range for shadows and highlights.
+            const common::GreyImagePtr plain = copy_of(*cut);
+            if (!plain) return LATTIX_NO_MEMORY;
             unsharp_mask(*cut, 1.0);
             status = read(*cut);
             if (status == 0) return 0;
+            normalise_local_contrast(*plain, static_cast<int>(kContrastWindowModules * kTargetModulePx));
+            status = read(*plain);
+            if (status == 0) return 0;
+            if (saturated) {
+                status = read(*plain, saturated);
+                if (status == 0) return 0;
+            }
         }
         return status;
     }
@@ -315,8 +377,8 @@ private:
         return f.rows > 0 && f.cols > 0 && static_cast<double>(f.rows) * f.cols <= budget_;
     }
 
-    int read(const common::GreyImage& cut) {
-        return read_cut_out(cut, margin_threshold(cut), work_, text_, length_, corrected_, true, info_);
+    int read(const common::GreyImage& cut, const ErasedCells& erased = {}) {
+        return read_cut_out(cut, margin_threshold(cut), work_, text_, length_, corrected_, true, info_, erased);
     }
 
     const common::GreyImage& page_;

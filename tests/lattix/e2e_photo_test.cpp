@@ -1,6 +1,6 @@
 // Phone-like photographs of licence backs through the whole call: the card
 // tilted out of the image plane (a keystone that no turn takes out),
-// turned in it, upside down. Each must give exactly the bytes encoded, and
+// turned in it, upside down, under a shadow band or a glare spot. Each must give exactly the bytes encoded, and
 // the strict entry, where it reads, the same.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,8 @@ struct PhotoCase {
     double tilt_axis_deg;
     double turn_deg;
     double shadow = 0;
+    double glare = 0;
+    std::uint32_t seed = 41;
 };
 
 // clang-format off
@@ -32,6 +34,8 @@ const PhotoCase kPhotos[] = {
     {"tilted_10_turned_135", 10, 300, 135},
     {"tilted_10_turned_290", 10, 30, 290},
     {"tilted_15_shadow_band", 15, 300, 4, 0.55},
+    // A saturated core over part of the data: its cells are erasures.
+    {"tilted_10_glare_spot", 10, 60, -3, 0, 0.9, 42},
 };
 // clang-format on
 
@@ -40,13 +44,14 @@ class Photos : public testing::TestWithParam<PhotoCase> {};
 TEST_P(Photos, ReadExactlyTheBytesEncoded) {
     const PhotoCase& c = GetParam();
     PhotoCapture p;
-    p.seed = 41;
+    p.seed = c.seed;
     p.megapixels = 0.8;
     p.module_px = 2.2;
     p.tilt_deg = c.tilt_deg;
     p.tilt_axis_deg = c.tilt_axis_deg;
     p.turn_deg = c.turn_deg;
     p.shadow = c.shadow;
+    p.glare = c.glare;
     p.ec_level = 4;
     p.data_columns = 8;
     p.bytes = 180;
