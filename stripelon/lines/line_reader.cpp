@@ -37,6 +37,13 @@ int fewest_edges(int barcode_type) {
         default: return 25;
     }
 }
+// The lines beside a read one lie this many narrow widths away (at least
+// this many pixels), and its quiet zones checked on them run from this many
+// narrow widths before the start and after the end up to this many from
+// the symbol.
+constexpr float kBesideNarrows = 3.0f;
+constexpr float kSmallestOffset = 3.0f;
+constexpr float kQuietBeforeNarrows = 10.0f, kQuietAfterNarrows = 7.0f, kQuietGapNarrows = 2.0f;
 // Levels by which bars must differ from their paper, and the share of the
 // line's largest contrast below which grey is taken as paper, for the
 // threshold over a tenth of the line (paper texture beside black bars is
@@ -124,6 +131,72 @@ void candidates(const LineEdges& line, int barcode_type, std::vector<Candidate>&
     }
 }
 
+struct Line {
+    float x0, y0, x1, y1;
+};
+
+// Whether the lines beside a read one, a few narrow widths to either side,
+// are light in its quiet zones, as far as the read line's own light goes:
+// a line that crosses a turned symbol through its top or bottom edge sees
+// the paper above or below the bars as quiet zones, where the lines nearer
+// the symbol's middle cross bars. `reversed` says the edges run from the
+// line's end; `profile` is the line's grey as sampled from its start.
+bool quiet_beside(const common::GreyView& page, const Line& line, const LineEdges& edges, const Candidate& c,
+                  int barcode_type, const int* widths, const std::vector<float>& profile, bool reversed) {
+    const std::vector<std::int32_t>& e = edges.edges;
+    const float length = static_cast<float>(edges.length) / kLineSubpixels;
+    const auto at = [&](int k) { return static_cast<float>(e[static_cast<std::size_t>(k)]) / kLineSubpixels; };
+    // The narrow width: the start pattern's four narrow elements, or the
+    // six of Code 39's start character.
+    float narrow = 0.0f;
+    if (barcode_type == STP_ITF)
+        for (int k : {0, 1, 2, 3}) narrow += static_cast<float>(widths[k]) / 4.0f;
+    else
+        for (int k : {0, 2, 3, 5, 7, 8}) narrow += static_cast<float>(widths[k]) / 6.0f;
+    narrow /= kLineSubpixels;
+    const float from = at(c.first), to = at(c.last);
+    const float light_before = from - (c.first > 0 ? at(c.first - 1) : 0.0f);
+    const float light_after = (c.last + 1 < static_cast<int>(e.size()) ? at(c.last + 1) : length) - to;
+    // Grey halfway between the symbol's darkest bar and the paper before it.
+    float ink = 255.0f, paper = 0.0f;
+    for (std::size_t k = 0; k < profile.size(); ++k) {
+        const float t = reversed ? length - 1.0f - static_cast<float>(k) : static_cast<float>(k);
+        if (t >= from && t <= to) ink = std::min(ink, profile[k]);
+        if (t < from && t >= from - kQuietBeforeNarrows * narrow) paper = std::max(paper, profile[k]);
+    }
+    const float threshold = 0.5f * (ink + paper);
+    // The quiet zones in the line's own direction from its start.
+    float spans[2][2] = {
+        {from - std::min(kQuietBeforeNarrows * narrow, light_before - narrow), from - kQuietGapNarrows * narrow},
+        {to + kQuietGapNarrows * narrow, to + std::min(kQuietAfterNarrows * narrow, light_after - narrow)}};
+    if (reversed)
+        for (auto& span : spans) {
+            const float a = length - 1.0f - span[1], b = length - 1.0f - span[0];
+            span[0] = a;
+            span[1] = b;
+        }
+    const float dx = line.x1 - line.x0, dy = line.y1 - line.y0;
+    const float norm = std::sqrt(dx * dx + dy * dy);
+    if (!(norm > 0.0f)) return true;
+    const float ux = dx / norm, uy = dy / norm;
+    const float offset = std::max(kSmallestOffset, kBesideNarrows * narrow);
+    const std::size_t step = page.row_step();
+    for (const float side : {-1.0f, 1.0f}) {
+        for (const auto& span : spans) {
+            for (float t = std::max(0.0f, span[0]); t <= std::min(norm, span[1]); t += 1.0f) {
+                const float x = line.x0 + ux * t - uy * side * offset;
+                const float y = line.y0 + uy * t + ux * side * offset;
+                if (x < 0 || y < 0 || x > static_cast<float>(page.cols - 1) || y > static_cast<float>(page.rows - 1))
+                    continue;
+                const std::uint8_t g =
+                    page.pixels[static_cast<std::size_t>(y + 0.5f) * step + static_cast<std::size_t>(x + 0.5f)];
+                if (static_cast<float>(g) < threshold) return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Fills row 0 of the table with edges first..last of the line; false when
 // the run does not fit a row.
 bool fill_row(const LineEdges& line, const Candidate& c, EdgeTable& table) {
@@ -143,10 +216,6 @@ bool fill_row(const LineEdges& line, const Candidate& c, EdgeTable& table) {
     table.cols = end - origin;
     return true;
 }
-
-struct Line {
-    float x0, y0, x1, y1;
-};
 
 // The part of the line {p : n . p = c} (n the normal of the angle) inside
 // the area; false when it misses it.
@@ -287,14 +356,19 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                             }
                         }
                         if (!accepted) continue;
-                        std::memcpy(out, text.data(), static_cast<std::size_t>(budget));
-                        const bool with_columns = (pass == 0) == (cosine > 0.01f || (cosine > -0.01f && sine > 0));
-                        reading.direction = with_columns ? 1 : 2;
+                        // Interleaved 2 of 5 has no check character and Code 39
+                        // none by default: a part of a symbol must not read.
+                        if ((barcode_type == STP_ITF || barcode_type == STP_CODE39) &&
+                            !quiet_beside(page, line, edges, c, barcode_type, widths.data(), profile, pass == 1))
+                            continue;
                         const float from =
                             static_cast<float>(edges.edges[static_cast<std::size_t>(c.first)]) / kLineSubpixels;
                         const float to =
                             static_cast<float>(edges.edges[static_cast<std::size_t>(c.last)]) / kLineSubpixels;
                         const float length = static_cast<float>(edges.length) / kLineSubpixels;
+                        std::memcpy(out, text.data(), static_cast<std::size_t>(budget));
+                        const bool with_columns = (pass == 0) == (cosine > 0.01f || (cosine > -0.01f && sine > 0));
+                        reading.direction = with_columns ? 1 : 2;
                         reading.region = pass == 0 ? region_of(line, from, to, page.cols, page.rows)
                                                    : region_of(line, length - to, length - from, page.cols, page.rows);
                         return true;

@@ -34,6 +34,16 @@ constexpr float kWidestGap = 5.5f;
 constexpr float kWideMargin = 1.25f;
 constexpr float kTightWideMargin = 1.6f;
 
+// Whether a narrow element lies within [low, kNarrowHigh] times the narrow
+// width it belongs with: blur and ink spread move bars and spaces by a
+// fraction of a narrow width, not by half of it, so the start and stop
+// patterns take kNarrowLow. Inside a character a highlight can leave a bar
+// much thinner (kThinnedLow), but not as thin as the edges found in noise.
+constexpr float kNarrowLow = 0.5f, kThinnedLow = 0.12f, kNarrowHigh = 1.8f;
+bool near(float width, float narrow, float low = kNarrowLow) {
+    return width >= low * narrow && width <= kNarrowHigh * narrow;
+}
+
 bool digits(const char* text, int n) {
     if (static_cast<int>(std::strlen(text)) != n) return false;
     for (int i = 0; i < n; ++i)
@@ -135,7 +145,13 @@ TextFit narrow_wide_fit(const Characters& c, const int* w, int count, int elemen
         }
         if (narrowest_wide < 1e9f) margin = std::min(margin, narrowest_wide / widest_narrow);
         widths.push_back(static_cast<float>(sum));
-        narrows.push_back(narrow_n > 0 ? narrow_sum / static_cast<float>(narrow_n) : 0.0f);
+        const float narrow = narrow_n > 0 ? narrow_sum / static_cast<float>(narrow_n) : 0.0f;
+        narrows.push_back(narrow);
+        // Narrow elements of one width: edges found in noise or in the
+        // shading at a label's edge make elements of any width.
+        for (int i = first; i < first + c.size; ++i)
+            if (c.wide[static_cast<std::size_t>(i)] == 0 && !near(static_cast<float>(w[i]), narrow, kThinnedLow))
+                return TextFit::kNone;
     }
     if (margin < kWideMargin) return TextFit::kNone;
     // Each character against its neighbours, each gap against the narrow
@@ -205,6 +221,20 @@ TextFit itf_fit(const char* text, const int* w, int count) {
         widest_narrow = std::max(widest_narrow, static_cast<float>(w[i]));
     if (narrowest_wide < kWideMargin * widest_narrow) return TextFit::kNone;
     if (static_cast<float>(w[elements - 3]) < kWideMargin * widest_narrow) return TextFit::kNone;
+    // The start's and the stop's narrow elements of the narrow width of
+    // the pair beside them.
+    const auto pair_narrow = [&](int first) {
+        float sum = 0.0f;
+        int n = 0;
+        for (int i = first; i < first + 10; ++i)
+            if (c.wide[static_cast<std::size_t>(i)] == 0) sum += static_cast<float>(w[i]), ++n;
+        return sum / static_cast<float>(n);
+    };
+    const float first_narrow = pair_narrow(4), last_narrow = pair_narrow(elements - 13);
+    for (int i = 0; i < 4; ++i)
+        if (!near(static_cast<float>(w[i]), first_narrow)) return TextFit::kNone;
+    for (int i : {elements - 2, elements - 1})
+        if (!near(static_cast<float>(w[i]), last_narrow)) return TextFit::kNone;
     return pairs_fit;
 }
 

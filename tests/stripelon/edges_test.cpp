@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "edge_rows.h"
-#include "scan/measure.h"
 #include "reference/scan_image.h"
+#include "scan/measure.h"
 
 namespace {
 

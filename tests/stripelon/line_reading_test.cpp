@@ -144,6 +144,30 @@ TEST(LineReading, ReadsWhatTheRegionsMiss) {
     }
 }
 
+// Scan lines that cross a turned symbol of short bars through its top or
+// bottom edge see paper in front of and behind the part they cross; such a
+// part of an Interleaved 2 of 5 or Code 39 symbol must not read.
+TEST(LineReading, PartsOfTurnedSymbolsDoNotRead) {
+    const struct {
+        Linear type;
+        const char* data;
+        double degrees;
+        int bar_height;
+    } cases[] = {{Linear::Itf, "03439966451252", 36.04, 46},  // read "4399664512" without the lines beside
+                 {Linear::Itf, "12345678901234", 20, 30},
+                 {Linear::Code39, "PART-OF-IT", 30, 30}};
+    for (const auto& c : cases) {
+        GreyPage p = page_of(900, 900, 300, 240);
+        fixtures::draw_linear_scaled(p, fixtures::encode_linear(c.type, c.data), 3, c.bar_height, 450, 450, 20, 240,
+                                     10);
+        fixtures::Degradation d;
+        d.rotate_deg = c.degrees;
+        fixtures::degrade(p, d);
+        const std::string text = read(p, c.type, false);
+        EXPECT_TRUE(text == c.data || text == "(none)") << c.data << " at " << c.degrees << ": " << text;
+    }
+}
+
 // Where the strict entry reads, the default entry gives its text; a page
 // without a symbol gives nothing.
 TEST(LineReading, DefaultGivesTheStrictText) {

@@ -67,6 +67,12 @@ TEST(TextFit, EachRuleRejectsTheRowThatBreaksIt) {
     const Widths ean = zint_widths(fixtures::Linear::Ean13, "590123412345");
     const Widths code39 = code39_widths("MEL.94987");
     const Widths itf = zint_widths(fixtures::Linear::Itf, "070836");
+    // Edges found in noise in front of the symbol: a "start pattern" of a
+    // third of the narrow width, then a pair "66" (bars and spaces 01100)
+    // before the symbol's own first pair.
+    Widths noise_start = {3, 5, 3, 3};
+    for (int wide : {0, 0, 1, 1, 1, 1, 0, 0, 0, 0}) noise_start.push_back(wide != 0 ? 2 * kPx : kPx);
+    noise_start.insert(noise_start.end(), itf.begin() + 4, itf.end());
     Widths narrow_stop = itf;
     narrow_stop[narrow_stop.size() - 3] = kPx;  // the stop's wide bar printed narrow
     const struct {
@@ -88,6 +94,7 @@ TEST(TextFit, EachRuleRejectsTheRowThatBreaksIt) {
          TextFit::kNone},
         {"Interleaved 2 of 5 as printed", STP_ITF, "070836", itf, TextFit::kTight},
         {"Interleaved 2 of 5 whose stop bar is narrow", STP_ITF, "070836", narrow_stop, TextFit::kNone},
+        {"Interleaved 2 of 5 started from edges in noise", STP_ITF, "66070836", noise_start, TextFit::kNone},
         {"Code 128 is not drawn again", STP_CODE128, "ABC", ean, TextFit::kNone},
     };
     for (const auto& c : cases) {
