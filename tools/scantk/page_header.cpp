@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <vector>
+#include <set>
 
 #include "imageio/image_file.h"
 
@@ -146,10 +146,8 @@ void tiff(const Reader& r, int page, PageHeader& h) {
     if (!r.u16(0, false, order)) return;
     const bool big = order == 0x4D4D;
     if (!r.u32(4, big, ifd)) return;
-    std::vector<std::uint32_t> seen;
-    while (ifd != 0 && static_cast<int>(seen.size()) < kMaxPages &&
-           std::find(seen.begin(), seen.end(), ifd) == seen.end()) {
-        seen.push_back(ifd);
+    std::set<std::uint32_t> seen;
+    while (ifd != 0 && static_cast<int>(seen.size()) < kMaxPages && seen.insert(ifd).second) {
         if (static_cast<int>(seen.size()) == page) tiff_directory(r, big, ifd, h);
         unsigned entries = 0;
         if (!r.u16(ifd, big, entries) || !r.u32(std::uint64_t{ifd} + 2 + 12 * std::uint64_t{entries}, big, ifd)) break;
