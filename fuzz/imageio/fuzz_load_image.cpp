@@ -2,7 +2,8 @@
 // their signatures), upright or as stored, on its first and second page:
 // the loader either refuses them with a status and a message, or gives a
 // packed DIB within the pixel limit whose pixels can be read and that
-// encodes back to every format.
+// encodes back to every format, from a file of as many pages as
+// count_pages_memory counts.
 #include <cstdlib>
 #include <vector>
 
@@ -19,6 +20,7 @@ unsigned check(const std::uint8_t* data, std::size_t size, const imageio::LoadOp
         return 0;
     }
     if (image.orientation_applied && (!options.apply_orientation || image.orientation < 2)) std::abort();
+    if (imageio::count_pages_memory(data, size) != image.pages) std::abort();  // the count loads as many
     const BITMAPINFOHEADER* dib = image.dib.get();
     if (static_cast<std::uint64_t>(dib->biWidth) * static_cast<std::uint64_t>(dib->biHeight) > options.max_pixels)
         std::abort();

@@ -78,6 +78,8 @@ TEST(TiffPages, EveryPageReadsByItsNumber) {
             EXPECT_EQ(shown_at(dib, turned ? dib->biWidth - 1 : 0, 0), 0) << n << " apply " << apply;
             EXPECT_EQ(shown_at(dib, turned ? 0 : dib->biWidth - 1, 0), p.value) << n << " apply " << apply;
         }
+    EXPECT_EQ(imageio::count_pages(file.str()), 3);
+    EXPECT_EQ(imageio::count_pages_memory(bytes.data(), bytes.size()), 3);
     for (const int missing : {0, 4, -1}) {
         imageio::LoadOptions options;
         options.page = missing;
@@ -87,6 +89,22 @@ TEST(TiffPages, EveryPageReadsByItsNumber) {
         EXPECT_EQ(loaded.pages, 3) << missing;
         EXPECT_NE(loaded.error.find("3 pages"), std::string::npos) << loaded.error;
     }
+}
+
+TEST(TiffPages, OtherFilesCountOnePageAndNonImagesNone) {
+    const TempPath single("single.tif"), junk("junk.tif");
+    write_pages(single.str(), {{4, 4, 1, 200, 0, 9}});
+    write_all(junk.str(), {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0x7F});
+    auto png = std::vector<std::uint8_t>();
+    const imageio::LoadedImage page = imageio::load_image(single.str());
+    ASSERT_TRUE(page) << page.error;
+    ASSERT_EQ(imageio::encode_image(page.dib.get(), "png", png), "");
+    EXPECT_EQ(imageio::count_pages(single.str()), 1);
+    EXPECT_EQ(imageio::count_pages_memory(png.data(), png.size()), 1);
+    EXPECT_EQ(imageio::count_pages(junk.str()), 0);
+    EXPECT_EQ(imageio::count_pages("/nonexistent/page.tif"), 0);
+    const std::uint8_t text[] = {'h', 'e', 'l', 'l', 'o'};
+    EXPECT_EQ(imageio::count_pages_memory(text, sizeof text), 0);
 }
 
 TEST(TiffPages, AFileThatCountsNoPageIsDamaged) {

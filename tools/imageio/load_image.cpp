@@ -15,6 +15,7 @@
 #include "orientation.h"
 #include "raster.h"
 #include "resolution.h"
+#include "tiff_codec.h"
 
 namespace imageio {
 namespace {
@@ -170,6 +171,18 @@ LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size, const 
     image.orientation = decoded.orientation;
     image.orientation_applied = turn && image.dib != nullptr;
     return image;
+}
+
+int count_pages_memory(const std::uint8_t* data, std::size_t size) {
+    const std::string format = format_of_bytes(data, size);
+    if (format.empty()) return 0;
+    return format == "tiff" ? tiff_page_count(data, size) : 1;
+}
+
+int count_pages(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (read_file(path, bytes)) return 0;
+    return count_pages_memory(bytes.data(), bytes.size());
 }
 
 LoadedImage load_image(const std::string& path, const LoadOptions& options) {

@@ -104,7 +104,20 @@ std::uint16_t stored_order(std::uint16_t orientation) {
     return orientation <= ORIENTATION_BOTLEFT ? orientation : static_cast<std::uint16_t>(orientation - 4);
 }
 
+int tiff_pages(TIFF* tif) {
+    return static_cast<int>(std::min<std::uint64_t>(TIFFNumberOfDirectories(tif), 0x7FFFFFFF));
+}
+
 }  // namespace
+
+int tiff_page_count(const std::uint8_t* data, std::size_t size) {
+    MemoryFile f;
+    f.data = data;
+    f.size = size;
+    TiffHandle h;
+    h.tif = open_memory(f, "rm");
+    return h.tif == nullptr ? 0 : tiff_pages(h.tif);
+}
 
 Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels, int page) {
     MemoryFile f;
@@ -115,7 +128,7 @@ Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t ma
     if (h.tif == nullptr)
         return decode_failure(LoadStatus::damaged,
                               "damaged TIFF data: " + (f.problem.empty() ? "no image" : f.problem));
-    const auto pages = static_cast<std::uint64_t>(TIFFNumberOfDirectories(h.tif));
+    const auto pages = static_cast<std::uint64_t>(tiff_pages(h.tif));
     if (pages == 0)
         return decode_failure(LoadStatus::damaged,
                               "damaged TIFF data: " + (f.problem.empty() ? "no image directory" : f.problem));

@@ -58,7 +58,7 @@ struct LoadedImage {
     DibPtr dib;         // null on failure
     std::string error;  // why it failed in words (no file name), empty on success
     LoadStatus status = LoadStatus::ok;
-    int system_error = 0;  // for cannot_read: the errno of the failed open or read (EISDIR for a folder)
+    int system_error = 0;              // for cannot_read: the errno of the failed open or read (EISDIR for a folder)
     bool resolution_recorded = false;  // the file gave a resolution (else the fallback was used)
     int pages = 1;                     // pages in the file; also set when the page asked for is missing
     int orientation = 0;               // the orientation the file records, 1-8 (1 = upright), 0 for none
@@ -80,6 +80,13 @@ SCANTK_EXPORT LoadedImage load_image(const std::string& path, const LoadOptions&
 SCANTK_EXPORT LoadedImage load_image(const std::string& path, int fallback_dpi = 0);
 // The same from a file held in memory.
 SCANTK_EXPORT LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size, const LoadOptions& options);
+
+// The pages of an image file, without decoding any: the image
+// directories of a TIFF file, 1 for every other format read here, 0 when
+// the file cannot be read or is no image file read here. Page N of it
+// loads with LoadOptions::page = N.
+SCANTK_EXPORT int count_pages(const std::string& path);
+SCANTK_EXPORT int count_pages_memory(const std::uint8_t* data, std::size_t size);
 
 // The format of an image file from its first bytes ("bmp", "png", "jpeg",
 // "tiff", "webp", "gif"; 12 bytes are enough), or "" when the bytes begin
