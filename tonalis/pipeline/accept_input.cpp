@@ -1,10 +1,25 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/dib_check.h"
 #include "pipeline/dib_io.h"
 #include "tonalis.h"
 
 namespace tonalis {
+namespace {
+
+constexpr int kInputDepths[] = {8};
+
+// 8-bit grey pages of any resolution (it is only copied to the output). A
+// biSizeImage of 0 says the page has no rows; a shorter one than the rows
+// is read as far as it goes, the rest reading as level 0. Within the pixel
+// limit the rows always fit the 32-bit sizes the check also asks for.
+constexpr common::DibRules kInputRules{.depths = kInputDepths,
+                                       .max_pixels = TONALIS_MAX_PIXELS,
+                                       .zero_size_image_means_all_rows = false,
+                                       .short_block_refused = false};
+
+}  // namespace
 
 std::size_t bilevel_stride(int width) {
     if (width < 1) return 0;
@@ -12,13 +27,9 @@ std::size_t bilevel_stride(int width) {
 }
 
 std::optional<InputLayout> accept_input(const BITMAPINFOHEADER* input) {
-    if (input == nullptr) return std::nullopt;
-    if (input->biBitCount != 8 || input->biCompression != 0) return std::nullopt;
-    if (input->biWidth < 1 || input->biHeight < 1 || input->biSizeImage == 0) return std::nullopt;
+    if (common::check_dib(input, kInputRules) != common::DibFault::none) return std::nullopt;
     const std::int64_t width = input->biWidth;
     const std::int64_t height = input->biHeight;
-    // Both are below 2^31, so the product fits.
-    if (width * height > TONALIS_MAX_PIXELS) return std::nullopt;
 
     InputLayout layout;
     layout.width = input->biWidth;
