@@ -81,7 +81,8 @@ int run_batch(const char* command, const Shared& shared, std::size_t count,
             r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
             return r;
         } catch (const std::exception& e) {
-            return error_record(i < shared.inputs.size() ? shared.inputs[i].name : "", e.what());
+            const std::size_t first = i * per_record;  // the record's first input names it
+            return error_record(first < shared.inputs.size() ? shared.inputs[first].name : "", e.what());
         }
     };
     const auto worker = [&] {
