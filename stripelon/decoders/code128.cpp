@@ -22,6 +22,7 @@ constexpr int kCodeC = 99;
 constexpr int kCodeB = 100;  // FNC4 in code set B
 constexpr int kCodeA = 101;  // FNC4 in code set A
 constexpr int kFnc1 = 102;
+constexpr char kGroupSeparator = '\x1d';
 // Highest data value of code sets A and B, and of code set C.
 constexpr int kLastDataAB = 95;
 constexpr int kLastDataC = 99;
@@ -125,7 +126,7 @@ void put_data(int value, CodeSet set, bool high, TextSink& text) {
 // next data character as extended; two in a row latch extended mode until
 // the next two, and inside the latch a single FNC4 marks the next
 // character as plain.
-bool write_text(const std::uint8_t* cells, int n, TextSink& text) {
+bool write_text(const std::uint8_t* cells, int n, bool gs1, TextSink& text) {
     CodeSet set = cells[0] == kCode128StartA ? CodeSet::A : cells[0] == kCode128StartB ? CodeSet::B : CodeSet::C;
     bool shifted = false;
     CodeSet before_shift = set;
@@ -136,7 +137,14 @@ bool write_text(const std::uint8_t* cells, int n, TextSink& text) {
         const int v = cells[i];
         if (v == kCode128Stop) return true;
         if (i == n - 2) continue;  // the check character
-        if (v == kFnc1) return false;
+        if (v == kFnc1) {
+            if (!gs1) return false;
+            // GS1-128: the leading FNC1 names the data (the AIM identifier
+            // ]C1) and is not written; every later one ends a field of
+            // variable length, written as the group separator.
+            if (i > 1) text.put(kGroupSeparator);
+            continue;
+        }
         if (set != CodeSet::C) {
             const int fnc4 = set == CodeSet::A ? kCodeA : kCodeB;
             if (v == fnc4) {
@@ -224,7 +232,7 @@ struct Cells {
 // cells hold one starts the cells afresh from its own readings. A mixture
 // of rows that misread different characters would otherwise pass the
 // check one time in 103.
-bool read_row(const EdgeTable& edges, int row, Cells& c, TextSink& text) {
+bool read_row(const EdgeTable& edges, int row, Cells& c, bool gs1, TextSink& text) {
     const int n = (edges.count(row) - 1) / 6;
     float module = 0.0f;
     if (n < 1 || !row_shape_fits(edges, row, n, module)) return false;
@@ -249,12 +257,12 @@ bool read_row(const EdgeTable& edges, int row, Cells& c, TextSink& text) {
     int sum = cells[0];
     for (int i = 1; i <= n - 3; ++i) sum += i * cells[i];
     if (sum % kCheckModulus != cells[n - 2]) return false;
-    return write_text(cells, n, text);
+    return write_text(cells, n, gs1, text);
 }
 
 }  // namespace
 
-int decode_code128(const EdgeTable& edges, char* out, int budget) {
+int decode_code128(const EdgeTable& edges, char* out, int budget, bool gs1) {
     TextSink text(out, budget);
     int longest = 0;
     for (int row = 0; row < edges.retained_rows; ++row) {
@@ -273,7 +281,7 @@ int decode_code128(const EdgeTable& edges, char* out, int budget) {
     }
     Cells cells{values.data(), count_of.data(), own.data()};
     for (int row = 0; row < edges.retained_rows; ++row)
-        if (read_row(edges, row, cells, text)) return 0;
+        if (read_row(edges, row, cells, gs1, text)) return 0;
     return -2;
 }
 

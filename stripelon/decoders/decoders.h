@@ -13,7 +13,10 @@ int decode_itf(const EdgeTable& edges, char* out, int budget);
 // Code 39 also needs the slice's horizontal resolution (pixels per metre)
 // for its wide limit.
 int decode_code39(const EdgeTable& edges, char* out, int budget, int x_pels_per_metre);
-int decode_code128(const EdgeTable& edges, char* out, int budget);
+// With `gs1`, a symbol using FNC1 reads as GS1-128: a leading FNC1 is not
+// written, later ones are written as the group separator (0x1D); without
+// it (as the strict entry reads) such a symbol is not read.
+int decode_code128(const EdgeTable& edges, char* out, int budget, bool gs1 = false);
 
 // Calls the decoder of barcodeType (50 ITF, 51 Code 39, 52 Code 128, 53
 // EAN-13); -2 for any other type.

@@ -32,7 +32,7 @@ extern "C" {
 enum {
     STP_ITF = 50,     /* Interleaved 2 of 5: an even number of digits, no check */
     STP_CODE39 = 51,  /* the characters between start and stop, as they stand */
-    STP_CODE128 = 52, /* code sets A, B and C; a symbol using FNC1 is not read */
+    STP_CODE128 = 52, /* code sets A, B and C; FNC1 as GS1-128 (see below) */
     STP_EAN13 = 53,   /* 13 digits, check digit verified */
 };
 
@@ -91,8 +91,35 @@ SCANTK_EXPORT int STP_GetVersion(char* buffer, unsigned short size);
  * mapped back, and each is read as cut and then from its wider copy. The
  * region list then holds those regions. Whatever a call decodes without
  * the second chance is not changed by it; a second chance that runs out of
- * memory leaves the call's result at -2. STP_DecodeImageExStrict is the
- * same call without the second chance; the other decode exports have it.
+ * memory leaves the call's result at -2.
+ *
+ * Scan lines, for what the regions miss: when no region of the call
+ * decoded, the page (for automatic and whole-page calls) or the caller's
+ * region widened by an eighth of its width on each side is read along
+ * straight lines at twelve angles (every 15 degrees, both directions) and
+ * many heights, each line thresholded by its own local contrast (bars 20
+ * grey levels darker than their paper read) and each character measured at
+ * its own width (tight crops, perspective, curved and glossy labels, any
+ * angle, modules from 1 to 20 pixels and more). The region list then holds
+ * the box round the part of the line that read, within 2048 x 256 pixels.
+ * This comes before the second chance.
+ *
+ * Never a wrong text: in these entries a text counts only when, drawn
+ * again as the symbol's elements, it fits the row it was read from
+ * (characters, gaps and elements bounded by the row's own module); EAN-13
+ * needs two rows or lines that read it, or one where every digit fits
+ * well; Interleaved 2 of 5 needs at least 6 digits, and on scan lines
+ * Interleaved 2 of 5 and Code 39 need light in their quiet zones on the
+ * lines beside. A text the strict entry reads is thus given unless it
+ * fails these checks (then the call reads on, as if that attempt had
+ * failed).
+ *
+ * GS1-128: on scan lines a Code 128 symbol whose first character is FNC1
+ * reads as GS1-128, the FNC1 not written (it is what the AIM identifier
+ * "]C1" names) and every later FNC1 written as the group separator 0x1D.
+ *
+ * STP_DecodeImageExStrict is the same call without the second chance, the
+ * scan lines and the checks; the other decode exports have them.
  *
  * mszCodeline (maxBufferSize bytes) receives the texts in the order their
  * regions decoded, each followed by a NUL, then one more NUL ("" is two
@@ -111,8 +138,8 @@ SCANTK_EXPORT int STP_DecodeImageEx(BITMAPINFOHEADER* pBMP, int unit, int pos_x,
                                     int barcodeType, int maxBufferSize, char* mszCodeline, BarRegion** regions,
                                     int* pDirection);
 
-/* STP_DecodeImageEx without the second chance: the regions are read only
- * as cut from the page. */
+/* STP_DecodeImageEx without the second chance, the scan lines and the
+ * checks of its texts: the regions are read only as cut from the page. */
 SCANTK_EXPORT int STP_DecodeImageExStrict(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
                                           int barcodeType, int maxBufferSize, char* mszCodeline, BarRegion** regions,
                                           int* pDirection);

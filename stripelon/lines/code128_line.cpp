@@ -103,7 +103,7 @@ int read_code128_widths(const int* w, int count, int light_after, bool at_edge, 
     table.retained_rows = 1;
     table.cols = position + kIdealQuiet * kIdealModule;
     if (table.cols > 32767) return 0;
-    if (decode_code128(table, out, budget) != 0) return 0;
+    if (decode_code128(table, out, budget, true) != 0) return 0;
     return at + 7;
 }
 

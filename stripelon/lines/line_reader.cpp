@@ -331,7 +331,7 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                             if (read_code128_widths(widths.data(), count, light_after, at_edge, work.edges, text.data(),
                                                     budget) == 0 &&
                                 (!fill_row(edges, c, work.edges) ||
-                                 decode_code128(work.edges, text.data(), budget) != 0))
+                                 decode_code128(work.edges, text.data(), budget, true) != 0))
                                 continue;
                         } else {
                             if (!fill_row(edges, c, work.edges)) continue;

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "decoders/code128_table.h"
 #include "scenes.h"
 #include "support/label_set.h"
 
@@ -142,6 +144,37 @@ TEST(LineReading, ReadsWhatTheRegionsMiss) {
         EXPECT_EQ(read(page, c.type, false), c.expected) << c.what;
         EXPECT_EQ(read(page, c.type, true), c.strict_reads ? c.expected : "(none)") << c.what << ", strict";
     }
+}
+
+// A Code 128 symbol of the given values (start first; the check character
+// and the stop are added), as modules.
+fixtures::ModuleMatrix code128_of(const std::vector<int>& values) {
+    std::vector<int> all = values;
+    int sum = values[0];
+    for (std::size_t i = 1; i < values.size(); ++i) sum += static_cast<int>(i) * values[i];
+    all.push_back(sum % 103);
+    all.push_back(stripelon::kCode128Stop);
+    fixtures::ModuleMatrix m;
+    m.rows = 1;
+    for (int v : all)
+        for (int i = 0; i < 6; ++i)
+            for (int k = 0; k < stripelon::kCode128Widths[v][i]; ++k) m.dark.push_back(i % 2 == 0 ? 1 : 0);
+    m.dark.push_back(1);  // the stop's final bar
+    m.dark.push_back(1);
+    m.cols = static_cast<int>(m.dark.size());
+    return m;
+}
+
+// GS1-128: the default entry reads a leading FNC1 as the name of the data
+// (not written) and a later one as the group separator; the strict entry
+// reads no symbol with FNC1.
+TEST(LineReading, Gs1128) {
+    const int kStartC = stripelon::kCode128StartC, kFnc1 = 102;
+    const auto symbol = code128_of({kStartC, kFnc1, 1, 12, 34, 56, 78, 90, 12, 31, kFnc1, 10, 12, 34});
+    GreyPage p = page_of(900, 300, 300, 240);
+    fixtures::draw_linear_scaled(p, symbol, 3, 150, 450, 150, 20, 240, 10);
+    EXPECT_EQ(read(p, Linear::Code128, false), "0112345678901231\x1d" "101234");
+    EXPECT_EQ(read(p, Linear::Code128, true), "(none)");
 }
 
 // Scan lines that cross a turned symbol of short bars through its top or
