@@ -70,8 +70,9 @@ const SharedSpec kShared[] = {
 
 constexpr const char* kExitCodes =
     "Exit status: 0 something found (or authentic, or written), 1 nothing found\n"
-    "(or not authentic), 2 usage error, 3 an input could not be read or another\n"
-    "error. With several inputs: 3 if any failed, else 1 if any gave nothing.\n";
+    "(or not authentic), 2 usage error, 3 an input could not be read, an output\n"
+    "could not be written, or another error. With several inputs: 3 if any\n"
+    "failed, else 1 if any gave nothing.\n";
 
 constexpr const char* kInputs =
     "Inputs: image files (BMP, PNG, JPEG, TIFF, WebP, GIF; each page of a TIFF\n"

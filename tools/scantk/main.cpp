@@ -26,8 +26,8 @@ void print_usage(std::FILE* out) {
         "Inputs: image files (BMP, PNG, JPEG, TIFF, WebP, GIF), folders and - for\n"
         "standard input.\n"
         "Exit status: 0 something found (or authentic, or written), 1 nothing found\n"
-        "(or not authentic), 2 usage error, 3 an input could not be read or another\n"
-        "error.\n"
+        "(or not authentic), 2 usage error, 3 an input could not be read, an output\n"
+        "could not be written, or another error.\n"
         "Run 'scantk help <command>' for the options of a command; 'man scantk' for all.\n",
         out);
 }
