@@ -2,6 +2,7 @@
 
 import datetime
 import os
+from dataclasses import dataclass, field
 from typing import Any, Dict, List, NamedTuple, Optional, Sequence, Tuple, Union
 
 import numpy as np
@@ -22,13 +23,14 @@ class NotFoundError(ScantkError): ...
 
 class ResampledWarning(UserWarning): ...
 
+@dataclass(frozen=True)
 class Finding:
     kind: str
     element: str
     message: str
-    severity: str
-    def __init__(self, kind: str, element: str, message: str, severity: str = ...) -> None: ...
+    severity: str = ...
 
+@dataclass(frozen=True)
 class Licence:
     is_aamva: bool
     raw: bytes
@@ -36,11 +38,8 @@ class Licence:
     subfiles: List[Dict[str, Any]]
     fields: Optional[Dict[str, Any]]
     findings: List[Finding]
-    failure: str
-    checks: List[Finding]
-    def __init__(self, is_aamva: bool, raw: bytes, header: Optional[Dict[str, Any]],
-                 subfiles: List[Dict[str, Any]], fields: Optional[Dict[str, Any]],
-                 findings: List[Finding], failure: str = ..., checks: List[Finding] = ...) -> None: ...
+    failure: str = ...
+    checks: List[Finding] = ...
     @property
     def text(self) -> str: ...
 
@@ -50,48 +49,43 @@ class Region(NamedTuple):
     width: int
     height: int
 
+@dataclass(frozen=True)
 class Pdf417Result:
     data: bytes
     corrected: int
     status: int
     fields: Optional[Dict[str, Any]]
     findings: List[Finding]
-    macro: Optional[Dict[str, Any]]
-    eci: List[Dict[str, int]]
-    reader_init: bool
-    notes: Tuple[str, ...]
-    def __init__(self, data: bytes, corrected: int, status: int, fields: Optional[Dict[str, Any]],
-                 findings: List[Finding], macro: Optional[Dict[str, Any]] = ...,
-                 eci: List[Dict[str, int]] = ..., reader_init: bool = ...,
-                 notes: Tuple[str, ...] = ...) -> None: ...
+    macro: Optional[Dict[str, Any]] = ...
+    eci: List[Dict[str, int]] = ...
+    reader_init: bool = ...
+    notes: Tuple[str, ...] = ...
     @property
     def text(self) -> str: ...
 
+@dataclass(frozen=True)
 class Barcode:
     text: str
     type: str
     region: Region
     direction: Optional[int]
-    resampled_from: Optional[int]
-    resampled_to: Optional[int]
-    def __init__(self, text: str, type: str, region: Region, direction: Optional[int],
-                 resampled_from: Optional[int] = ..., resampled_to: Optional[int] = ...) -> None: ...
+    resampled_from: Optional[int] = ...
+    resampled_to: Optional[int] = ...
 
 class Barcodes(List[Barcode]):
     notes: Tuple[str, ...]
     def __init__(self, barcodes: Sequence[Barcode] = ..., notes: Sequence[str] = ...) -> None: ...
 
+@dataclass(frozen=True)
 class PerforationResult:
     front_text: List[str]
     back_text: List[str]
     authentic: bool
     score: float
     method: int
-    document_status: int
-    notes: Tuple[str, ...]
-    texts: Tuple[str, str]
-    def __init__(self, front_text: List[str], back_text: List[str], authentic: bool, score: float, method: int,
-                 document_status: int = ..., notes: Tuple[str, ...] = ...) -> None: ...
+    document_status: int = ...
+    notes: Tuple[str, ...] = ...
+    texts: Tuple[str, str] = field(init=False)
 
 def parse_aamva(data: Union[bytes, bytearray, memoryview, str],
                 today: Union[None, str, datetime.date] = ...) -> Licence: ...
@@ -110,14 +104,14 @@ def check_perforation(front: Image, back: Image, region: Optional[Sequence[float
                       legacy_region: bool = ..., region_mm: Optional[Sequence[float]] = ...,
                       exif_orientation: bool = ...) -> PerforationResult: ...
 
+@dataclass(frozen=True)
 class MrzCharacter:
     value: str
     read: str
     confidence: float
     alternatives: Tuple[Tuple[str, float], ...]
-    def __init__(self, value: str, read: str, confidence: float,
-                 alternatives: Tuple[Tuple[str, float], ...]) -> None: ...
 
+@dataclass(frozen=True)
 class MrzResult:
     format: str
     valid: bool
@@ -129,10 +123,7 @@ class MrzResult:
     confidence: float
     region: Region
     angle: float
-    notes: Tuple[str, ...]
-    def __init__(self, format: str, valid: bool, lines: List[str], characters: List[List[MrzCharacter]],
-                 fields: Dict[str, str], checks: List[Dict[str, Any]], findings: List[Dict[str, Any]],
-                 confidence: float, region: Region, angle: float, notes: Tuple[str, ...] = ...) -> None: ...
+    notes: Tuple[str, ...] = ...
     @property
     def confidences(self) -> List[List[float]]: ...
 

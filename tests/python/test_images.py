@@ -6,7 +6,6 @@ import io
 import os
 import re
 
-import numpy as np
 import pytest
 from PIL import Image
 

@@ -64,10 +64,13 @@ def test_every_public_name_is_in_the_stub_with_the_runtimes_signature():
         if isinstance(stub, ast.FunctionDef):
             assert _parameters(stub) == _runtime_parameters(runtime), name
         elif isinstance(stub, ast.ClassDef) and dataclasses.is_dataclass(runtime):
-            init = next(n for n in stub.body if isinstance(n, ast.FunctionDef) and n.name == "__init__")
-            assert _parameters(init)[1:] == _runtime_parameters(runtime), name
-            annotated = [n.target.id for n in stub.body if isinstance(n, ast.AnnAssign)]
-            assert annotated == [f.name for f in dataclasses.fields(runtime)], name
+            # A dataclass in the stub too: its fields in order, each with a
+            # value where the runtime's has a default (or is not an argument).
+            assert any("dataclass" in ast.unparse(d) for d in stub.decorator_list), name
+            annotated = [(n.target.id, n.value is not None) for n in stub.body if isinstance(n, ast.AnnAssign)]
+            assert annotated == [(f.name, not f.init or f.default is not dataclasses.MISSING
+                                  or f.default_factory is not dataclasses.MISSING)
+                                 for f in dataclasses.fields(runtime)], name
 
 
 def test_image_is_a_real_union_and_results_are_classes():
