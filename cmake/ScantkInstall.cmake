@@ -57,7 +57,7 @@ foreach(lib IN LISTS scantk_libraries)
   endif()
   scantk_pkg_config(${lib} ${file_name} "scantk ${lib} library")
 endforeach()
-scantk_pkg_config(imageio scantk_imageio "scantk image loader: BMP, PNG, JPEG and TIFF pages as packed DIBs")
+scantk_pkg_config(imageio scantk_imageio "scantk image loader: BMP, PNG, JPEG, TIFF, WebP and GIF pages as packed DIBs")
 
 # The installed command-line tool finds the libraries beside it in any prefix.
 if(TARGET scantk)
