@@ -214,7 +214,8 @@ def main(argv: Optional[List[str]] = None) -> int:
     parser.add_argument("--scheduler", help="address of a running Dask scheduler, e.g. tcp://10.0.0.5:8786")
     parser.add_argument("--workers", type=int, default=os.cpu_count() or 1,
                         help="worker processes of the local cluster (without --scheduler)")
-    parser.add_argument("--dpi", type=int, help="resolution of the pages, over what their files record")
+    parser.add_argument("--dpi", type=int,
+                        help="resolution of the pages, over what their files record (the tool's --force-dpi)")
     parser.add_argument("--ship-bytes", action="store_true", help="send page bytes to the workers")
     parser.add_argument("--window", type=int, default=256, help="pages in flight at once")
     parser.add_argument("--timeout", type=float, default=DEFAULT_TIMEOUT,
