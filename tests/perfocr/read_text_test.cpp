@@ -226,7 +226,7 @@ TEST(Garbage, PagesWithoutPerforationReadNoCharacter) {
 TEST(Garbage, DotPatternsOfAPerforationPitchReadNoCharacter) {
     for (const garbage::DotPattern pattern : garbage::kAllDotPatterns)
         for (const int dpi : {200, 300})
-            for (const double pitch_mm : {0.4, 0.56})
+            for (const double pitch_mm : {0.4, 0.56, 0.66})
                 for (int variant = 0; variant < 3; ++variant) {
                     SCOPED_TRACE(testing::Message()
                                  << pattern << " " << variant << ", " << pitch_mm << " mm at " << dpi << " dpi");
@@ -247,17 +247,17 @@ struct PitchCase {
     bool read;        // whether the field is read
 };
 
-// Genuine fields are read whatever their pitch within the range their glyph
-// grids can be judged in (perfocr.h): from the finest the holes can be
-// found in to the coarsest, among them the 5-pixel cells of a 0.635 mm
-// pitch at 200 dpi. Coarser fields read as nothing.
+// Genuine fields are read whatever their pitch within the range the hole
+// templates can match (perfocr.h): from the finest the holes can be found
+// in to the coarsest, among them the 5-pixel cells of a 0.635 mm pitch at
+// 200 dpi and the same cells at 300 dpi. Coarser fields read as nothing.
 TEST(HolePitches, GenuineFieldsReadAcrossTheRange) {
     // clang-format off
     const PitchCase cases[] = {
         {200, 3.0, true}, {200, 3.4, true}, {200, 3.94, true}, {200, 4.5, true}, {200, 5.0, true}, {200, 5.3, true},
         {200, 5.9, false},
-        {300, 3.5, true}, {300, 4.2, true}, {300, 5.0, true}, {300, 5.9, true}, {300, 6.3, true}, {300, 6.6, true},
-        {300, 7.1, false},
+        {300, 3.5, true}, {300, 4.2, true}, {300, 5.0, true}, {300, 5.9, true}, {300, 6.6, true}, {300, 7.1, true},
+        {300, 7.9, true}, {300, 8.7, false},
     };
     // clang-format on
     for (const PitchCase& c : cases) {
@@ -281,16 +281,17 @@ TEST(HolePitches, GenuineFieldsReadAcrossTheRange) {
     }
 }
 
-// The range stated in perfocr.h: cells within the grid scale tolerance of
-// the hole template's side, in pixels at 200 and 300 dpi and in the same
+// The range stated in perfocr.h: from the finest cell the resolution's
+// hole template fits within the grid scale tolerance to the coarsest cell
+// the 200 dpi template fits, in pixels at 200 and 300 dpi and in the same
 // millimetres at other resolutions.
-TEST(HolePitches, RangeIsWhatTheHoleTemplateMatches) {
+TEST(HolePitches, RangeIsWhatTheHoleTemplatesMatch) {
     const perfocr::PitchRange at200 = perfocr::perforation_pitch_range(7.874);
     const perfocr::PitchRange at300 = perfocr::perforation_pitch_range(11.811);
     EXPECT_NEAR(at200.min, 2.6, 1e-6);
     EXPECT_NEAR(at200.max, 5.4, 1e-6);
     EXPECT_NEAR(at300.min, 3.25, 1e-6);
-    EXPECT_NEAR(at300.max, 6.75, 1e-6);
+    EXPECT_NEAR(at300.max, 8.1, 1e-6);
     EXPECT_NEAR(perfocr::perforation_pitch_range(3.937).max, at200.max / 2, 1e-9);
     EXPECT_NEAR(perfocr::perforation_pitch_range(23.622).min, at300.min * 2, 1e-9);
 }

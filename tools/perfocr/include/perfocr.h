@@ -8,41 +8,42 @@
  *
  * DECODE_ReadText reads the perforated characters inside a region of a
  * straightened scan: it finds the holes, groups them into lines and
- * character grids and matches every grid against the glyph shapes
- * (mirrored on the back, where the card is seen from behind). Holes are
- * dark spots well below the card; when some of the characters they give
- * stay unread or fit their glyphs only in part, the field is read again
- * with fainter spots counted and cut apart where blur has run them
- * together (the light-band holes of a blurred 200 dpi scan), and the
- * reading with more characters recognised, or as many fitting their
- * glyphs better, is the one returned. Perforated
- * text is taken as monospaced, one slot of six cell columns per character
- * (lines that do not fit are cut at the gaps between holes). A character
- * with up to half of its glyph's holes missing or extra is still read, so
- * that a card with too few holes reads as its text and is judged by its
- * holes; it needs at least half of its glyph's holes, and two or more.
+ * character grids and matches every grid against the glyph shapes (mirrored
+ * on the back, where the card is seen from behind). Holes are dark spots
+ * well below the card; when some of the characters they give stay unread or
+ * fit their glyphs only in part, the field is read again with fainter spots
+ * counted and cut apart where blur has run them together (the light-band
+ * holes of a blurred 200 dpi scan), and the reading with more characters
+ * recognised, or as many fitting their glyphs better, is the one returned.
+ * Perforated text is taken as monospaced, one slot of six cell columns per
+ * character (lines that do not fit are cut at the gaps between holes). A
+ * character with up to half of its glyph's holes missing or extra is still
+ * read, so that a card with too few holes reads as its text and is judged by
+ * its holes; it needs at least half of its glyph's holes, and two or more.
  *
  * Only perforation is read: holes on one lattice, judged from the holes
  * themselves. The pitch is what the holes' distances to their nearest
  * neighbours measure; each line's own lattice, fitted along and across the
  * line, must have that pitch within 12 per cent (so all lines agree), and
  * most of the line's holes must lie on it. The pitch itself must be one
- * whose glyph grid Sievra's hole template can match: a cell within the grid
- * scale tolerance (0.35) of the template's side. That is
+ * whose cells Sievra's hole templates match within the grid scale tolerance
+ * (0.35 of the template's side): no finer than the template of the page's
+ * resolution fits, no coarser than the 200 dpi template fits (0.69 mm):
  *
  *   200 dpi (template 4 pixels): 2.6 to 5.4 pixels, 0.33 to 0.69 mm;
- *   300 dpi (template 5 pixels): 3.25 to 6.75 pixels, 0.28 to 0.57 mm;
+ *   300 dpi (template 5 pixels): 3.25 to 8.1 pixels, 0.28 to 0.69 mm;
  *
- * (the nominal pitch, 0.5 mm, is 3.9 and 5.9 pixels); a page of another
- * resolution is held to the millimetres of 200 dpi below 250 dpi and of
- * 300 dpi from there on. At 200 dpi the holes of a field finer than about
+ * (the nominal pitch, 0.5 mm, is 3.9 and 5.9 pixels). At 300 dpi the grid
+ * method itself takes cells up to 6.75 pixels (0.57 mm); coarser fields are
+ * read so that the correlation and agreement methods judge them. A page of
+ * another resolution is held to the millimetres of 200 dpi below 250 dpi and
+ * of 300 dpi from there on. At 200 dpi the holes of a field finer than about
  * 0.38 mm (3 pixels) are too small to be found reliably. Noise, print,
- * checkerboards, blank pages and scattered dots read as no character at
- * all (result 0), and so does a region with more than PERFOCR_MAX_HOLES
- * hole-sized spots. A field
- * turned by up to PERFOCR_MAX_TURN_DEG degrees (a page the straightener
- * left turned) is read along its own lines; its boxes are then the upright
- * rectangles around the turned glyph grids. It writes
+ * checkerboards, blank pages and scattered dots read as no character at all
+ * (result 0), and so does a region with more than PERFOCR_MAX_HOLES
+ * hole-sized spots. A field turned by up to PERFOCR_MAX_TURN_DEG degrees (a
+ * page the straightener left turned) is read along its own lines; its boxes
+ * are then the upright rectangles around the turned glyph grids. It writes
  *
  *   - the text: a leading '>' (a marker the caller drops), then the lines
  *     from top to bottom separated by '_', NUL-terminated within `capacity`

@@ -208,15 +208,27 @@ std::vector<HoleCentre> find_holes(const RegionRaster& region, HoleLevel level) 
     return holes;
 }
 
+namespace {
+
+// The side of a mode's hole template in millimetres.
+double template_side_mm(bool high) {
+    const double side = high ? sievra_glyphs::kHoleTemplate300Size : sievra_glyphs::kHoleTemplate200Size;
+    return side * 1000.0 / (high ? common::kPelsPerMetre300Dpi : common::kPelsPerMetre200Dpi);
+}
+
+}  // namespace
+
 PitchRange perforation_pitch_range(double pixels_per_mm) {
-    // The template is a size in pixels at its own resolution; a page of
-    // another resolution is held to the same millimetres.
-    const bool high = pixels_per_mm * 25.4 >= 250;
-    const double template_side = high ? sievra_glyphs::kHoleTemplate300Size : sievra_glyphs::kHoleTemplate200Size;
-    const double template_ppmm = (high ? common::kPelsPerMetre300Dpi : common::kPelsPerMetre200Dpi) / 1000.0;
-    const double side = template_side * pixels_per_mm / template_ppmm;
+    // The finest pitch is the one the template of this resolution fits
+    // (finer holes are also too small to be found); the coarsest is the
+    // coarsest cell any template matches, that of 200 dpi, so that a coarse
+    // card reads at 300 dpi too, where the correlation and agreement
+    // methods still judge it. Millimetres, whatever the resolution.
     const double tolerance = sievra_glyphs::kGridScaleTolerance;
-    return PitchRange{(1 - tolerance) * side, (1 + tolerance) * side};
+    const bool high = pixels_per_mm * 25.4 >= 250;
+    const double finest_mm = (1 - tolerance) * template_side_mm(high);
+    const double coarsest_mm = (1 + tolerance) * std::max(template_side_mm(false), template_side_mm(true));
+    return PitchRange{finest_mm * pixels_per_mm, coarsest_mm * pixels_per_mm};
 }
 
 bool is_perforation_pitch(double pitch, double pixels_per_mm) {

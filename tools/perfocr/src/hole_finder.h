@@ -22,11 +22,12 @@ inline constexpr std::size_t kMaxHoles = 16384;
 // Distance of neighbouring holes on a perforated card, as made.
 inline constexpr double kPerforationPitchMm = 0.5;
 
-// The hole pitches that are read at a resolution, pixels: those whose
-// glyph grids the caller's hole template can match, a cell within the grid
-// scale tolerance of the template's side (4 pixels at 200 dpi, 5 at 300
-// dpi). Other resolutions take the millimetre range of 200 dpi below 250
-// dpi and of 300 dpi from there on.
+// The hole pitches that are read at a resolution, pixels: cells that the
+// caller's hole templates match within the grid scale tolerance of the
+// template's side, from the finest the resolution's template fits (4
+// pixels at 200 dpi, 5 at 300 dpi) to the coarsest the 200 dpi template
+// fits (0.69 mm). Other resolutions take the millimetres of 200 dpi below
+// 250 dpi and of 300 dpi from there on.
 struct PitchRange {
     double min = 0;
     double max = 0;
