@@ -4,11 +4,12 @@
 // beside zxing-cpp 1.4 and zxing-cpp 3 in the same run: pages read, wrong
 // texts and the median time per page of each reader.
 //
-//   bench_photo_bench [pages per class] [-heldout] [-v] [-dump FOLDER]
+//   bench_photo_bench [pages per class] [-heldout] [-v] [-dump FOLDER] [-class N]
 //     default 20 pages per class, from the development seeds; -heldout
 //     takes the held-out seeds instead (never used for tuning), -v lists
 //     the pages the library does not read, -dump writes every page into
-//     FOLDER as a PGM file named by class and seed.
+//     FOLDER as a PGM file named by class and seed, -class reads only the
+//     N-th class (from 0).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -138,11 +139,19 @@ int main(int argc, char** argv) {
     int per_class = 20;
     bool held_out = false, verbose = false;
     std::string dump;
+    int only_class = -1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-dump") == 0 && i + 1 < argc) dump = argv[++i];
-        else if (std::strcmp(argv[i], "-heldout") == 0) held_out = true;
-        else if (std::strcmp(argv[i], "-v") == 0) verbose = true;
-        else per_class = std::max(1, std::atoi(argv[i]));
+        if (std::strcmp(argv[i], "-dump") == 0 && i + 1 < argc) {
+            dump = argv[++i];
+        } else if (std::strcmp(argv[i], "-class") == 0 && i + 1 < argc) {
+            only_class = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "-heldout") == 0) {
+            held_out = true;
+        } else if (std::strcmp(argv[i], "-v") == 0) {
+            verbose = true;
+        } else {
+            per_class = std::max(1, std::atoi(argv[i]));
+        }
     }
     std::printf("%s seeds, %d pages per class; each reader: read, wrong, median ms\n",
                 held_out ? "held-out" : "development", per_class);
@@ -152,6 +161,11 @@ int main(int argc, char** argv) {
     Tally all_ours, all_strict, all_zxing, all_wasm;
     std::vector<double> ratios;
     for (const PhotoClass& c : kClasses) {
+        // Seeds follow the class's place, whichever classes are read.
+        if (only_class >= 0 && &c - kClasses != only_class) {
+            seed += static_cast<std::uint32_t>(per_class);
+            continue;
+        }
         Tally ours, strict, zxing, wasm;
         bench_lattix::PeerFolder folder;
         std::vector<std::string> files, expected;
