@@ -116,13 +116,25 @@ double median_module(std::vector<PatternHit> hits) {
     return hits[hits.size() / 2].module;
 }
 
-// The two ends of a fitted line: its points at the inliers' extreme
-// places across the scan.
-std::array<PagePoint, 2> line_ends(const std::vector<PatternHit>& hits, double a, double b, const ScanArea& area) {
-    double lo = 1e300, hi = -1e300;
-    for (const PatternHit& h : hits) {
-        lo = std::min(lo, h.offset);
-        hi = std::max(hi, h.offset);
+// The two ends of a fitted line: its points at the extreme places across
+// the scan of the largest group of inliers without a gap of more than
+// `max_gap` (a stray hit far along the line's extension, in print beside
+// the symbol, would stretch it).
+std::array<PagePoint, 2> line_ends(const std::vector<PatternHit>& hits, double a, double b, const ScanArea& area,
+                                   double max_gap) {
+    std::vector<double> offsets;
+    for (const PatternHit& h : hits) offsets.push_back(h.offset);
+    std::sort(offsets.begin(), offsets.end());
+    double lo = offsets.front(), hi = offsets.front();
+    std::size_t best = 0;
+    for (std::size_t first = 0, k = 1; k <= offsets.size(); ++k) {
+        if (k < offsets.size() && offsets[k] - offsets[k - 1] <= max_gap) continue;
+        if (k - first > best) {
+            best = k - first;
+            lo = offsets[first];
+            hi = offsets[k - 1];
+        }
+        first = k;
     }
     const PagePoint d{std::cos(area.angle), std::sin(area.angle)};
     const PagePoint n{-d.y, d.x};
@@ -207,8 +219,10 @@ SymbolQuad find_symbol_quad(const common::GreyImage& page, const ScanArea& area)
     const std::vector<PatternHit> starts = fit_line(found[0][dir], start_tolerance, start_a, start_b);
     const std::vector<PatternHit> stops = fit_line(found[1][dir], stop_tolerance, stop_a, stop_b);
     if (static_cast<int>(starts.size()) < kMinHits || static_cast<int>(stops.size()) < kMinHits) return quad;
-    quad.start = line_ends(starts, start_a, start_b, area);
-    quad.stop = line_ends(stops, stop_a, stop_b, area);
+    // A gap of a few rows' worth of lines without a hit is still the symbol.
+    const double max_gap = std::max(8 * spacing, 12 * std::max(start_tolerance, stop_tolerance));
+    quad.start = line_ends(starts, start_a, start_b, area, max_gap);
+    quad.stop = line_ends(stops, stop_a, stop_b, area, max_gap);
     quad.start_module = median_module(starts);
     quad.stop_module = median_module(stops);
     quad.hits = static_cast<int>(std::min(starts.size(), stops.size()));

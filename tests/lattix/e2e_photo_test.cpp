@@ -30,6 +30,7 @@ const PhotoCase kPhotos[] = {
     {"tilted_15_about_the_rows", 15, 0, 2},
     {"tilted_25_about_the_columns", 25, 90, -3},
     {"tilted_20_upside_down", 20, 45, 178},
+    {"tilted_35_askew", 35, 210, 1},
     {"tilted_10_turned_45", 10, 120, 45},
     {"tilted_10_turned_135", 10, 300, 135},
     {"tilted_10_turned_290", 10, 30, 290},
