@@ -15,11 +15,17 @@
 // the library and for Tesseract (tesseract-ocr, restricted to the zone's
 // characters, given the zone the library's finder found, cut out upright
 // and scaled to a 36-pixel pitch, its lines parsed by mrz_parse), with the
-// median time per page (one thread; Tesseract's includes its process).
+// median time per page: the library's is the processor time of the one
+// calling thread (steady under a loaded machine), Tesseract's the wall time
+// of its process, start and model loading included.
 //
-//   bench_mrz_read_rate_bench [pages per class] [--no-tesseract] [--part tuning|held-out|both] [-v]
-//     default 10 pages per class and format, both parts; -v lists the
-//     pages not read exactly.
+//   bench_mrz_read_rate_bench [pages per class] [--no-tesseract] [--part tuning|held-out|both]
+//                             [--held-out-seeds N] [-v]
+//     default 10 pages per class and format, both parts; the held-out
+//     seeds start at N (default 2000003; 1000003 was the first held-out
+//     set, read once before the last reader change); -v lists the pages not
+//     read exactly.
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -158,12 +165,14 @@ cv::Mat upright_zone(const BITMAPINFOHEADER* dib, const fixtures::GreyPage& page
 #ifdef SCANTK_BENCH_TESSERACT
 // Tesseract's reading of the zone image, its lines parsed as a zone.
 bool tesseract_read(const cv::Mat& zone, int lines, int length, MrzResult& r, double& ms) {
-    char path[] = "/tmp/mrz_bench_XXXXXX.png";
-    const int fd = mkstemps(path, 4);
+    const std::string name = (std::filesystem::temp_directory_path() / "mrz_bench_XXXXXX.png").string();
+    std::vector<char> path(name.begin(), name.end());
+    path.push_back('\0');
+    const int fd = mkstemps(path.data(), 4);
     if (fd < 0) return false;
     close(fd);
-    cv::imwrite(path, zone);
-    const std::string command = std::string(SCANTK_BENCH_TESSERACT) + " " + path +
+    cv::imwrite(path.data(), zone);
+    const std::string command = std::string(SCANTK_BENCH_TESSERACT) + " " + path.data() +
                                 " stdout --psm 6 -l eng -c tessedit_char_whitelist="
                                 "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\\< 2>/dev/null";
     std::string text;
@@ -175,7 +184,7 @@ bool tesseract_read(const cv::Mat& zone, int lines, int length, MrzResult& r, do
         while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) text.append(buffer, n);
         pclose(p);
     });
-    unlink(path);
+    unlink(path.data());
     // The lines of at least half the length, spaces out, cut or filled to
     // the zone's length.
     std::vector<std::string> got;
@@ -204,14 +213,25 @@ struct Options {
     bool tesseract = true;
     bool tuning = true, held_out = true;
     bool verbose = false;
+    std::uint32_t held_out_base = 2000003;
 };
+
+// Milliseconds of the calling thread's processor time that `body` takes:
+// what one page costs, whatever else the machine runs meanwhile.
+double thread_ms(const std::function<void()>& body) {
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    body();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    return (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6;
+}
 
 Tally run_class(const ScanClass& c, std::size_t class_index, int format, bool held_out, const Options& o,
                 const mrz_fixtures::ZonePrinter& printer, std::vector<double>& passport_300_ms) {
     Tally t;
     for (int i = 0; i < o.per_class; ++i) {
         const std::uint32_t seed =
-            (held_out ? 1000003u : 1u) + static_cast<std::uint32_t>(class_index * 10007 + format * 1009 + i * 7);
+            (held_out ? o.held_out_base : 1u) + static_cast<std::uint32_t>(class_index * 10007 + format * 1009 + i * 7);
         fixtures::SeededRandom r(seed);
         PageStyle style = ordinary(r, seed);
         c.vary(style, r);
@@ -222,7 +242,7 @@ Tally run_class(const ScanClass& c, std::size_t class_index, int format, bool he
         MrzResult result;
         int status = 0;
         mrz_read(dib.get(), &result);  // warm
-        const double ms = bench::time_ms([&] { status = mrz_read(dib.get(), &result); });
+        const double ms = thread_ms([&] { status = mrz_read(dib.get(), &result); });
         t.ms.push_back(ms);
         if (format == MRZ_TD3 && style.dpi == 300) passport_300_ms.push_back(ms);
         ++t.pages;
@@ -271,6 +291,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[a];
         if (arg == "--no-tesseract") o.tesseract = false;
         else if (arg == "-v") o.verbose = true;
+        else if (arg == "--held-out-seeds" && a + 1 < argc)
+            o.held_out_base = static_cast<std::uint32_t>(std::strtoul(argv[++a], nullptr, 10));
         else if (arg == "--part" && a + 1 < argc) {
             const std::string part = argv[++a];
             o.tuning = part != "held-out";

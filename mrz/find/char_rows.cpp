@@ -115,6 +115,23 @@ void grow(const std::vector<Mark>& marks, const MarkBins& bins, std::vector<char
 
 double CharRow::pitch() const { return std::hypot(sx, sy); }
 
+void refit(CharRow& row) {
+    double n = 0, sk = 0, skk = 0, sx = 0, sy = 0, skx = 0, sky = 0;
+    row.first = 1 << 30, row.last = -(1 << 30);
+    for (const CharRow::Point& p : row.points) {
+        const double k = p.position;
+        n += 1, sk += k, skk += k * k, sx += p.x, sy += p.y, skx += k * p.x, sky += k * p.y;
+        row.first = std::min(row.first, p.position), row.last = std::max(row.last, p.position);
+    }
+    row.marks = static_cast<int>(row.points.size());
+    const double d = n * skk - sk * sk;
+    if (d <= 0) return;
+    row.sx = (n * skx - sk * sx) / d;
+    row.sy = (n * sky - sk * sy) / d;
+    row.ox = (sx - row.sx * sk) / n;
+    row.oy = (sy - row.sy * sk) / n;
+}
+
 std::vector<CharRow> char_rows(const std::vector<Mark>& marks, double pitch, int shortest) {
     std::vector<CharRow> rows;
     const MarkBins bins(marks, pitch);
@@ -144,6 +161,7 @@ std::vector<CharRow> char_rows(const std::vector<Mark>& marks, double pitch, int
                 for (const Member& m : members) used[m.mark] = 0;
                 continue;
             }
+            for (const Member& m : members) row.points.push_back({m.position, marks[m.mark].x, marks[m.mark].y});
             rows.push_back(row);
             break;
         }

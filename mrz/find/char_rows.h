@@ -15,9 +15,19 @@ struct CharRow {
     double sx = 0, sy = 0;
     int first = 0, last = 0;  // the positions that hold marks
     int marks = 0;
+    // The centres of the row's marks and their positions.
+    struct Point {
+        int position;
+        double x, y;
+    };
+    std::vector<Point> points;
     int span() const { return last - first + 1; }
     double pitch() const;
 };
+
+// Origin and step fitted anew to the row's points (least squares), and
+// its first and last positions and count of marks taken from them.
+void refit(CharRow& row);
 
 // Rows of at least `shortest` positions, for a pitch of `pitch` page
 // pixels (the nominal 2.54 mm at the page's resolution; rows within 25 %

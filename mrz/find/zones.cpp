@@ -43,6 +43,7 @@ CharRow reversed(const CharRow& r) {
     CharRow o = r;
     o.sx = -r.sx, o.sy = -r.sy;
     o.first = -r.last, o.last = -r.first;
+    for (CharRow::Point& p : o.points) p.position = -p.position;
     return o;
 }
 
@@ -70,9 +71,11 @@ std::vector<CharRow> joined(std::vector<CharRow> rows, double pitch) {
             const double t = ((first.x - a.ox) * a.sx + (first.y - a.oy) * a.sy) / (a.pitch() * a.pitch());
             if (std::abs(t - std::round(t)) > kOnGrid) continue;
             const int k0 = static_cast<int>(std::lround(t));
-            const int first_pos = std::min(a.first, k0), last_pos = std::max(a.last, k0 + b.span() - 1);
-            if (last_pos - first_pos + 1 > 48) continue;
-            a.first = first_pos, a.last = last_pos, a.marks += b.marks;
+            if (std::max(a.last, k0 + b.span() - 1) - std::min(a.first, k0) + 1 > 48) continue;
+            // One fit over both pieces: a piece's own step, carried across
+            // the other, would drift.
+            for (const CharRow::Point& p : b.points) a.points.push_back({k0 + p.position - b.first, p.x, p.y});
+            refit(a);
             taken[j] = 1;
         }
         out.push_back(a);
@@ -165,16 +168,21 @@ std::vector<ZoneGrid> find_zones(const PageView& page) {
         const auto spaced = [&](double gap) { return gap >= kLeastSpacing * pitch && gap <= kMostSpacing * pitch; };
         while (lo != beside.begin() && spaced(lo->first - std::prev(lo)->first)) --lo;
         while (std::next(hi) != beside.end() && spaced(std::next(hi)->first - hi->first)) ++hi;
-        std::vector<std::size_t> members;
-        for (auto it = lo; it != std::next(hi); ++it) members.push_back(it->second);
-        std::sort(members.begin(), members.end());
-        if (members.size() < 2 || members.size() > 3) continue;
-        if (std::find(seen.begin(), seen.end(), members) != seen.end()) continue;
-        seen.push_back(members);
-        std::vector<CharRow> group;
-        for (std::size_t j : members) group.push_back(dot(unit(rows[j]), u) < 0 ? reversed(rows[j]) : rows[j]);
-        ZoneGrid zone;
-        if (make_grid(group, zone)) zones.push_back(zone);
+        // Every run of two or three neighbouring lines in it: text of the
+        // zone's pitch printed just above the zone joins the run too.
+        const std::vector<std::pair<double, std::size_t>> run(lo, std::next(hi));
+        for (std::size_t count : {std::size_t{3}, std::size_t{2}})
+            for (std::size_t first = 0; first + count <= run.size(); ++first) {
+                std::vector<std::size_t> members;
+                for (std::size_t k = first; k < first + count; ++k) members.push_back(run[k].second);
+                std::sort(members.begin(), members.end());
+                if (std::find(seen.begin(), seen.end(), members) != seen.end()) continue;
+                seen.push_back(members);
+                std::vector<CharRow> group;
+                for (std::size_t j : members) group.push_back(dot(unit(rows[j]), u) < 0 ? reversed(rows[j]) : rows[j]);
+                ZoneGrid zone;
+                if (make_grid(group, zone)) zones.push_back(zone);
+            }
     }
     std::sort(zones.begin(), zones.end(), [](const ZoneGrid& a, const ZoneGrid& b) { return a.marks > b.marks; });
     return zones;

@@ -72,7 +72,8 @@ enum {
     MRZ_FINDING_UNKNOWN_COUNTRY = 2, /* issuing state or nationality is no known code */
     MRZ_FINDING_BAD_DATE = 3,        /* a date that is no calendar date */
     MRZ_FINDING_UNREADABLE = 4,      /* characters that match no character of the set */
-    MRZ_FINDING_BAD_VALUE = 5,       /* a document code or sex that is not one of its codes */
+    MRZ_FINDING_BAD_VALUE = 5,       /* a document code or sex that is not one of its codes, or
+                                        characters after the end of the names */
     MRZ_FINDING_REPAIRED = 6,        /* characters were taken from the reader's alternatives */
 };
 

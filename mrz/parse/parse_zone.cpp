@@ -186,7 +186,8 @@ bool parse_zone(MrzResult& r, const Date& today) {
         for (int i = 0; i < layout.length; ++i) repaired += r.lines[l].characters[i].repaired;
     if (repaired > 0)
         add_finding(r, MRZ_FINDING_REPAIRED, "", std::to_string(repaired) + " characters taken from the alternatives");
-    r.valid = all && unread == 0 ? 1 : 0;
+    if (zone.name_after_its_end) add_finding(r, MRZ_FINDING_BAD_VALUE, "name", "characters after the end of the names");
+    r.valid = all && unread == 0 && !zone.name_after_its_end ? 1 : 0;
     return true;
 }
 

@@ -143,6 +143,30 @@ void repair_places(const Layout& layout, const MrzLine* lines, RepairedZone& zon
         }
 }
 
+// Fillers after the end of the names.
+void repair_name_end(const Layout& layout, const MrzLine* lines, RepairedZone& zone) {
+    const Span& name = layout.name;
+    std::string& text = zone.text[static_cast<std::size_t>(name.line)];
+    int fillers = 0;
+    for (int i = name.start; i < name.start + name.length; ++i) {
+        char& v = text[static_cast<std::size_t>(i)];
+        if (fillers < 3) {
+            fillers = v == '<' ? fillers + 1 : 0;
+            continue;
+        }
+        if (v == '<' || v == '?') continue;
+        const MrzCharacter& r = lines[name.line].characters[i];
+        const bool filler_alternative =
+            std::any_of(std::begin(r.alternatives), std::end(r.alternatives), [](char a) { return a == '<'; });
+        if (!filler_alternative) {
+            zone.name_after_its_end = true;
+            continue;
+        }
+        v = '<';
+        zone.changed[static_cast<std::size_t>(name.line)][static_cast<std::size_t>(i)] = true;
+    }
+}
+
 }  // namespace
 
 char look_alike(char c) {
@@ -160,6 +184,7 @@ RepairedZone repair_zone(const Layout& layout, const MrzLine* lines) {
         for (int i = 0; i < layout.length; ++i)
             zone.text[static_cast<std::size_t>(l)].push_back(lines[l].characters[i].read);
     repair_places(layout, lines, zone);
+    repair_name_end(layout, lines, zone);
 
     const auto checks = zone_checks(layout, zone.text);
     if (all_checks_pass(checks)) return zone;

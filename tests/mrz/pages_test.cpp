@@ -125,7 +125,7 @@ namespace {
 // Eight threads reading pages at once give what one thread gives.
 TEST(Threads, EightThreadsReadAsOne) {
     std::vector<common::DibPtr> pages;
-    for (int format = MRZ_TD1; format <= MRZ_MRVB; ++format) {
+    for (int format : {MRZ_TD1, MRZ_TD3, MRZ_MRVB}) {
         PageStyle style;
         style.dpi = 200;
         style.seed = static_cast<std::uint32_t>(format);

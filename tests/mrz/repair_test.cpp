@@ -56,6 +56,9 @@ TEST(Repair, LookAlikesAndAlternatives) {
         {"weak alternative is no evidence", MRZ_MRVA, 1, 1, '6', '8', 0.001f, '6', 0},
         {"composite digit misread", MRZ_TD3, 1, 43, '6', '0', 0.3f, '0', 1},
         {"unread stays unread", MRZ_TD3, 1, 2, '?', 0, 0, '?', 0},
+        // After the end of the names only fillers stand.
+        {"worn filler after the names", MRZ_TD3, 0, 43, 'K', '<', 0.3f, '<', 1},
+        {"letter after the names", MRZ_TD1, 2, 28, 'K', 'X', 0.3f, 'K', 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
