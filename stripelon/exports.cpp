@@ -1,5 +1,7 @@
 // The exported entry points: thin wrappers over the decode worker, the
 // localization and the version text.
+#include <algorithm>
+
 #include "api/decode_loop.h"
 #include "api/page_check.h"
 #include "api/version.h"
@@ -20,10 +22,8 @@ int STP_GetVersion(char* buffer, unsigned short size) { return stripelon::copy_v
 
 int STP_DecodeImageEx(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH, int barcodeType,
                       int maxBufferSize, char* mszCodeline, BarRegion** regions, int* pDirection) {
-    return platform::guarded<int>(STP_NO_ROOM, [&] {
-        return stripelon::decode_image({pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, maxBufferSize, mszCodeline,
-                                        regions, pDirection, true, true});
-    });
+    return STP_DecodeImageOpt(pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, nullptr, maxBufferSize, mszCodeline,
+                              regions, pDirection);
 }
 
 int STP_DecodeImageExStrict(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
@@ -31,7 +31,21 @@ int STP_DecodeImageExStrict(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos
                             int* pDirection) {
     return platform::guarded<int>(STP_NO_ROOM, [&] {
         return stripelon::decode_image({pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, maxBufferSize, mszCodeline,
-                                        regions, pDirection, false, false});
+                                        regions, pDirection, false, stripelon::TextChecks{}, false, false});
+    });
+}
+
+int STP_DecodeImageOpt(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH, int barcodeType,
+                       const STP_Options* options, int maxBufferSize, char* mszCodeline, BarRegion** regions,
+                       int* pDirection) {
+    const STP_Options given = options != nullptr ? *options : STP_Options{0, 0};
+    stripelon::TextChecks checks{true};
+    if (given.itf_fewest_digits != 0) checks.shortest_itf = std::max(2, given.itf_fewest_digits);
+    const bool scan_lines = (given.flags & STP_OPT_NO_SCAN_LINES) == 0;
+    const bool full_ascii = (given.flags & STP_OPT_CODE39_FULL_ASCII) != 0;
+    return platform::guarded<int>(STP_NO_ROOM, [&] {
+        return stripelon::decode_image({pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, maxBufferSize, mszCodeline,
+                                        regions, pDirection, true, checks, scan_lines, full_ascii});
     });
 }
 

@@ -5,7 +5,8 @@
 //
 // Every image goes through the image loader as the tool reads it; a page
 // without one of the three accepted resolutions is read as 300 dpi. Ours is
-// called with automatic localization; every peer reads the same grey
+// called with automatic localization (and Code 39 with the full-ASCII
+// option, since the expected texts are written that way); every peer reads the same grey
 // pixels, asked for the same symbology and one symbol. A text is right
 // when it equals the expected bytes, wrong when a reader reports success
 // with other bytes.
@@ -85,8 +86,10 @@ PeerReading read_ours(BITMAPINFOHEADER* dib, int type, bool strict, int runs) {
     int rc = 0;
     r.ms = bench::median_ms(runs, [&] {
         int direction = 0;
+        const STP_Options options{type == STP_CODE39 ? static_cast<unsigned>(STP_OPT_CODE39_FULL_ASCII) : 0u, 0};
         rc = strict ? STP_DecodeImageExStrict(dib, 0, 0, 0, 0, 0, type, sizeof codeline, codeline, nullptr, &direction)
-                    : STP_DecodeImage(dib, 0, 0, 0, 0, 0, type, sizeof codeline, codeline, &direction);
+                    : STP_DecodeImageOpt(dib, 0, 0, 0, 0, 0, type, &options, sizeof codeline, codeline, nullptr,
+                                         &direction);
     });
     r.success = rc == STP_OK;
     if (r.success) r.text = codeline;

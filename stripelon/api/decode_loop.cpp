@@ -8,6 +8,7 @@
 #include "api/page_check.h"
 #include "api/region_conversion.h"
 #include "decoders/decoders.h"
+#include "decoders/full_ascii.h"
 #include "diag/diagnostics.h"
 #include "diag/trace.h"
 #include "lines/table_confirm.h"
@@ -52,7 +53,8 @@ bool inside_page(const BarRegion& r, const BITMAPINFOHEADER* page) {
 
 // Every pass, direction and threshold on one slice until a decoder reads
 // it. Returns the direction of the success, or 0.
-int decode_slice(BITMAPINFOHEADER* slice, int barcode_type, char* out, int budget, Workspace& work, bool confirm) {
+int decode_slice(BITMAPINFOHEADER* slice, int barcode_type, char* out, int budget, Workspace& work,
+                 const TextChecks& checks) {
     const int depth = slice->biBitCount;
     const ThresholdSweep sweep = threshold_sweep(depth);
     for (int pass = 1; pass <= 2; ++pass) {
@@ -63,7 +65,8 @@ int decode_slice(BITMAPINFOHEADER* slice, int barcode_type, char* out, int budge
                 if (found == SliceEdges::kUnreadable) return 0;
                 if (found == SliceEdges::kUnusable) continue;
                 if (decode_symbology(barcode_type, work.edges, out, budget, slice->biXPelsPerMeter) != 0) continue;
-                if (!confirm || text_confirmed(barcode_type, work.edges, out)) return static_cast<int>(direction);
+                if (!checks.confirm || text_confirmed(barcode_type, work.edges, out, checks.shortest_itf))
+                    return static_cast<int>(direction);
                 // Not the row's text after all: the attempt counts as failed.
                 out[0] = '\0';
             }
@@ -96,13 +99,13 @@ int read_second_chance(const DecodeRequest& q, bool automatic, const RegionArray
         if (as_given[i].width == 0 || as_given[i].height == 0) break;
     }
     const int result = decode_region_list(q.page, q.barcode_type, list, q.codeline, q.max_buffer_size, diagnostics,
-                                          q.direction, SliceForm::kFine, q.confirm_texts);
+                                          q.direction, SliceForm::kFine, q.checks);
     if (result != STP_NOTHING_DECODED || !automatic) return result;
     RegionList fine_regions;
     fine_regions.list = localize_regions_fine(q.page, q.barcode_type);
     if (fine_regions.list == nullptr) return result;
     const int fine_result = decode_region_list(q.page, q.barcode_type, fine_regions.list, q.codeline, q.max_buffer_size,
-                                               diagnostics, q.direction, SliceForm::kAsCutThenFine, q.confirm_texts);
+                                               diagnostics, q.direction, SliceForm::kAsCutThenFine, q.checks);
     if (fine_result == STP_OK) std::swap(list, fine_regions.list);
     return fine_result;
 }
@@ -145,17 +148,17 @@ int decode_image(const DecodeRequest& q) {
     // The list is read again by the second chance, but the first pass
     // rewrites it.
     RegionArray as_given{};
-    const bool second_chance = q.second_chance && known_symbology(q.barcode_type) && copy_list(regions.list, as_given);
+    const bool read_again = known_symbology(q.barcode_type) && copy_list(regions.list, as_given);
     int result = decode_region_list(page, q.barcode_type, regions.list, q.codeline, q.max_buffer_size, diagnostics,
-                                    q.direction, SliceForm::kAsCut, q.confirm_texts);
-    if (result == STP_NOTHING_DECODED && second_chance) {
+                                    q.direction, SliceForm::kAsCut, q.checks);
+    if (result == STP_NOTHING_DECODED && q.scan_lines && read_again) {
         const bool whole_page = automatic || (q.pos_x == -1 && q.pos_y == -1 && q.size_w == -1 && q.size_h == -1);
         const BarRegion area = whole_page ? BarRegion{0, 0, page->biWidth, page->biHeight}
                                           : widened_area(as_given[0], page->biWidth, page->biHeight);
-        result =
-            read_lines_of_page(page, area, q.barcode_type, q.codeline, q.max_buffer_size, regions.list, q.direction);
+        result = read_lines_of_page(page, area, q.barcode_type, q.checks.shortest_itf, q.codeline, q.max_buffer_size,
+                                    regions.list, q.direction);
     }
-    if (result == STP_NOTHING_DECODED && second_chance) {
+    if (result == STP_NOTHING_DECODED && q.second_chance && read_again) {
         result = read_second_chance(q, automatic, as_given, regions.list, diagnostics);
         if (result == STP_NO_ROOM) {
             // The second chance ran out of memory: the call ends as the
@@ -172,12 +175,14 @@ int decode_image(const DecodeRequest& q) {
         }
     }
     if (result == STP_NO_ROOM) return result;
+    if (result == STP_OK && q.full_ascii && q.barcode_type == STP_CODE39) expand_codeline_full_ascii(q.codeline);
     if (q.regions != nullptr) *q.regions = regions.release();
     return result;
 }
 
 int decode_region_list(BITMAPINFOHEADER* page, int barcode_type, BarRegion* list, char* codeline, int max_buffer_size,
-                       diag::CallDiagnostics& diagnostics, int* direction_out, SliceForm form, bool confirm) {
+                       diag::CallDiagnostics& diagnostics, int* direction_out, SliceForm form,
+                       const TextChecks& checks) {
     Workspace* work = thread_workspace();
     if (work == nullptr) return STP_NO_ROOM;
 
@@ -204,9 +209,9 @@ int decode_region_list(BITMAPINFOHEADER* page, int barcode_type, BarRegion* list
         DibPtr fine;
         if (form != SliceForm::kAsCut) fine = fine_slice(slice.get());
         int read = 0;
-        if (form != SliceForm::kFine) read = decode_slice(slice.get(), barcode_type, out, budget, *work, confirm);
+        if (form != SliceForm::kFine) read = decode_slice(slice.get(), barcode_type, out, budget, *work, checks);
         // Only what can be doubled gets the second chance.
-        if (read == 0 && fine) read = decode_slice(fine.get(), barcode_type, out, budget, *work, confirm);
+        if (read == 0 && fine) read = decode_slice(fine.get(), barcode_type, out, budget, *work, checks);
         if (read == 0) continue;
         const int length = static_cast<int>(strnlen(out, static_cast<std::size_t>(budget)));
         out += length + 1;

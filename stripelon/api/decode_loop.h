@@ -2,6 +2,7 @@
 #pragma once
 
 #include "diag/diagnostics.h"
+#include "lines/table_confirm.h"
 #include "stripelon.h"
 
 namespace stripelon {
@@ -21,7 +22,11 @@ struct DecodeRequest {
     // Every text a region decoder reads must also fit a row of its edge
     // table as a whole symbol (lines/table_confirm.h); the strict exports
     // take the decoders' texts as they are.
-    bool confirm_texts;
+    TextChecks checks;
+    // Reading along scan lines when the regions give nothing
+    // (api/line_pass.h), and Code 39 full ASCII.
+    bool scan_lines;
+    bool full_ascii;
 };
 
 // Selects the regions (automatic, whole page or the caller's), decodes
@@ -41,11 +46,11 @@ enum class SliceForm { kAsCut, kFine, kAsCutThenFine };
 // fine form reads each region of an 8-bit (or colour) page from its fine
 // copy and skips regions that have none; the last form reads each region
 // as cut and then, when that fails, from its fine copy. Only the first
-// form writes slice files. With `confirm`, a decoder's text counts only
-// when text_confirmed() accepts it.
+// form writes slice files. With checks.confirm, a decoder's text counts
+// only when text_confirmed() accepts it.
 int decode_region_list(BITMAPINFOHEADER* page, int barcode_type, BarRegion* list, char* codeline, int max_buffer_size,
                        diag::CallDiagnostics& diagnostics, int* direction, SliceForm form = SliceForm::kAsCut,
-                       bool confirm = false);
+                       const TextChecks& checks = TextChecks{});
 
 // The grey thresholds tried for a slice of the given depth, ascending.
 struct ThresholdSweep {

@@ -13,8 +13,9 @@ namespace stripelon {
 // one the call hands back) by one holding the region round the read line,
 // sets *direction and returns STP_OK; otherwise leaves all of them alone
 // and returns STP_NOTHING_DECODED.
-int read_lines_of_page(BITMAPINFOHEADER* page, const BarRegion& area, int barcode_type, char* codeline,
-                       int max_buffer_size, BarRegion*& list, int* direction);
+// Interleaved 2 of 5 texts need `shortest_itf` digits.
+int read_lines_of_page(BITMAPINFOHEADER* page, const BarRegion& area, int barcode_type, int shortest_itf,
+                       char* codeline, int max_buffer_size, BarRegion*& list, int* direction);
 
 // The area a caller's region is read along lines in: the region widened
 // by an eighth of its width on each side (a region cut close to the bars

@@ -144,6 +144,27 @@ SCANTK_EXPORT int STP_DecodeImageExStrict(BITMAPINFOHEADER* pBMP, int unit, int 
                                           int barcodeType, int maxBufferSize, char* mszCodeline, BarRegion** regions,
                                           int* pDirection);
 
+/* Options of STP_DecodeImageOpt. */
+enum {
+    STP_OPT_CODE39_FULL_ASCII = 1, /* Code 39 texts that are full ASCII ("+A" for "a",
+                                      "$M" for a carriage return, ...) come back as the
+                                      characters they stand for; others as read */
+    STP_OPT_NO_SCAN_LINES = 2,     /* no reading along scan lines */
+};
+
+typedef struct STP_Options {
+    unsigned int flags;    /* STP_OPT_... values or-ed together, or 0 */
+    int itf_fewest_digits; /* Interleaved 2 of 5 texts with fewer digits are not read
+                              (a part of a longer symbol can look whole); 0 for the
+                              default of 6, at least 2 */
+} STP_Options;
+
+/* STP_DecodeImageEx with options; a null options reads as STP_DecodeImageEx
+ * does. */
+SCANTK_EXPORT int STP_DecodeImageOpt(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
+                                     int barcodeType, const STP_Options* options, int maxBufferSize, char* mszCodeline,
+                                     BarRegion** regions, int* pDirection);
+
 /* STP_DecodeImageEx without the region list. */
 SCANTK_EXPORT int STP_DecodeImage(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
                                   int barcodeType, int maxBufferSize, char* mszCodeline, int* pDirection);

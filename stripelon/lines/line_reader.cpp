@@ -9,6 +9,7 @@
 
 #include "decoders/decoders.h"
 #include "lines/code128_line.h"
+#include "lines/code39_line.h"
 #include "lines/ean13_line.h"
 #include "lines/scan_line.h"
 #include "lines/table_confirm.h"
@@ -256,7 +257,7 @@ BarRegion region_of(const Line& line, float from, float to, int cols, int rows) 
 }  // namespace
 
 bool read_along_lines(const common::GreyView& page, const BarRegion& area, int barcode_type, int x_pels_per_metre,
-                      char* out, int budget, Workspace& work, LineReading& reading) {
+                      int shortest_itf, char* out, int budget, Workspace& work, LineReading& reading) {
     if (!known_symbology(barcode_type) || budget < 2 || area.width < 8 || area.height < 1) return false;
     std::vector<float> profile, sharpened;
     LineEdges forward, backward;
@@ -333,6 +334,24 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                                 (!fill_row(edges, c, work.edges) ||
                                  decode_code128(work.edges, text.data(), budget, true) != 0))
                                 continue;
+                        } else if (barcode_type == STP_CODE39) {
+                            // Each character at its own width, else the row as
+                            // the region decoder reads it.
+                            const int light_before =
+                                edges.edges[static_cast<std::size_t>(c.first)] -
+                                (c.first > 0 ? edges.edges[static_cast<std::size_t>(c.first - 1)] : 0);
+                            const int light_after = (c.last + 1 < static_cast<int>(edges.edges.size())
+                                                         ? edges.edges[static_cast<std::size_t>(c.last + 1)]
+                                                         : edges.length) -
+                                                    edges.edges[static_cast<std::size_t>(c.last)];
+                            const bool before_edge = c.first == 0;
+                            const bool after_edge = c.last + 1 >= static_cast<int>(edges.edges.size());
+                            if (!read_code39_widths(widths.data(), count, light_before, before_edge, light_after,
+                                                    after_edge, text.data(), budget) &&
+                                (!fill_row(edges, c, work.edges) ||
+                                 decode_code39(work.edges, text.data(), budget, x_pels_per_metre * kLineSubpixels) !=
+                                     0))
+                                continue;
                         } else {
                             if (!fill_row(edges, c, work.edges)) continue;
                             if (decode_symbology(barcode_type, work.edges, text.data(), budget,
@@ -342,7 +361,7 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                         bool accepted = barcode_type == STP_CODE128;
                         if (!accepted) {
                             if (barcode_type == STP_ITF &&
-                                std::strlen(text.data()) < static_cast<std::size_t>(kShortestItf))
+                                std::strlen(text.data()) < static_cast<std::size_t>(shortest_itf))
                                 continue;
                             const TextFit fit =
                                 text_fit(barcode_type, barcode_type == STP_EAN13 ? ean_digits : text.data(),

@@ -25,8 +25,8 @@ struct LineReading {
 // Reads one symbol of barcode_type inside `area` (view coordinates: x a
 // column, y a row of `page`). `x_pels_per_metre` is the page's. On success
 // writes the text at out (at most budget - 1 characters and a NUL) and
-// returns true.
+// returns true. Interleaved 2 of 5 texts need `shortest_itf` digits.
 bool read_along_lines(const common::GreyView& page, const BarRegion& area, int barcode_type, int x_pels_per_metre,
-                      char* out, int budget, Workspace& work, LineReading& reading);
+                      int shortest_itf, char* out, int budget, Workspace& work, LineReading& reading);
 
 }  // namespace stripelon

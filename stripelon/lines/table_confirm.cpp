@@ -8,9 +8,9 @@
 
 namespace stripelon {
 
-bool text_confirmed(int barcode_type, const EdgeTable& edges, const char* text) {
+bool text_confirmed(int barcode_type, const EdgeTable& edges, const char* text, int shortest_itf) {
     if (barcode_type == STP_CODE128) return true;
-    if (barcode_type == STP_ITF && std::strlen(text) < static_cast<std::size_t>(kShortestItf)) return false;
+    if (barcode_type == STP_ITF && std::strlen(text) < static_cast<std::size_t>(shortest_itf)) return false;
     std::vector<int> widths;
     int loose = 0;
     for (int row = 0; row < edges.retained_rows; ++row) {

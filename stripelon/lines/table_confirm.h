@@ -2,7 +2,7 @@
 // an edge table: the text must fit a row of the table as a whole symbol
 // from the row's first bar (text_fit.h), EAN-13 on two rows or on one
 // where every digit fits well, and Interleaved 2 of 5 must have at least
-// kShortestItf digits. Code 128 texts stand as read: its decoder already
+// the digits the caller allows (kShortestItf unless told). Code 128 texts stand as read: its decoder already
 // bounds every character by the row's module and checks the check
 // character.
 #pragma once
@@ -15,6 +15,12 @@ namespace stripelon {
 // that crossed part of a symbol: the shortest length in use is 6.
 inline constexpr int kShortestItf = 6;
 
-bool text_confirmed(int barcode_type, const EdgeTable& edges, const char* text);
+// The checks a call makes of its texts.
+struct TextChecks {
+    bool confirm = false;  // off: every decoder's text stands (the strict entry)
+    int shortest_itf = kShortestItf;
+};
+
+bool text_confirmed(int barcode_type, const EdgeTable& edges, const char* text, int shortest_itf = kShortestItf);
 
 }  // namespace stripelon

@@ -1,9 +1,11 @@
 // The default entries find and read what the located regions miss, along
 // scan lines across the page: tight crops with little quiet zone, bars
 // only 20 grey levels darker than the paper, bars washed out by a
-// highlight, labels turned a quarter or any angle, modules of about one pixel at 100 dpi; and, as the strict
-// entry does, modules of 12 pixels and ITF-14 inside its bearer box.
-// Where the strict entry reads, the default returns the same text.
+// highlight, labels turned a quarter or any angle, modules of about one
+// pixel at 100 dpi, GS1-128; and, as the strict entry does, modules of 12
+// pixels and ITF-14 inside its bearer box. No part of a turned symbol
+// reads, and where the strict entry reads, the default returns the same
+// text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,6 +93,8 @@ TEST(LineReading, ReadsWhatTheRegionsMiss) {
     } cases[] = {
         {"EAN-13 cut 2 modules outside its guards", Linear::Ean13, "5901234123457", false,
          [] { return label(Linear::Ean13, "590123412345", 3, 297, 120, 300, 20, 240, 2); }},
+        {"Code 39 cut 1.5 narrow widths outside its bars", Linear::Code39, "TIGHT-39", false,
+         [] { return label(Linear::Code39, "TIGHT-39", 2, 264, 100, 300, 20, 240, 1); }},
         {"Code 128 20 levels darker than its paper", Linear::Code128, "THERMAL-42", false,
          [] {
              GreyPage p = label(Linear::Code128, "THERMAL-42", 2, 600, 240, 200, 212, 232);
