@@ -177,3 +177,16 @@ enum {
     // The grey page or a cut-out could not be allocated.
     LATTIX_NO_MEMORY = -34,
 };
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// What a result of these calls means, in words ("decoded" for 0, "no
+// PDF417 symbol found" for LATTIX_NO_CANDIDATE); a code the library does
+// not define gives "decoding failed". The text is constant: never free it.
+SCANTK_EXPORT const char* lattix_status_text(int status);
+
+#ifdef __cplusplus
+}
+#endif

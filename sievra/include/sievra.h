@@ -152,6 +152,12 @@ SCANTK_EXPORT int SV_IsAuthenticRgn(DocProcInstance* proc, float* region, unsign
  * reading: 0, or -1 with the outputs untouched for a null reading. */
 SCANTK_EXPORT int SV_GetScore(DocReadInstance* read, int* method, float* score);
 
+/* What a result or rc of these calls means, in words ("read" for SV_OK,
+ * "no reference pattern on the scans" for SV_NO_PATTERN); a code the
+ * library does not define gives "validation failed". The text is
+ * constant: never free it. */
+SCANTK_EXPORT const char* sv_status_text(int status);
+
 #ifdef __cplusplus
 }
 #endif

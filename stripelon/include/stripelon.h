@@ -188,6 +188,11 @@ SCANTK_EXPORT BarRegion* STP_LocalizeRegionEx(BITMAPINFOHEADER* pBMP, int barcod
 /* Releases a region list. Returns 0, or -5 for a null list. */
 SCANTK_EXPORT int STP_FreeRegion(BarRegion* regions);
 
+/* What a result of these calls means, in words ("decoded" for STP_OK, "no
+ * barcode found" for STP_NOTHING_DECODED); a code the library does not
+ * define gives "decoding failed". The text is constant: never free it. */
+SCANTK_EXPORT const char* stp_status_text(int status);
+
 #ifdef __cplusplus
 }
 #endif

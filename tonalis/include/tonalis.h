@@ -59,3 +59,16 @@ enum {
     TONALIS_BAD_IMAGE = -1,
     TONALIS_PROCESSING_FAILED = -2,
 };
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// What a result of these calls means, in words ("binarized" for 0); a code
+// the library does not define gives "binarization failed". The text is
+// constant: never free it.
+SCANTK_EXPORT const char* tonalis_status_text(int status);
+
+#ifdef __cplusplus
+}
+#endif

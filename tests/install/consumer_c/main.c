@@ -1,5 +1,6 @@
 /* A C program built against an installed scantk: a blank page through
- * each of the four libraries by their C entries. */
+ * each of the four libraries by their C entries, and what their results
+ * mean in words. */
 #include <lattix.h>
 #include <mrz.h>
 #include <sievra.h>
@@ -62,6 +63,14 @@ int main(void) {
     if (stripelon != STP_NOTHING_DECODED || direction != 0 || sievra == NULL) return 1;
     /* ... and no machine-readable zone. */
     if (mrz != MRZ_NOT_FOUND || zone.format != MRZ_FORMAT_NONE) return 1;
+    /* Each library says in words what its results mean. */
+    printf("%s; %s; %s; %s\n", lattix_status_text(lattix), tonalis_status_text(tonalis), stp_status_text(stripelon),
+           sv_status_text(SV_NO_PATTERN));
+    if (strcmp(lattix_status_text(lattix), "no PDF417 symbol found") != 0) return 1;
+    if (strcmp(tonalis_status_text(tonalis), "binarized") != 0) return 1;
+    if (strcmp(stp_status_text(stripelon), "no barcode found") != 0) return 1;
+    if (strcmp(sv_status_text(SV_NO_PATTERN), "no reference pattern on the scans") != 0) return 1;
+    if (strcmp(lattix_status_text(-99), "decoding failed") != 0) return 1;
     puts("C consumer ok");
     return 0;
 }
