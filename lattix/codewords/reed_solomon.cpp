@@ -54,9 +54,6 @@ void build_gf_tables() {
     }
 }
 
-std::int32_t gf_power(int i) { return (i < 0 || i >= kGfSize) ? -1 : g_rs.power_table[i]; }
-std::int32_t gf_inverse(int x) { return (x < 0 || x >= kGfSize) ? -1 : g_rs.inverse_table[x]; }
-
 std::int32_t syndrome(const std::int32_t* cw, int c, int j) {
     if (cw == nullptr || c < 1) return 0;
     const std::int32_t root = g_rs.power_table[reduce(j) % (kGfSize - 1)];

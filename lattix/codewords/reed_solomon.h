@@ -27,9 +27,6 @@ using GfVector = std::array<std::int32_t, 256>;
 // Fills the power table (3^i mod 929, i = 0..928) and the inverse table
 // (inverse of x for x = 1..928; -1 for 0). correct_errors calls it itself.
 void build_gf_tables();
-// Table entries (after build_gf_tables). Out-of-range arguments give -1.
-std::int32_t gf_power(int i);
-std::int32_t gf_inverse(int x);
 
 // Corrects cw[0..c-1] in place (cw[0] is the length descriptor, cw[c-1] the
 // last check codeword; position p is cw[c-1-p]) using n check codewords,

@@ -12,18 +12,39 @@ namespace {
 
 using lattix::GfMatrix;
 using lattix::GfVector;
+using lattix::kGfSize;
+
+// Entries of the library's field tables, read through the calls that use
+// them; out-of-range arguments give -1. The syndrome of the word (1, 0) at
+// 3^i is 3^i itself, from the power table.
+std::int32_t gf_power(int i) {
+    if (i < 0 || i >= kGfSize) return -1;
+    const std::int32_t word[] = {1, 0};
+    return lattix::syndrome(word, 2, i);
+}
+
+// The solution of the 1 x 1 system x y = 1 is the inverse table's entry
+// for x (-1 for 0, which makes the system singular).
+std::int32_t gf_inverse(int x) {
+    if (x < 0 || x >= kGfSize) return -1;
+    auto a = std::make_unique<GfMatrix>();
+    GfVector b{}, y{};
+    (*a)[1][1] = x;
+    b[1] = 1;
+    return lattix::solve_system(1, *a, b, y) == 1 ? y[1] : -1;
+}
 
 TEST(ReedSolomonTables, PowersOfThreeAndInverses) {
     lattix::build_gf_tables();
-    EXPECT_EQ(lattix::gf_power(0), 1);
-    EXPECT_EQ(lattix::gf_power(1), 3);
-    EXPECT_EQ(lattix::gf_power(7), 2187 % 929);
-    EXPECT_EQ(lattix::gf_power(928), 1);
-    EXPECT_EQ(lattix::gf_inverse(0), -1);
-    EXPECT_EQ(lattix::gf_inverse(3), 310);
-    for (int x = 1; x < 929; ++x) EXPECT_EQ(x * lattix::gf_inverse(x) % 929, 1) << x;
-    EXPECT_EQ(lattix::gf_power(929), -1);
-    EXPECT_EQ(lattix::gf_inverse(-1), -1);
+    EXPECT_EQ(gf_power(0), 1);
+    EXPECT_EQ(gf_power(1), 3);
+    EXPECT_EQ(gf_power(7), 2187 % 929);
+    EXPECT_EQ(gf_power(928), 1);
+    EXPECT_EQ(gf_inverse(0), -1);
+    EXPECT_EQ(gf_inverse(3), 310);
+    for (int x = 1; x < 929; ++x) EXPECT_EQ(x * gf_inverse(x) % 929, 1) << x;
+    EXPECT_EQ(gf_power(929), -1);
+    EXPECT_EQ(gf_inverse(-1), -1);
 }
 
 TEST(ReedSolomonSyndrome, HornerAtPowersOfThree) {
