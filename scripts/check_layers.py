@@ -23,7 +23,7 @@ import sys
 # Top first. A stage may include itself and anything after it.
 LAYERS = {
     "lattix": ["entry", "second_chance", "decode", "front", "reading", "codewords", "numeric"],
-    "stripelon": ["api", "locate", "decoders", "diag", "scan"],
+    "stripelon": ["api", "locate", "lines", "decoders", "diag", "scan"],
     "sievra": ["reading", "document", "holes", "trace", "core"],
     "tonalis": ["pipeline"],
 }
