@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "mrz.h"
 #include "support/fixtures.h"
@@ -49,6 +50,22 @@ TEST(MalformedPages, BlankPagesOfEveryDepth) {
         MrzResult result;
         EXPECT_EQ(mrz_read(fixtures::to_dib(blank, depth).get(), &result), MRZ_NOT_FOUND) << depth;
     }
+}
+
+// Pages smaller than the finder's working blocks (a few pixels at 600 dpi
+// and more) are read within their pixels and give no zone.
+TEST(MalformedPages, PagesSmallerThanAWorkingBlock) {
+    for (const int dpi : {100, 300, 600, 1200})
+        for (const auto& [width, height] : {std::pair{1, 1}, std::pair{2, 9}, std::pair{9, 2}, std::pair{5, 5}}) {
+            fixtures::GreyPage tiny;
+            tiny.width = width;
+            tiny.height = height;
+            tiny.dpi = dpi;
+            tiny.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+            MrzResult result;
+            EXPECT_EQ(mrz_read(fixtures::to_dib(tiny, 8).get(), &result), MRZ_NOT_FOUND)
+                << width << " x " << height << " at " << dpi << " dpi";
+        }
 }
 
 }  // namespace
