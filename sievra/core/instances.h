@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "core/records.h"
+#include "core/templates.h"
 #include "core/working_image.h"
-#include "holes/templates.h"
 #include "platform/sync.h"
 #include "scantk_types.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <type_traits>
 
+#include "core/templates.h"
 #include "core/working_image.h"
-#include "holes/templates.h"
 #include "platform/paths.h"
 #include "platform/sync.h"
 #include "skewfix.h"

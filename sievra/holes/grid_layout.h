@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/records.h"
-#include "holes/templates.h"
+#include "core/templates.h"
 
 namespace sievra {
 

@@ -1,4 +1,4 @@
-#include "holes/templates.h"
+#include "core/templates.h"
 
 #include <cstring>
 
