@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "common/dib.h"
-#include "core/rounding.h"
 #include "sievra.h"
 
 namespace sievra {
@@ -79,12 +78,6 @@ int straighten_side(const Straightener& straightener, const BITMAPINFOHEADER* in
     frame = frame_from(params);
     output = straight.release();
     return SV_OK;
-}
-
-std::int32_t input_row(const SystemFrame& frame, int width, int x, int y) {
-    const int xp = frame.origin_flag == 1 ? width - 1 - x : x;
-    // Single-precision terms as the frame holds them.
-    return round_half_away(frame.u1.y * static_cast<float>(xp) + frame.u2.y * static_cast<float>(y) + frame.o.y);
 }
 
 }  // namespace sievra

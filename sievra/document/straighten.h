@@ -23,7 +23,4 @@ SystemFrame frame_from(const SkewParams& params);
 int straighten_side(const Straightener& straightener, const BITMAPINFOHEADER* input, BITMAPINFOHEADER*& output,
                     SystemFrame& frame);
 
-// The input row of straightened position (x, y) on a side of width `width`.
-std::int32_t input_row(const SystemFrame& frame, int width, int x, int y);
-
 }  // namespace sievra

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/frame_rows.h"
 #include "core/rounding.h"
-#include "document/straighten.h"
 #include "holes/correlation_search.h"
 #include "holes/grid_layout.h"
 #include "sievra.h"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/frame_rows.h"
 #include "core/library_state.h"
 #include "document/input_check.h"
 #include "document/pattern_search.h"
