@@ -61,8 +61,6 @@ void convert_text(char* field) {
     field[length + 1] = '\0';
 }
 
-int first_line_length(const char* field) { return static_cast<int>(strnlen(field, kTextBytes)); }
-
 BoxMargins box_margins(int mode, int method) {
     if (method == SV_CHARS_MATCHING_METHOD) return {0, 0, 0, 0};
     if (mode == 0) return method == SV_HOLES_AREA_METHOD ? BoxMargins{0, 0, 0, 0} : BoxMargins{-1, 1, -1, 1};

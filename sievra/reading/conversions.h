@@ -27,9 +27,6 @@ bool to_pixels(const float* region_mm, int width, int height, int resolution, bo
 // to kTextCapacity characters first, so the field can never overflow.
 void convert_text(char* field);
 
-// The length of the first line of a converted text.
-int first_line_length(const char* field);
-
 struct BoxMargins {
     std::int32_t y0, y1, x0, x1;
 };

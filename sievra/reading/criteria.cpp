@@ -53,13 +53,4 @@ Criteria select_criteria(int mode, int bit_count, int side, int method) {
     return c;
 }
 
-const char* method_name(int method) {
-    switch (method) {
-        case 0: return "SV_HOLES_AREA_METHOD";
-        case 1: return "SV_HOLES_RECOGNITION_METHOD";
-        case 2: return "SV_CHARS_MATCHING_METHOD";
-        default: return "UNKNOWN";
-    }
-}
-
 }  // namespace sievra

@@ -10,7 +10,4 @@ namespace sievra {
 // 0 and 1 ask for a contrast of 4 on 4-bit images and 16 otherwise.
 Criteria select_criteria(int mode, int bit_count, int side, int method);
 
-// Trace name of a method: "SV_HOLES_AREA_METHOD", ... or "UNKNOWN".
-const char* method_name(int method);
-
 }  // namespace sievra

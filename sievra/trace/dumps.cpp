@@ -6,13 +6,24 @@
 
 #include "common/dib.h"
 #include "core/library_state.h"
-#include "reading/conversions.h"
-#include "reading/criteria.h"
 #include "sievra.h"
 #include "trace/byte_writer.h"
 
 namespace sievra {
 namespace {
+
+// Trace name of a method.
+const char* method_name(int method) {
+    switch (method) {
+        case 0: return "SV_HOLES_AREA_METHOD";
+        case 1: return "SV_HOLES_RECOGNITION_METHOD";
+        case 2: return "SV_CHARS_MATCHING_METHOD";
+        default: return "UNKNOWN";
+    }
+}
+
+// The length of the first line of a converted text.
+int first_line_length(const char* field) { return static_cast<int>(strnlen(field, kTextBytes)); }
 
 // 0 with `on` set, or -4 when the global lock fails.
 int tracing_state(bool& on) {
