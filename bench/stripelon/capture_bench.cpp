@@ -1,6 +1,7 @@
 // Labels as people capture them (support/capture_set.h: flatbed 300 dpi,
 // phone photos, bottle labels, any angle, thermal print, 1 px modules at
-// 100 dpi, ITF-14 in its bearer box) read by Stripelon, its strict entry,
+// 100 dpi, ITF-14 in its bearer box, pages of print without a barcode)
+// read by Stripelon, its strict entry,
 // zxing-cpp 1.4, ZBar and zxing-cpp 3 in one run: read, wrong and median
 // ms per class and symbology.
 //
@@ -13,7 +14,7 @@
 //       (N labels per symbology and class, default 20 (ITF-14: N in all);
 //       seed S, default 1; -heldout reads the held-out set, seed 1000 + S,
 //       which no setting was tuned on; R timed calls per label, default 3;
-//       -class K only class K (0..6); -v every miss and wrong text;
+//       -class K only class K (0..7); -v every miss and wrong text;
 //       -dump K I writes label I of class K as capture.pgm and stops)
 #include <cstdio>
 #include <cstdlib>
@@ -60,9 +61,10 @@ PeerReading read_ours(BITMAPINFOHEADER* dib, int type, bool strict, int runs) {
 struct Tally {
     int labels = 0, right = 0, wrong = 0;
     std::vector<double> ms;
+    // A page without a barcode is right when nothing is read.
     void add(const PeerReading& r, const std::string& expected) {
         ++labels;
-        right += r.success && r.text == expected;
+        right += expected.empty() ? !r.success : r.success && r.text == expected;
         wrong += r.success && r.text != expected;
         ms.push_back(r.ms);
     }
@@ -158,7 +160,7 @@ int main(int argc, char** argv) {
                 tally[static_cast<std::size_t>(g)][r].add(item.readings[r], item.expected);
             }
             const PeerReading& p = item.readings[r];
-            if (verbose && !(p.success && p.text == item.expected))
+            if (verbose && (item.expected.empty() ? p.success : !(p.success && p.text == item.expected)))
                 std::printf("  %-32s %-14s %s \"%s\" (expected \"%s\")\n", item.what.c_str(), names[r].c_str(),
                             p.success ? "WRONG" : "missed", p.text.c_str(), item.expected.c_str());
         }

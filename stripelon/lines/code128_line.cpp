@@ -24,7 +24,8 @@ constexpr float kQuietModules = 5.0f;
 constexpr int kIdealModule = 8;
 constexpr int kIdealQuiet = 12;
 
-int nearest_value(const int* w, float& width) {
+// Only values from..to are tried (the start character: 103..105).
+int nearest_value(const int* w, float& width, int from = 0, int to = kCode128Values - 1) {
     const int total = w[0] + w[1] + w[2] + w[3] + w[4] + w[5];
     if (total <= 0) return -1;
     width = static_cast<float>(total);
@@ -33,7 +34,7 @@ int nearest_value(const int* w, float& width) {
     for (int i = 0; i < 4; ++i) e[i] = static_cast<float>(w[i] + w[i + 1]) / unit;
     float best = 1e9f, second = 1e9f;
     int value = -1;
-    for (int v = 0; v < kCode128Values; ++v) {
+    for (int v = from; v <= to; ++v) {
         const std::uint8_t* p = kCode128Widths[v];
         float off = 0.0f;
         for (int i = 0; i < 4; ++i) off += std::fabs(e[i] - static_cast<float>(p[i] + p[i + 1]));
@@ -51,6 +52,11 @@ int nearest_value(const int* w, float& width) {
 
 }  // namespace
 
+bool code128_starts(const int* w, int count) {
+    float width = 0.0f;
+    return count >= 7 && nearest_value(w, width, kCode128StartA, kCode128StartC) >= 0;
+}
+
 int read_code128_widths(const int* w, int count, int light_after, bool at_edge, EdgeTable& table, char* out,
                         int budget) {
     std::vector<int> values;
@@ -59,7 +65,8 @@ int read_code128_widths(const int* w, int count, int light_after, bool at_edge, 
     for (;;) {
         if (at + 7 > count) return 0;
         float width = 0.0f;
-        const int v = nearest_value(w + at, width);
+        const int v =
+            values.empty() ? nearest_value(w, width, kCode128StartA, kCode128StartC) : nearest_value(w + at, width);
         if (v < 0) return 0;
         if (previous > 0.0f && std::fabs(width - previous) > kWidthStep * std::max(width, previous)) return 0;
         previous = width;

@@ -15,6 +15,9 @@
 
 namespace stripelon {
 
+// Whether widths[0..5] are a start character (a line worth reading again).
+bool code128_starts(const int* widths, int count);
+
 // Reads from widths[0] (the start character's first bar); `light_after`
 // is the light behind the last element given (count elements), which
 // `at_edge` says runs into the edge of the page (a tight crop: a module

@@ -34,6 +34,11 @@ char read_character(const int* w, float& narrow) {
 
 }  // namespace
 
+bool code39_starts(const int* w, int count) {
+    float narrow = 0.0f;
+    return count >= 9 && read_character(w, narrow) == '*';
+}
+
 bool read_code39_widths(const int* w, int count, int light_before, bool before_at_edge, int light_after,
                         bool after_at_edge, char* out, int budget) {
     TextSink text(out, budget);

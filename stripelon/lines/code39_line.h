@@ -11,6 +11,9 @@
 
 namespace stripelon {
 
+// Whether widths[0..8] are the start character "*".
+bool code39_starts(const int* widths, int count);
+
 // Reads from widths[0] (the start character's first bar); `light_before`
 // and `light_after` are the light in front of it and behind the last
 // element given (count elements), `*_at_edge` whether that light runs

@@ -57,6 +57,14 @@ bool guard_fits(const int* w, int n, float unit) {
 
 }  // namespace
 
+bool ean13_starts(const int* w, int count) {
+    if (count < 7) return false;
+    const PatternTable* left[] = {&kEan13SetA, &kEan13SetB};
+    int set = 0;
+    float unit = 0.0f;
+    return nearest_digit(w + 3, left, 2, set, unit) >= 0 && guard_fits(w, 3, unit);
+}
+
 bool read_ean13_widths(const int* w, int count, char* text) {
     if (count < 59) return false;
     const PatternTable* left[] = {&kEan13SetA, &kEan13SetB};

@@ -10,6 +10,9 @@
 
 namespace stripelon {
 
+// Whether widths[0..6] are the start guard and a first digit.
+bool ean13_starts(const int* widths, int count);
+
 // Reads the 59 elements from widths[0] (the first guard bar) when count
 // allows; writes the 13 digits and a NUL into `text` (14 bytes) and
 // returns true when the guards, every digit, the leading digit and the

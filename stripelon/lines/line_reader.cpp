@@ -62,15 +62,22 @@ constexpr float kHeights[] = {0.5f,    0.25f,   0.75f,   0.375f,  0.625f,  0.125
 // Half the height, in pixels, of the region reported round a read line.
 constexpr int kRegionHalfHeight = 8;
 
-float median_width(const std::vector<std::int32_t>& e, int first, int last) {
-    // Element k spans e[k] .. e[k + 1]; elements first..last that exist.
+// Whether `light` is at least `ratio` times the median width of elements
+// first..last (those that exist); most spaces fail against the narrowest
+// of them already, before any median is taken.
+bool quiet_enough(const std::vector<std::int32_t>& e, int first, int last, float light, float ratio) {
+    // Element k spans e[k] .. e[k + 1].
     float w[6];
     int n = 0;
-    for (int k = std::max(first, 0); k <= last && k + 1 < static_cast<int>(e.size()) && n < 6; ++k)
-        w[n++] = static_cast<float>(e[static_cast<std::size_t>(k + 1)] - e[static_cast<std::size_t>(k)]);
-    if (n == 0) return 0.0f;
+    float narrowest = 1e30f;
+    for (int k = std::max(first, 0); k <= last && k + 1 < static_cast<int>(e.size()) && n < 6; ++k) {
+        w[n] = static_cast<float>(e[static_cast<std::size_t>(k + 1)] - e[static_cast<std::size_t>(k)]);
+        narrowest = std::min(narrowest, w[n++]);
+    }
+    if (n == 0) return true;
+    if (light < ratio * narrowest) return false;
     std::nth_element(w, w + n / 2, w + n);
-    return w[n / 2];
+    return light >= ratio * w[n / 2];
 }
 
 // The mirror image of a line's edges: read from its other end.
@@ -92,6 +99,24 @@ int local_window(const LineEdges& line, int window) {
     std::nth_element(w.begin(), w.begin() + static_cast<long>(w.size() / 2), w.end());
     const int local = std::max(kSmallestWindow, 4 * w[w.size() / 2] / kLineSubpixels);
     return local * 2 < window ? local : 0;
+}
+
+// Whether the widths begin with the symbology's start: the start guard
+// and a digit, a start character, or Interleaved 2 of 5's four narrow
+// elements.
+bool starts_like(int barcode_type, const int* w, int count) {
+    switch (barcode_type) {
+        case STP_EAN13: return ean13_starts(w, count);
+        case STP_CODE39: return code39_starts(w, count);
+        case STP_CODE128: return code128_starts(w, count);
+        default: {
+            if (count < 14) return false;
+            const float mean = static_cast<float>(w[0] + w[1] + w[2] + w[3]) / 4.0f;
+            for (int i = 0; i < 4; ++i)
+                if (static_cast<float>(w[i]) < 0.5f * mean || static_cast<float>(w[i]) > 1.8f * mean) return false;
+            return true;
+        }
+    }
 }
 
 // Each sample raised by how much it stands above its neighbours' mean (and
@@ -117,16 +142,15 @@ void candidates(const LineEdges& line, int barcode_type, std::vector<Candidate>&
         const float after = static_cast<float>((j + 1 < n ? e[static_cast<std::size_t>(j + 1)] : line.length) -
                                                e[static_cast<std::size_t>(j)]);
         const float ratio = j + 1 < n ? kQuietRatio : kQuietAtLineEnd;
-        if (after >= ratio * median_width(e, j - 6, j - 1)) ends.push_back(j);
+        if (quiet_enough(e, j - 6, j - 1, after, ratio)) ends.push_back(j);
     }
     for (int i = 0; i + 1 < n; i += 2) {
         const float before =
             static_cast<float>(e[static_cast<std::size_t>(i)] - (i > 0 ? e[static_cast<std::size_t>(i - 1)] : 0));
-        if (before < (i > 0 ? kQuietRatio : kQuietAtLineEnd) * median_width(e, i, i + 5)) continue;
+        if (!quiet_enough(e, i, i + 5, before, i > 0 ? kQuietRatio : kQuietAtLineEnd)) continue;
         int taken = 0;
-        for (int j : ends) {
-            if (j - i + 1 < fewest) continue;
-            out.push_back({i, j});
+        for (auto j = std::lower_bound(ends.begin(), ends.end(), i + fewest - 1); j != ends.end(); ++j) {
+            out.push_back({i, *j});
             if (++taken == kEndsPerStart || barcode_type == STP_EAN13) break;
         }
     }
@@ -261,6 +285,7 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
     if (!known_symbology(barcode_type) || budget < 2 || area.width < 8 || area.height < 1) return false;
     std::vector<float> profile, sharpened;
     LineEdges forward, backward;
+    LineScratch scratch;
     std::vector<Candidate> runs;
     std::vector<char> text(static_cast<std::size_t>(budget));
     std::vector<int> widths;
@@ -291,17 +316,22 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
             // grey.
             sharpen(profile, sharpened);
             int narrow_window = 0;
+            // The last two forms are tried only on lines where one of the
+            // first two saw the symbology's start.
+            bool started = false;
             for (int form = 0; form < 4; ++form) {
+                if (form == 2 && !started) continue;
                 if (form == 2) {
                     narrow_window = local_window(forward, window);
                     if (narrow_window == 0) continue;
                 }
                 if (form == 3)
-                    line_edges_by_steps(profile, kMinContrast, narrow_window > 0 ? narrow_window : window, forward);
+                    line_edges_by_steps(profile, kMinContrast, narrow_window > 0 ? narrow_window : window, scratch,
+                                        forward);
                 else
                     line_edges(form == 1 ? sharpened : profile, kMinContrast,
                                form == 2 ? kLocalContrastShare : kContrastShare, form == 2 ? narrow_window : window,
-                               forward);
+                               scratch, forward);
                 if (forward.edges.size() < 20) continue;
                 reverse_edges(forward, backward);
                 for (int pass = 0; pass < 2; ++pass) {
@@ -314,6 +344,7 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                             widths[static_cast<std::size_t>(k)] =
                                 edges.edges[static_cast<std::size_t>(c.first + k + 1)] -
                                 edges.edges[static_cast<std::size_t>(c.first + k)];
+                        if (form < 2 && !started) started = starts_like(barcode_type, widths.data(), count);
                         if (barcode_type == STP_EAN13) {
                             // Each digit against its own width; the text is
                             // cut to the budget as the decoders cut theirs.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 namespace stripelon {
 namespace {
@@ -20,28 +19,44 @@ constexpr float kLocalShare = 0.2f;
 constexpr float kLineShare = 0.05f;
 constexpr float kStepShare = 0.3f;
 
-// Sliding minimum and maximum over [i - half, i + half].
-void envelopes(const std::vector<float>& v, int half, std::vector<float>& low, std::vector<float>& high) {
+// Sliding minimum and maximum over [i - half, i + half] (within the line),
+// by blocks of the window's length: within each block the running extreme
+// from its start and from its end, so that every window is the extreme of
+// one suffix and one prefix (three comparisons a sample, whatever the
+// window).
+void sliding_extreme(const std::vector<float>& v, int half, bool maximum, LineScratch& scratch,
+                     std::vector<float>& out) {
     const int n = static_cast<int>(v.size());
-    low.assign(v.size(), 0.0f);
-    high.assign(v.size(), 0.0f);
-    std::deque<int> lo, hi;
-    int next = 0;
-    for (int i = 0; i < n; ++i) {
-        const int last = std::min(n - 1, i + half);
-        for (; next <= last; ++next) {
-            while (!lo.empty() && v[static_cast<std::size_t>(lo.back())] >= v[static_cast<std::size_t>(next)])
-                lo.pop_back();
-            lo.push_back(next);
-            while (!hi.empty() && v[static_cast<std::size_t>(hi.back())] <= v[static_cast<std::size_t>(next)])
-                hi.pop_back();
-            hi.push_back(next);
-        }
-        while (lo.front() < i - half) lo.pop_front();
-        while (hi.front() < i - half) hi.pop_front();
-        low[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(lo.front())];
-        high[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(hi.front())];
+    const int k = 2 * half + 1;
+    const float pad = maximum ? -1e30f : 1e30f;
+    // The line padded by `half` on each side, up to whole blocks.
+    const int padded = ((n + 2 * half + k - 1) / k) * k;
+    std::vector<float>& x = scratch.padded;
+    std::vector<float>& forward = scratch.forward;
+    std::vector<float>& backward = scratch.backward;
+    x.assign(static_cast<std::size_t>(padded), pad);
+    forward.resize(x.size());
+    backward.resize(x.size());
+    for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i + half)] = v[static_cast<std::size_t>(i)];
+    const auto better = [maximum](float a, float b) { return maximum ? std::max(a, b) : std::min(a, b); };
+    for (int i = 0; i < padded; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        forward[u] = i % k == 0 ? x[u] : better(forward[u - 1], x[u]);
     }
+    for (int i = padded - 1; i >= 0; --i) {
+        const auto u = static_cast<std::size_t>(i);
+        backward[u] = i % k == k - 1 || i == padded - 1 ? x[u] : better(backward[u + 1], x[u]);
+    }
+    out.resize(v.size());
+    // The window of sample i is [i, i + k - 1] in padded positions.
+    for (int i = 0; i < n; ++i)
+        out[static_cast<std::size_t>(i)] =
+            better(backward[static_cast<std::size_t>(i)], forward[static_cast<std::size_t>(i + k - 1)]);
+}
+
+void envelopes(const std::vector<float>& v, int half, LineScratch& scratch) {
+    sliding_extreme(v, half, false, scratch, scratch.low);
+    sliding_extreme(v, half, true, scratch, scratch.high);
 }
 
 }  // namespace
@@ -68,13 +83,15 @@ void sample_line(const common::GreyView& page, float x0, float y0, float x1, flo
     }
 }
 
-void line_edges(const std::vector<float>& v, float min_contrast, float contrast_share, int window, LineEdges& out) {
+void line_edges(const std::vector<float>& v, float min_contrast, float contrast_share, int window, LineScratch& scratch,
+                LineEdges& out) {
     out.edges.clear();
     const int n = static_cast<int>(v.size());
     out.length = n * kLineSubpixels;
     if (n < 3) return;
-    std::vector<float> low, high;
-    envelopes(v, std::max(1, window / 2), low, high);
+    envelopes(v, std::max(1, window / 2), scratch);
+    const std::vector<float>& low = scratch.low;
+    const std::vector<float>& high = scratch.high;
     float strongest = 0.0f;
     for (int i = 0; i < n; ++i)
         strongest = std::max(strongest, high[static_cast<std::size_t>(i)] - low[static_cast<std::size_t>(i)]);
@@ -116,7 +133,8 @@ void line_edges(const std::vector<float>& v, float min_contrast, float contrast_
     // A bar that runs into the line's end has no end edge.
 }
 
-void line_edges_by_steps(const std::vector<float>& v, float min_contrast, int window, LineEdges& out) {
+void line_edges_by_steps(const std::vector<float>& v, float min_contrast, int window, LineScratch& scratch,
+                         LineEdges& out) {
     out.edges.clear();
     const int n = static_cast<int>(v.size());
     out.length = n * kLineSubpixels;
@@ -124,14 +142,16 @@ void line_edges_by_steps(const std::vector<float>& v, float min_contrast, int wi
     // Steps between neighbouring samples; an edge lies where the step is
     // largest, which blur moves far less than it moves a threshold
     // crossing of a thin bar or space.
-    std::vector<float> step(static_cast<std::size_t>(n - 1));
-    std::vector<float> size(static_cast<std::size_t>(n - 1));
+    std::vector<float>& step = scratch.step;
+    std::vector<float>& size = scratch.size;
+    step.resize(static_cast<std::size_t>(n - 1));
+    size.resize(static_cast<std::size_t>(n - 1));
     for (int i = 0; i + 1 < n; ++i) {
         step[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i + 1)] - v[static_cast<std::size_t>(i)];
         size[static_cast<std::size_t>(i)] = std::fabs(step[static_cast<std::size_t>(i)]);
     }
-    std::vector<float> low, high;
-    envelopes(size, std::max(1, window / 2), low, high);
+    envelopes(size, std::max(1, window / 2), scratch);
+    const std::vector<float>& high = scratch.high;
     float strongest = 0.0f;
     for (float h : high) strongest = std::max(strongest, h);
     const float line_floor = std::max(min_contrast * kStepShare, kLineShare * strongest);

@@ -25,6 +25,11 @@ inline constexpr int kLineSubpixels = 4;
 // to the page first by the caller.
 void sample_line(const common::GreyView& page, float x0, float y0, float x1, float y1, std::vector<float>& out);
 
+// Working rows the edge finders reuse from line to line.
+struct LineScratch {
+    std::vector<float> padded, forward, backward, low, high, step, size;
+};
+
 struct LineEdges {
     // Alternating bar starts and bar ends, first a bar start, in
     // kLineSubpixels units from the line's first sample.
@@ -38,12 +43,13 @@ struct LineEdges {
 // (samples) is the neighbourhood over which the darkest and lightest grey
 // are taken.
 void line_edges(const std::vector<float>& profile, float min_contrast, float contrast_share, int window,
-                LineEdges& out);
+                LineScratch& scratch, LineEdges& out);
 
 // The edges of a sampled line where the grey changes fastest, each step
 // against the largest within `window` samples: bars of any contrast next
 // to bars of any other (a highlight across part of a label), though blur
 // moves the edges of thin elements together.
-void line_edges_by_steps(const std::vector<float>& profile, float min_contrast, int window, LineEdges& out);
+void line_edges_by_steps(const std::vector<float>& profile, float min_contrast, int window, LineScratch& scratch,
+                         LineEdges& out);
 
 }  // namespace stripelon

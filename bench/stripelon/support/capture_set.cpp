@@ -162,6 +162,39 @@ void place_on_bottle(GreyPage& page, const GreyPage& label, SeededRandom& rng) {
     }
 }
 
+// An A5 page at 200 dpi of printed text: lines of letters drawn as
+// strokes of one or two pixels, some rules and a grey photo block.
+GreyPage print_without_barcode(SeededRandom& rng) {
+    GreyPage page = blank(1169, 1654, 200, 245);
+    cv::Mat m = mat_of(page);
+    for (int y = 80; y + 30 < page.height - 80; y += 28 + static_cast<int>(rng.below(8))) {
+        int x = 80;
+        while (x < page.width - 120) {
+            const int word = 3 + static_cast<int>(rng.below(9));
+            for (int k = 0; k < word; ++k) {
+                const int w = 8 + static_cast<int>(rng.below(6));
+                const int h = rng.below(4) == 0 ? 20 : 14;
+                // A letter: two or three strokes in its box.
+                for (int s = 0; s < 2 + static_cast<int>(rng.below(2)); ++s) {
+                    const int sx = x + static_cast<int>(rng.below(static_cast<std::uint32_t>(w)));
+                    cv::line(m, cv::Point(sx, y + 20 - h), cv::Point(sx + static_cast<int>(rng.below(5)) - 2, y + 20),
+                             cv::Scalar(30), 1 + static_cast<int>(rng.below(2)));
+                }
+                x += w + 2;
+            }
+            x += 12;
+        }
+        if (rng.below(12) == 0)
+            cv::line(m, cv::Point(80, y + 26), cv::Point(page.width - 80, y + 26), cv::Scalar(40), 2);
+    }
+    const int bx = 200 + static_cast<int>(rng.below(400)), by = 300 + static_cast<int>(rng.below(800));
+    for (int y = by; y < by + 300; ++y)
+        for (int x = bx; x < bx + 400; ++x)
+            page.at(x, y) =
+                static_cast<std::uint8_t>(60 + 100 * (0.5 + 0.5 * std::sin(x * 0.05 + y * 0.03)) + 40 * rng.uniform());
+    return page;
+}
+
 int bar_height(Linear type, double module) {
     return static_cast<int>(std::lround((type == Linear::Ean13 ? 60 : 40) * module));
 }
@@ -177,6 +210,7 @@ const char* class_name(CaptureClass c) {
         case CaptureClass::Thermal: return "thermal";
         case CaptureClass::OnePixel: return "1 px at 100 dpi";
         case CaptureClass::Itf14Bearers: return "ITF-14 bearers";
+        case CaptureClass::NoBarcode: return "no barcode";
     }
     return "";
 }
@@ -189,6 +223,16 @@ Capture make_capture(CaptureClass kind, std::uint32_t seed, int index) {
     c.type = kind == CaptureClass::Itf14Bearers ? Linear::Itf : kTypes[index % 4];
     std::string data;
     random_text(c.type, rng, kind == CaptureClass::Itf14Bearers, data, c.expected);
+    if (kind == CaptureClass::NoBarcode) {
+        c.expected.clear();
+        c.page = print_without_barcode(rng);
+        fixtures::Degradation d;
+        d.seed = seed * 31u + static_cast<std::uint32_t>(index);
+        d.blur_sigma = 0.7;
+        d.noise_sigma = 3;
+        fixtures::degrade(c.page, d);
+        return c;
+    }
     const fixtures::ModuleMatrix symbol = fixtures::encode_linear(c.type, data);
     fixtures::Degradation d;
     d.seed = seed * 31u + static_cast<std::uint32_t>(index);
@@ -276,6 +320,7 @@ Capture make_capture(CaptureClass kind, std::uint32_t seed, int index) {
             d.noise_sigma = 1.5 + 1.5 * rng.uniform();
             break;
         }
+        case CaptureClass::NoBarcode: break;  // made above
         case CaptureClass::OnePixel: {
             const double module = 1.0 + 0.25 * rng.uniform();
             c.page = blank(394, 197, 100, 240);

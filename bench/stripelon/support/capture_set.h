@@ -3,7 +3,8 @@
 // (perspective tilt and blur), labels on bottles (cylindrical warp with a
 // specular stripe), labels turned to any angle, thermal print of low
 // contrast, modules of about one pixel at 100 dpi, and ITF-14 inside its
-// bearer box. Symbols come from libzint; every image is fixed by its seed
+// bearer box; and pages of print without a barcode, where any text read is
+// wrong. Symbols come from libzint; every image is fixed by its seed
 // and index.
 #pragma once
 
@@ -14,14 +15,14 @@
 
 namespace bench_stripelon {
 
-enum class CaptureClass { Flatbed, Phone, Bottle, AnyAngle, Thermal, OnePixel, Itf14Bearers };
-inline constexpr int kCaptureClasses = 7;
+enum class CaptureClass { Flatbed, Phone, Bottle, AnyAngle, Thermal, OnePixel, Itf14Bearers, NoBarcode };
+inline constexpr int kCaptureClasses = 8;
 const char* class_name(CaptureClass c);
 
 struct Capture {
     CaptureClass kind;
     fixtures::Linear type;
-    std::string expected;
+    std::string expected;     // empty for a page without a barcode
     fixtures::GreyPage page;  // top-first, with its resolution
 };
 
