@@ -209,6 +209,8 @@ SymbolQuad find_symbol_quad(const common::GreyImage& page, const ScanArea& area)
             }
         }
     }
+    quad.pattern_hits =
+        static_cast<int>(found[0][0].size() + found[0][1].size() + found[1][0].size() + found[1][1].size());
     // The reading direction with the more hits of the weaker pattern.
     const auto weaker = [&](int dir) { return std::min(found[0][dir].size(), found[1][dir].size()); };
     const int dir = weaker(1) > weaker(0) ? 1 : 0;
@@ -228,6 +230,16 @@ SymbolQuad find_symbol_quad(const common::GreyImage& page, const ScanArea& area)
     quad.hits = static_cast<int>(std::min(starts.size(), stops.size()));
     quad.found = true;
     return quad;
+}
+
+double SymbolQuad::keystone() const {
+    if (!found || start_module <= 0 || stop_module <= 0) return 0;
+    const double a = std::hypot(start[1].x - start[0].x, start[1].y - start[0].y);
+    const double b = std::hypot(stop[1].x - stop[0].x, stop[1].y - stop[0].y);
+    if (a <= 0 || b <= 0) return 0;
+    return std::max(std::max(a, b) / std::min(a, b),
+                    std::max(start_module, stop_module) / std::min(start_module, stop_module)) -
+           1;
 }
 
 bool rectify(const SymbolQuad& quad, double px, double quiet, bool mirrored, Rectified& out) {

@@ -34,6 +34,13 @@ struct SymbolQuad {
     double start_module = 0;
     double stop_module = 0;
     int hits = 0;  // scan lines that gave both patterns' lines
+    // Every pattern found, of either kind and reading direction: none at
+    // all means no symbol lies across the scan lines.
+    int pattern_hits = 0;
+    // How far the symbol is from a rectangle in the scan's frame: the
+    // larger ratio of the two lines' lengths and of their module widths,
+    // minus one (0 for a symbol seen square on).
+    double keystone() const;
 };
 
 // Where the scan lines run: through `centre`, along `angle` (radians, in

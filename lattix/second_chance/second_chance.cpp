@@ -28,6 +28,16 @@ constexpr double kRectifiedQuietModules = 8;
 // Reach of the local contrast window: every window of the symbol then
 // holds both a bar and a space (no element is wider than 8 modules).
 constexpr double kContrastWindowModules = 8;
+// The most modules a frame holding one symbol spans either way: twice the
+// largest symbol with its margins, as a blurred symbol's measured module
+// may be half its own.
+constexpr double kMaxFrameModules = 1200;
+// Fewer start and stop patterns than this along all the scan lines of a
+// candidate: nothing there to read.
+constexpr int kMinPatternHits = 3;
+// A symbol whose pattern lines differ in length or module width by more
+// than this share is seen askew and rectified before anything else.
+constexpr double kAskewKeystone = 0.08;
 
 // The cells of a rectified symbol that a saturated highlight covers for
 // more than a third: whatever the readers make of them is a guess, and as
@@ -107,6 +117,9 @@ struct Candidates {
     // geometry is measured at it, since the measuring stages, like the
     // locator, lose edges spread over too many pixels at the page's own.
     double measure_scale = 1.0;
+    // Whether each rectangle holds its whole symbol (the texture's patches
+    // do; the locator's rectangle of a turned symbol often holds a part).
+    bool whole_symbols = false;
 };
 
 // The versions of a page the locator found nothing on, tried in an order
@@ -221,10 +234,11 @@ SampleFrame rescaled(SampleFrame f, double scale, double row_scale) {
 
 class Attempts {
 public:
-    Attempts(const common::GreyImage& page, double measure_scale, const SecondChanceLimits& limits, char* text,
-             short* textLength, short* corrected, LattixSymbolInfo* info)
+    Attempts(const common::GreyImage& page, double measure_scale, bool whole_symbols, const SecondChanceLimits& limits,
+             char* text, short* textLength, short* corrected, LattixSymbolInfo* info)
         : page_(page),
           measure_scale_(measure_scale),
+          whole_symbols_(whole_symbols),
           text_(text),
           length_(textLength),
           corrected_(corrected),
@@ -247,7 +261,10 @@ public:
         tried_.push_back(frame);
         const double module = module_width(*native) / measure_scale_;
         if (module <= 0) return LATTIX_NO_START;
-
+        // The largest symbol is 579 modules wide (30 data columns) and, at
+        // 90 rows of at most 6 modules, 540 high: a frame far larger holds
+        // clutter, not a symbol, and would cost more than any to read.
+        if (frame.cols > kMaxFrameModules * module || frame.rows > kMaxFrameModules * module) return LATTIX_NO_START;
         // Never coarser than the page the symbol was found on: the reader
         // takes wide modules as they are, and a symbol found at half scale
         // has modules wide enough to be read there, at a quarter of the work.
@@ -263,13 +280,20 @@ public:
         // for faint ones (each on the one before).
         int status = read(normalised);
         if (status == 0) return 0;
+        // A look along scan lines decides the path from here: no start or
+        // stop pattern anywhere is no symbol (clutter, print), and a symbol
+        // seen askew is rectified next, which the upright frame cannot.
+        const SymbolQuad quad = find_symbol_quad(page_, scan_area(upright));
+        if (quad.pattern_hits < kMinPatternHits) return status;
+        const bool askew = quad.keystone() > kAskewKeystone;
+        if (askew && read_rectified(quad) == 0) return 0;
         unsharp_mask(normalised, 1.0);
         status = read(normalised);
         if (status == 0) return 0;
         stretch_contrast(normalised);
         status = read(normalised);
-        if (status == 0) return 0;
-        return read_rectified(upright) == 0 ? 0 : status;
+        if (status == 0 || askew) return status;
+        return read_rectified(quad) == 0 ? 0 : status;
     }
 
 private:
@@ -287,7 +311,11 @@ private:
         if (direction.coherence > kMaxCoherence || direction.coherence < kMinCoherence) return LATTIX_NO_START;
 
         const double diagonal = std::hypot(page_.cols, page_.rows);
-        SampleFrame search = search_frame(region, direction.angle, 0.6, 0.3, diagonal);
+        // Room for the parts a rectangle cut off, unless it holds the whole
+        // symbol: a search frame grown beyond it would take in print and
+        // clutter around the symbol as its extent.
+        const double grow_cols = whole_symbols_ ? 0.1 : 0.6, grow_rows = whole_symbols_ ? 0.1 : 0.3;
+        SampleFrame search = search_frame(region, direction.angle, grow_cols, grow_rows, diagonal);
         if (!fits(search)) return LATTIX_NO_MEMORY;
         // The extent needs only the symbol's body, which half the pixels show
         // as well: a quarter of the work.
@@ -296,8 +324,8 @@ private:
         common::GreyImagePtr wide = resample_linear(page_, sampled);
         if (!wide) return LATTIX_NO_MEMORY;
         SymbolExtent extent = symbol_extent(*wide);
-        for (int grow = 0; grow < 2 && extent.found() && (extent.col0 == 0 || extent.col1 == sampled.cols - 1);
-             ++grow) {
+        for (int grow = whole_symbols_ ? 2 : 0;
+             grow < 2 && extent.found() && (extent.col0 == 0 || extent.col1 == sampled.cols - 1); ++grow) {
             SampleFrame wider = extent_frame(sampled, extent, 0, 1.0);
             wider.cols = static_cast<int>(std::min(wider.cols * 2.0, diagonal));
             wider.rows = search.rows;
@@ -322,15 +350,10 @@ private:
     // The symbol rectified through the homography of its own start and
     // stop patterns, found along scan lines across the upright frame: a
     // photograph's keystone, which the upright frame leaves, is taken out.
-    // The symbol is read as printed, then mirrored, plain and sharpened.
-    int read_rectified(const SampleFrame& upright) {
-        ScanArea area;
-        // Pixel centres of the page sit at whole coordinates plus a half.
-        area.centre = {upright.centre_x - 0.5, upright.centre_y - 0.5};
-        area.angle = upright.angle;
-        area.length = upright.cols * 1.1;
-        area.breadth = upright.rows;
-        const SymbolQuad quad = find_symbol_quad(page_, area);
+    // The symbol is read as printed (plain, under a highlight with its
+    // cells as erasures, sharpened, with local contrast stretched), then
+    // mirrored.
+    int read_rectified(const SymbolQuad& quad) {
         if (!quad.found) return LATTIX_NO_START;
         int status = LATTIX_NO_START;
         for (const bool mirrored : {false, true}) {
@@ -341,6 +364,9 @@ private:
             if (!cut) return LATTIX_NO_MEMORY;
             status = read(*cut);
             if (status == 0) return 0;
+            // A mirrored view (a symbol seen from behind, on film) is rare:
+            // it is read plain only.
+            if (mirrored) break;
             // Under a highlight, again with its cells as erasures (a guess
             // the readers made there may have been right, so not only so).
             const ErasedCells saturated = saturated_cells(*cut, r);
@@ -366,6 +392,17 @@ private:
         return status;
     }
 
+    // The scan lines across the scale-1 upright frame, a little longer.
+    static ScanArea scan_area(const SampleFrame& upright) {
+        ScanArea area;
+        // Pixel centres of the page sit at whole coordinates plus a half.
+        area.centre = {upright.centre_x - 0.5, upright.centre_y - 0.5};
+        area.angle = upright.angle;
+        area.length = upright.cols * 1.1;
+        area.breadth = upright.rows;
+        return area;
+    }
+
     // Whether page point (x, y) lies inside the scale-1 frame f.
     static bool covers(const SampleFrame& f, double x, double y) {
         const double dx = x - f.centre_x, dy = y - f.centre_y;
@@ -383,6 +420,7 @@ private:
 
     const common::GreyImage& page_;
     double measure_scale_;
+    bool whole_symbols_;
     char* text_;
     short* length_;
     short* corrected_;
@@ -396,8 +434,9 @@ private:
 // of them; 0, or the last status.
 int read_located(const Candidates& candidates, const SecondChanceLimits& limits, char* text, short* textLength,
                  short* corrected, LattixSymbolInfo* info) {
-    const auto attempts = std::make_unique<Attempts>(*candidates.page, candidates.measure_scale, limits, text,
-                                                     textLength, corrected, info);
+    const auto attempts =
+        std::make_unique<Attempts>(*candidates.page, candidates.measure_scale, candidates.whole_symbols, limits, text,
+                                   textLength, corrected, info);
     int status = LATTIX_NO_CANDIDATE;
     int tried = 0;
     for (const common::CandidateRectangle& rect : candidates.rectangles) {
