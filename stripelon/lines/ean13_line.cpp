@@ -9,11 +9,11 @@ namespace {
 
 // A digit's summed distance from its pattern, in modules, at most this,
 // and the next pattern at least this much further away.
-constexpr float kMostOff = 1.5f;
+constexpr float kMostOff = 2.0f;
 constexpr float kClearance = 0.3f;
 // A guard's elements at most this far from one module of the digits
 // beside them (blur narrows the thin guard bars most).
-constexpr float kGuardOff = 0.7f;
+constexpr float kGuardOff = 0.9f;
 
 float distance(const float* n, const int* pattern) {
     float d = 0.0f;
