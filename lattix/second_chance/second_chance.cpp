@@ -33,8 +33,9 @@ constexpr double kContrastWindowModules = 8;
 // may be half its own.
 constexpr double kMaxFrameModules = 1200;
 // Fewer start and stop patterns than this along all the scan lines of a
-// candidate: nothing there to read.
-constexpr int kMinPatternHits = 3;
+// candidate: nothing there to read. One suffices to go on: a deep shadow
+// across the symbol leaves few.
+constexpr int kMinPatternHits = 1;
 // A symbol whose pattern lines differ in length or module width by more
 // than this share is seen askew and rectified before anything else.
 constexpr double kAskewKeystone = 0.08;
@@ -292,7 +293,8 @@ public:
         if (status == 0) return 0;
         stretch_contrast(normalised);
         status = read(normalised);
-        if (status == 0 || askew) return status;
+        if (status == 0) return 0;
+        if (askew) return status;
         return read_rectified(quad) == 0 ? 0 : status;
     }
 
