@@ -4,7 +4,7 @@
 // Every page is a document of one of the five formats (the standard's
 // specimen or a random valid document) printed in OCR-B on a card, visa
 // or passport page with guilloche lines, a photo area and text above the
-// zone, laid on the glass and scanned: 200, 300 or 600 dpi, blurred 0.5 to
+// zone, laid on the glass and scanned: 150, 200, 300 or 600 dpi, blurred 0.5 to
 // 1.5 px, noisy, JPEG 60 to 90, low contrast, turned up to 10 degrees and
 // by quarter turns, under laminate glare, with ink spread or thinned, and
 // all of it at once. The seeds of the tuning part and of the held-out part
@@ -109,6 +109,12 @@ const std::vector<ScanClass>& classes() {
              s.angle_deg = between(r, -10, 10);
              s.glare = r.below(2) == 0;
              s.ink_spread_mm = r.below(3) == 0 ? between(r, 0.03, 0.07) : 0;
+         }},
+        // The coarsest scans the finder is made for.
+        {"150 dpi", false,
+         [](PageStyle& s, fixtures::SeededRandom& r) {
+             s.dpi = 150;
+             s.blur_px = between(r, 0.5, 0.8);
          }},
     };
     return all;
