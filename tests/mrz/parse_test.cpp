@@ -205,6 +205,19 @@ TEST(ParseZone, RandomDocumentsOfEveryFormat) {
         }
 }
 
+// Text as other readers give it: CR LF line ends, lower case, spaces for
+// fillers, a final newline; characters outside the set stay unread.
+TEST(ParseZone, TextAsOtherReadersGiveIt) {
+    const std::string names = "p utoeriksson  anna maria" + std::string(19, ' ');
+    const MrzResult r = parsed(names + "\r\nL898902C36UTO7408122F1204159ZE184226B<<<<<10\r\n");
+    EXPECT_EQ(r.valid, 1);
+    EXPECT_STREQ(r.lines[0].text, "P<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<");
+    const MrzResult odd =
+        parsed("P<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<\nL898902C36UTO7408122F1204159ZE18#226B<<<<<10");
+    EXPECT_EQ(odd.lines[1].text[32], '?');
+    EXPECT_EQ(odd.valid, 0);
+}
+
 TEST(ParseZone, TextThatMakesNoZone) {
     MrzResult r;
     for (const char* text :
