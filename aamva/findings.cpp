@@ -14,8 +14,20 @@ Severity severity_of(FindingKind kind) {
     }
 }
 
+Category category_of(FindingKind kind) {
+    switch (kind) {
+        case FindingKind::Expired:
+        case FindingKind::BirthAfterIssue:
+        case FindingKind::IssueAfterExpiry:
+        case FindingKind::ImplausibleAge:
+        case FindingKind::JurisdictionMismatch:
+        case FindingKind::IdNumberFormat: return Category::Check;
+        default: return Category::Payload;
+    }
+}
+
 Finding finding(FindingKind kind, std::string element, std::string message) {
-    return {kind, std::move(element), std::move(message), severity_of(kind)};
+    return {kind, std::move(element), std::move(message), severity_of(kind), category_of(kind)};
 }
 
 const char* finding_kind_name(FindingKind kind) {
@@ -40,5 +52,7 @@ const char* finding_kind_name(FindingKind kind) {
 }
 
 const char* severity_name(Severity severity) { return severity == Severity::Error ? "error" : "warning"; }
+
+const char* category_name(Category category) { return category == Category::Check ? "check" : "payload"; }
 
 }  // namespace aamva

@@ -1,4 +1,5 @@
-// Findings: the severity each kind carries, and a finding made with it.
+// Findings: the severity and category each kind carries, and a finding
+// made with them.
 #pragma once
 
 #include <string>
@@ -9,6 +10,9 @@ namespace aamva {
 
 // The severity of a finding of `kind` (see FindingKind).
 Severity severity_of(FindingKind kind);
+
+// Whether `kind` is a fault of the payload or a verifier's check.
+Category category_of(FindingKind kind);
 
 Finding finding(FindingKind kind, std::string element, std::string message);
 

@@ -85,8 +85,8 @@ Licence parse(std::string_view payload, const ParseOptions& options) {
         return licence;
     }
     const Date today = options.today && calendar_date(*options.today) ? *options.today : clock_date();
-    check_fields(licence.header, licence.fields, today, licence.checks);
-    licence.fields.valid = no_error(licence.findings) && no_error(licence.checks);
+    check_fields(licence.header, licence.fields, today, licence.findings);
+    licence.fields.valid = no_error(licence.findings);
     return licence;
 }
 

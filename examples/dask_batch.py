@@ -12,7 +12,7 @@ task "all" gives both): "file", "status" ("ok", "not_found" or "error"),
 "code" (the library's status, null when no library was called),
 "message" and "notes", then for pdf417 "corrected", "length", "hex",
 "text", "macro", "eci", "reader_init" (and "fields", "failure",
-"findings", "checks" for an AAMVA payload), for barcode "direction",
+"findings" for an AAMVA payload), for barcode "direction",
 "texts" and "symbols" (each {"type", "text", "region": {"x", "y",
 "width", "height"}} in pixels from the top-left corner of the image as
 shown). The keys and values are the tool's; messages and notes are in
@@ -112,11 +112,8 @@ def pdf417_record(file: str, image: Any, dpi: Optional[int] = None) -> Dict[str,
     record = _record(file, "ok", 0, f"decoded: {len(r.data)} bytes, {r.corrected} codewords corrected", r.notes)
     record.update(corrected=r.corrected, length=len(r.data), hex=r.data.hex(), text=r.text, macro=r.macro,
                   eci=r.eci, reader_init=r.reader_init)
-    licence = scantk.parse_aamva(r.data)
-    if licence.is_aamva:
-        record.update(fields=licence.fields, failure=licence.failure,
-                      findings=[dataclasses.asdict(f) for f in licence.findings],
-                      checks=[dataclasses.asdict(f) for f in licence.checks])
+    if r.fields is not None:  # an AAMVA payload
+        record.update(fields=r.fields, failure=r.failure, findings=[dataclasses.asdict(f) for f in r.findings])
     return record
 
 

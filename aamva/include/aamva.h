@@ -12,7 +12,8 @@
 // CR-LF line ends, trailing spaces). parse() reads what it can and lists
 // each problem as a Finding instead of failing; what the checks a verifier
 // makes find (expiry, the order of the dates, the issuer's jurisdiction
-// and formats) comes in a list of its own, as findings too. A payload that
+// and formats) are findings of the same list, told apart by their
+// category. A payload that
 // does not carry the AAMVA header comes back with is_aamva false and its
 // bytes in raw; one that carries it but gives no field says why in failure.
 #pragma once
@@ -65,8 +66,9 @@ struct Subfile {
 // Each kind with its severity. "error": the document fails a test a
 // verifier relies on, and fields.valid is false. "warning": the payload
 // departs from the standard, or something is unusual, but what was read
-// stands. The kinds up to BadValue describe the payload (Licence::findings);
-// the others are the verifier's checks of the fields read (Licence::checks).
+// stands. The kinds up to BadValue describe the payload (category
+// "payload"); the others are the verifier's checks of the fields read
+// (category "check").
 enum class FindingKind {
     BadHeader,             // warning: a header part is missing or malformed
     BadOffset,             // warning: a subfile is not where its designator says, or runs past the end
@@ -96,11 +98,19 @@ enum class Severity { Warning, Error };
 // "warning", "error".
 SCANTK_EXPORT const char* severity_name(Severity severity);
 
+// What a finding is about: a fault of the payload itself, or the result
+// of a verifier's check of the fields read.
+enum class Category { Payload, Check };
+
+// "payload", "check".
+SCANTK_EXPORT const char* category_name(Category category);
+
 struct Finding {
     FindingKind kind;
     std::string element;  // element identifier or subfile type it concerns, may be empty
     std::string message;  // one line of English
     Severity severity = Severity::Warning;
+    Category category = Category::Payload;
 };
 
 struct Measure {
@@ -154,8 +164,7 @@ struct Licence {
     std::vector<Subfile> subfiles;
     Fields fields;                  // from the first DL (else ID) subfile
     std::string failure;            // why an AAMVA payload gave no field ("" when it gave some)
-    std::vector<Finding> findings;  // what departs from the standard in the payload
-    std::vector<Finding> checks;    // what the verifier's checks of the fields found
+    std::vector<Finding> findings;  // the payload's faults, then what the verifier's checks found
 };
 
 struct Date {

@@ -45,9 +45,8 @@ void check(const std::string& text, const aamva::ParseOptions& options) {
     for (const aamva::FieldRow& row : aamva::field_rows(l.fields))
         if (row.text.size() > std::max<std::size_t>(longest + 1, 32)) std::abort();
     if (l.is_aamva && l.failure.empty() && l.fields.valid) {
-        for (const auto* list : {&l.findings, &l.checks})
-            for (const aamva::Finding& f : *list)
-                if (f.severity == aamva::Severity::Error) std::abort();
+        for (const aamva::Finding& f : l.findings)
+            if (f.severity == aamva::Severity::Error) std::abort();
     }
     if (!l.is_aamva && (!l.findings.empty() || !l.subfiles.empty() || l.fields.valid)) std::abort();
 }

@@ -92,16 +92,19 @@ class Finding:
 
     kind is "bad_header", "bad_offset", "bad_length", "no_type_prefix",
     "separators", "unknown_element", "missing_element", "bad_date" or
-    "bad_value" for the payload's findings; "expired", "birth_after_issue",
-    "issue_after_expiry", "implausible_age", "jurisdiction_mismatch" or
-    "id_number_format" for the checks. element names the data element or
-    subfile concerned ("" when none); severity is "error" or "warning".
+    "bad_value" for faults of the payload (category "payload");
+    "expired", "birth_after_issue", "issue_after_expiry",
+    "implausible_age", "jurisdiction_mismatch" or "id_number_format" for
+    the verifier's checks of its fields (category "check"). element names
+    the data element or subfile concerned ("" when none); severity is
+    "error" or "warning".
     """
 
     kind: str
     element: str
     message: str
     severity: str = "warning"
+    category: str = "payload"
 
 
 @dataclass(frozen=True)
@@ -123,7 +126,6 @@ class Licence:
     fields: Optional[Dict[str, Any]]
     findings: List[Finding]
     failure: str = ""
-    checks: List[Finding] = field(default_factory=list)
 
     @property
     def text(self) -> str:
@@ -146,8 +148,9 @@ class Pdf417Result:
 
     data is the decoded bytes and text the same decoded as Latin-1;
     corrected counts the codewords error correction repaired; status is 0.
-    fields and findings are those of the AAMVA payload, fields None when
-    the payload is not AAMVA. notes say what reading the page took
+    fields, findings and failure are those parse_aamva gives for the
+    payload (fields["valid"] False when a finding is an error), fields
+    None when the payload is not AAMVA. notes say what reading the page took
     (the resolution assumed, the page turned upright, ...).
 
     What the symbol says about its data, never part of it: macro is None,
@@ -164,6 +167,7 @@ class Pdf417Result:
     status: int
     fields: Optional[Dict[str, Any]]
     findings: List[Finding]
+    failure: str = ""
     macro: Optional[Dict[str, Any]] = None
     eci: List[Dict[str, int]] = field(default_factory=list)
     reader_init: bool = False
@@ -302,7 +306,6 @@ def _licence(raw: Dict[str, Any]) -> Licence:
         fields=raw["fields"],
         findings=[Finding(**f) for f in raw["findings"]],
         failure=raw.get("failure", ""),
-        checks=[Finding(**f) for f in raw.get("checks", [])],
     )
 
 
@@ -311,11 +314,11 @@ def parse_aamva(data: Union[bytes, bytearray, memoryview, str],
     """Parses the payload of a licence's PDF417 symbol (AAMVA DL/ID, versions 1 to 11).
 
     data is bytes (a str is taken as Latin-1). A faulty payload is parsed as
-    far as it can be and its problems listed in .findings; what the checks
-    of its fields find (expiry, age and date order, the issuer's formats)
-    is in .checks, checked on today (a datetime.date or "YYYY-MM-DD";
-    None for the clock's date). fields["valid"] is False when a finding or
-    check is an error. A payload that is not AAMVA comes back with is_aamva
+    far as it can be and its problems listed in .findings, followed by
+    what the checks of its fields find (expiry, age and date order, the
+    issuer's formats; category "check"), checked on today (a
+    datetime.date or "YYYY-MM-DD"; None for the clock's date).
+    fields["valid"] is False when a finding is an error. A payload that is not AAMVA comes back with is_aamva
     False and the bytes in .raw; one that is but gives no field says why
     in .failure. The dicts hold the keys of `scantk aamva --json`.
     """
@@ -356,6 +359,7 @@ def read_pdf417(image: Image, dpi: Optional[int] = None, strict: bool = False,
         status=raw["status"],
         fields=licence.fields if licence.is_aamva else None,
         findings=licence.findings,
+        failure=licence.failure,
         macro=raw["macro"],
         eci=raw["eci"],
         reader_init=raw["reader_init"],

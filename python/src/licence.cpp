@@ -23,6 +23,7 @@ py::list findings_list(const std::vector<aamva::Finding>& list) {
         py::dict fd;
         fd["kind"] = aamva::finding_kind_name(f.kind);
         fd["severity"] = aamva::severity_name(f.severity);
+        fd["category"] = aamva::category_name(f.category);
         fd["element"] = latin1(f.element);
         fd["message"] = latin1(f.message);
         out.append(std::move(fd));
@@ -49,7 +50,6 @@ py::dict licence_dict(const aamva::Licence& l) {
     d["is_aamva"] = l.is_aamva;
     d["raw"] = py::bytes(l.raw);
     d["findings"] = findings_list(l.findings);
-    d["checks"] = findings_list(l.checks);
     d["failure"] = latin1(l.failure);
     if (!l.is_aamva) {
         d["header"] = py::none();

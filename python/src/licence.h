@@ -10,7 +10,7 @@
 namespace scantk_py {
 
 // {"is_aamva", "raw", "header", "subfiles", "fields", "failure",
-// "findings", "checks"}: the keys of the tool's JSON record; header and
+// "findings"}: the keys of the tool's JSON record; header and
 // fields are None when the payload is not AAMVA.
 pybind11::dict licence_dict(const aamva::Licence& licence);
 

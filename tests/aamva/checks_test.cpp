@@ -87,15 +87,16 @@ TEST(Checks, EachFaultIsOneFindingWithItsSeverity) {
         SCOPED_TRACE(c.name);
         const aamva::Licence l =
             checked_on(payload(10, c.issuer, {{"DL", with(us_licence_elements(), c.changes)}}), c.today);
-        // Faults of the payload are findings, the verifier's results checks.
-        const bool payload_fault = c.kind == FindingKind::BadDate;
-        const std::vector<aamva::Finding>& list = payload_fault ? l.findings : l.checks;
-        EXPECT_EQ(l.findings.size() + l.checks.size(), 1u);
+        // Faults of the payload and the verifier's results are findings of
+        // one list, told apart by their category.
+        const aamva::Category category =
+            c.kind == FindingKind::BadDate ? aamva::Category::Payload : aamva::Category::Check;
         std::string all;
-        for (const aamva::Finding& f : list) all += f.message + "\n";
-        ASSERT_EQ(list.size(), 1u) << all;
-        EXPECT_EQ(list[0].kind, c.kind) << list[0].message;
-        EXPECT_EQ(list[0].severity, c.severity);
+        for (const aamva::Finding& f : l.findings) all += f.message + "\n";
+        ASSERT_EQ(l.findings.size(), 1u) << all;
+        EXPECT_EQ(l.findings[0].kind, c.kind) << l.findings[0].message;
+        EXPECT_EQ(l.findings[0].severity, c.severity);
+        EXPECT_EQ(l.findings[0].category, category);
         EXPECT_EQ(l.fields.valid, c.severity != Severity::Error);
         EXPECT_EQ(l.failure, "");
         EXPECT_TRUE(l.fields.family_name.has_value());
@@ -127,7 +128,7 @@ TEST(Checks, ValidOnlyWithoutErrorsAndNumbersInTheirFormatPass) {
             with(us_licence_elements(), {std::string("DAQ") + number, std::string("DAJ") + found->jurisdiction,
                                          std::string("DCG") + found->country});
         const aamva::Licence l = checked_on(payload(10, issuer, {{"DL", elements}}), {2026, 1, 1});
-        EXPECT_TRUE(l.checks.empty()) << l.checks.at(0).message;
+        for (const aamva::Finding& f : l.findings) EXPECT_EQ(f.category, aamva::Category::Payload) << f.message;
     }
 }
 

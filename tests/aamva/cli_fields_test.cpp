@@ -28,7 +28,12 @@ TEST(ToolFields, Pdf417FieldsTableAndJsonKeys) {
     EXPECT_EQ(lines[0], "Family name             WILSON");
     EXPECT_NE(table.out.find("\nDate of birth           1951-11-23\n"), std::string::npos);
     EXPECT_NE(table.out.find("\nHeight                  64 in\n"), std::string::npos);
-    EXPECT_EQ(table.out.find("finding:"), std::string::npos);
+    // The sample's address lies outside its issuer's state: a check's
+    // finding after the fields (and once the clock has passed its expiry
+    // date, it has expired).
+    EXPECT_NE(table.out.find("\nfinding: jurisdiction_mismatch: the address is in OH but issuer number 636000 is "
+                             "that of Virginia (VA) (warning)\n"),
+              std::string::npos);
 
     const ToolRun json = scantk("pdf417 --json '" + kSample + "'");
     ASSERT_EQ(json.exit_code, 0);
@@ -36,11 +41,15 @@ TEST(ToolFields, Pdf417FieldsTableAndJsonKeys) {
     ASSERT_TRUE(record.count("fields"));
     EXPECT_NE(record.at("fields").find("\"licence_number\": \"A74999074\""), std::string::npos);
     EXPECT_NE(record.at("fields").find("\"height\": {\"value\": 64, \"unit\": \"in\"}"), std::string::npos);
-    EXPECT_EQ(record.at("findings"), "[]");
-    // The sample's address lies outside its issuer's state (and once the
-    // clock has passed its expiry date, it has expired).
-    EXPECT_NE(record.at("checks").find("\"kind\": \"jurisdiction_mismatch\", \"severity\": \"warning\""),
+    // No fault of the payload; the check's finding is in the same list,
+    // with its category.
+    EXPECT_NE(record.at("findings")
+                  .find("{\"kind\": \"jurisdiction_mismatch\", \"severity\": \"warning\", "
+                        "\"category\": \"check\", \"element\": \"DAJ\""),
               std::string::npos);
+    EXPECT_EQ(record.at("findings").find("\"category\": \"payload\""), std::string::npos);
+    EXPECT_EQ(record.count("checks"), 0u);
+    EXPECT_NE(record.at("fields").find("\"valid\": "), std::string::npos);
     EXPECT_EQ(record.at("failure"), "\"\"");
     // The keys the record had before stay as they were.
     EXPECT_EQ(record.at("length"), "260");
@@ -105,10 +114,10 @@ TEST(ToolFields, NoFieldIsAFailureAndExpiryIsCheckedOnTheGivenDay) {
     const ToolRun before = scantk("aamva --json --today 2030-07-31 '" + good + "'");
     EXPECT_EQ(before.exit_code, 0);
     EXPECT_NE(before.out.find("\"valid\": true"), std::string::npos);
-    EXPECT_NE(before.out.find("\"checks\": []"), std::string::npos);
+    EXPECT_NE(before.out.find("\"findings\": []"), std::string::npos);
     const ToolRun after = scantk("aamva --today 2030-08-01 '" + good + "'");
     EXPECT_EQ(after.exit_code, 0);
-    EXPECT_NE(after.out.find("\ncheck: expired: the document expired on 2030-07-31 (checked on 2030-08-01) (error)"),
+    EXPECT_NE(after.out.find("\nfinding: expired: the document expired on 2030-07-31 (checked on 2030-08-01) (error)"),
               std::string::npos);
     EXPECT_EQ(scantk("aamva --today 2030-02-30 '" + good + "'").exit_code, 2);
 }

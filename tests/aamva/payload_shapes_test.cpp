@@ -324,9 +324,7 @@ TEST_P(PayloadShapes, GiveTheirFieldsAndFindings) {
     for (const auto& [key, text_value] : shape.fields) EXPECT_EQ(fields[key], text_value) << key;
     std::vector<std::string> kinds;
     std::string all;
-    std::vector<aamva::Finding> raised = l.findings;
-    raised.insert(raised.end(), l.checks.begin(), l.checks.end());
-    for (const aamva::Finding& f : raised) {
+    for (const aamva::Finding& f : l.findings) {
         kinds.push_back(aamva::finding_kind_name(f.kind));
         all += std::string(aamva::finding_kind_name(f.kind)) + ": " + f.message + "\n";
     }

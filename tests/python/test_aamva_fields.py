@@ -53,13 +53,13 @@ def test_parse_aamva_has_the_structure_of_the_json_record(name, tmp_path):
     assert licence.fields == record["fields"]
     assert licence.failure == record["failure"]
     assert [dataclasses.asdict(f) for f in licence.findings] == record["findings"]
-    assert [dataclasses.asdict(f) for f in licence.checks] == record["checks"]
+    assert "checks" not in record
 
 
 def test_checks_on_the_day_given_and_fields_in_both_units():
     data = PAYLOADS["plain"]
     before = scantk.parse_aamva(data, today=datetime.date(2030, 7, 31))
-    assert before.fields["valid"] and before.checks == [] and before.failure == ""
+    assert before.fields["valid"] and before.findings == [] and before.failure == ""
     assert before.fields["given_name"] == "MARY" and before.fields["middle_name"] == "JONES"
     assert before.fields["family_name"] == "TESTER"
     assert before.fields["height_cm"] == 175 and before.fields["height_in"] == 69
@@ -67,7 +67,7 @@ def test_checks_on_the_day_given_and_fields_in_both_units():
     assert before.fields["middle_name_truncation"] == "unknown"
     after = scantk.parse_aamva(data, today="2030-08-01")
     assert not after.fields["valid"]
-    assert [(c.kind, c.severity) for c in after.checks] == [("expired", "error")]
+    assert [(f.kind, f.severity, f.category) for f in after.findings] == [("expired", "error", "check")]
     with pytest.raises(ValueError):
         scantk.parse_aamva(data, today="2030-02-30")
 

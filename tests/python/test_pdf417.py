@@ -19,7 +19,13 @@ def test_sample_licence_back_gives_bytes_text_and_fields(samples):
     assert result.fields["family_name"] == "WILSON"
     assert result.fields["date_of_birth"] == "1951-11-23"
     assert result.fields["height"] == {"value": 64, "unit": "in"}
-    assert result.findings == []
+    # No fault of the payload; its address lies outside its issuer's state
+    # (and once the clock has passed its expiry date, it has expired).
+    assert [f for f in result.findings if f.category == "payload"] == []
+    assert ("jurisdiction_mismatch", "warning", "check", "DAJ") in [
+        (f.kind, f.severity, f.category, f.element) for f in result.findings]
+    assert result.failure == ""
+    assert result.fields["valid"] == all(f.severity != "error" for f in result.findings)
 
 
 def test_generated_pages_decode_to_their_payloads(licence_pages):

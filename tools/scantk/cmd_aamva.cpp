@@ -91,8 +91,7 @@ Record parse_input(const Input& input, bool json, bool hex, const aamva::ParseOp
         r.message = "no licence fields: " + licence.failure;
     } else {
         r.outcome = Outcome::found;
-        r.message = count(licence.findings.size(), "finding") + ", " + count(licence.checks.size(), "check") +
-                    " raised" + (licence.fields.valid ? "" : ", not valid");
+        r.message = count(licence.findings.size(), "finding") + " raised" + (licence.fields.valid ? "" : ", not valid");
     }
     if (json) add_payload_keys(licence, r.fields);
     else if (licence.is_aamva) r.lines = field_table(licence);
@@ -106,12 +105,12 @@ const char* const kAamvaHelp =
     "`scantk pdf417` writes them), from files of any name (.txt, .bin, ...),\n"
     "folders of them (every file in them) or - for standard input; the image of a\n"
     "licence is read with `scantk pdf417 --fields` instead. Prints the holder's\n"
-    "fields as a labelled table, the payload's problems as findings and what the\n"
-    "verifier's checks found (expiry, the order of the dates, the issuer's\n"
-    "formats) as checks, each with its severity; or with --json one object per\n"
-    "input with the header, the subfiles and their elements, the fields (\"valid\"\n"
-    "when no finding or check is an error), the findings and the checks. A\n"
-    "payload with the AAMVA header but no readable field is an error.\n"
+    "fields as a labelled table, then the findings, each with its severity: the\n"
+    "payload's problems and what the verifier's checks found (expiry, the order\n"
+    "of the dates, the issuer's formats); or with --json one object per input\n"
+    "with the header, the subfiles and their elements, the fields (\"valid\" when\n"
+    "no finding is an error) and the findings (category \"payload\" or \"check\").\n"
+    "A payload with the AAMVA header but no readable field is an error.\n"
     "\n"
     "  --hex            the input holds the bytes in hexadecimal (pdf417 --hex)\n"
     "  --today DATE     check expiry and age against DATE (YYYY-MM-DD) instead of\n"

@@ -20,6 +20,7 @@ void findings(JsonWriter& json, const char* key, const std::vector<aamva::Findin
         json.begin_object();
         json.key("kind").string(aamva::finding_kind_name(f.kind));
         json.key("severity").string(aamva::severity_name(f.severity));
+        json.key("category").string(aamva::category_name(f.category));
         json.key("element").string(f.element);
         json.key("message").string(f.message);
         json.end_object();
@@ -50,9 +51,6 @@ std::vector<std::string> field_table(const aamva::Licence& licence) {
     for (const aamva::Finding& f : licence.findings)
         lines.push_back(std::string("finding: ") + aamva::finding_kind_name(f.kind) + ": " + f.message + " (" +
                         aamva::severity_name(f.severity) + ")");
-    for (const aamva::Finding& f : licence.checks)
-        lines.push_back(std::string("check: ") + aamva::finding_kind_name(f.kind) + ": " + f.message + " (" +
-                        aamva::severity_name(f.severity) + ")");
     return lines;
 }
 
@@ -71,7 +69,6 @@ void add_field_keys(const aamva::Licence& licence, JsonWriter& json) {
     json.end_object();
     json.key("failure").string(licence.failure);
     findings(json, "findings", licence.findings);
-    findings(json, "checks", licence.checks);
 }
 
 void add_payload_keys(const aamva::Licence& licence, JsonWriter& json) {

@@ -11,15 +11,15 @@
 namespace scantk_cli {
 
 // "Family name             WILSON" lines, then one line per finding
-// ("finding: missing_element: DAY (Eye colour) is mandatory ... (error)")
-// and per check ("check: expired: ..."); for a payload that is not AAMVA,
-// a single line saying so.
+// ("finding: missing_element: DAY (Eye colour) is mandatory ... (error)",
+// the verifier's checks among them: "finding: expired: ..."); for a
+// payload that is not AAMVA, a single line saying so.
 std::vector<std::string> field_table(const aamva::Licence& licence);
 
 // "fields" ("valid" first; dates ISO 8601; height and weight as {"value",
 // "unit"} and in both units as numbers), "failure" ("" when fields were
-// read), "findings" and "checks" (kind, severity, element, message);
-// nothing for a payload that is not AAMVA.
+// read) and "findings" (kind, severity, category "payload" or "check",
+// element, message); nothing for a payload that is not AAMVA.
 void add_field_keys(const aamva::Licence& licence, JsonWriter& json);
 
 // "aamva" (true or false), "text" (the payload), "header" (with the
