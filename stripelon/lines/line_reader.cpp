@@ -59,6 +59,7 @@ constexpr int kSmallestWindow = 8;
 constexpr float kAngles[] = {0, 90, 45, 135, 15, 165, 30, 150, 60, 120, 75, 105};
 constexpr float kHeights[] = {0.5f,    0.25f,   0.75f,   0.375f,  0.625f,  0.125f,  0.875f, 0.4375f,
                               0.5625f, 0.3125f, 0.6875f, 0.1875f, 0.8125f, 0.0625f, 0.9375f};
+constexpr int kObliqueHeights = 9;
 // Half the height, in pixels, of the region reported round a read line.
 constexpr int kRegionHalfHeight = 8;
 
@@ -302,7 +303,12 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
         const float half = 0.5f * (std::fabs(sine) * static_cast<float>(area.width) +
                                    std::fabs(cosine) * static_cast<float>(area.height));
         const float centre = -sine * cx + cosine * cy;
-        for (const float share : kHeights) {
+        // Upright and level lines at every height, the others at the coarser
+        // ones: a turned label is crossed by many of them.
+        const bool square = std::fabs(cosine) < 0.01f || std::fabs(sine) < 0.01f;
+        const int heights = square ? static_cast<int>(std::size(kHeights)) : kObliqueHeights;
+        for (int h = 0; h < heights; ++h) {
+            const float share = kHeights[h];
             ++line_number;
             Line line{};
             if (!clip_line(area, cosine, sine, centre + (2.0f * share - 1.0f) * half, line)) continue;
