@@ -26,6 +26,7 @@ LAYERS = {
     "stripelon": ["api", "locate", "lines", "decoders", "diag", "scan"],
     "sievra": ["reading", "document", "holes", "trace", "core"],
     "tonalis": ["pipeline"],
+    "mrz": ["entry", "find", "read", "parse"],
 }
 
 # Folders of a library that are not stages of it.
