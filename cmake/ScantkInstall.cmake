@@ -16,7 +16,7 @@ install(FILES
           stripelon/include/stripelon.h
           tonalis/include/tonalis.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/scantk)
-install(FILES tools/imageio/include/imageio/image_file.h
+install(FILES imageio/include/imageio/image_file.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/scantk/imageio)
 
 # The components find_package(scantk COMPONENTS ...) knows: every library
