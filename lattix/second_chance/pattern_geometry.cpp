@@ -14,6 +14,9 @@ constexpr double kStep = 0.5;
 constexpr int kStartModules[8] = {8, 1, 1, 1, 1, 1, 1, 3};
 constexpr int kStopModules[9] = {7, 1, 1, 3, 1, 1, 1, 2, 1};
 constexpr int kMinHits = 6;
+// A pattern line whose hits span less than this share of the other's
+// (in modules) is taken as cut short.
+constexpr double kShortSpan = 0.6;
 
 struct Run {
     int begin = 0;  // first sample
@@ -116,12 +119,10 @@ double median_module(std::vector<PatternHit> hits) {
     return hits[hits.size() / 2].module;
 }
 
-// The two ends of a fitted line: its points at the extreme places across
-// the scan of the largest group of inliers without a gap of more than
-// `max_gap` (a stray hit far along the line's extension, in print beside
-// the symbol, would stretch it).
-std::array<PagePoint, 2> line_ends(const std::vector<PatternHit>& hits, double a, double b, const ScanArea& area,
-                                   double max_gap) {
+// The extreme places across the scan of the largest group of a line's
+// inliers without a gap of more than `max_gap` (a stray hit far along the
+// line's extension, in print beside the symbol, would stretch it).
+std::array<double, 2> hit_span(const std::vector<PatternHit>& hits, double max_gap) {
     std::vector<double> offsets;
     for (const PatternHit& h : hits) offsets.push_back(h.offset);
     std::sort(offsets.begin(), offsets.end());
@@ -136,13 +137,18 @@ std::array<PagePoint, 2> line_ends(const std::vector<PatternHit>& hits, double a
         }
         first = k;
     }
+    return {lo, hi};
+}
+
+// The points of the line t = a + b offset at the two places across the scan.
+std::array<PagePoint, 2> line_ends(double a, double b, const std::array<double, 2>& span, const ScanArea& area) {
     const PagePoint d{std::cos(area.angle), std::sin(area.angle)};
     const PagePoint n{-d.y, d.x};
     const auto at = [&](double offset) {
         const double t = a + b * offset;
         return PagePoint{area.centre.x + t * d.x + offset * n.x, area.centre.y + t * d.y + offset * n.y};
     };
-    return {at(lo), at(hi)};
+    return {at(span[0]), at(span[1])};
 }
 
 }  // namespace
@@ -223,10 +229,19 @@ SymbolQuad find_symbol_quad(const common::GreyImage& page, const ScanArea& area)
     if (static_cast<int>(starts.size()) < kMinHits || static_cast<int>(stops.size()) < kMinHits) return quad;
     // A gap of a few rows' worth of lines without a hit is still the symbol.
     const double max_gap = std::max(8 * spacing, 12 * std::max(start_tolerance, stop_tolerance));
-    quad.start = line_ends(starts, start_a, start_b, area, max_gap);
-    quad.stop = line_ends(stops, stop_a, stop_b, area, max_gap);
     quad.start_module = median_module(starts);
     quad.stop_module = median_module(stops);
+    std::array<double, 2> start_span = hit_span(starts, max_gap), stop_span = hit_span(stops, max_gap);
+    // A shadow or a highlight over one pattern leaves its line short. Both
+    // lines cross all the symbol's rows, the same number of modules high
+    // however the card is tilted; a line far shorter in modules takes the
+    // other's span.
+    const double start_height = (start_span[1] - start_span[0]) / quad.start_module;
+    const double stop_height = (stop_span[1] - stop_span[0]) / quad.stop_module;
+    if (start_height < kShortSpan * stop_height) start_span = stop_span;
+    if (stop_height < kShortSpan * start_height) stop_span = start_span;
+    quad.start = line_ends(start_a, start_b, start_span, area);
+    quad.stop = line_ends(stop_a, stop_b, stop_span, area);
     quad.hits = static_cast<int>(std::min(starts.size(), stops.size()));
     quad.found = true;
     return quad;

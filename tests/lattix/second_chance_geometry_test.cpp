@@ -79,3 +79,35 @@ TEST(SymbolQuad, CornersOfASymbolSeenAskew) {
 }
 
 }  // namespace
+
+// A symbol whose stop pattern is lost over most of its height (a shadow
+// or a highlight there): the stop line keeps the start line's span, so
+// that its ends are still the symbol's corners.
+TEST(SymbolQuad, APatternLostOverMostRowsKeepsTheOthersSpan) {
+    const fixtures::ModuleMatrix symbol = fixtures::encode_pdf417({"DAQ D1234567 DCS SAMPLE DAC JANE", 3, 4});
+    ASSERT_GT(symbol.rows, 0) << symbol.error;
+    const int m = 3, quiet = 30;
+    const int w = symbol.cols * m + 2 * quiet, h = symbol.rows * 3 * m + 2 * quiet;
+    common::GreyImagePtr page(common::new_grey_image(256, h, w));
+    ASSERT_TRUE(page);
+    const int stop_x = quiet + (symbol.cols - 18) * m;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int top_y = h - 1 - y, r = (top_y - quiet) / (3 * m), c = (x - quiet) / m;
+            const bool inside = x >= quiet && x < w - quiet && top_y >= quiet && top_y < h - quiet;
+            // The stop pattern washed out above the last quarter of rows.
+            const bool washed = x >= stop_x && r < symbol.rows * 3 / 4;
+            page->pixels[static_cast<std::size_t>(y) * w + x] = inside && !washed && symbol.at(r, c) ? 20 : 230;
+        }
+    lattix::ScanArea area;
+    area.centre = {w / 2.0, h / 2.0};
+    area.angle = 0;
+    area.length = w;
+    area.breadth = h - 20;
+    const lattix::SymbolQuad quad = lattix::find_symbol_quad(*page, area);
+    ASSERT_TRUE(quad.found);
+    const double top = h - quiet - 0.5, bottom = quiet - 0.5;
+    EXPECT_NEAR(quad.stop[0].y, bottom, 3 * m);
+    EXPECT_NEAR(quad.stop[1].y, top, 3 * m);
+    EXPECT_NEAR(quad.stop[1].x, w - quiet - 0.5, 2 * m);
+}
