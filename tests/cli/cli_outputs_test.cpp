@@ -108,9 +108,14 @@ TEST_F(CliOutputs, OutputsBelowAFolderKeepTheInputsPlaces) {
     EXPECT_EQ(again.exit_code, 2);
     EXPECT_NE(again.err.find("exist; --force replaces them"), std::string::npos) << again.err;
     EXPECT_EQ(fs::last_write_time(dir_ / "out" / "a" / "x.png"), written - std::chrono::hours(1));
+    // A file replaced keeps who may read it.
+    fs::permissions(dir_ / "out" / "a" / "x.png",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const ToolRun forced = scantk("binarize --force --recursive --output-dir " + at("out") + " " + at("coll"));
     EXPECT_EQ(forced.exit_code, 0) << forced.err;
     EXPECT_GT(fs::last_write_time(dir_ / "out" / "a" / "x.png"), written - std::chrono::hours(1));
+    EXPECT_EQ(fs::status(dir_ / "out" / "a" / "x.png").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(files_below(dir_ / "out"),
               (std::vector<std::string>{"a/x.png", "b/x.bmp.png", "b/x.png", "lic.png"}));  // no temporary left
 }

@@ -64,7 +64,8 @@ const SharedSpec kShared[] = {
      "                   folder when there are several inputs)\n"},
     {kForce,
      {"--force", nullptr},
-     "  --force          replace output files that exist (an input never is one)\n"},
+     "  --force          replace output files that exist, keeping their permission\n"
+     "                   bits (an input never is one)\n"},
 };
 // clang-format on
 
