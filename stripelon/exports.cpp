@@ -31,7 +31,7 @@ int STP_DecodeImageExStrict(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos
                             int* pDirection) {
     return platform::guarded<int>(STP_NO_ROOM, [&] {
         return stripelon::decode_image({pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, maxBufferSize, mszCodeline,
-                                        regions, pDirection, false, stripelon::TextChecks{}, false, false});
+                                        regions, pDirection, false, stripelon::TextChecks{}, false, false, false});
     });
 }
 
@@ -43,9 +43,10 @@ int STP_DecodeImageOpt(BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, i
     if (given.itf_fewest_digits != 0) checks.shortest_itf = std::max(2, given.itf_fewest_digits);
     const bool scan_lines = (given.flags & STP_OPT_NO_SCAN_LINES) == 0;
     const bool full_ascii = (given.flags & STP_OPT_CODE39_FULL_ASCII) != 0;
+    const bool addons = (given.flags & STP_OPT_EAN_ADDONS) != 0 && scan_lines;
     return platform::guarded<int>(STP_NO_ROOM, [&] {
         return stripelon::decode_image({pBMP, unit, pos_x, pos_y, sizeW, sizeH, barcodeType, maxBufferSize, mszCodeline,
-                                        regions, pDirection, true, checks, scan_lines, full_ascii});
+                                        regions, pDirection, true, checks, scan_lines, full_ascii, addons});
     });
 }
 

@@ -149,15 +149,23 @@ int decode_image(const DecodeRequest& q) {
     // rewrites it.
     RegionArray as_given{};
     const bool read_again = known_symbology(q.barcode_type) && copy_list(regions.list, as_given);
-    int result = decode_region_list(page, q.barcode_type, regions.list, q.codeline, q.max_buffer_size, diagnostics,
-                                    q.direction, SliceForm::kAsCut, q.checks);
-    if (result == STP_NOTHING_DECODED && q.scan_lines && read_again) {
-        const bool whole_page = automatic || (q.pos_x == -1 && q.pos_y == -1 && q.size_w == -1 && q.size_h == -1);
+    const bool whole_page = automatic || (q.pos_x == -1 && q.pos_y == -1 && q.size_w == -1 && q.size_h == -1);
+    const auto read_lines = [&] {
         const BarRegion area = whole_page ? BarRegion{0, 0, page->biWidth, page->biHeight}
                                           : widened_area(as_given[0], page->biWidth, page->biHeight);
-        result = read_lines_of_page(page, area, q.barcode_type, q.checks.shortest_itf, q.codeline, q.max_buffer_size,
-                                    regions.list, q.direction);
+        return read_lines_of_page(page, area, q.barcode_type, {q.checks.shortest_itf, q.ean_addons}, q.codeline,
+                                  q.max_buffer_size, regions.list, q.direction);
+    };
+    // An add-on is found only along scan lines, so they come first then.
+    const bool lines_first = q.ean_addons && q.barcode_type == STP_EAN13 && read_again;
+    int result = lines_first ? read_lines() : STP_NOTHING_DECODED;
+    if (result == STP_OK) {
+        diagnostics.complete();
+    } else {
+        result = decode_region_list(page, q.barcode_type, regions.list, q.codeline, q.max_buffer_size, diagnostics,
+                                    q.direction, SliceForm::kAsCut, q.checks);
     }
+    if (result == STP_NOTHING_DECODED && q.scan_lines && read_again && !lines_first) result = read_lines();
     if (result == STP_NOTHING_DECODED && q.second_chance && read_again) {
         result = read_second_chance(q, automatic, as_given, regions.list, diagnostics);
         if (result == STP_NO_ROOM) {

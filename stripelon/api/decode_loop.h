@@ -27,6 +27,8 @@ struct DecodeRequest {
     // (api/line_pass.h), and Code 39 full ASCII.
     bool scan_lines;
     bool full_ascii;
+    // EAN-13 with its add-on: read along scan lines first.
+    bool ean_addons;
 };
 
 // Selects the regions (automatic, whole page or the caller's), decodes

@@ -21,7 +21,7 @@ BarRegion widened_area(const BarRegion& r, int cols, int rows) {
     return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
 }
 
-int read_lines_of_page(BITMAPINFOHEADER* page, const BarRegion& area, int barcode_type, int shortest_itf,
+int read_lines_of_page(BITMAPINFOHEADER* page, const BarRegion& area, int barcode_type, const LineOptions& options,
                        char* codeline, int max_buffer_size, BarRegion*& list, int* direction) {
     // Two bytes stay for the closing NULs, as in the region loop.
     const int budget = max_buffer_size - 2;
@@ -33,8 +33,8 @@ int read_lines_of_page(BITMAPINFOHEADER* page, const BarRegion& area, int barcod
     // The decoders' trace lines belong to the region loop's attempts.
     const diag::TracePause pause;
     LineReading reading;
-    if (!read_along_lines(grey->view(), area, barcode_type, page->biXPelsPerMeter, shortest_itf, codeline, budget,
-                          *work, reading))
+    if (!read_along_lines(grey->view(), area, barcode_type, page->biXPelsPerMeter, options, codeline, budget, *work,
+                          reading))
         return STP_NOTHING_DECODED;
     auto* found = static_cast<BarRegion*>(platform::global_alloc(2 * sizeof(BarRegion)));
     if (found == nullptr) {

@@ -2,6 +2,7 @@
 // a call whose regions gave no text.
 #pragma once
 
+#include "lines/line_reader.h"
 #include "stripelon.h"
 
 namespace stripelon {
@@ -13,8 +14,7 @@ namespace stripelon {
 // one the call hands back) by one holding the region round the read line,
 // sets *direction and returns STP_OK; otherwise leaves all of them alone
 // and returns STP_NOTHING_DECODED.
-// Interleaved 2 of 5 texts need `shortest_itf` digits.
-int read_lines_of_page(BITMAPINFOHEADER* page, const BarRegion& area, int barcode_type, int shortest_itf,
+int read_lines_of_page(BITMAPINFOHEADER* page, const BarRegion& area, int barcode_type, const LineOptions& options,
                        char* codeline, int max_buffer_size, BarRegion*& list, int* direction);
 
 // The area a caller's region is read along lines in: the region widened

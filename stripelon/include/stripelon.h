@@ -150,6 +150,11 @@ enum {
                                       "$M" for a carriage return, ...) come back as the
                                       characters they stand for; others as read */
     STP_OPT_NO_SCAN_LINES = 2,     /* no reading along scan lines */
+    STP_OPT_EAN_ADDONS = 4,        /* EAN-13 (and UPC-A, which reads as EAN-13 with a
+                                      leading 0) with its 2- or 5-digit add-on, after a
+                                      space ("9780804816632 51599"); the symbol is then
+                                      read along scan lines first, and alone when it has
+                                      no add-on */
 };
 
 typedef struct STP_Options {

@@ -55,7 +55,61 @@ bool guard_fits(const int* w, int n, float unit) {
     return true;
 }
 
+// Add-on guard (bar 1, space 1, bar 2 modules), separator (space 1, bar
+// 1), the light before it (7 to 12 modules printed; blur and a close crop
+// move that) and after it, and how far its elements may stray.
+constexpr float kAddonGapLow = 4.0f, kAddonGapHigh = 16.0f, kAddonAfter = 3.0f;
+constexpr float kAddonElementOff = 0.6f;
+// Sets A (0) and B (1) of the five digits of a 5-digit add-on, by its
+// check (3 x the odd digits + 9 x the even ones, modulo 10).
+constexpr int kFiveDigitSets[10][5] = {{1, 1, 0, 0, 0}, {1, 0, 1, 0, 0}, {1, 0, 0, 1, 0}, {1, 0, 0, 0, 1},
+                                       {0, 1, 1, 0, 0}, {0, 0, 1, 1, 0}, {0, 0, 0, 1, 1}, {0, 1, 0, 1, 0},
+                                       {0, 1, 0, 0, 1}, {0, 0, 1, 0, 1}};
+
+bool element_fits(int width, float modules, float module) {
+    return std::fabs(static_cast<float>(width) / module - modules) <= kAddonElementOff;
+}
+
+int read_addon_of(const int* w, int count, float module, int n, char* out) {
+    const int elements = 1 + 3 + 4 * n + 2 * (n - 1);
+    if (count < elements) return 0;
+    const float gap = static_cast<float>(w[0]) / module;
+    if (gap < kAddonGapLow || gap > kAddonGapHigh) return 0;
+    if (!element_fits(w[1], 1, module) || !element_fits(w[2], 1, module) || !element_fits(w[3], 2, module)) return 0;
+    const PatternTable* left[] = {&kEan13SetA, &kEan13SetB};
+    int digits[5], sets[5];
+    int at = 4;
+    for (int k = 0; k < n; ++k) {
+        float unit = 0.0f;
+        digits[k] = nearest_digit(w + at, left, 2, sets[k], unit);
+        if (digits[k] < 0) return 0;
+        at += 4;
+        if (k + 1 < n) {
+            if (!element_fits(w[at], 1, module) || !element_fits(w[at + 1], 1, module)) return 0;
+            at += 2;
+        }
+    }
+    if (at < count && static_cast<float>(w[at]) < kAddonAfter * module) return 0;
+    if (n == 2) {
+        const int value = 10 * digits[0] + digits[1];
+        if (sets[0] != (value % 4 >= 2 ? 1 : 0) || sets[1] != value % 2) return 0;
+    } else {
+        const int check = (3 * (digits[0] + digits[2] + digits[4]) + 9 * (digits[1] + digits[3])) % 10;
+        for (int k = 0; k < 5; ++k)
+            if (sets[k] != kFiveDigitSets[check][k]) return 0;
+    }
+    for (int k = 0; k < n; ++k) out[k] = static_cast<char>('0' + digits[k]);
+    out[n] = '\0';
+    return n;
+}
+
 }  // namespace
+
+int read_ean_addon(const int* w, int count, float module, char* digits) {
+    if (!(module > 0.0f)) return 0;
+    const int five = read_addon_of(w, count, module, 5, digits);
+    return five != 0 ? five : read_addon_of(w, count, module, 2, digits);
+}
 
 bool ean13_starts(const int* w, int count) {
     if (count < 7) return false;

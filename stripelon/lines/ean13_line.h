@@ -19,4 +19,12 @@ bool ean13_starts(const int* widths, int count);
 // check digit are found.
 bool read_ean13_widths(const int* widths, int count, char* text);
 
+// The EAN 2- or 5-digit add-on whose widths begin at widths[0] (the light
+// between the symbol and the add-on; count widths given), at the symbol's
+// module `module`: its guard, digits and separators, the parity of its
+// digits (the value modulo 4, or the add-on's check) and light after it.
+// Writes the digits and a NUL into `digits` (6 bytes) and returns how many
+// (2 or 5), or 0.
+int read_ean_addon(const int* widths, int count, float module, char* digits);
+
 }  // namespace stripelon

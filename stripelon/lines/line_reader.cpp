@@ -132,6 +132,28 @@ struct Candidate {
     int last;   // edge index of the last bar end
 };
 
+// Appends " " and the add-on to the right of an EAN-13 read from edge
+// c.first (its 59 elements), when there is one, to the text (cut to its
+// room as the decoders cut theirs).
+void add_addon(const LineEdges& line, const Candidate& c, const char* digits, std::vector<char>& text) {
+    const std::vector<std::int32_t>& e = line.edges;
+    const int end = c.first + 59;  // the end guard's last bar end
+    const int n = static_cast<int>(e.size());
+    if (end >= n) return;
+    const float module =
+        static_cast<float>(e[static_cast<std::size_t>(end)] - e[static_cast<std::size_t>(c.first)]) / 95.0f;
+    std::vector<int> w;
+    for (int k = end; k + 1 < n && w.size() < 40; ++k)
+        w.push_back(e[static_cast<std::size_t>(k + 1)] - e[static_cast<std::size_t>(k)]);
+    char addon[6];
+    if (read_ean_addon(w.data(), static_cast<int>(w.size()), module, addon) == 0) return;
+    const std::string whole = std::string(digits) + " " + addon;
+    const std::size_t room = text.size() - 1;
+    const std::size_t length = std::min(room, whole.size());
+    std::memcpy(text.data(), whole.data(), length);
+    text[length] = '\0';
+}
+
 // Runs of bars with quiet-looking light before and after them.
 void candidates(const LineEdges& line, int barcode_type, std::vector<Candidate>& out) {
     out.clear();
@@ -282,7 +304,7 @@ BarRegion region_of(const Line& line, float from, float to, int cols, int rows) 
 }  // namespace
 
 bool read_along_lines(const common::GreyView& page, const BarRegion& area, int barcode_type, int x_pels_per_metre,
-                      int shortest_itf, char* out, int budget, Workspace& work, LineReading& reading) {
+                      const LineOptions& options, char* out, int budget, Workspace& work, LineReading& reading) {
     if (!known_symbology(barcode_type) || budget < 2 || area.width < 8 || area.height < 1) return false;
     std::vector<float> profile, sharpened;
     LineEdges forward, backward;
@@ -398,7 +420,7 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                         bool accepted = barcode_type == STP_CODE128;
                         if (!accepted) {
                             if (barcode_type == STP_ITF &&
-                                std::strlen(text.data()) < static_cast<std::size_t>(shortest_itf))
+                                std::strlen(text.data()) < static_cast<std::size_t>(options.shortest_itf))
                                 continue;
                             const TextFit fit =
                                 text_fit(barcode_type, barcode_type == STP_EAN13 ? ean_digits : text.data(),
@@ -422,6 +444,7 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                         const float to =
                             static_cast<float>(edges.edges[static_cast<std::size_t>(c.last)]) / kLineSubpixels;
                         const float length = static_cast<float>(edges.length) / kLineSubpixels;
+                        if (barcode_type == STP_EAN13 && options.ean_addons) add_addon(edges, c, ean_digits, text);
                         std::memcpy(out, text.data(), static_cast<std::size_t>(budget));
                         const bool with_columns = (pass == 0) == (cosine > 0.01f || (cosine > -0.01f && sine > 0));
                         reading.direction = with_columns ? 1 : 2;

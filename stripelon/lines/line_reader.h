@@ -12,10 +12,16 @@
 #pragma once
 
 #include "common/grey_image.h"
+#include "lines/table_confirm.h"
 #include "scan/workspace.h"
 #include "stripelon.h"
 
 namespace stripelon {
+
+struct LineOptions {
+    int shortest_itf = kShortestItf;  // fewest Interleaved 2 of 5 digits
+    bool ean_addons = false;          // EAN-13 with its 2- or 5-digit add-on, after a space
+};
 
 struct LineReading {
     int direction = 0;   // 1 when read with the columns, else 2
@@ -25,8 +31,8 @@ struct LineReading {
 // Reads one symbol of barcode_type inside `area` (view coordinates: x a
 // column, y a row of `page`). `x_pels_per_metre` is the page's. On success
 // writes the text at out (at most budget - 1 characters and a NUL) and
-// returns true. Interleaved 2 of 5 texts need `shortest_itf` digits.
+// returns true.
 bool read_along_lines(const common::GreyView& page, const BarRegion& area, int barcode_type, int x_pels_per_metre,
-                      int shortest_itf, char* out, int budget, Workspace& work, LineReading& reading);
+                      const LineOptions& options, char* out, int budget, Workspace& work, LineReading& reading);
 
 }  // namespace stripelon

@@ -1,6 +1,7 @@
-// STP_DecodeImageOpt: Code 39 full ASCII on request (the raw characters
-// otherwise), scan lines turned off, and the fewest Interleaved 2 of 5
-// digits the caller allows; a null options reads as STP_DecodeImageEx.
+// STP_DecodeImageOpt: Code 39 full ASCII and EAN add-ons on request (the
+// raw characters and the symbol alone otherwise), scan lines turned off,
+// and the fewest Interleaved 2 of 5 digits the caller allows; a null
+// options reads as STP_DecodeImageEx.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,6 +40,11 @@ TEST(Options, EachOptionThroughTheWholeCall) {
     const GreyPage pairs = label(Linear::Code39, "+T+E+S+T/Z", 1000, 300);
     const GreyPage tight = label(Linear::Ean13, "590123412345", 297, 120, 2);
     const GreyPage four = label(Linear::Itf, "1234", 600, 300);
+    // libzint draws the add-on after a "+".
+    const GreyPage five = label(Linear::Ean13, "978080481663+51599", 1000, 300);
+    const GreyPage two = label(Linear::Ean13, "978080481663+07", 1000, 300);
+    const GreyPage none = label(Linear::Ean13, "978080481663", 1000, 300);
+    const STP_Options addons{STP_OPT_EAN_ADDONS, 0};
     const STP_Options full_ascii{STP_OPT_CODE39_FULL_ASCII, 0};
     const STP_Options no_lines{STP_OPT_NO_SCAN_LINES, 0};
     const STP_Options itf4{0, 4};
@@ -56,6 +62,10 @@ TEST(Options, EachOptionThroughTheWholeCall) {
         {"without scan lines", tight, Linear::Ean13, &no_lines, "(none)"},
         {"four ITF digits by default", four, Linear::Itf, nullptr, "(none)"},
         {"four ITF digits allowed", four, Linear::Itf, &itf4, "1234"},
+        {"EAN-13 without its add-on by default", five, Linear::Ean13, nullptr, "9780804816632"},
+        {"a 5-digit add-on", five, Linear::Ean13, &addons, "9780804816632 51599"},
+        {"a 2-digit add-on", two, Linear::Ean13, &addons, "9780804816632 07"},
+        {"no add-on to read", none, Linear::Ean13, &addons, "9780804816632"},
     };
     for (const auto& c : cases) EXPECT_EQ(read(c.page, c.type, c.options), c.expected) << c.what;
 }
