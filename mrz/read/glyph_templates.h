@@ -1,6 +1,6 @@
 // The character templates, rendered from the OCR-B typeface at build time
-// (templates/render_templates.c): for each of the 37 zone characters six
-// variants (three stroke weights, two blurs), each a cell of the reader's
+// (templates/render_templates.c): for each of the 37 zone characters nine
+// variants (three stroke weights, three blurs), each a cell of the reader's
 // grid with its mean taken out and scaled to unit length.
 #pragma once
 
@@ -14,10 +14,10 @@ inline constexpr int kCellPixels = kCellWidth * kCellHeight;
 inline constexpr double kBaseline = 20.5;
 
 inline constexpr int kCharacterCount = 37;
-inline constexpr int kVariants = 6;
+inline constexpr int kVariants = 9;
 // The variant of plain weight and light blur, for the search of a cell's
 // exact place.
-inline constexpr int kPlainVariant = 2;
+inline constexpr int kPlainVariant = 3;
 
 // The characters in template order.
 inline constexpr char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789<";

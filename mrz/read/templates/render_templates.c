@@ -8,7 +8,7 @@
  * character cell of the reader's cell grid (16 x 24 pixels, the pitch
  * 16 pixels wide, the baseline 20.5 pixels down), eight times finer than
  * the grid, in three stroke weights (thinned and thickened as worn and
- * spread print is), brought down to the grid by area and blurred at two
+ * spread print is), brought down to the grid by area and blurred at three
  * strengths as a scanner blurs. Every template is stored with its mean
  * taken out and scaled to unit length, so that a correlation with it is
  * one dot product. OUTPUT is C++ source text: a list of float initialisers.
@@ -39,7 +39,7 @@ static const double kBaseline = 20.5;
 /* Stroke weights: the outline moved by this many grid pixels. */
 static const double kWeights[] = {-0.3, 0.0, 0.4};
 /* Blur of the scan, standard deviation in grid pixels. */
-static const double kBlurs[] = {0.6, 1.1};
+static const double kBlurs[] = {0.6, 1.1, 1.7};
 
 /* Moves the edge of the fine coverage by `grow` fine pixels (negative:
  * thinner), by taking the maximum (or minimum) over a disc. */
