@@ -10,8 +10,9 @@
 // all of it at once. The seeds of the tuning part and of the held-out part
 // are disjoint; the held-out part is reported on its own.
 //
-// For each page: whether every field came out exact, and whether the page
-// was reported valid with any field wrong (which must never happen), for
+// For each page: whether every field came out exact, whether the page was
+// reported valid with any field wrong (w+v, which must never happen), and
+// for the library whether an exact page was left not valid (e-v), for
 // the library and for Tesseract (tesseract-ocr, restricted to the zone's
 // characters, given the zone the library's finder found, cut out upright
 // and scaled to a 36-pixel pitch, its lines parsed by mrz_parse), with the
@@ -121,10 +122,10 @@ const std::vector<ScanClass>& classes() {
 }
 
 struct Tally {
-    int pages = 0, exact = 0, wrong_valid = 0, peer_exact = 0, peer_wrong_valid = 0;
+    int pages = 0, exact = 0, wrong_valid = 0, exact_not_valid = 0, peer_exact = 0, peer_wrong_valid = 0;
     std::vector<double> ms, peer_ms;
     void add(const Tally& o) {
-        pages += o.pages, exact += o.exact, wrong_valid += o.wrong_valid;
+        pages += o.pages, exact += o.exact, wrong_valid += o.wrong_valid, exact_not_valid += o.exact_not_valid;
         peer_exact += o.peer_exact, peer_wrong_valid += o.peer_wrong_valid;
         ms.insert(ms.end(), o.ms.begin(), o.ms.end());
         peer_ms.insert(peer_ms.end(), o.peer_ms.begin(), o.peer_ms.end());
@@ -254,6 +255,7 @@ Tally run_class(const ScanClass& c, std::size_t class_index, int format, bool he
         ++t.pages;
         const std::string diff = status == MRZ_OK ? mrz_fixtures::difference(result, d) : "not found";
         if (diff.empty()) ++t.exact;
+        if (diff.empty() && !result.valid) ++t.exact_not_valid;
         if (status == MRZ_OK && result.valid && !diff.empty()) ++t.wrong_valid;
         if (o.verbose && !diff.empty())
             std::printf("  %s %s seed %u (%d dpi, %.1f deg, %d turns): %s%s\n", c.name, mrz_format_name(format), seed,
@@ -317,7 +319,7 @@ int main(int argc, char** argv) {
     for (const bool held_out : {false, true}) {
         if ((held_out && !o.held_out) || (!held_out && !o.tuning)) continue;
         std::printf("%s part, %d pages per class and format\n", held_out ? "held-out" : "tuning", o.per_class);
-        std::printf("  %-18s %5s  %5s %7s  %4s  %7s", "class", "pages", "exact", "", "w+v", "ms");
+        std::printf("  %-18s %5s  %5s %7s  %4s  %4s  %7s", "class", "pages", "exact", "", "w+v", "e-v", "ms");
         if (o.tesseract) std::printf("   %5s %7s  %4s  %7s", "tess", "", "w+v", "ms");
         std::printf("\n");
         Tally total;

@@ -31,6 +31,7 @@ const char* mrz_finding_name(int kind) {
         case MRZ_FINDING_UNREADABLE: return "unreadable";
         case MRZ_FINDING_BAD_VALUE: return "bad_value";
         case MRZ_FINDING_REPAIRED: return "repaired";
+        case MRZ_FINDING_UNCERTAIN: return "uncertain";
         default: return "";
     }
 }

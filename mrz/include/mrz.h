@@ -75,6 +75,8 @@ enum {
     MRZ_FINDING_BAD_VALUE = 5,       /* a document code or sex that is not one of its codes, or
                                         characters after the end of the names */
     MRZ_FINDING_REPAIRED = 6,        /* characters were taken from the reader's alternatives */
+    MRZ_FINDING_UNCERTAIN = 7,       /* characters no check digit covers (names, codes, sex, unchecked
+                                        optional data) read with a confidence below 0.5 */
 };
 
 /* One character of a line. value is what the result keeps: A-Z, 0-9,
@@ -180,8 +182,8 @@ SCANTK_EXPORT int mrz_parse(const char* text, MrzResult* result);
 /* Names for output: "TD1", "TD2", "TD3", "MRV-A", "MRV-B" ("" for none);
  * "document_number", "birth_date", "expiry_date", "optional_data",
  * "composite"; "check_failed", "unknown_country", "bad_date",
- * "unreadable", "bad_value", "repaired"; and the status in words. Unknown
- * numbers give "". */
+ * "unreadable", "bad_value", "repaired", "uncertain"; and the status in
+ * words. Unknown numbers give "". */
 SCANTK_EXPORT const char* mrz_format_name(int format);
 SCANTK_EXPORT const char* mrz_check_name(int check);
 SCANTK_EXPORT const char* mrz_finding_name(int kind);

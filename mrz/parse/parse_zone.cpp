@@ -15,6 +15,10 @@ namespace mrz {
 
 namespace {
 
+// A character that no check digit covers is kept as certain from this
+// confidence on; below it the zone is not valid.
+constexpr float kLeastUncheckedConfidence = 0.5f;
+
 template <std::size_t N>
 void put(char (&out)[N], std::string_view text) {
     const std::size_t n = std::min(text.size(), N - 1);
@@ -121,6 +125,30 @@ void fields(MrzResult& r, const Layout& layout, const ZoneLines& text, const Dat
     put(r.fields.optional_data_2, without_fillers(span_text(text, layout.optional_data_2)));
 }
 
+// Characters no check digit covers (names, codes, nationality, sex,
+// unchecked optional data) whose reading is uncertain: nothing would
+// catch them if they were wrong. Those the layout decided (a filler
+// after the names, a letter's look-alike in a digit place) are certain.
+int uncertain_unchecked(const MrzResult& r, const Layout& layout, const std::array<CheckState, 5>& checks,
+                        const RepairedZone& zone) {
+    std::array<std::array<bool, MRZ_MAX_LINE_LENGTH>, MRZ_MAX_LINES> covered{};
+    for (const CheckState& c : checks) {
+        if (!c.present) continue;
+        covered[static_cast<std::size_t>(c.digit_at.line)][static_cast<std::size_t>(c.digit_at.index)] = true;
+        for (const Position& p : c.covered)
+            covered[static_cast<std::size_t>(p.line)][static_cast<std::size_t>(p.index)] = true;
+    }
+    int count = 0;
+    for (int l = 0; l < layout.lines; ++l)
+        for (int i = 0; i < layout.length; ++i) {
+            const MrzCharacter& c = r.lines[l].characters[i];
+            if (covered[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)] || c.value == '?') continue;
+            if (zone.changed[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)]) continue;
+            if (c.confidence < kLeastUncheckedConfidence) ++count;
+        }
+    return count;
+}
+
 }  // namespace
 
 bool parse_zone(MrzResult& r, const Date& today) {
@@ -187,7 +215,11 @@ bool parse_zone(MrzResult& r, const Date& today) {
     if (repaired > 0)
         add_finding(r, MRZ_FINDING_REPAIRED, "", std::to_string(repaired) + " characters taken from the alternatives");
     if (zone.name_after_its_end) add_finding(r, MRZ_FINDING_BAD_VALUE, "name", "characters after the end of the names");
-    r.valid = all && unread == 0 && !zone.name_after_its_end ? 1 : 0;
+    const int uncertain = uncertain_unchecked(r, layout, checks, zone);
+    if (uncertain > 0)
+        add_finding(r, MRZ_FINDING_UNCERTAIN, "",
+                    std::to_string(uncertain) + " characters that no check digit covers read uncertainly");
+    r.valid = all && unread == 0 && !zone.name_after_its_end && uncertain == 0 ? 1 : 0;
     return true;
 }
 

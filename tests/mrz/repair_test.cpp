@@ -101,4 +101,32 @@ TEST(Repair, NothingKeptWithoutEveryCheckPassing) {
     EXPECT_FALSE(two.checks[MRZ_CHECK_DOCUMENT_NUMBER].passed);
 }
 
+// A character no check digit covers must be read surely for the zone to
+// be valid; one under a check digit is vouched for by the check.
+TEST(Repair, UncertainCharactersOutsideTheChecks) {
+    struct Case {
+        const char* what;
+        int line, index;
+        float confidence;
+        int valid;
+    };
+    const Case cases[] = {
+        {"name, uncertain", 0, 7, 0.3f, 0},
+        {"name, sure enough", 0, 7, 0.6f, 1},
+        {"nationality, uncertain", 1, 11, 0.2f, 0},
+        {"document number, uncertain", 1, 1, 0.2f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MrzResult r{};
+        ASSERT_TRUE(mrz::lines_of_text(mrz_fixtures::zone_text(mrz_fixtures::specimen(MRZ_TD3)).c_str(), r));
+        r.lines[c.line].characters[c.index].confidence = c.confidence;
+        ASSERT_TRUE(mrz::parse_zone(r, kToday));
+        EXPECT_EQ(r.valid, c.valid);
+        bool finding = false;
+        for (int i = 0; i < r.finding_count; ++i) finding = finding || r.findings[i].kind == MRZ_FINDING_UNCERTAIN;
+        EXPECT_EQ(finding, c.valid == 0);
+    }
+}
+
 }  // namespace

@@ -144,8 +144,8 @@ Record read(const Input& input, const Shared& shared, bool fields) {
                         result.region.width, result.region.height};
     if (status == MRZ_OK) {
         r.outcome = result.valid ? Outcome::found : Outcome::not_found;
-        r.message = std::string(mrz_format_name(result.format)) + " zone read" +
-                    (result.valid ? ", every check digit passed" : ", but not valid");
+        r.message =
+            std::string(mrz_format_name(result.format)) + " zone read" + (result.valid ? ", valid" : ", but not valid");
         for (int i = 0; i < result.finding_count && !result.valid; ++i)
             r.message += std::string(i == 0 ? ": " : "; ") + result.findings[i].message;
         if (fields) r.lines = field_table(result);
@@ -174,8 +174,9 @@ const char* const kMrzHelp =
     "(TD1 3 x 30, TD2 2 x 36, TD3 2 x 44, MRV-A 2 x 44, MRV-B 2 x 36) on each\n"
     "page, anywhere on it and in any orientation, and prints the zone's lines\n"
     "(after \"FILE: \" when there are several inputs). A zone is valid when\n"
-    "every check digit of its format passes; a zone read but not valid has\n"
-    "its lines printed, unread characters as '?', and exit code 1.\n"
+    "every check digit of its format passes and no character is unread (or,\n"
+    "where no check digit covers it, uncertain); a zone read but not valid\n"
+    "has its lines printed, unread characters as '?', and exit code 1.\n"
     "\n"
     "  --fields         the fields as a labelled table (dates ISO 8601), the\n"
     "                   check digits and the findings\n"
