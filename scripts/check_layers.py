@@ -24,7 +24,7 @@ import sys
 LAYERS = {
     "lattix": ["entry", "second_chance", "decode", "front", "reading", "codewords", "numeric"],
     "stripelon": ["api", "locate", "lines", "decoders", "diag", "scan"],
-    "sievra": ["reading", "document", "holes", "trace", "core"],
+    "sievra": ["reading", "document", "holes", "trace", "core", "glyphs"],
     "tonalis": ["pipeline"],
     "mrz": ["entry", "find", "read", "parse"],
 }

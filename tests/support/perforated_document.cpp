@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "../../sievra/glyph_table_data.h"
+#include "glyph_table_data.h"
 #include "support/seeded_random.h"
 
 namespace fixtures {
