@@ -1,6 +1,7 @@
 // The symbol's geometry from its own patterns: the projective map through
-// four points, and the corners found from the start and stop patterns of a
-// symbol seen askew, against the corners it was drawn with.
+// four points, the corners found from the start and stop patterns of a
+// symbol seen askew or half in shadow against the corners it was drawn
+// with, and the candidates the page's texture gives at any angle.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +9,7 @@
 
 #include "second_chance/pattern_geometry.h"
 #include "second_chance/resample.h"
+#include "second_chance/texture_candidates.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -110,4 +112,37 @@ TEST(SymbolQuad, APatternLostOverMostRowsKeepsTheOthersSpan) {
     EXPECT_NEAR(quad.stop[0].y, bottom, 3 * m);
     EXPECT_NEAR(quad.stop[1].y, top, 3 * m);
     EXPECT_NEAR(quad.stop[1].x, w - quiet - 0.5, 2 * m);
+}
+
+// Candidates from texture: a symbol turned by 45 degrees, which the
+// locator's vertical edges miss, gives a patch around it; a linear
+// barcode (one direction) and flat paper give none.
+TEST(TextureCandidates, ASymbolAtAnyAngleGivesAPatchALinearBarcodeNone) {
+    const fixtures::ModuleMatrix symbol = fixtures::encode_pdf417({"DAQ D1234567 DCS SAMPLE DAC JANE", 3, 5});
+    ASSERT_GT(symbol.rows, 0) << symbol.error;
+    const fixtures::ModuleMatrix linear = fixtures::encode_linear(fixtures::Linear::Code128, "DL 1234-5678-90");
+    ASSERT_GT(linear.rows, 0) << linear.error;
+    const int w = 900, h = 600, m = 3;
+    common::GreyImagePtr page(common::new_grey_image(256, h, w));
+    ASSERT_TRUE(page);
+    const double c = std::cos(0.785398), s = std::sin(0.785398);
+    const double sw = symbol.cols * m, sh = symbol.rows * 3 * m;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t v = 225;
+            // The symbol turned about (250, 300).
+            const double u = c * (x - 250) + s * (y - 300) + sw / 2, t = -s * (x - 250) + c * (y - 300) + sh / 2;
+            if (u >= 0 && t >= 0 && u < sw && t < sh &&
+                symbol.at(static_cast<int>(t) / (3 * m), static_cast<int>(u) / m))
+                v = 25;
+            // The linear barcode upright at the right, 120 px tall.
+            if (x >= 620 && x < 620 + linear.cols * 2 && y >= 240 && y < 360 && linear.at(0, (x - 620) / 2)) v = 25;
+            page->pixels[static_cast<std::size_t>(y) * w + x] = v;
+        }
+    const std::vector<common::CandidateRectangle> found = lattix::texture_candidates(*page);
+    ASSERT_FALSE(found.empty());
+    const common::CandidateRectangle& r = found.front();
+    EXPECT_TRUE(r.x0 <= 250 && 250 <= r.x1 && r.y0 <= 300 && 300 <= r.y1);
+    EXPECT_LT(r.x1, 620) << "the linear barcode joined the symbol's patch";
+    for (const common::CandidateRectangle& q : found) EXPECT_LT(q.x0, 600) << "a patch on the linear barcode";
 }
