@@ -44,6 +44,8 @@ TEST(Options, EachOptionThroughTheWholeCall) {
     const GreyPage five = label(Linear::Ean13, "978080481663+51599", 1000, 300);
     const GreyPage two = label(Linear::Ean13, "978080481663+07", 1000, 300);
     const GreyPage none = label(Linear::Ean13, "978080481663", 1000, 300);
+    // UPC-A 036000291452 is EAN-13 0036000291452, bar for bar.
+    const GreyPage upc = label(Linear::Ean13, "003600029145", 1000, 300);
     const STP_Options addons{STP_OPT_EAN_ADDONS, 0};
     const STP_Options full_ascii{STP_OPT_CODE39_FULL_ASCII, 0};
     const STP_Options no_lines{STP_OPT_NO_SCAN_LINES, 0};
@@ -66,6 +68,7 @@ TEST(Options, EachOptionThroughTheWholeCall) {
         {"a 5-digit add-on", five, Linear::Ean13, &addons, "9780804816632 51599"},
         {"a 2-digit add-on", two, Linear::Ean13, &addons, "9780804816632 07"},
         {"no add-on to read", none, Linear::Ean13, &addons, "9780804816632"},
+        {"UPC-A", upc, Linear::Ean13, &addons, "0036000291452"},
     };
     for (const auto& c : cases) EXPECT_EQ(read(c.page, c.type, c.options), c.expected) << c.what;
 }
