@@ -5,7 +5,7 @@
 include(CMakePackageConfigHelpers)
 
 get_property(scantk_libraries GLOBAL PROPERTY SCANTK_LIBRARIES)
-install(TARGETS ${scantk_libraries} scantk_imageio_shared
+install(TARGETS ${scantk_libraries}
         EXPORT scantkTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES
@@ -16,12 +16,10 @@ install(FILES
           stripelon/include/stripelon.h
           tonalis/include/tonalis.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/scantk)
-install(FILES imageio/include/imageio/image_file.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/scantk/imageio)
 
 # The components find_package(scantk COMPONENTS ...) knows: every library
 # by its target name.
-set(SCANTK_COMPONENTS ${scantk_libraries} imageio)
+set(SCANTK_COMPONENTS ${scantk_libraries})
 set(scantk_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/scantk)
 install(EXPORT scantkTargets NAMESPACE scantk:: DESTINATION ${scantk_cmake_dir})
 configure_package_config_file(cmake/scantkConfig.cmake.in
@@ -50,14 +48,18 @@ function(scantk_pkg_config name library description)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/scantk-${name}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()
 foreach(lib IN LISTS scantk_libraries)
-  # A library may be built under a file name of its own (scantk_mrz).
+  # A library may be built under a file name of its own (scantk_mrz) and
+  # describe itself in words of its own (imageio).
   get_target_property(file_name ${lib} OUTPUT_NAME)
   if(NOT file_name)
     set(file_name ${lib})
   endif()
-  scantk_pkg_config(${lib} ${file_name} "scantk ${lib} library")
+  get_target_property(description ${lib} SCANTK_DESCRIPTION)
+  if(NOT description)
+    set(description "scantk ${lib} library")
+  endif()
+  scantk_pkg_config(${lib} ${file_name} "${description}")
 endforeach()
-scantk_pkg_config(imageio scantk_imageio "scantk image loader: BMP, PNG, JPEG, TIFF, WebP and GIF pages as packed DIBs")
 
 # The installed command-line tool finds the libraries beside it in any prefix.
 if(TARGET scantk)

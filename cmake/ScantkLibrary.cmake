@@ -1,41 +1,51 @@
-# scantk_library(<name> [LINKS <targets>...])
+# scantk_library(<name> [PLUGIN] [ARCHIVE <archive>] [LINKS <targets>...])
 #
 # Builds the shared library lib<name>.so from every .cpp file below
 # <name>/ (the folder of the calling CMakeLists.txt).  The same sources
-# also form the static archive <name>_internal, which the tests link to
-# reach the internal stages; the shared library takes that archive whole,
-# so both always hold the same code.
+# also form the static archive <name>_internal (or ARCHIVE), which the
+# tests link to reach the internal stages; the shared library takes that
+# archive whole, so both always hold the same code.
+#
+# A PLUGIN is loaded by its file name (the straightener, the OCR engine):
+# that name carries no version, and it is not part of the CMake package
+# or of pkg-config.
 function(scantk_library name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "PLUGIN" "ARCHIVE" "LINKS" ${ARGN})
+  set(archive ${name}_internal)
+  if(ARG_ARCHIVE)
+    set(archive ${ARG_ARCHIVE})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  add_library(${name}_internal STATIC ${sources})
-  target_include_directories(${name}_internal
+  add_library(${archive} STATIC ${sources})
+  target_include_directories(${archive}
     PUBLIC
       "${CMAKE_CURRENT_SOURCE_DIR}/include"
       "${CMAKE_CURRENT_SOURCE_DIR}"
       "${PROJECT_SOURCE_DIR}/platform/include")
-  target_link_libraries(${name}_internal PUBLIC ${ARG_LINKS})
+  target_link_libraries(${archive} PUBLIC ${ARG_LINKS})
 
   # The shared library's code is all in the archive; the one source here
   # only gives the target something to compile.
   set(anchor "${CMAKE_CURRENT_BINARY_DIR}/${name}_shared.cpp")
   if(NOT EXISTS "${anchor}")
-    file(WRITE "${anchor}" "// ${name} is built from ${name}_internal.\n")
+    file(WRITE "${anchor}" "// ${name} is built from ${archive}.\n")
   endif()
   add_library(${name} SHARED "${anchor}")
   add_library(scantk::${name} ALIAS ${name})
   target_link_libraries(${name} PRIVATE
-    "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_internal>")
+    "$<LINK_LIBRARY:WHOLE_ARCHIVE,${archive}>")
   target_include_directories(${name}
     INTERFACE
       "$<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>"
       "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform/include>"
       "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/scantk>")
   target_link_options(${name} PRIVATE "-Wl,--no-undefined")
-  set_target_properties(${name} PROPERTIES
-    VERSION ${PROJECT_VERSION}
-    SOVERSION ${PROJECT_VERSION_MAJOR}
-    EXPORT_NAME ${name})
-  set_property(GLOBAL APPEND PROPERTY SCANTK_LIBRARIES ${name})
+  if(NOT ARG_PLUGIN)
+    set_target_properties(${name} PROPERTIES
+      VERSION ${PROJECT_VERSION}
+      SOVERSION ${PROJECT_VERSION_MAJOR}
+      EXPORT_NAME ${name})
+    set_property(GLOBAL APPEND PROPERTY SCANTK_LIBRARIES ${name})
+  endif()
 endfunction()
