@@ -15,7 +15,6 @@
 #include "orientation.h"
 #include "raster.h"
 #include "resolution.h"
-#include "tiff_codec.h"
 
 namespace imageio {
 namespace {
@@ -87,15 +86,9 @@ LoadedImage raster_to_dib(const Raster& raster, const Resolution& res) {
 
 // BMP sizes are checked here so that parse_bmp keeps its simple contract.
 std::optional<LoadedImage> refuse_bmp(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels) {
-    const ByteReader r(data, size);
-    std::uint32_t w = 0, h = 0;
-    if (!r.le32(18, w) || !r.le32(22, h)) return std::nullopt;  // parse_bmp reports the truncation
-    const auto width = static_cast<std::int64_t>(static_cast<std::int32_t>(w));
-    const auto height = static_cast<std::int64_t>(static_cast<std::int32_t>(h));
-    if (width <= 0 || height == 0) return std::nullopt;
-    if (auto refused = refuse_size(static_cast<std::uint64_t>(width),
-                                   static_cast<std::uint64_t>(height < 0 ? -height : height), 3, max_pixels))
-        return failed(refused->status, refused->error);
+    const ImageHeader h = read_header_memory(data, size);
+    if (!h.known_size()) return std::nullopt;  // parse_bmp reports what is wrong
+    if (auto refused = refuse_size(h.width, h.height, 3, max_pixels)) return failed(refused->status, refused->error);
     return std::nullopt;
 }
 
@@ -173,17 +166,9 @@ LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size, const 
     return image;
 }
 
-int count_pages_memory(const std::uint8_t* data, std::size_t size) {
-    const std::string format = format_of_bytes(data, size);
-    if (format.empty()) return 0;
-    return format == "tiff" ? tiff_page_count(data, size) : 1;
-}
+int count_pages_memory(const std::uint8_t* data, std::size_t size) { return read_header_memory(data, size).pages; }
 
-int count_pages(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    if (read_file(path, bytes)) return 0;
-    return count_pages_memory(bytes.data(), bytes.size());
-}
+int count_pages(const std::string& path) { return read_header(path).pages; }
 
 LoadedImage load_image(const std::string& path, const LoadOptions& options) {
     std::vector<std::uint8_t> bytes;

@@ -58,17 +58,28 @@ toff_t mem_size(thandle_t h) { return static_cast<MemoryFile*>(h)->size; }
 int mem_map(thandle_t, void**, toff_t*) { return 0; }
 void mem_unmap(thandle_t, void*, toff_t) {}
 
+// The first error of the decoder, kept in the std::string `user`.
 int on_error(TIFF*, void* user, const char* module, const char* format, va_list args) {
-    auto* f = static_cast<MemoryFile*>(user);
-    if (f->problem.empty()) {
+    auto* problem = static_cast<std::string*>(user);
+    if (problem->empty()) {
         char text[256];
         std::vsnprintf(text, sizeof text, format, args);
-        f->problem = std::string(module ? module : "TIFF") + ": " + text;
+        *problem = std::string(module ? module : "TIFF") + ": " + text;
     }
     return 1;
 }
 
 int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// Open options that keep the first error in `problem` and drop warnings;
+// null when libtiff has no memory for them.
+TIFFOpenOptions* open_options(std::string& problem) {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (options == nullptr) return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(options, on_error, &problem);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, on_warning, &problem);
+    return options;
+}
 
 struct TiffHandle {
     TIFF* tif = nullptr;
@@ -78,10 +89,8 @@ struct TiffHandle {
 };
 
 TIFF* open_memory(MemoryFile& f, const char* mode) {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptions* options = open_options(f.problem);
     if (options == nullptr) return nullptr;
-    TIFFOpenOptionsSetErrorHandlerExtR(options, on_error, &f);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, on_warning, &f);
     TIFF* tif = TIFFClientOpenExt("page", mode, &f, mem_read, mem_write, mem_seek, mem_close, mem_size, mem_map,
                                   mem_unmap, options);
     TIFFOpenOptionsFree(options);
@@ -108,15 +117,39 @@ int tiff_pages(TIFF* tif) {
     return static_cast<int>(std::min<std::uint64_t>(TIFFNumberOfDirectories(tif), 0x7FFFFFFF));
 }
 
+// The pages of an open file and the size and colour of page `page`, from
+// its image directories alone.
+TiffHeader header_of(TIFF* tif, int page) {
+    TiffHeader h;
+    if (tif == nullptr) return h;
+    h.pages = tiff_pages(tif);
+    if (page < 1 || page > h.pages || !TIFFSetDirectory(tif, static_cast<tdir_t>(page - 1))) return h;
+    std::uint32_t width = 0, height = 0;
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height)) return h;
+    h.width = width, h.height = height;
+    h.grey = is_grey(tif);
+    return h;
+}
+
 }  // namespace
 
-int tiff_page_count(const std::uint8_t* data, std::size_t size) {
+TiffHeader tiff_header_memory(const std::uint8_t* data, std::size_t size, int page) {
     MemoryFile f;
     f.data = data;
     f.size = size;
     TiffHandle h;
     h.tif = open_memory(f, "rm");
-    return h.tif == nullptr ? 0 : tiff_pages(h.tif);
+    return header_of(h.tif, page);
+}
+
+TiffHeader tiff_header_file(const std::string& path, int page) {
+    std::string problem;
+    TIFFOpenOptions* options = open_options(problem);
+    if (options == nullptr) return {};
+    TiffHandle h;
+    h.tif = TIFFOpenExt(path.c_str(), "rm", options);  // not mapped: only the directories are read
+    TIFFOpenOptionsFree(options);
+    return header_of(h.tif, page);
 }
 
 Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels, int page) {

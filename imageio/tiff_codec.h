@@ -1,5 +1,5 @@
-// TIFF encoding of packed DIBs and the count of a file's pages (decoding
-// is declared in raster.h).
+// TIFF encoding of packed DIBs and what a file's directories say of its
+// pages (decoding is declared in raster.h).
 #pragma once
 
 #include <cstddef>
@@ -16,8 +16,16 @@ namespace imageio {
 // colour 24-bit with LZW; "" on success, else the error.
 std::string encode_tiff(const BITMAPINFOHEADER* dib, const Resolution& res, std::vector<std::uint8_t>& bytes);
 
-// The image directories of a TIFF file held in memory (its pages, as
-// decode_tiff counts them), or 0 when libtiff cannot open it.
-int tiff_page_count(const std::uint8_t* data, std::size_t size);
+// What the image directories of a TIFF file say, no strip read: its
+// pages as decode_tiff counts them (0 when libtiff cannot open it), and
+// the size of page `page` (from 1; 0 x 0 when there is no such page or
+// its directory gives none) and whether it decodes grey.
+struct TiffHeader {
+    int pages = 0;
+    std::uint32_t width = 0, height = 0;
+    bool grey = false;
+};
+TiffHeader tiff_header_memory(const std::uint8_t* data, std::size_t size, int page);
+TiffHeader tiff_header_file(const std::string& path, int page);
 
 }  // namespace imageio

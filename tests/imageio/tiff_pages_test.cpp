@@ -80,6 +80,22 @@ TEST(TiffPages, EveryPageReadsByItsNumber) {
         }
     EXPECT_EQ(imageio::count_pages(file.str()), 3);
     EXPECT_EQ(imageio::count_pages_memory(bytes.data(), bytes.size()), 3);
+    // Each page's header, from the file and from memory, before decoding
+    // (its size as stored).
+    for (int n = 1; n <= 4; ++n)
+        for (const imageio::ImageHeader& h :
+             {imageio::read_header(file.str(), n), imageio::read_header_memory(bytes.data(), bytes.size(), n)}) {
+            EXPECT_EQ(h.format, "tiff");
+            EXPECT_EQ(h.pages, 3);
+            if (n == 4) {
+                EXPECT_FALSE(h.known_size());
+                continue;
+            }
+            const TiffPage& p = pages[static_cast<std::size_t>(n - 1)];
+            EXPECT_EQ(h.width, static_cast<std::uint64_t>(p.width)) << n;
+            EXPECT_EQ(h.height, static_cast<std::uint64_t>(p.height)) << n;
+            EXPECT_EQ(h.channels, p.channels) << n;
+        }
     for (const int missing : {0, 4, -1}) {
         imageio::LoadOptions options;
         options.page = missing;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "page_header.h"
+#include "imageio/image_file.h"
 
 namespace scantk_cli {
 
@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::uint64_t kWorkingBytesPerPixel = 4;
 
-std::string pixels_text(const PageHeader& h) {
+std::string pixels_text(const imageio::ImageHeader& h) {
     return std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels";
 }
 
@@ -30,12 +30,12 @@ std::optional<Record> admit(const std::vector<const Input*>& inputs, const Share
     for (const Input* input : inputs) {
         if (!input->error.empty()) continue;  // its record says why
         std::uint64_t file_bytes = 0;
-        PageHeader h;
+        imageio::ImageHeader h;
         if (input->bytes) {
-            h = read_page_header(input->bytes->data(), input->bytes->size(), input->page);
+            h = imageio::read_header_memory(input->bytes->data(), input->bytes->size(), input->page);
             file_bytes = input->bytes->size();
         } else {
-            h = read_page_header(input->path, input->page);
+            h = imageio::read_header(input->path, input->page);
             struct stat info {};
             if (::stat(input->path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
                 file_bytes = static_cast<std::uint64_t>(info.st_size);

@@ -10,8 +10,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "page_header.h"
-
 namespace scantk_cli {
 
 namespace fs = std::filesystem;
@@ -95,7 +93,7 @@ Input read_standard_input(bool images) {
         input.error = std::string("cannot read standard input: ") + std::strerror(errno);
         return input;
     }
-    if (images && !bytes->empty() && read_page_header(bytes->data(), bytes->size()).format.empty()) {
+    if (images && !bytes->empty() && imageio::format_of_bytes(bytes->data(), bytes->size()).empty()) {
         input.error = "not a BMP, PNG, JPEG, TIFF, WebP or GIF image";
         return input;
     }
@@ -117,7 +115,7 @@ Input read_standard_input(bool images) {
 // for an image kind that is not read.
 void add_file(const std::string& path, const std::string& relative, bool images, std::vector<Input>& out) {
     Input input{path, path, nullptr, {}, relative, {}};
-    const PageHeader header = images ? read_page_header(path) : PageHeader{};
+    const imageio::ImageHeader header = images ? imageio::read_header(path) : imageio::ImageHeader{};
     if (images && header.format.empty() && !unsupported_image_kind(path).empty())
         input.error = unsupported_image_kind(path) + " files are not read (BMP, PNG, JPEG, TIFF, WebP and GIF are)";
     add_pages(std::move(input), header.pages, out);
@@ -166,7 +164,7 @@ std::string expand_inputs(const std::vector<std::string>& arguments, bool recurs
             if (stdin_taken) return "standard input (-) can be read only once";
             stdin_taken = true;
             Input input = read_standard_input(images);
-            const int pages = input.bytes ? read_page_header(input.bytes->data(), input.bytes->size()).pages : 1;
+            const int pages = input.bytes ? imageio::count_pages_memory(input.bytes->data(), input.bytes->size()) : 1;
             add_pages(std::move(input), pages, out);
             continue;
         }

@@ -88,6 +88,28 @@ SCANTK_EXPORT LoadedImage load_image_memory(const std::uint8_t* data, std::size_
 SCANTK_EXPORT int count_pages(const std::string& path);
 SCANTK_EXPORT int count_pages_memory(const std::uint8_t* data, std::size_t size);
 
+// What an image file's header says before any pixel is decoded, so that
+// a caller can refuse a page over a limit, or wait for the memory it
+// needs, before the loader allocates it.
+struct ImageHeader {
+    std::string format;                   // as format_of_bytes gives it; "" when no format read here
+    std::uint64_t width = 0, height = 0;  // of the page as stored; 0 when the header gives no size
+    int channels = 3;                     // 1 for a page the loader makes grey, 3 for colour
+    int pages = 0;                        // as count_pages counts them
+
+    bool known_size() const { return width > 0 && height > 0; }
+    std::uint64_t pixels() const { return width * height; }
+};
+
+// The header of page `page` (from 1) of a file, reading only the bytes of
+// its header (for TIFF its image directories); a file that cannot be
+// opened gives an empty format. A BMP palette page counts as colour (it
+// may become one). A header cut short or lying gives no size rather than
+// a wrong one; the loader then reports what is wrong with the file.
+SCANTK_EXPORT ImageHeader read_header(const std::string& path, int page = 1);
+// The same of a file held in memory (all of it, or its first bytes).
+SCANTK_EXPORT ImageHeader read_header_memory(const std::uint8_t* data, std::size_t size, int page = 1);
+
 // The format of an image file from its first bytes ("bmp", "png", "jpeg",
 // "tiff", "webp", "gif"; 12 bytes are enough), or "" when the bytes begin
 // no format read here.

@@ -1,16 +1,17 @@
-#include "page_header.h"
-
+// Image headers without decoding: each format's page size and colour from
+// the bytes that carry them, read from a buffer or at their offsets in a
+// file, and a TIFF file's directories through libtiff as the decoder
+// reads them.
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
 #include <functional>
-#include <set>
 
 #include "imageio/image_file.h"
+#include "tiff_codec.h"
 
-namespace scantk_cli {
+namespace imageio {
 
 namespace {
 
@@ -44,7 +45,7 @@ struct Reader {
     }
 };
 
-void png(const Reader& r, PageHeader& h) {
+void png(const Reader& r, ImageHeader& h) {
     std::uint32_t w = 0, height = 0;
     unsigned colour = 0;
     if (!r.starts("IHDR", 4, 12) || !r.u32(16, true, w) || !r.u32(20, true, height) || !r.u8(25, colour)) return;
@@ -52,7 +53,7 @@ void png(const Reader& r, PageHeader& h) {
     h.channels = colour == 0 || colour == 4 ? 1 : 3;
 }
 
-void bmp(const Reader& r, PageHeader& h) {
+void bmp(const Reader& r, ImageHeader& h) {
     std::uint32_t w = 0, height = 0;
     unsigned depth = 0;
     if (!r.u32(18, false, w) || !r.u32(22, false, height) || !r.u16(28, false, depth)) return;
@@ -63,13 +64,13 @@ void bmp(const Reader& r, PageHeader& h) {
     h.channels = depth < 8 ? 1 : 3;  // a palette page may become colour
 }
 
-void gif(const Reader& r, PageHeader& h) {
+void gif(const Reader& r, ImageHeader& h) {
     unsigned w = 0, height = 0;
     if (!r.u16(6, false, w) || !r.u16(8, false, height)) return;
     h.width = w, h.height = height;
 }
 
-void webp(const Reader& r, PageHeader& h) {
+void webp(const Reader& r, ImageHeader& h) {
     unsigned a = 0, b = 0, c = 0;
     if (r.starts("VP8X", 4, 12)) {
         std::uint32_t w = 0, height = 0;
@@ -87,7 +88,7 @@ void webp(const Reader& r, PageHeader& h) {
 
 // The first frame header (SOF0 to SOF15 but DHT, JPG and DAC) after the
 // segments before it; at most a few hundred segments are walked.
-void jpeg(const Reader& r, PageHeader& h) {
+void jpeg(const Reader& r, ImageHeader& h) {
     std::uint64_t at = 2;
     for (int segment = 0; segment < 512; ++segment) {
         unsigned mark = 0, marker = 0, length = 0;
@@ -112,85 +113,58 @@ void jpeg(const Reader& r, PageHeader& h) {
     }
 }
 
-// The size of one image directory of a classic TIFF.
-void tiff_directory(const Reader& r, bool big, std::uint32_t ifd, PageHeader& h) {
-    unsigned entries = 0;
-    if (!r.u16(ifd, big, entries)) return;
-    unsigned samples = 1, photometric = 1;
-    for (unsigned i = 0; i < entries && i < 1024; ++i) {
-        const std::uint64_t entry = std::uint64_t{ifd} + 2 + 12 * std::uint64_t{i};
-        unsigned tag = 0, type = 0;
-        if (!r.u16(entry, big, tag) || !r.u16(entry + 2, big, type)) return;
-        std::uint32_t value = 0;
-        if (type == 3) {  // SHORT, left-justified in the value field
-            unsigned v = 0;
-            if (!r.u16(entry + 8, big, v)) return;
-            value = v;
-        } else if (!r.u32(entry + 8, big, value)) {
-            return;
-        }
-        if (tag == 256) h.width = value;
-        if (tag == 257) h.height = value;
-        if (tag == 262) photometric = value;
-        if (tag == 277) samples = value;
-    }
-    h.channels = samples == 1 && photometric <= 1 ? 1 : 3;
-}
-
-// Page `page` of a classic TIFF, and the count of its pages: the chain of
-// image directories, each at most once.
-void tiff(const Reader& r, int page, PageHeader& h) {
-    constexpr int kMaxPages = 10000;
-    unsigned order = 0;
-    std::uint32_t ifd = 0;
-    if (!r.u16(0, false, order)) return;
-    const bool big = order == 0x4D4D;
-    if (!r.u32(4, big, ifd)) return;
-    std::set<std::uint32_t> seen;
-    while (ifd != 0 && static_cast<int>(seen.size()) < kMaxPages && seen.insert(ifd).second) {
-        if (static_cast<int>(seen.size()) == page) tiff_directory(r, big, ifd, h);
-        unsigned entries = 0;
-        if (!r.u16(ifd, big, entries) || !r.u32(std::uint64_t{ifd} + 2 + 12 * std::uint64_t{entries}, big, ifd)) break;
-    }
-    h.pages = std::max<int>(1, static_cast<int>(seen.size()));
-}
-
-PageHeader read_header(const Reader& r, int page) {
-    PageHeader h;
+ImageHeader read_header(const Reader& r, int page, const std::function<TiffHeader(int)>& tiff) {
+    ImageHeader h;
     std::uint8_t first[16] = {};
     std::size_t n = sizeof first;
     while (n > 0 && !r.read(0, first, n)) --n;  // a file shorter than 16 bytes
-    h.format = imageio::format_of_bytes(first, n);
-    if (h.format == "png") png(r, h);
-    else if (h.format == "bmp") bmp(r, h);
-    else if (h.format == "jpeg") jpeg(r, h);
-    else if (h.format == "tiff") tiff(r, page, h);
-    else if (h.format == "webp") webp(r, h);
-    else if (h.format == "gif") gif(r, h);
+    h.format = format_of_bytes(first, n);
+    if (h.format.empty()) return h;
+    if (h.format == "tiff") {
+        const TiffHeader t = tiff(page);
+        h.pages = t.pages;
+        h.width = t.width, h.height = t.height;
+        h.channels = t.grey ? 1 : 3;
+        return h;
+    }
+    h.pages = 1;  // only a TIFF file holds several
+    if (page != 1) return h;
+    if (h.format == "png") {
+        png(r, h);
+    } else if (h.format == "bmp") {
+        bmp(r, h);
+    } else if (h.format == "jpeg") {
+        jpeg(r, h);
+    } else if (h.format == "webp") {
+        webp(r, h);
+    } else if (h.format == "gif") {
+        gif(r, h);
+    }
     if (!h.known_size()) h.width = h.height = 0;
     return h;
 }
 
 }  // namespace
 
-PageHeader read_page_header(const std::uint8_t* data, std::size_t size, int page) {
-    return read_header(Reader{[&](std::uint64_t at, std::uint8_t* into, std::size_t n) {
-                           if (at > size || n > size - at) return false;
-                           std::memcpy(into, data + at, n);
-                           return true;
-                       }},
-                       page);
+ImageHeader read_header_memory(const std::uint8_t* data, std::size_t size, int page) {
+    if (data == nullptr) size = 0;
+    const Reader r{[&](std::uint64_t at, std::uint8_t* into, std::size_t n) {
+        if (at > size || n > size - at) return false;
+        std::memcpy(into, data + at, n);
+        return true;
+    }};
+    return read_header(r, page, [&](int p) { return tiff_header_memory(data, size, p); });
 }
 
-PageHeader read_page_header(const std::string& path, int page) {
+ImageHeader read_header(const std::string& path, int page) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {};
-    const PageHeader h = read_header(Reader{[&](std::uint64_t at, std::uint8_t* into, std::size_t n) {
-                                         return ::pread(fd, into, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
-                                     }},
-                                     page);
+    const Reader r{[&](std::uint64_t at, std::uint8_t* into, std::size_t n) {
+        return ::pread(fd, into, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
+    }};
+    const ImageHeader h = read_header(r, page, [&](int p) { return tiff_header_file(path, p); });
     ::close(fd);
     return h;
 }
 
-}  // namespace scantk_cli
+}  // namespace imageio
