@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -64,9 +65,41 @@ void bmp(const Reader& r, ImageHeader& h) {
     h.channels = depth < 8 ? 1 : 3;  // a palette page may become colour
 }
 
+// The logical screen, grown to hold the first picture as the decoder
+// places it there: the walk goes over the colour table and the extensions
+// before the picture's descriptor. A file cut short before it gives the
+// screen (the decoder refuses such a file); a walk too long, no size.
 void gif(const Reader& r, ImageHeader& h) {
-    unsigned w = 0, height = 0;
-    if (!r.u16(6, false, w) || !r.u16(8, false, height)) return;
+    constexpr int kMaxReads = 1 << 16;
+    unsigned w = 0, height = 0, flags = 0;
+    if (!r.u16(6, false, w) || !r.u16(8, false, height) || !r.u8(10, flags)) return;
+    std::uint64_t at = 13 + ((flags & 0x80) != 0 ? 3u * (2u << (flags & 7)) : 0u);
+    int reads = 0;
+    for (; reads < kMaxReads; ++reads) {
+        unsigned kind = 0, left = 0, top = 0, pw = 0, ph = 0;
+        if (!r.u8(at, kind)) break;
+        if (kind == 0x2C) {
+            if (!r.u16(at + 1, false, left) || !r.u16(at + 3, false, top) || !r.u16(at + 5, false, pw) ||
+                !r.u16(at + 7, false, ph))
+                break;
+            h.width = std::max(w, left + pw), h.height = std::max(height, top + ph);
+            return;
+        }
+        if (kind != 0x21) break;  // the trailer or no block at all: no picture to read
+        // An extension: its label, then sub-blocks up to one of length 0.
+        at += 2;
+        unsigned length = 1;
+        while (reads < kMaxReads && r.u8(at, length) && length != 0) {
+            at += 1 + length;
+            ++reads;
+        }
+        if (length != 0) {
+            if (reads >= kMaxReads) return;
+            break;
+        }
+        ++at;
+    }
+    if (reads >= kMaxReads) return;
     h.width = w, h.height = height;
 }
 

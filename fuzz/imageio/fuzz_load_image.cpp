@@ -3,7 +3,7 @@
 // the loader either refuses them with a status and a message, or gives a
 // packed DIB within the pixel limit whose pixels can be read and that
 // encodes back to every format, from a file of as many pages as
-// count_pages_memory counts.
+// count_pages_memory counts and of the size its header gives, if any.
 #include <cstdlib>
 #include <vector>
 
@@ -21,6 +21,12 @@ unsigned check(const std::uint8_t* data, std::size_t size, const imageio::LoadOp
     }
     if (image.orientation_applied && (!options.apply_orientation || image.orientation < 2)) std::abort();
     if (imageio::count_pages_memory(data, size) != image.pages) std::abort();  // the count loads as many
+    // The header gives the page's size as stored, or none.
+    const imageio::ImageHeader header = imageio::read_header_memory(data, size, options.page);
+    const bool turned = image.orientation_applied && image.orientation >= 5;
+    const auto width = static_cast<std::uint64_t>(turned ? image.dib->biHeight : image.dib->biWidth);
+    const auto height = static_cast<std::uint64_t>(turned ? image.dib->biWidth : image.dib->biHeight);
+    if (header.known_size() && (header.width != width || header.height != height)) std::abort();
     const BITMAPINFOHEADER* dib = image.dib.get();
     if (static_cast<std::uint64_t>(dib->biWidth) * static_cast<std::uint64_t>(dib->biHeight) > options.max_pixels)
         std::abort();

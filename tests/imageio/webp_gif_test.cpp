@@ -221,6 +221,21 @@ TEST(GifFiles, PicturePlacedOnTheScreenWithWhiteAround) {
     }
 }
 
+// The header read before decoding gives the page the loader makes: the
+// screen grown to hold a picture past its edge, found after the
+// transparency extension before it.
+TEST(GifFiles, TheHeaderGivesTheScreenGrownToHoldThePicture) {
+    const auto bytes = encode_gif(8, 20, {four_colour_picture(5, 2, 13, 11, false)});
+    const auto loaded = imageio::load_image_memory(bytes.data(), bytes.size(), {});
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_EQ(loaded.dib->biWidth, 18);
+    EXPECT_EQ(loaded.dib->biHeight, 20);
+    const imageio::ImageHeader header = imageio::read_header_memory(bytes.data(), bytes.size());
+    EXPECT_EQ(header.format, "gif");
+    EXPECT_EQ(header.width, 18u);
+    EXPECT_EQ(header.height, 20u);
+}
+
 TEST(GifFiles, GreyColoursGiveAGreyPage) {
     GifPicture p{0, 0, 8, 2, false, {0, 0, 0, 128, 128, 128}, {0, 1, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0}};
     const auto bytes = encode_gif(8, 2, {p});
