@@ -47,11 +47,11 @@ const CropCase kCrops[] = {
 const std::string kText = "DAQ D1234567 DCS SAMPLE DAC JANE DBB 01021990 DBA 01022030";
 
 fixtures::GreyPage render(const CropCase& c) {
-    fixtures::Pdf417Spec spec;
-    spec.data = kText;
-    spec.ec_level = c.ec_level;
-    spec.data_columns = c.columns;
-    const fixtures::ModuleMatrix symbol = fixtures::encode_pdf417(spec);
+    fixtures::Pdf417Spec request;
+    request.data = kText;
+    request.ec_level = c.ec_level;
+    request.data_columns = c.columns;
+    const fixtures::ModuleMatrix symbol = fixtures::encode_pdf417(request);
     EXPECT_GT(symbol.rows, 0) << symbol.error;
     fixtures::GreyPage page;
     page.dpi = 300;
