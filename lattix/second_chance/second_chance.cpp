@@ -147,6 +147,9 @@ constexpr int kMaxResolution = 400000;
 // whose limits follow the stated resolution: a resolution stated wrongly
 // then shows as a page without a symbol, which the caller can correct.
 constexpr int kMinTextureResolution = 3937;
+// Pixels from which a page that is no fine scan is taken for a photograph
+// (a card scanned at 300 dpi has a million).
+constexpr double kPhotoPixels = 3e6;
 
 // The candidates the locator finds on one version of the page. The
 // smoothed and half-scale versions are only located on: their rectangles
@@ -471,14 +474,20 @@ int read_page_versions(const common::GreyImage& page, int resolution, const comm
         return status == 0;
     };
     const bool fine_scan = resolution >= kFineScanResolution;
+    const bool texture = resolution >= kMinTextureResolution && resolution <= kMaxResolution;
+    // A large page that is no fine scan is a photograph more likely than a
+    // card scan: the symbol lies at any angle among clutter, whose edges
+    // give the locator's versions of the page candidates that cost most and
+    // read least, so the texture's patches go first.
+    const bool photo = !fine_scan && static_cast<double>(page.rows) * page.cols >= kPhotoPixels;
+    if (texture && photo && read_variant(Variant::kTexture)) return 0;
     if (fine_scan && read_variant(Variant::kHalfScale)) return 0;
     // Measured only when needed: on a fine scan it costs as much as a locate.
     const bool portrait = bars_along_rows(page);
     if (read_variant(portrait ? Variant::kQuarterTurned : Variant::kSmoothed)) return 0;
     if (read_variant(portrait ? Variant::kSmoothed : Variant::kQuarterTurned)) return 0;
     if (!fine_scan && read_variant(Variant::kHalfScale)) return 0;
-    if (resolution >= kMinTextureResolution && resolution <= kMaxResolution && read_variant(Variant::kTexture))
-        return 0;
+    if (texture && !photo && read_variant(Variant::kTexture)) return 0;
     return status;
 }
 
