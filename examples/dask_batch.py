@@ -11,8 +11,8 @@ record `scantk pdf417 --json` or `scantk barcode --json` gives for it (the
 task "all" gives both): "file", "status" ("ok", "not_found" or "error"),
 "code" (the library's status, null when no library was called),
 "message" and "notes", then for pdf417 "corrected", "length", "hex",
-"text", "macro", "eci", "reader_init" (and "fields", "failure",
-"findings" for an AAMVA payload), for barcode "direction",
+"text", "macro", "eci", "eci_truncated", "reader_init" (and "fields",
+"failure", "findings" for an AAMVA payload), for barcode "direction",
 "texts" and "symbols" (each {"type", "text", "region": {"x", "y",
 "width", "height"}} in pixels from the top-left corner of the image as
 shown). The keys and values are the tool's; messages and notes are in
@@ -107,11 +107,12 @@ def pdf417_record(file: str, image: Any, dpi: Optional[int] = None) -> Dict[str,
     except scantk.ScantkError as e:  # NotFoundError among them
         status = "not_found" if isinstance(e, scantk.NotFoundError) else "error"
         record = _record(file, status, e.status, _with_status(e.meaning, e.status), [])
-        record.update(corrected=-1, length=0, hex="", text="", macro=None, eci=[], reader_init=False)
+        record.update(corrected=-1, length=0, hex="", text="", macro=None, eci=[], eci_truncated=False,
+                      reader_init=False)
         return record
     record = _record(file, "ok", 0, f"decoded: {len(r.data)} bytes, {r.corrected} codewords corrected", r.notes)
     record.update(corrected=r.corrected, length=len(r.data), hex=r.data.hex(), text=r.text, macro=r.macro,
-                  eci=r.eci, reader_init=r.reader_init)
+                  eci=r.eci, eci_truncated=r.eci_truncated, reader_init=r.reader_init)
     if r.fields is not None:  # an AAMVA payload
         record.update(fields=r.fields, failure=r.failure, findings=[dataclasses.asdict(f) for f in r.findings])
     return record

@@ -158,7 +158,8 @@ class Pdf417Result:
     (from 0), segment_count, file_id, last_segment, file_name, time_stamp,
     sender, addressee, file_size, checksum (None where the symbol has none)
     and truncated; eci lists each ECI as {"eci": number, "offset": the
-    byte of data it applies from}; reader_init is True for a reader
+    byte of data it applies from}, the first 16 of them (eci_truncated is
+    True when the symbol holds more); reader_init is True for a reader
     initialisation symbol.
     """
 
@@ -172,6 +173,7 @@ class Pdf417Result:
     eci: List[Dict[str, int]] = field(default_factory=list)
     reader_init: bool = False
     notes: Tuple[str, ...] = ()
+    eci_truncated: bool = False
 
     @property
     def text(self) -> str:
@@ -364,6 +366,7 @@ def read_pdf417(image: Image, dpi: Optional[int] = None, strict: bool = False,
         eci=raw["eci"],
         reader_init=raw["reader_init"],
         notes=tuple(p.notes),
+        eci_truncated=raw["eci_truncated"],
     )
 
 

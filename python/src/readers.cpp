@@ -72,7 +72,8 @@ struct ReadingHolder {
 
 // What the symbol says about its data: "macro" (None, or a dict of the
 // segment's fields, None for those it lacks), "eci" (dicts of the number
-// and the byte offset it applies from) and "reader_init".
+// and the byte offset it applies from), "eci_truncated" (the symbol holds
+// more ECIs than the list) and "reader_init".
 void add_symbol_info(const LattixSymbolInfo& info, py::dict& out) {
     const auto number = [](long long v) { return v < 0 ? py::object(py::none()) : py::object(py::int_(v)); };
     const auto text = [](const char* v) { return v[0] == '\0' ? py::object(py::none()) : py::object(py::str(v)); };
@@ -94,13 +95,15 @@ void add_symbol_info(const LattixSymbolInfo& info, py::dict& out) {
         out["macro"] = py::none();
     }
     py::list ecis;
-    for (int k = 0; k < std::min(info.eci_count, static_cast<int>(LATTIX_INFO_ECIS)); ++k) {
+    const int listed = std::min(info.eci_count, static_cast<int>(LATTIX_INFO_ECIS));
+    for (int k = 0; k < listed; ++k) {
         py::dict eci;
         eci["eci"] = info.eci[k];
         eci["offset"] = info.eci_offset[k];
         ecis.append(std::move(eci));
     }
     out["eci"] = ecis;
+    out["eci_truncated"] = info.eci_count > listed;
     out["reader_init"] = info.reader_init != 0;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imageio/image_file.h"
+#include "lattix/high_level_zint.h"
 #include "support/fixtures.h"
 #include "support/label_set.h"
 #include "support/perforated_document.h"
@@ -72,6 +73,32 @@ int main(int argc, char** argv) {
         ok = save(dir, name, page, i % 3 == 2 ? 24 : 8) && ok;
         std::fprintf(manifest, "{\"file\": \"%s\", \"kind\": \"pdf417\", \"dpi\": %d, \"data_hex\": \"%s\"}\n", name,
                      dpi, hex(data).c_str());
+    }
+
+    // Symbols that say something about their data: the second of three
+    // segments of a Macro PDF417 file under ECI 26, and seventeen segments
+    // under alternating ECIs, one more than a result lists.
+    {
+        std::vector<high_level_test::Segment> seventeen;
+        for (int k = 0; k < 17; ++k)
+            seventeen.push_back({std::string(1, static_cast<char>('A' + k)), k % 2 == 0 ? 3 : 4});
+        const std::pair<const char*, high_level_test::ControlSymbol> symbols[] = {
+            {"macro_eci.png", {.segments = {{"na\xC3\xAFve", 26}}, .index = 2, .count = 3, .file_id = "123"}},
+            {"seventeen_ecis.png", {.segments = seventeen}},
+        };
+        for (const auto& [name, wanted] : symbols) {
+            const fixtures::ModuleMatrix symbol = high_level_test::encode_control_symbol(wanted);
+            if (!symbol.error.empty()) {
+                std::fprintf(stderr, "make_pages: %s: %s\n", name, symbol.error.c_str());
+                ok = false;
+                continue;
+            }
+            fixtures::GreyPage page = fixtures::blank_page(fixtures::PageSize::Label, 300);
+            fixtures::Placement where;
+            where.module_px = 3;
+            fixtures::draw_symbol(page, symbol, where);
+            ok = save(dir, name, page, 8) && ok;
+        }
     }
 
     // Barcode labels at the reader's resolutions and at two it refuses.

@@ -28,6 +28,24 @@ def test_sample_licence_back_gives_bytes_text_and_fields(samples):
     assert result.fields["valid"] == all(f.severity != "error" for f in result.findings)
 
 
+def test_symbol_information_comes_beside_the_data(pages_dir, licence_pages):
+    plain = scantk.read_pdf417(licence_pages[0][0])
+    assert (plain.macro, plain.eci, plain.eci_truncated, plain.reader_init) == (None, [], False, False)
+
+    segment = scantk.read_pdf417(pages_dir / "macro_eci.png")
+    assert segment.data == "na\u00efve".encode("utf-8")
+    assert segment.macro == {"segment_index": 1, "segment_count": 3, "file_id": "123", "last_segment": False,
+                             "file_name": None, "time_stamp": None, "sender": None, "addressee": None,
+                             "file_size": None, "checksum": None, "truncated": False}
+    assert segment.eci == [{"eci": 26, "offset": 0}] and not segment.eci_truncated
+    assert segment.fields is None and segment.findings == []  # not a licence payload
+
+    many = scantk.read_pdf417(pages_dir / "seventeen_ecis.png")
+    assert many.data == b"ABCDEFGHIJKLMNOPQ"
+    assert many.eci == [{"eci": 3 if k % 2 == 0 else 4, "offset": k} for k in range(16)]
+    assert many.eci_truncated
+
+
 def test_generated_pages_decode_to_their_payloads(licence_pages):
     for path, data in licence_pages:
         result = scantk.read_pdf417(path)

@@ -61,8 +61,8 @@ std::vector<Mark> candidate_marks(const BITMAPINFOHEADER* page, const std::strin
 
 // What the symbol says about its data, beside it: "macro" (null, or the
 // segment's fields with null for those it lacks), "eci" (each with the byte
-// offset it applies from) and "reader_init". `info` is null when nothing
-// was read.
+// offset it applies from), "eci_truncated" (the symbol holds more ECIs
+// than the list) and "reader_init". `info` is null when nothing was read.
 void add_symbol_info_keys(const LattixSymbolInfo* info, JsonWriter& out) {
     const auto number = [&](const char* name, long long value) {
         out.key(name);
@@ -99,6 +99,7 @@ void add_symbol_info_keys(const LattixSymbolInfo* info, JsonWriter& out) {
         out.end_object();
     }
     out.end_array();
+    out.key("eci_truncated").boolean(info != nullptr && info->eci_count > listed);
     out.key("reader_init").boolean(info != nullptr && info->reader_init != 0);
 }
 
