@@ -283,8 +283,8 @@ Tally run_class(const ScanClass& c, std::size_t class_index, int format, bool he
 
 void print_row(const char* name, const Tally& t, bool peer) {
     const double pct = t.pages ? 100.0 * t.exact / t.pages : 0;
-    std::printf("  %-18s %5d  %5d %6.1f%%  %4d  %7.1f", name, t.pages, t.exact, pct, t.wrong_valid,
-                bench::median(t.ms));
+    std::printf("  %-18s %5d  %5d %6.1f%%  %4d  %4d  %7.1f", name, t.pages, t.exact, pct, t.wrong_valid,
+                t.exact_not_valid, bench::median(t.ms));
     if (peer)
         std::printf("   %5d %6.1f%%  %4d  %7.0f", t.peer_exact, t.pages ? 100.0 * t.peer_exact / t.pages : 0,
                     t.peer_wrong_valid, bench::median(t.peer_ms));
