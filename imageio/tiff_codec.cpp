@@ -113,8 +113,30 @@ std::uint16_t stored_order(std::uint16_t orientation) {
     return orientation <= ORIENTATION_BOTLEFT ? orientation : static_cast<std::uint16_t>(orientation - 4);
 }
 
-int tiff_pages(TIFF* tif) {
-    return static_cast<int>(std::min<std::uint64_t>(TIFFNumberOfDirectories(tif), 0x7FFFFFFF));
+// A reduced-resolution copy of another image of the file (a thumbnail or
+// preview), by the subfile type of the current directory. (libtiff reads
+// nothing of the old SubfileType tag.)
+bool is_reduced(TIFF* tif) {
+    std::uint32_t type = 0;
+    return TIFFGetField(tif, TIFFTAG_SUBFILETYPE, &type) && (type & FILETYPE_REDUCEDIMAGE) != 0;
+}
+
+// The directories that are pages, in file order: all but the reduced-
+// resolution copies. A directory that cannot be read, and every one after
+// it, counts as a page (its reading then says what is wrong); a file of
+// reduced images only has them all as its pages. The current directory
+// is left anywhere.
+std::vector<tdir_t> page_directories(TIFF* tif) {
+    const tdir_t count = std::min<tdir_t>(TIFFNumberOfDirectories(tif), 0x7FFFFFFF);
+    std::vector<tdir_t> pages;
+    bool readable = count > 0 && TIFFSetDirectory(tif, 0);
+    for (tdir_t d = 0; d < count; ++d) {
+        if (!readable || !is_reduced(tif)) pages.push_back(d);
+        readable = readable && d + 1 < count && TIFFReadDirectory(tif);
+    }
+    if (pages.empty())
+        for (tdir_t d = 0; d < count; ++d) pages.push_back(d);
+    return pages;
 }
 
 // The pages of an open file and the size and colour of page `page`, from
@@ -122,8 +144,9 @@ int tiff_pages(TIFF* tif) {
 TiffHeader header_of(TIFF* tif, int page) {
     TiffHeader h;
     if (tif == nullptr) return h;
-    h.pages = tiff_pages(tif);
-    if (page < 1 || page > h.pages || !TIFFSetDirectory(tif, static_cast<tdir_t>(page - 1))) return h;
+    const std::vector<tdir_t> pages = page_directories(tif);
+    h.pages = static_cast<int>(pages.size());
+    if (page < 1 || page > h.pages || !TIFFSetDirectory(tif, pages[static_cast<std::size_t>(page - 1)])) return h;
     std::uint32_t width = 0, height = 0;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height)) return h;
     h.width = width, h.height = height;
@@ -161,7 +184,12 @@ Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t ma
     if (h.tif == nullptr)
         return decode_failure(LoadStatus::damaged,
                               "damaged TIFF data: " + (f.problem.empty() ? "no image" : f.problem));
-    const auto pages = static_cast<std::uint64_t>(tiff_pages(h.tif));
+    // What the walk over the directories finds wrong in another page's
+    // directory is no fault of this page.
+    const std::string opened = f.problem;
+    const std::vector<tdir_t> directories = page_directories(h.tif);
+    f.problem = opened;
+    const auto pages = static_cast<std::uint64_t>(directories.size());
     if (pages == 0)
         return decode_failure(LoadStatus::damaged,
                               "damaged TIFF data: " + (f.problem.empty() ? "no image directory" : f.problem));
@@ -172,7 +200,7 @@ Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t ma
         missing.pages = static_cast<int>(std::min<std::uint64_t>(pages, 0x7FFFFFFF));
         return missing;
     }
-    if (!TIFFSetDirectory(h.tif, static_cast<tdir_t>(page - 1)))
+    if (!TIFFSetDirectory(h.tif, directories[static_cast<std::size_t>(page - 1)]))
         return decode_failure(LoadStatus::damaged,
                               "damaged TIFF data: " + (f.problem.empty() ? "unreadable page directory" : f.problem));
     std::uint32_t width = 0, height = 0;

@@ -13,10 +13,11 @@ BGR order as OpenCV gives it; pass channel_order="rgb" for RGB), a PIL
 image, a path, or the bytes of an image file (BMP, PNG, JPEG, TIFF, WebP,
 GIF). Files are read as they are shown: turned upright by their EXIF
 orientation (exif_orientation=False reads the stored pixels), page 1 of a
-multi-page TIFF unless page= names another; arrays and PIL images are
-read as their pixels stand. The resolution is ``dpi``
-when given (it overrides what a file records), else the file's or PIL
-image's, else 300 dpi, which the result's notes then say.
+multi-page TIFF unless page= names another (its thumbnails are no
+pages); arrays and PIL images are read as their pixels stand. The
+resolution is ``dpi`` when given (it overrides what a file records), else
+the file's or PIL image's, else 300 dpi, which the result's notes then
+say.
 
 Regions, given and returned, are (x, y, width, height) in pixels of the
 image as shown: x from the left edge to the right, y from the top edge

@@ -41,11 +41,13 @@ void write_bytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Grey pages as the pages of one TIFF file, at 200 dpi.
+// Grey pages as the pages of one TIFF file, at 200 dpi; those of width
+// below 100 pixels as reduced-resolution copies (thumbnails).
 void write_tiff(const fs::path& file, const std::vector<fixtures::GreyPage>& pages) {
     TIFF* tif = TIFFOpen(file.c_str(), "w");
     ASSERT_NE(tif, nullptr);
     for (const fixtures::GreyPage& p : pages) {
+        const bool thumbnail = p.width < 100;
         TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(p.width));
         TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(p.height));
         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
@@ -55,7 +57,7 @@ void write_tiff(const fs::path& file, const std::vector<fixtures::GreyPage>& pag
         TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
         TIFFSetField(tif, TIFFTAG_XRESOLUTION, 200.0f);
         TIFFSetField(tif, TIFFTAG_YRESOLUTION, 200.0f);
-        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, thumbnail ? FILETYPE_REDUCEDIMAGE : FILETYPE_PAGE);
         for (int y = 0; y < p.height; ++y) {
             std::vector<std::uint8_t> row(p.pixels.begin() + static_cast<std::ptrdiff_t>(y) * p.width,
                                           p.pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * p.width);
@@ -73,6 +75,10 @@ protected:
         fs::create_directories(dir_ / "kinds");
         const fixtures::GreyPage first = label("PAGE-ONE"), third = label("PAGE-3");
         write_tiff(dir_ / "three.tif", {first, fixtures::blank_page(fixtures::PageSize::Label, 200), third});
+        fixtures::GreyPage thumbnail;
+        thumbnail.width = 40, thumbnail.height = 20;
+        thumbnail.pixels.assign(800, 255);
+        write_tiff(dir_ / "thumbnails.tif", {first, thumbnail, third, thumbnail});
 
         // The label in Adobe's inverted CMYK: no colour ink, black ink 255 - grey.
         std::vector<std::uint8_t> cmyk;
@@ -115,6 +121,11 @@ TEST_F(CliImages, EveryPageOfATiffFileIsAnInput) {
     EXPECT_EQ(written.exit_code, 0) << written.err;
     for (const char* page : {"three#1.png", "three#2.png", "three#3.png"})
         EXPECT_TRUE(fs::exists(dir_ / "bw" / page)) << page;
+    // Thumbnails after the pages are no inputs of their own.
+    const ToolRun thumbnails = scantk("barcode " + at("thumbnails.tif"));
+    EXPECT_EQ(thumbnails.exit_code, 0) << thumbnails.err;
+    const std::string with = name("thumbnails.tif");
+    EXPECT_EQ(thumbnails.out, with + "#1: PAGE-ONE\n" + with + "#2: PAGE-3\n");
 }
 
 TEST_F(CliImages, CmykRotatedAndUnreadKinds) {

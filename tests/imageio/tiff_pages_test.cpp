@@ -13,7 +13,8 @@ namespace {
 
 struct TiffPage {
     int width, height, channels, dpi, orientation;
-    std::uint8_t value;  // every sample, except a 0 in the first stored pixel
+    std::uint8_t value;    // every sample, except a 0 in the first stored pixel
+    bool reduced = false;  // a reduced-resolution copy (a thumbnail)
 };
 
 void write_pages(const std::string& path, const std::vector<TiffPage>& pages) {
@@ -30,7 +31,7 @@ void write_pages(const std::string& path, const std::vector<TiffPage>& pages) {
         TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(p.dpi));
         TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(p.dpi));
         if (p.orientation > 0) TIFFSetField(tif, TIFFTAG_ORIENTATION, p.orientation);
-        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, p.reduced ? FILETYPE_REDUCEDIMAGE : FILETYPE_PAGE);
         std::vector<std::uint8_t> row(static_cast<std::size_t>(p.width * p.channels), p.value);
         for (int y = 0; y < p.height; ++y) {
             std::vector<std::uint8_t> line = row;
@@ -105,6 +106,43 @@ TEST(TiffPages, EveryPageReadsByItsNumber) {
         EXPECT_EQ(loaded.pages, 3) << missing;
         EXPECT_NE(loaded.error.find("3 pages"), std::string::npos) << loaded.error;
     }
+}
+
+// Thumbnails after each page, as scanners and editors write them: counted,
+// loaded and read from the header as no page; the pages keep their numbers.
+TEST(TiffPages, ReducedResolutionCopiesAreNoPages) {
+    const TempPath file("thumbnails.tif");
+    const std::vector<TiffPage> directories = {
+        {20, 10, 1, 100, 0, 50}, {5, 3, 1, 100, 0, 60, true}, {30, 15, 3, 200, 0, 90}, {8, 4, 3, 200, 0, 70, true}};
+    write_pages(file.str(), directories);
+    const auto bytes = read_all(file.str());
+    EXPECT_EQ(imageio::count_pages(file.str()), 2);
+    EXPECT_EQ(imageio::count_pages_memory(bytes.data(), bytes.size()), 2);
+    for (int n = 1; n <= 2; ++n) {
+        const TiffPage& p = directories[static_cast<std::size_t>(2 * (n - 1))];
+        imageio::LoadOptions options;
+        options.page = n;
+        const auto loaded = imageio::load_image_memory(bytes.data(), bytes.size(), options);
+        ASSERT_TRUE(loaded) << n << ": " << loaded.error;
+        EXPECT_EQ(loaded.pages, 2);
+        EXPECT_EQ(loaded.dib->biWidth, p.width) << n;
+        EXPECT_EQ(loaded.dib->biHeight, p.height) << n;
+        const imageio::ImageHeader header = imageio::read_header(file.str(), n);
+        EXPECT_EQ(header.pages, 2);
+        EXPECT_EQ(header.width, static_cast<std::uint64_t>(p.width)) << n;
+        EXPECT_EQ(header.channels, p.channels) << n;
+    }
+    imageio::LoadOptions third;
+    third.page = 3;
+    const auto missing = imageio::load_image(file.str(), third);
+    EXPECT_EQ(missing.status, imageio::LoadStatus::no_such_page);
+    EXPECT_NE(missing.error.find("2 pages"), std::string::npos) << missing.error;
+
+    // A file of a thumbnail alone still has it as its page.
+    const TempPath alone("thumbnail_alone.tif");
+    write_pages(alone.str(), {{6, 4, 1, 100, 0, 80, true}});
+    EXPECT_EQ(imageio::count_pages(alone.str()), 1);
+    EXPECT_TRUE(imageio::load_image(alone.str()));
 }
 
 TEST(TiffPages, OtherFilesCountOnePageAndNonImagesNone) {

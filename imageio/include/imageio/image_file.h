@@ -46,7 +46,8 @@ struct LoadOptions {
     int fallback_dpi = 0;                          // resolution for files without one; 0 = 300 dpi
     std::uint64_t max_pixels = kDefaultMaxPixels;  // width x height above this is refused
     // The page to read, counting from 1. Only a TIFF file holds several
-    // (one per image directory); LoadedImage::pages tells how many.
+    // (one per image directory, reduced-resolution copies such as
+    // thumbnails left out); LoadedImage::pages tells how many.
     int page = 1;
     // Turn the page upright by the orientation its file records (the Exif
     // Orientation tag of a JPEG, PNG or WebP file, the TIFF Orientation
@@ -82,7 +83,8 @@ SCANTK_EXPORT LoadedImage load_image(const std::string& path, int fallback_dpi =
 SCANTK_EXPORT LoadedImage load_image_memory(const std::uint8_t* data, std::size_t size, const LoadOptions& options);
 
 // The pages of an image file, without decoding any: the image
-// directories of a TIFF file, 1 for every other format read here, 0 when
+// directories of a TIFF file but its reduced-resolution copies
+// (thumbnails), 1 for every other format read here, 0 when
 // the file cannot be read or is no image file read here. Page N of it
 // loads with LoadOptions::page = N.
 SCANTK_EXPORT int count_pages(const std::string& path);
