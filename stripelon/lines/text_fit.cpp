@@ -40,8 +40,8 @@ constexpr float kTightWideMargin = 1.6f;
 // patterns take kNarrowLow. Inside a character a highlight can leave a bar
 // much thinner (kThinnedLow), but not as thin as the edges found in noise.
 constexpr float kNarrowLow = 0.5f, kThinnedLow = 0.12f, kNarrowHigh = 1.8f;
-bool near(float width, float narrow, float low = kNarrowLow) {
-    return width >= low * narrow && width <= kNarrowHigh * narrow;
+bool near(float width, float narrow, float quantum, float low = kNarrowLow) {
+    return width + quantum >= low * narrow && width - quantum <= kNarrowHigh * narrow;
 }
 
 bool digits(const char* text, int n) {
@@ -71,7 +71,7 @@ bool ean13_modules(const char* text, int* m) {
 // Each of the 12 digits (4 elements, 7 modules) against its own module,
 // the guards against their neighbours', bars and spaces corrected by the
 // spread of the whole row.
-TextFit ean13_fit(const char* text, const int* w, int count) {
+TextFit ean13_fit(const char* text, const int* w, int count, float quantum) {
     int m[59];
     if (count < 59 || !ean13_modules(text, m)) return TextFit::kNone;
     for (int i = 0; i < 59; ++i)
@@ -101,13 +101,14 @@ TextFit ean13_fit(const char* text, const int* w, int count) {
         ++bars;
     }
     spread /= static_cast<float>(bars);
-    float worst = 0.0f;
+    float worst = 0.0f, loosest = 0.0f;  // the latter with the widths' rounding allowed
     for (int i = 0; i < 59; ++i) {
         const float u = unit_of(i);
         const float expected = static_cast<float>(m[i]) * u + (i % 2 == 0 ? spread : -spread);
         worst = std::max(worst, std::fabs(static_cast<float>(w[i]) - expected) / u);
+        loosest = std::max(loosest, (std::fabs(static_cast<float>(w[i]) - expected) - quantum) / u);
     }
-    if (worst > kEanLoose) return TextFit::kNone;
+    if (loosest > kEanLoose) return TextFit::kNone;
     return worst <= kEanTight ? TextFit::kTight : TextFit::kLoose;
 }
 
@@ -121,7 +122,7 @@ struct Characters {
     std::vector<char> wide;  // per element of the whole symbol
 };
 
-TextFit narrow_wide_fit(const Characters& c, const int* w, int count, int elements, bool gaps) {
+TextFit narrow_wide_fit(const Characters& c, const int* w, int count, int elements, bool gaps, float quantum) {
     if (count < elements) return TextFit::kNone;
     for (int i = 0; i < elements; ++i)
         if (w[i] <= 0) return TextFit::kNone;
@@ -143,14 +144,16 @@ TextFit narrow_wide_fit(const Characters& c, const int* w, int count, int elemen
                 ++narrow_n;
             }
         }
-        if (narrowest_wide < 1e9f) margin = std::min(margin, narrowest_wide / widest_narrow);
+        if (narrowest_wide < 1e9f)
+            margin = std::min(margin, (narrowest_wide + quantum) / std::max(widest_narrow - quantum, 0.25f));
         widths.push_back(static_cast<float>(sum));
         const float narrow = narrow_n > 0 ? narrow_sum / static_cast<float>(narrow_n) : 0.0f;
         narrows.push_back(narrow);
         // Narrow elements of one width: edges found in noise or in the
         // shading at a label's edge make elements of any width.
         for (int i = first; i < first + c.size; ++i)
-            if (c.wide[static_cast<std::size_t>(i)] == 0 && !near(static_cast<float>(w[i]), narrow, kThinnedLow))
+            if (c.wide[static_cast<std::size_t>(i)] == 0 &&
+                !near(static_cast<float>(w[i]), narrow, quantum, kThinnedLow))
                 return TextFit::kNone;
     }
     if (margin < kWideMargin) return TextFit::kNone;
@@ -159,19 +162,20 @@ TextFit narrow_wide_fit(const Characters& c, const int* w, int count, int elemen
     // slowly along the row, a lost or added character at once.
     for (std::size_t k = 0; k + 1 < widths.size(); ++k) {
         const float larger = std::max(widths[k], widths[k + 1]);
-        if (std::fabs(widths[k] - widths[k + 1]) > kCharacterWidthShare * larger) return TextFit::kNone;
+        if (std::fabs(widths[k] - widths[k + 1]) > kCharacterWidthShare * larger + 2.0f * quantum)
+            return TextFit::kNone;
     }
     if (gaps) {
         for (std::size_t k = 0; k + 1 < c.first.size(); ++k) {
             const int gap = w[c.first[k] + c.size];
             const float narrow = 0.5f * (narrows[k] + narrows[k + 1]);
-            if (static_cast<float>(gap) > kWidestGap * narrow) return TextFit::kNone;
+            if (static_cast<float>(gap) - quantum > kWidestGap * narrow) return TextFit::kNone;
         }
     }
     return margin >= kTightWideMargin ? TextFit::kTight : TextFit::kLoose;
 }
 
-TextFit code39_fit(const char* text, const int* w, int count) {
+TextFit code39_fit(const char* text, const int* w, int count, float quantum) {
     const int n = static_cast<int>(std::strlen(text)) + 2;
     Characters c;
     c.size = 9;
@@ -186,10 +190,10 @@ TextFit code39_fit(const char* text, const int* w, int count) {
         c.first.push_back(10 * k);
         for (int i = 0; i < 9; ++i) c.wide[static_cast<std::size_t>(10 * k + i)] = pattern[i] == '1' ? 1 : 0;
     }
-    return narrow_wide_fit(c, w, count, elements, true);
+    return narrow_wide_fit(c, w, count, elements, true, quantum);
 }
 
-TextFit itf_fit(const char* text, const int* w, int count) {
+TextFit itf_fit(const char* text, const int* w, int count, float quantum) {
     const int len = static_cast<int>(std::strlen(text));
     if (len < 2 || len % 2 != 0 || !digits(text, len)) return TextFit::kNone;
     const int pairs = len / 2;
@@ -208,7 +212,7 @@ TextFit itf_fit(const char* text, const int* w, int count) {
         }
     }
     c.wide[static_cast<std::size_t>(elements - 3)] = 1;  // the stop's wide bar
-    const TextFit pairs_fit = narrow_wide_fit(c, w, count, elements, false);
+    const TextFit pairs_fit = narrow_wide_fit(c, w, count, elements, false, quantum);
     if (pairs_fit == TextFit::kNone) return pairs_fit;
     // Start and stop: their narrow elements no wider than the narrowest
     // wide element of the first and last pair, the stop's bar wide.
@@ -219,8 +223,8 @@ TextFit itf_fit(const char* text, const int* w, int count) {
     float widest_narrow = 0.0f;
     for (int i : {0, 1, 2, 3, elements - 2, elements - 1})
         widest_narrow = std::max(widest_narrow, static_cast<float>(w[i]));
-    if (narrowest_wide < kWideMargin * widest_narrow) return TextFit::kNone;
-    if (static_cast<float>(w[elements - 3]) < kWideMargin * widest_narrow) return TextFit::kNone;
+    if (narrowest_wide + quantum < kWideMargin * (widest_narrow - quantum)) return TextFit::kNone;
+    if (static_cast<float>(w[elements - 3]) + quantum < kWideMargin * (widest_narrow - quantum)) return TextFit::kNone;
     // The start's and the stop's narrow elements of the narrow width of
     // the pair beside them.
     const auto pair_narrow = [&](int first) {
@@ -232,20 +236,31 @@ TextFit itf_fit(const char* text, const int* w, int count) {
     };
     const float first_narrow = pair_narrow(4), last_narrow = pair_narrow(elements - 13);
     for (int i = 0; i < 4; ++i)
-        if (!near(static_cast<float>(w[i]), first_narrow)) return TextFit::kNone;
+        if (!near(static_cast<float>(w[i]), first_narrow, quantum)) return TextFit::kNone;
     for (int i : {elements - 2, elements - 1})
-        if (!near(static_cast<float>(w[i]), last_narrow)) return TextFit::kNone;
+        if (!near(static_cast<float>(w[i]), last_narrow, quantum)) return TextFit::kNone;
     return pairs_fit;
 }
 
 }  // namespace
 
-TextFit text_fit(int barcode_type, const char* text, const int* widths, int count) {
+int symbol_elements(int barcode_type, const char* text) {
+    if (text == nullptr) return 0;
+    const int length = static_cast<int>(std::strlen(text));
+    switch (barcode_type) {
+        case STP_EAN13: return 59;
+        case STP_ITF: return 4 + 5 * length + 3;
+        case STP_CODE39: return 10 * (length + 2) - 1;
+        default: return 0;
+    }
+}
+
+TextFit text_fit(int barcode_type, const char* text, const int* widths, int count, float quantum) {
     if (text == nullptr || widths == nullptr) return TextFit::kNone;
     switch (barcode_type) {
-        case STP_EAN13: return ean13_fit(text, widths, count);
-        case STP_ITF: return itf_fit(text, widths, count);
-        case STP_CODE39: return code39_fit(text, widths, count);
+        case STP_EAN13: return ean13_fit(text, widths, count, quantum);
+        case STP_ITF: return itf_fit(text, widths, count, quantum);
+        case STP_CODE39: return code39_fit(text, widths, count, quantum);
         default: return TextFit::kNone;
     }
 }

@@ -21,9 +21,15 @@ enum class TextFit {
 };
 
 // `widths` are the row's element widths (bar, space, bar, ...) from the
-// symbol's first bar, `count` of them (at least the symbol's). For
+// symbol's first bar, `count` of them (at least the symbol's), each
+// uncertain by `quantum` (a row of whole pixels: 1; the edges the decoders
+// read are the same pixels, so a misread is still a module off). For
 // EAN-13 (53), Interleaved 2 of 5 (50) and Code 39 (51) texts; any other
-// type gives kNone.
-TextFit text_fit(int barcode_type, const char* text, const int* widths, int count);
+// type gives kNone. A tight fit allows no such uncertainty for EAN-13.
+TextFit text_fit(int barcode_type, const char* text, const int* widths, int count, float quantum = 0.0f);
+
+// The elements the symbol of a text has (what text_fit() reads of a row),
+// or 0 for a text it does not draw.
+int symbol_elements(int barcode_type, const char* text);
 
 }  // namespace stripelon
