@@ -113,27 +113,60 @@ std::uint16_t stored_order(std::uint16_t orientation) {
     return orientation <= ORIENTATION_BOTLEFT ? orientation : static_cast<std::uint16_t>(orientation - 4);
 }
 
-// A reduced-resolution copy of another image of the file (a thumbnail or
-// preview), by the subfile type of the current directory. (libtiff reads
-// nothing of the old SubfileType tag.)
-bool is_reduced(TIFF* tif) {
-    std::uint32_t type = 0;
-    return TIFFGetField(tif, TIFFTAG_SUBFILETYPE, &type) && (type & FILETYPE_REDUCEDIMAGE) != 0;
+// Bytes of the open file at `at`, through libtiff's own reading of it
+// (libtiff seeks before each read of its own).
+bool read_at(TIFF* tif, std::uint64_t at, std::uint8_t* into, std::size_t n) {
+    const thandle_t handle = TIFFClientdata(tif);
+    if (TIFFGetSeekProc(tif)(handle, at, SEEK_SET) != at) return false;
+    return TIFFGetReadProc(tif)(handle, into, static_cast<tmsize_t>(n)) == static_cast<tmsize_t>(n);
+}
+
+std::uint32_t word(const std::uint8_t* b, int bytes, bool big) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= std::uint32_t{b[big ? bytes - 1 - i : i]} << (8 * i);
+    return v;
+}
+
+// Whether each of the `count` directories of the file's chain is a
+// reduced-resolution copy of another image (a thumbnail or preview), by
+// its NewSubfileType entry. Only the directories' entries are read, not
+// parsed as libtiff reads a directory, so that counting a file of many
+// pages stays cheap. A directory past a break in the chain is no copy.
+std::vector<bool> reduced_directories(TIFF* tif, tdir_t count) {
+    constexpr std::uint32_t kMaxEntries = 4096;
+    std::vector<bool> reduced(count, false);
+    const bool big = TIFFIsBigEndian(tif) != 0;
+    std::uint8_t b[4];
+    if (!read_at(tif, 4, b, 4)) return reduced;
+    std::uint64_t ifd = word(b, 4, big);
+    std::vector<std::uint8_t> entries;
+    for (tdir_t d = 0; d < count && ifd != 0; ++d) {
+        if (!read_at(tif, ifd, b, 2)) break;
+        const std::uint32_t n = word(b, 2, big);
+        if (n > kMaxEntries) break;
+        entries.resize(12 * std::size_t{n} + 4);
+        if (!read_at(tif, ifd + 2, entries.data(), entries.size())) break;
+        for (std::uint32_t e = 0; e < n; ++e) {
+            const std::uint8_t* entry = entries.data() + 12 * std::size_t{e};
+            if (word(entry, 2, big) != TIFFTAG_SUBFILETYPE) continue;
+            const std::uint32_t type = word(entry + 2, 2, big);  // LONG, or SHORT left-justified
+            const std::uint32_t value = type == TIFF_SHORT ? word(entry + 8, 2, big) : word(entry + 8, 4, big);
+            reduced[d] = (value & FILETYPE_REDUCEDIMAGE) != 0;
+        }
+        ifd = word(entries.data() + 12 * std::size_t{n}, 4, big);
+    }
+    return reduced;
 }
 
 // The directories that are pages, in file order: all but the reduced-
-// resolution copies. A directory that cannot be read, and every one after
-// it, counts as a page (its reading then says what is wrong); a file of
-// reduced images only has them all as its pages. The current directory
-// is left anywhere.
+// resolution copies; a file of reduced images only has them all as its
+// pages.
 std::vector<tdir_t> page_directories(TIFF* tif) {
     const tdir_t count = std::min<tdir_t>(TIFFNumberOfDirectories(tif), 0x7FFFFFFF);
+    const std::vector<bool> reduced = reduced_directories(tif, count);
     std::vector<tdir_t> pages;
-    bool readable = count > 0 && TIFFSetDirectory(tif, 0);
-    for (tdir_t d = 0; d < count; ++d) {
-        if (!readable || !is_reduced(tif)) pages.push_back(d);
-        readable = readable && d + 1 < count && TIFFReadDirectory(tif);
-    }
+    for (tdir_t d = 0; d < count; ++d)
+        if (!reduced[d]) pages.push_back(d);
     if (pages.empty())
         for (tdir_t d = 0; d < count; ++d) pages.push_back(d);
     return pages;
@@ -184,8 +217,8 @@ Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t ma
     if (h.tif == nullptr)
         return decode_failure(LoadStatus::damaged,
                               "damaged TIFF data: " + (f.problem.empty() ? "no image" : f.problem));
-    // What the walk over the directories finds wrong in another page's
-    // directory is no fault of this page.
+    // What counting the directories finds wrong further on (a chain that
+    // loops) is no fault of this page.
     const std::string opened = f.problem;
     const std::vector<tdir_t> directories = page_directories(h.tif);
     f.problem = opened;

@@ -17,8 +17,9 @@ struct TiffPage {
     bool reduced = false;  // a reduced-resolution copy (a thumbnail)
 };
 
-void write_pages(const std::string& path, const std::vector<TiffPage>& pages) {
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
+// `mode` "wb" writes the file big-endian.
+void write_pages(const std::string& path, const std::vector<TiffPage>& pages, const char* mode = "w") {
+    TIFF* tif = TIFFOpen(path.c_str(), mode);
     ASSERT_NE(tif, nullptr);
     for (const auto& p : pages) {
         TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(p.width));
@@ -114,6 +115,9 @@ TEST(TiffPages, ReducedResolutionCopiesAreNoPages) {
     const TempPath file("thumbnails.tif");
     const std::vector<TiffPage> directories = {
         {20, 10, 1, 100, 0, 50}, {5, 3, 1, 100, 0, 60, true}, {30, 15, 3, 200, 0, 90}, {8, 4, 3, 200, 0, 70, true}};
+    const TempPath big("thumbnails_big_endian.tif");
+    write_pages(big.str(), directories, "wb");
+    EXPECT_EQ(imageio::count_pages(big.str()), 2);
     write_pages(file.str(), directories);
     const auto bytes = read_all(file.str());
     EXPECT_EQ(imageio::count_pages(file.str()), 2);
