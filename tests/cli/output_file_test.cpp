@@ -83,6 +83,21 @@ TEST_P(OutputFile, FailuresLeaveNothingBesideTheTarget) {
     EXPECT_TRUE(fs::is_directory(dir_ / "taken"));
     EXPECT_NE(write(dir_ / "missing" / "c.png", "bytes", false, way), "");
     EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"taken"}));
+
+    // Every temporary name taken (by files of this process's names): said
+    // so, not as the target existing, and the target left as it was.
+    fs::remove_all(dir_ / "taken");
+    ASSERT_EQ(write(dir_ / "d.png", "old", false, way), "");
+    std::vector<std::string> expected = {"d.png"};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string decoy = ".d.png.scantk-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        std::ofstream(dir_ / decoy) << "decoy";
+        expected.push_back(decoy);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(write(dir_ / "d.png", "new", true, way), "no free temporary name in the folder");
+    EXPECT_EQ(contents(dir_ / "d.png"), "old");
+    EXPECT_EQ(names_in(dir_), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, OutputFile, ::testing::Values(Temporary::unnamed_first, Temporary::named),

@@ -16,7 +16,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string error_text(int error) { return std::strerror(error); }
+// Every hidden temporary name tried was taken: no error number says so.
+constexpr int kNoTemporaryName = -1;
+
+std::string error_text(int error) {
+    return error == kNoTemporaryName ? "no free temporary name in the folder" : std::strerror(error);
+}
 
 bool write_all(int fd, const std::uint8_t* data, std::size_t size, int& error) {
     while (size > 0) {
@@ -52,12 +57,12 @@ fs::path temporary_name(const fs::path& folder, const fs::path& name, int attemp
 
 // Links the open unnamed file to a fresh temporary name in `folder`.
 int link_temporary(const std::string& self, const fs::path& folder, const fs::path& target, fs::path& named) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    int error = kNoTemporaryName;
+    for (int attempt = 0; attempt < 100 && error == kNoTemporaryName; ++attempt) {
         named = temporary_name(folder, target, attempt);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-        if (errno != EEXIST) break;
+        if (errno != EEXIST) error = errno;
     }
-    const int error = errno;
     named.clear();
     return error;
 }
@@ -112,7 +117,7 @@ int write_named(const fs::path& folder, const fs::path& target, const std::uint8
         fd = ::open(named.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return errno;
     }
-    if (fd < 0) return EEXIST;
+    if (fd < 0) return kNoTemporaryName;
     int error = fill(fd, data, size, mode);
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && replace) {
