@@ -158,20 +158,14 @@ ImageHeader read_header(const Reader& r, int page, const std::function<TiffHeade
         h.pages = t.pages;
         h.width = t.width, h.height = t.height;
         h.channels = t.grey ? 1 : 3;
-        return h;
-    }
-    h.pages = 1;  // only a TIFF file holds several
-    if (page != 1) return h;
-    if (h.format == "png") {
-        png(r, h);
-    } else if (h.format == "bmp") {
-        bmp(r, h);
-    } else if (h.format == "jpeg") {
-        jpeg(r, h);
-    } else if (h.format == "webp") {
-        webp(r, h);
-    } else if (h.format == "gif") {
-        gif(r, h);
+    } else {
+        h.pages = 1;  // only a TIFF file holds several
+        if (page != 1) return h;
+        if (h.format == "png") png(r, h);
+        else if (h.format == "bmp") bmp(r, h);
+        else if (h.format == "jpeg") jpeg(r, h);
+        else if (h.format == "webp") webp(r, h);
+        else if (h.format == "gif") gif(r, h);
     }
     if (!h.known_size()) h.width = h.height = 0;
     return h;

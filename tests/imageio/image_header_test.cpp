@@ -4,6 +4,7 @@
 // no size rather than a wrong one, never a read outside the bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -69,6 +70,20 @@ TEST(ImageHeader, HostileHeadersGiveNoSize) {
     std::vector<std::uint8_t> bmp(54, 0);
     bmp[0] = 'B', bmp[1] = 'M', bmp[18] = 5, bmp[25] = 0x80, bmp[28] = 8;
     EXPECT_FALSE(imageio::read_header_memory(bmp.data(), bmp.size()).known_size());
+    // A TIFF directory of height 0: no size, not half of one.
+    std::vector<std::uint8_t> flat = encoded("tiff", 37, 21);
+    const std::uint32_t ifd = flat[4] | flat[5] << 8 | flat[6] << 16 | static_cast<std::uint32_t>(flat[7]) << 24;
+    ASSERT_LT(ifd + 2u, flat.size());
+    const unsigned entries = flat[ifd] | flat[ifd + 1] << 8;
+    for (unsigned e = 0; e < entries; ++e) {
+        const std::size_t entry = ifd + 2 + 12 * std::size_t{e};
+        ASSERT_LE(entry + 12, flat.size());
+        if ((flat[entry] | flat[entry + 1] << 8) == 257)
+            std::fill(flat.begin() + entry + 8, flat.begin() + entry + 12, 0);
+    }
+    const imageio::ImageHeader no_height = imageio::read_header_memory(flat.data(), flat.size());
+    EXPECT_FALSE(no_height.known_size());
+    EXPECT_EQ(no_height.width, 0u);
     EXPECT_EQ(imageio::read_header_memory(nullptr, 0).format, "");
     EXPECT_EQ(imageio::read_header_memory(nullptr, 0).pages, 0);
 }
