@@ -329,8 +329,10 @@ def parse_aamva(data: Union[bytes, bytearray, memoryview, str],
         data = data.encode("latin-1")
     if not isinstance(data, (bytes, bytearray, memoryview)):
         raise TypeError(f"data must be bytes, not {type(data).__name__}")
-    if today is not None and not isinstance(today, str):
+    if isinstance(today, datetime.date):
         today = f"{today.year:04d}-{today.month:02d}-{today.day:02d}"
+    elif today is not None and not isinstance(today, str):
+        raise TypeError(f'today must be a datetime.date or "YYYY-MM-DD", not {type(today).__name__}')
     return _licence(_scantk.parse_aamva(bytes(data), today or ""))
 
 

@@ -70,6 +70,9 @@ def test_checks_on_the_day_given_and_fields_in_both_units():
     assert [(f.kind, f.severity, f.category) for f in after.findings] == [("expired", "error", "check")]
     with pytest.raises(ValueError):
         scantk.parse_aamva(data, today="2030-02-30")
+    for wrong in (20300801, b"2030-08-01"):
+        with pytest.raises(TypeError):
+            scantk.parse_aamva(data, today=wrong)
 
 
 def test_a_payload_with_nothing_readable_says_why():
