@@ -1,4 +1,6 @@
-// Reed-Solomon correction over GF(929), direct-solution decoder.
+// Reed-Solomon correction over GF(929): Berlekamp-Massey's error locator
+// where it is unique, the direct Hankel solves where it is not, and
+// Forney's error values.
 #include "codewords/reed_solomon.h"
 
 #include <utility>
@@ -18,7 +20,6 @@ struct Workspace {
     std::int32_t syndromes[kMaxCheckWordsUsed + 3];  // S(1 .. n + 2)
     GfMatrix hankel;                                 // kept for the locator solve
     GfMatrix scratch;                                // trial solves
-    GfMatrix values;                                 // error-value (Vandermonde) system
     GfVector locator;                                // L(1 .. nu)
     GfVector positions;
     GfVector error_values;
@@ -29,6 +30,12 @@ struct Workspace {
     std::int32_t accumulators[kMaxCheckWordsUsed + 2];
     std::int32_t erasure_locator[kMaxCheckWordsUsed + 1];  // G(0 .. e)
     std::int32_t modified[kMaxCheckWordsUsed + 1];         // T(1 .. n - e)
+    std::int32_t connection[kMaxCheckWordsUsed + 2];       // Berlekamp-Massey C(0 .. 2 t)
+    std::int32_t previous[kMaxCheckWordsUsed + 2];         // its B(0 .. 2 t)
+    std::int32_t saved[kMaxCheckWordsUsed + 2];
+    std::int32_t errata[kMaxErrors + 2];     // prod (1 - X x) over all places, degree m
+    std::int32_t evaluator[kMaxErrors + 1];  // S(x) times that, mod x^m
+    std::uint8_t place_taken[kGfSize];       // X values of the places, to find a repeat
     int locator_degree;
 };
 
@@ -174,10 +181,61 @@ int is_locator_root(int p, int nu) {
 
 namespace {
 
+// The shortest linear recurrence of s(1 .. 2 t) by Berlekamp-Massey: its
+// length L and connection polynomial C(0 .. L) in the workspace (C(0) = 1;
+// C(L) may be 0). O(t^2).
+int shortest_recurrence(const std::int32_t* s, int t) {
+    const int count = 2 * t;
+    std::int32_t* conn = g_rs.connection;
+    std::int32_t* prev = g_rs.previous;
+    std::int32_t* saved = g_rs.saved;
+    for (int i = 0; i <= count; ++i) conn[i] = prev[i] = 0;
+    conn[0] = prev[0] = 1;
+    int length = 0, shift = 1;
+    std::int32_t last = 1;  // the discrepancy at the last length change
+    for (int k = 0; k < count; ++k) {
+        std::int32_t d = s[k + 1];
+        for (int i = 1; i <= length; ++i) d = (d + conn[i] * s[k + 1 - i]) % kP;
+        if (d == 0) {
+            ++shift;
+            continue;
+        }
+        const std::int32_t factor = mul(d, g_rs.inverse_table[last]);
+        const bool grows = 2 * length <= k;
+        if (grows)
+            for (int i = 0; i <= count; ++i) saved[i] = conn[i];
+        for (int i = 0; i + shift <= count; ++i) conn[i + shift] = sub(conn[i + shift], mul(factor, prev[i]));
+        if (grows) {
+            length = k + 1 - length;
+            for (int i = 0; i <= count; ++i) prev[i] = saved[i];
+            last = d;
+            shift = 1;
+        } else {
+            ++shift;
+        }
+    }
+    return length;
+}
+
 // The error locator of the syndromes s(1 .. 2 t): its degree nu (the
 // largest leading block of the syndrome Hankel matrix that is regular) and
 // L(1 .. nu) in the workspace. Returns nu.
+//
+// When the shortest recurrence of s(1 .. 2 t) is no longer than t, that
+// block is the recurrence's own (every larger one has a column the
+// recurrence makes of the others, and its own is regular because a second
+// recurrence of that length would give a shorter one of the sequence), and
+// the block's unique solution is the recurrence: it is taken as it is, in
+// the square time of Berlekamp-Massey. Longer recurrences (damage beyond
+// the correction power) go through the trial solves, which decide such
+// words their own way.
 int find_error_locator(const std::int32_t* s, int t) {
+    const int length = shortest_recurrence(s, t);
+    if (length <= t) {
+        g_rs.locator_degree = length;
+        for (int k = 1; k <= length; ++k) g_rs.locator[k] = g_rs.connection[length + 1 - k];
+        return length;
+    }
     for (int i = 1; i <= t; ++i)
         for (int k = 1; k <= t; ++k) g_rs.hankel[i][k] = s[i + k - 1];
     int nu = 0;
@@ -207,22 +265,46 @@ int find_error_locator(const std::int32_t* s, int t) {
     return nu;
 }
 
-// Error values at positions(1 .. m) from S(1 .. m) (V(a, i) = X(i)^a,
-// V * Y = S), subtracted from the word. False when the system is singular.
+// The values at positions(1 .. m) that S(1 .. m) give (the unique
+// solution of sum Y(i) X(i)^a = S(a), a = 1 .. m, X(i) = 3^position),
+// subtracted from the word. False, with the word untouched, when two
+// places share their X: the system is then singular. Forney's formula
+// gives the solution in O(m^2): Y(i) = -W(1 / X(i)) / G'(1 / X(i)), with G
+// the product of (1 - X x) over the places and W = S(x) G(x) mod x^m.
 bool remove_error_values(std::int32_t* cw, int c, int m) {
+    if (m < 1 || m > kMaxErrors) return false;
+    std::uint8_t* taken = g_rs.place_taken;
+    for (int i = 0; i < kGfSize; ++i) taken[i] = 0;
     for (int i = 1; i <= m; ++i) {
-        const std::int32_t xi = g_rs.power_table[g_rs.positions[i]];
-        std::int32_t power = 1;
-        for (int row = 1; row <= m; ++row) {
-            power = mul(power, xi);
-            g_rs.values[row][i] = power;
-        }
+        const std::int32_t x = g_rs.power_table[g_rs.positions[i] % (kGfSize - 1)];
+        if (taken[x] != 0) return false;
+        taken[x] = 1;
     }
-    for (int row = 1; row <= m; ++row) g_rs.rhs[row] = g_rs.syndromes[row];
-    if (solve_system(m, g_rs.values, g_rs.rhs, g_rs.error_values) != 1) return false;
+    std::int32_t* g = g_rs.errata;
+    g[0] = 1;
     for (int i = 1; i <= m; ++i) {
+        const std::int32_t x = g_rs.power_table[g_rs.positions[i] % (kGfSize - 1)];
+        g[i] = 0;
+        for (int j = i; j >= 1; --j) g[j] = sub(g[j], mul(x, g[j - 1]));
+    }
+    std::int32_t* w = g_rs.evaluator;
+    for (int k = 0; k < m; ++k) {
+        std::int32_t v = 0;
+        for (int j = 0; j <= k; ++j) v = (v + g[j] * g_rs.syndromes[k - j + 1]) % kP;
+        w[k] = v;
+    }
+    for (int i = 1; i <= m; ++i) {
+        const int p = g_rs.positions[i] % (kGfSize - 1);
+        const std::int32_t inv_x = g_rs.power_table[(kGfSize - 1 - p) % (kGfSize - 1)];
+        std::int32_t numerator = 0;
+        for (int k = m - 1; k >= 0; --k) numerator = (numerator * inv_x + w[k]) % kP;
+        // G'(x) = sum j g(j) x^(j-1).
+        std::int32_t derivative = 0;
+        for (int j = m; j >= 1; --j) derivative = (derivative * inv_x + mul(j % kP, g[j])) % kP;
+        if (derivative == 0) return false;  // cannot happen for distinct places
+        const std::int32_t value = mul(kP - numerator, g_rs.inverse_table[derivative]) % kP;
         std::int32_t& word = cw[c - 1 - g_rs.positions[i]];
-        word = sub(word, g_rs.error_values[i]);
+        word = sub(word, value);
     }
     return true;
 }

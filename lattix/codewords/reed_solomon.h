@@ -1,8 +1,10 @@
 // Error correction of a symbol's codeword sequence: the Reed-Solomon code
-// over GF(929) with generator 3 and check roots 3^1 ... 3^k, decoded
-// directly (syndromes, trial solves for the number of errors, one solve for
-// the error locator, an exhaustive root search and one solve for the error
-// values).
+// over GF(929) with generator 3 and check roots 3^1 ... 3^k: syndromes,
+// the error locator of the syndromes (Berlekamp-Massey's, or trial solves
+// of their Hankel matrix when damage is beyond the correction power), an
+// exhaustive root search and Forney's error values. Erasures are taken out
+// of the syndromes first, so that the work grows with codewords times
+// erasures rather than with the cube of the erasures.
 //
 // The field tables and all working matrices are fixed storage of the
 // calling thread: nothing is allocated per call, and calls on different
