@@ -112,10 +112,12 @@ int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work
     if (!block) return LATTIX_NO_MEMORY;
     const PreparedSymbol symbol = prepare_symbol(block.get(), cut.rows, cut.cols, mean);
     bool decoded = false;
-    const int status = try_rounding_floors([&](double floor) {
+    bool place_rows = false, worth_placing = false;
+    const auto attempt = [&](double floor) {
         CodewordMatrix matrix{work.matrix, kMaxCodewords, 0, 0};
         SymbolDecode result;
-        decode_prepared(symbol, matrix, result, floor);
+        decode_prepared(symbol, matrix, result, floor, place_rows);
+        worth_placing = worth_placing || result.rows_to_place;
         FloorAttempt a{static_cast<int>(result.status), false};
         if (erasures && erased && matrix.rows > 0 && matrix.cols > 0 && result.codeword_count > 0)
             for (int r = 0; r < matrix.rows; ++r)
@@ -130,7 +132,13 @@ int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work
         }
         decoded = decoded || a.decoded;
         return a;
-    });
+    };
+    const int status = try_rounding_floors(attempt);
+    if (decoded || !erasures || !worth_placing) return decoded ? 0 : status;
+    // The second chance reads the rows again where their indicators place
+    // them (a symbol cut at an edge, a row count the indicators give short).
+    place_rows = true;
+    try_rounding_floors(attempt);
     return decoded ? 0 : status;
 }
 

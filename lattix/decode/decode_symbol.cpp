@@ -11,6 +11,7 @@
 #include "front/trim_margins.h"
 #include "reading/data_codewords.h"
 #include "reading/row_indicators.h"
+#include "reading/row_placement.h"
 
 namespace lattix {
 
@@ -67,8 +68,9 @@ BitGrid turned_180(const BitGrid& image) {
 
 class Driver {
 public:
-    Driver(CodewordMatrix& codewords, SymbolDecode& out, double floor, double scan_lines, double line_length)
-        : codewords_(codewords), out_(out), floor_(floor), n_(scan_lines), L_(line_length) {}
+    Driver(CodewordMatrix& codewords, SymbolDecode& out, double floor, double scan_lines, double line_length,
+           bool place_rows)
+        : codewords_(codewords), out_(out), floor_(floor), n_(scan_lines), L_(line_length), place_rows_(place_rows) {}
 
     // Start pattern, left indicators and the left-to-right data reading on
     // `image`. Returns the pattern's found flag; `start_position` gets the
@@ -83,10 +85,11 @@ public:
         }
         RowIndicators indicators = read_left_indicators(image, n_, L_, start.column, start.module_width, floor_);
         start_position = indicators.column;
-        if (take_indicators(indicators)) {
+        if (take_indicators(indicators) && take_placement(indicators)) {
             Matrix matrix;
-            out_.unread = read_data_codewords(image, n_, L_, indicators.column, out_.symbol_rows, out_.symbol_columns,
-                                              floor_, indicators.module_widths, matrix, ReadDirection::Forward);
+            out_.unread =
+                read_data_codewords(image, n_, L_, indicators.column, out_.symbol_rows, out_.symbol_columns, floor_,
+                                    indicators.module_widths, matrix, ReadDirection::Forward, row_map());
             store(matrix);
         } else {
             out_.status = kSymbolBadSizeUpright;
@@ -106,13 +109,13 @@ public:
             return false;
         }
         RowIndicators indicators = read_right_indicators(mirror, n_, L_, stop.column, stop.module_width, floor_);
-        if (!take_indicators(indicators)) {
+        if (!take_indicators(indicators) || !take_placement(indicators)) {
             out_.status = kSymbolBadSizeMirrored;
             return true;
         }
         Matrix matrix;
         out_.unread = read_data_codewords(mirror, n_, L_, indicators.column, out_.symbol_rows, out_.symbol_columns,
-                                          floor_, indicators.module_widths, matrix, ReadDirection::Reverse);
+                                          floor_, indicators.module_widths, matrix, ReadDirection::Reverse, row_map());
         flip_left_right(matrix);
         store(matrix);
         out_.status = std::pow(2.0, out_.level) - 1 >= out_.unread ? kSymbolOk : kSymbolTrimmedAway;
@@ -136,6 +139,44 @@ private:
         return symbol_size_valid(R_, E_, N_, size, n_, L_);
     }
 
+    // The rows the indicators name, when they tell more than the votes do
+    // (rows past the count the votes give, within its row group, or rows
+    // cut away at the top or bottom): the count, grown to the last row seen.
+    // 0 when placing tells nothing new.
+    int placed_rows(const RowIndicators& indicators, RowPlacement& p) const {
+        p = place_rows(indicators.row_number);
+        if (!p.found) return 0;
+        const int indicated = static_cast<int>(out_.symbol_rows);
+        int rows = indicated;
+        // The row group bounds the count: 3 R + 1 .. 3 R + 3.
+        if (p.last + 1 > rows && p.last < 3 * (static_cast<int>(R_) + 1) && p.last < kMaxSymbolRows) rows = p.last + 1;
+        if (p.last >= rows) return 0;  // rows beyond any count the symbol allows
+        if (rows == indicated && p.first == 0 && p.last + 1 == rows) return 0;
+        return rows;
+    }
+
+    // Without placing, notes whether placing would read otherwise. With
+    // it, places the rows and sets the count; false (no reading) when
+    // placing tells nothing new, so that the reading is not repeated as it
+    // was.
+    bool take_placement(const RowIndicators& indicators) {
+        placement_ = RowPlacement{};
+        RowPlacement p;
+        const int rows = placed_rows(indicators, p);
+        if (!place_rows_) {
+            if (rows > 0) out_.rows_to_place = true;
+            return true;
+        }
+        if (rows == 0) return false;
+        placement_ = p;
+        out_.symbol_rows = rows;
+        out_.codeword_count = rows * out_.symbol_columns;
+        return symbol_size_valid(
+            R_, E_, N_, SymbolSize{out_.level, out_.symbol_rows, out_.symbol_columns, out_.codeword_count}, n_, L_);
+    }
+
+    const RowMap* row_map() const { return placement_.found ? &placement_.map : nullptr; }
+
     void store(const Matrix& matrix) {
         const std::size_t count = matrix.rows * matrix.cols;
         if (count > static_cast<std::size_t>(codewords_.capacity)) return;  // cannot happen for valid sizes
@@ -150,6 +191,8 @@ private:
     double n_;
     double L_;
     double R_ = -1, E_ = -1, N_ = -1;
+    bool place_rows_ = false;
+    RowPlacement placement_;
 };
 
 }  // namespace
@@ -166,8 +209,8 @@ PreparedSymbol prepare_symbol(const std::uint8_t* cutout, double H, double W, do
     return symbol;
 }
 
-void decode_prepared(const PreparedSymbol& symbol, CodewordMatrix& codewords, SymbolDecode& out,
-                     double rounding_floor) {
+void decode_prepared(const PreparedSymbol& symbol, CodewordMatrix& codewords, SymbolDecode& out, double rounding_floor,
+                     bool place_rows) {
     out = SymbolDecode{};
     if (codewords.cells != nullptr && codewords.capacity >= kMaxCodewords) {
         std::fill(codewords.cells, codewords.cells + kMaxCodewords, 0.0);
@@ -183,7 +226,7 @@ void decode_prepared(const PreparedSymbol& symbol, CodewordMatrix& codewords, Sy
     }
     const SymbolBand& band = symbol.band;
 
-    Driver driver(codewords, out, rounding_floor, band.scan_lines, band.line_length);
+    Driver driver(codewords, out, rounding_floor, band.scan_lines, band.line_length, place_rows);
     double first_start = 1;
     int found = driver.upright(band.image, 1, first_start);
     if (!driver.retry_needed(found)) return;

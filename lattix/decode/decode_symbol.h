@@ -33,7 +33,9 @@ struct CodewordMatrix {
     int cols = 0;
 };
 
-// The six out-values of one decode.
+// The six out-values of one decode, and whether a reading's indicator
+// codewords place its rows otherwise than the even share of the scan lines
+// among the rows it read (see decode_prepared).
 struct SymbolDecode {
     double symbol_rows = 0;
     double symbol_columns = 0;
@@ -41,6 +43,7 @@ struct SymbolDecode {
     double unread = kMaxCodewords;
     double level = 0;
     double status = kSymbolOk;
+    bool rows_to_place = false;
 };
 
 // The symbol's size and error-correction level as its row indicators give
@@ -84,6 +87,13 @@ struct PreparedSymbol {
 };
 PreparedSymbol prepare_symbol(const std::uint8_t* cutout, double H, double W, double mean_grey);
 // decode_symbol of the prepared cut-out at `rounding_floor`.
-void decode_prepared(const PreparedSymbol& symbol, CodewordMatrix& codewords, SymbolDecode& out, double rounding_floor);
+//
+// With `place_rows`, each reading places the rows where the row numbers of
+// its indicator codewords put them: a symbol cut at an edge keeps its rows
+// at their true numbers (the rows cut away stay unread), and rows seen past
+// the count the indicator votes give, within their row group, are read
+// too. A reading that placing does not change is not made (bad size).
+void decode_prepared(const PreparedSymbol& symbol, CodewordMatrix& codewords, SymbolDecode& out, double rounding_floor,
+                     bool place_rows = false);
 
 }  // namespace lattix

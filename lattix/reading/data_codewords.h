@@ -10,6 +10,7 @@
 #include "numeric/array_helpers.h"
 #include "numeric/grid.h"
 #include "reading/read_codeword.h"
+#include "reading/row_placement.h"
 
 namespace lattix {
 
@@ -40,8 +41,14 @@ int expected_cluster(int s, double lines_per_row);
 // then count from the symbol's right edge). `module_widths` comes in from
 // the indicator reader and goes out holding the widths of the last column.
 // Returns the number of cells left at -1.
+//
+// The scan lines are shared evenly among the rows, unless `rows` places
+// them (the rows the indicators name, as on a symbol cut at an edge): then
+// each line reads the row the map gives it, with that row's cluster, and
+// rows no line reaches stay unread.
 int read_data_codewords(const BitGrid& image, double scan_lines, double line_length, double start_column,
                         double symbol_rows, double symbol_columns, double rounding_floor,
-                        std::vector<double>& module_widths, Matrix& codewords, ReadDirection direction);
+                        std::vector<double>& module_widths, Matrix& codewords, ReadDirection direction,
+                        const RowMap* rows = nullptr);
 
 }  // namespace lattix

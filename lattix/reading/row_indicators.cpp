@@ -2,6 +2,7 @@
 
 #include "numeric/array_helpers.h"
 #include "reading/read_codeword.h"
+#include "reading/row_placement.h"
 
 namespace lattix {
 
@@ -19,6 +20,7 @@ RowIndicators read_indicators(const BitGrid& image, double scan_lines, double li
     out.row_group.assign(slots, -1);
     out.column_count.assign(slots, -1);
     out.error_row.assign(slots, -1);
+    out.row_number.assign(slots, -1);
     out.module_widths.assign(side == Side::Left ? static_cast<std::size_t>(std::max(image.rows, 0)) : slots, 0.0);
     const int length = static_cast<int>(line_length);
     const ReadDirection direction = side == Side::Left ? ReadDirection::Forward : ReadDirection::Reverse;
@@ -37,6 +39,7 @@ RowIndicators read_indicators(const BitGrid& image, double scan_lines, double li
             default: break;
         }
         if (target != nullptr) (*target)[static_cast<std::size_t>(s)] = info;
+        out.row_number[static_cast<std::size_t>(s)] = indicator_row_number(read.value, read.cluster);
     }
     return out;
 }

@@ -14,6 +14,7 @@ struct RowIndicators {
     std::vector<int> row_group;         // (rows - 1) div 3, or -1, per scan line
     std::vector<int> column_count;      // data columns - 1, or -1
     std::vector<int> error_row;         // 3 level + (rows - 1) mod 3, or -1
+    std::vector<int> row_number;        // the row the codeword names, or -1
     std::vector<double> module_widths;  // front-packed widths of the successful reads
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "e2e_pages.h"
+#include "reading/codeword_classification.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -28,6 +29,11 @@ struct CropCase {
     int cut_right_modules = 0;  // modules cut away at the right edge
     int blank_line_every = 0;   // a white pixel row every so many rows
     double blur = 0;
+    int cut_top_px = 0;     // pixel rows cut away at the top edge
+    int cut_bottom_px = 0;  // and at the bottom
+    // Both row indicators say (rows - 1) mod 3 is 0, as some encoders write
+    // it: the indicator votes then give fewer rows than the symbol has.
+    bool short_row_count = false;
 };
 
 // clang-format off
@@ -41,18 +47,49 @@ const CropCase kCrops[] = {
     // gone: its cells are read as erasures.
     {"cut_at_right_edge", 2, 6, 0, 5, 6, false, false, 18 + 17 + 17},
     {"blank_lines_across_rows", 2, 8, 2, 3, 4, false, false, 0, 8},
+    // Rows cut away at the top or bottom edge, one of them in the middle:
+    // the rows there are read at the numbers their indicators give, the
+    // missing ones are erasures.
+    {"cut_at_top_edge", 2, 6, 0, 5, 6, false, false, 0, 0, 0, 15},
+    {"cut_at_bottom_edge", 2, 6, 0, 5, 6, false, false, 0, 0, 0, 0, 9},
+    {"cut_at_top_edge_1px", 1, 3, 0, 5, 6, false, false, 0, 0, 0, 7},
+    {"row_count_short", 3, 9, 0, 3, 3, false, false, 0, 0, 0, 0, 0, true},
+    {"row_count_short_mirrored", 3, 9, 0, 3, 3, true, false, 0, 0, 0, 0, 0, true},
 };
 // clang-format on
 
 const std::string kText = "DAQ D1234567 DCS SAMPLE DAC JANE DBB 01021990 DBA 01022030";
+
+// Writes one codeword of `cluster` into the module row from `first`.
+void put_codeword(fixtures::ModuleMatrix& m, int row, int first, int cluster, int value) {
+    lattix::ModuleCounts widths{};
+    ASSERT_TRUE(lattix::codeword_widths(cluster, value, widths));
+    int x = first;
+    for (int e = 0; e < 8; ++e)
+        for (int k = 0; k < widths[static_cast<std::size_t>(e)]; ++k, ++x)
+            m.dark[static_cast<std::size_t>(row) * m.cols + x] = e % 2 == 0 ? 1 : 0;
+}
+
+// The indicator codewords that carry the level and (rows - 1) mod 3 (the
+// left one on rows of cluster 3, the right one on rows of cluster 6) say 0
+// for the latter.
+void short_row_count(fixtures::ModuleMatrix& m, int level) {
+    ASSERT_NE(m.rows % 3, 1) << "the symbol's row count must not be short already";
+    for (int r = 0; r < m.rows; ++r) {
+        const int value = 30 * (r / 3) + 3 * level;
+        if (r % 3 == 1) put_codeword(m, r, 17, 3, value);
+        if (r % 3 == 2) put_codeword(m, r, m.cols - 18 - 17, 6, value);
+    }
+}
 
 fixtures::GreyPage render(const CropCase& c) {
     fixtures::Pdf417Spec request;
     request.data = kText;
     request.ec_level = c.ec_level;
     request.data_columns = c.columns;
-    const fixtures::ModuleMatrix symbol = fixtures::encode_pdf417(request);
+    fixtures::ModuleMatrix symbol = fixtures::encode_pdf417(request);
     EXPECT_GT(symbol.rows, 0) << symbol.error;
+    if (c.short_row_count) short_row_count(symbol, c.ec_level);
     fixtures::GreyPage page;
     page.dpi = 300;
     page.width = symbol.cols * c.module_px + 2 * c.quiet_px;
@@ -74,6 +111,13 @@ fixtures::GreyPage render(const CropCase& c) {
         cut.pixels.resize(static_cast<std::size_t>(cut.width) * cut.height);
         for (int y = 0; y < cut.height; ++y)
             for (int x = 0; x < cut.width; ++x) cut.at(x, y) = page.at(x, y);
+        page = cut;
+    }
+    if (c.cut_top_px > 0 || c.cut_bottom_px > 0) {
+        fixtures::GreyPage cut = page;
+        cut.height = page.height - c.cut_top_px - c.cut_bottom_px;
+        cut.pixels.assign(page.pixels.begin() + static_cast<std::ptrdiff_t>(c.cut_top_px) * page.width,
+                          page.pixels.begin() + static_cast<std::ptrdiff_t>(c.cut_top_px + cut.height) * page.width);
         page = cut;
     }
     if (c.quarter_turn) {
