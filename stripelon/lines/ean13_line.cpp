@@ -119,6 +119,51 @@ bool ean13_starts(const int* w, int count) {
     return nearest_digit(w + 3, left, 2, set, unit) >= 0 && guard_fits(w, 3, unit);
 }
 
+bool read_ean13_left(const int* w, int count, Ean13Half& half) {
+    if (count < 32) return false;
+    const PatternTable* left[] = {&kEan13SetA, &kEan13SetB};
+    float units[6];
+    for (int p = 0; p < 6; ++p) {
+        half.digits[p] = nearest_digit(w + 3 + 4 * p, left, 2, half.sets[p], units[p]);
+        if (half.digits[p] < 0) return false;
+    }
+    return guard_fits(w, 3, units[0]) && guard_fits(w + 27, 5, units[5]);
+}
+
+bool read_ean13_right(const int* w, int count, Ean13Half& half) {
+    if (count < 32) return false;
+    const PatternTable* right[] = {&kEan13SetC};
+    float units[6];
+    for (int p = 0; p < 6; ++p) {
+        int set = 0;
+        half.digits[p] = nearest_digit(w + 5 + 4 * p, right, 1, set, units[p]);
+        half.sets[p] = 0;
+        if (half.digits[p] < 0) return false;
+    }
+    return guard_fits(w, 5, units[0]) && guard_fits(w + 29, 3, units[5]);
+}
+
+bool join_ean13_halves(const Ean13Half& left, const Ean13Half& right, char* text) {
+    int digits[13];
+    digits[0] = -1;
+    for (int d = 0; d < 10; ++d) {
+        bool same = true;
+        for (int p = 0; p < 6; ++p) same = same && kEan13LeadingDigit.entries[d][p] == left.sets[p];
+        if (same) digits[0] = d;
+    }
+    if (digits[0] < 0) return false;
+    for (int p = 0; p < 6; ++p) {
+        digits[1 + p] = left.digits[p];
+        digits[7 + p] = right.digits[p];
+    }
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) sum += digits[i] * (i % 2 == 1 ? 3 : 1);
+    if ((10 - sum % 10) % 10 != digits[12]) return false;
+    for (int i = 0; i < 13; ++i) text[i] = static_cast<char>('0' + digits[i]);
+    text[13] = '\0';
+    return true;
+}
+
 bool read_ean13_widths(const int* w, int count, char* text) {
     if (count < 59) return false;
     const PatternTable* left[] = {&kEan13SetA, &kEan13SetB};

@@ -301,6 +301,135 @@ BarRegion region_of(const Line& line, float from, float to, int cols, int rows) 
     return {x0, y0, std::min(x1 - x0 + 1, kMaxRegionCols), std::min(y1 - y0 + 1, kMaxRegionRows)};
 }
 
+// EAN-13 halves read on lines of one angle, joined when a whole line
+// reads neither: each half confirmed by a second line, the two halves'
+// centre guards at one place along the lines and their lines near each
+// other across them, at one module, and the joined widths fitting the
+// text.
+constexpr std::size_t kMostHalves = 256;
+constexpr float kHalvesAlongModules = 2.0f;
+constexpr float kHalvesAcrossModules = 8.0f;
+constexpr float kHalvesModuleShare = 0.2f;
+
+struct HalfRead {
+    Ean13Half half;
+    bool left;
+    int pass;
+    int line_number;
+    float along, across;  // the centre guard's middle on the page, along and across the lines
+    float module;
+    float outer_x, outer_y;  // the page point of the half's outer guard's outer edge
+    int widths[32];
+};
+
+bool same_half(const HalfRead& a, const HalfRead& b) {
+    if (a.left != b.left || a.pass != b.pass) return false;
+    for (int p = 0; p < 6; ++p)
+        if (a.half.digits[p] != b.half.digits[p] || a.half.sets[p] != b.half.sets[p]) return false;
+    return true;
+}
+
+// Adds the halves of EAN-13 symbols that `edges` (the line's, in pass
+// `pass`'s direction) show beside a quiet zone.
+void collect_halves(const LineEdges& edges, const Line& line, int pass, int line_number, std::vector<HalfRead>& out) {
+    const std::vector<std::int32_t>& e = edges.edges;
+    const int n = static_cast<int>(e.size());
+    const float dx = line.x1 - line.x0, dy = line.y1 - line.y0;
+    const float norm = std::sqrt(dx * dx + dy * dy);
+    if (!(norm > 0.0f) || n < 33) return;
+    const float ux = dx / norm, uy = dy / norm;
+    // The page point of a position (subpixel units in the pass's direction).
+    const auto point = [&](float t, float& x, float& y) {
+        const float forward = pass == 0 ? t : static_cast<float>(edges.length - 1) - t;
+        x = line.x0 + ux * forward / kLineSubpixels;
+        y = line.y0 + uy * forward / kLineSubpixels;
+    };
+    const auto add = [&](HalfRead& h, int first, float centre, int outer) {
+        h.pass = pass;
+        h.line_number = line_number;
+        for (int k = 0; k < 32; ++k)
+            h.widths[k] = e[static_cast<std::size_t>(first + k + 1)] - e[static_cast<std::size_t>(first + k)];
+        h.module = static_cast<float>(e[static_cast<std::size_t>(first + 32)] - e[static_cast<std::size_t>(first)]) /
+                   (32.0f * kLineSubpixels);
+        float x = 0.0f, y = 0.0f;
+        point(centre, x, y);
+        h.along = x * ux + y * uy;
+        h.across = y * ux - x * uy;
+        point(static_cast<float>(e[static_cast<std::size_t>(outer)]), h.outer_x, h.outer_y);
+        for (const HalfRead& o : out)
+            if (o.line_number == line_number && same_half(o, h)) return;
+        if (out.size() < kMostHalves) out.push_back(h);
+    };
+    int w[32];
+    const auto widths_from = [&](int first) {
+        for (int k = 0; k < 32; ++k)
+            w[k] = e[static_cast<std::size_t>(first + k + 1)] - e[static_cast<std::size_t>(first + k)];
+    };
+    for (int i = 0; i + 32 < n; i += 2) {
+        const float before =
+            static_cast<float>(e[static_cast<std::size_t>(i)] - (i > 0 ? e[static_cast<std::size_t>(i - 1)] : 0));
+        if (!quiet_enough(e, i, i + 5, before, i > 0 ? kQuietRatio : kQuietAtLineEnd)) continue;
+        widths_from(i);
+        HalfRead h{};
+        h.left = true;
+        if (!ean13_starts(w, 32) || !read_ean13_left(w, 32, h.half)) continue;
+        add(h, i, 0.5f * static_cast<float>(e[static_cast<std::size_t>(i + 27)] + e[static_cast<std::size_t>(i + 32)]),
+            i);
+    }
+    for (int j = 33; j < n; j += 2) {
+        const float after = static_cast<float>((j + 1 < n ? e[static_cast<std::size_t>(j + 1)] : edges.length) -
+                                               e[static_cast<std::size_t>(j)]);
+        if (!quiet_enough(e, j - 6, j - 1, after, j + 1 < n ? kQuietRatio : kQuietAtLineEnd)) continue;
+        widths_from(j - 32);
+        HalfRead h{};
+        h.left = false;
+        if (!read_ean13_right(w, 32, h.half)) continue;
+        add(h, j - 32,
+            0.5f * static_cast<float>(e[static_cast<std::size_t>(j - 32)] + e[static_cast<std::size_t>(j - 27)]), j);
+    }
+}
+
+// Whether another line read the same half.
+bool confirmed(const std::vector<HalfRead>& halves, const HalfRead& h) {
+    for (const HalfRead& o : halves)
+        if (o.line_number != h.line_number && same_half(o, h)) return true;
+    return false;
+}
+
+// The text of a left and a right half that belong together, into `text`
+// (14 bytes); the pair's halves in `left` and `right`.
+bool join_halves(const std::vector<HalfRead>& halves, char* text, const HalfRead*& left, const HalfRead*& right) {
+    for (const HalfRead& l : halves) {
+        if (!l.left || !confirmed(halves, l)) continue;
+        for (const HalfRead& r : halves) {
+            if (r.left || r.pass != l.pass) continue;
+            const float module = 0.5f * (l.module + r.module);
+            if (std::fabs(l.module - r.module) > kHalvesModuleShare * std::max(l.module, r.module) ||
+                std::fabs(l.along - r.along) > kHalvesAlongModules * module ||
+                std::fabs(l.across - r.across) > kHalvesAcrossModules * module)
+                continue;
+            if (!confirmed(halves, r) || !join_ean13_halves(l.half, r.half, text)) continue;
+            // The centre guard's five elements are the right half's first.
+            int w[59];
+            for (int k = 0; k < 32; ++k) w[k] = l.widths[k];
+            for (int k = 5; k < 32; ++k) w[27 + k] = r.widths[k];
+            if (text_fit(STP_EAN13, text, w, 59) == TextFit::kNone) continue;
+            left = &l;
+            right = &r;
+            return true;
+        }
+    }
+    return false;
+}
+
+BarRegion region_between(float ax, float ay, float bx, float by, int cols, int rows) {
+    const int x0 = std::max(0, static_cast<int>(std::min(ax, bx)) - kRegionHalfHeight);
+    const int y0 = std::max(0, static_cast<int>(std::min(ay, by)) - kRegionHalfHeight);
+    const int x1 = std::min(cols - 1, static_cast<int>(std::max(ax, bx)) + kRegionHalfHeight);
+    const int y1 = std::min(rows - 1, static_cast<int>(std::max(ay, by)) + kRegionHalfHeight);
+    return {x0, y0, std::min(x1 - x0 + 1, kMaxRegionCols), std::min(y1 - y0 + 1, kMaxRegionRows)};
+}
+
 }  // namespace
 
 bool read_along_lines(const common::GreyView& page, const BarRegion& area, int barcode_type, int x_pels_per_metre,
@@ -319,7 +448,9 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
     const float cx = static_cast<float>(area.x) + 0.5f * static_cast<float>(area.width - 1);
     const float cy = static_cast<float>(area.y) + 0.5f * static_cast<float>(area.height - 1);
     int line_number = 0;
+    std::vector<HalfRead> halves;
     for (const float degrees : kAngles) {
+        halves.clear();
         const float cosine = std::cos(degrees * kPi / 180.0f), sine = std::sin(degrees * kPi / 180.0f);
         // The extent of the area across the lines.
         const float half = 0.5f * (std::fabs(sine) * static_cast<float>(area.width) +
@@ -364,6 +495,8 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                 reverse_edges(forward, backward);
                 for (int pass = 0; pass < 2; ++pass) {
                     const LineEdges& edges = pass == 0 ? forward : backward;
+                    if (barcode_type == STP_EAN13 && !options.ean_addons)
+                        collect_halves(edges, line, pass, line_number, halves);
                     candidates(edges, barcode_type, runs);
                     for (const Candidate& c : runs) {
                         const int count = c.last - c.first;
@@ -454,6 +587,15 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                     }
                 }
             }
+        }
+        const HalfRead *left = nullptr, *right = nullptr;
+        if (budget >= 14 && join_halves(halves, ean_digits, left, right)) {
+            std::memcpy(out, ean_digits, 14);
+            const bool with_columns = (left->pass == 0) == (cosine > 0.01f || (cosine > -0.01f && sine > 0));
+            reading.direction = with_columns ? 1 : 2;
+            reading.region =
+                region_between(left->outer_x, left->outer_y, right->outer_x, right->outer_y, page.cols, page.rows);
+            return true;
         }
     }
     return false;

@@ -7,7 +7,9 @@
 // a one-row edge table in both reading directions. A text counts only
 // when it is drawn again over the run's widths and fits (text_fit.h);
 // EAN-13 also needs a second line that reads the same digits unless every
-// digit fits well. Lines at 0 and 90 degrees come first, then the other
+// digit fits well. When no line of an angle reads a whole EAN-13, its two
+// halves may come from two lines, each half read on a second line too, at
+// one place along the lines, close across them and at one module. Lines at 0 and 90 degrees come first, then the other
 // angles; heights from the middle outwards, coarse before fine.
 #pragma once
 

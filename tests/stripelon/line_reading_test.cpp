@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "decoders/code128_table.h"
+#include "decoders/ean13_tables.h"
+#include "lines/ean13_line.h"
 #include "scenes.h"
 #include "support/label_set.h"
 
@@ -177,7 +179,9 @@ TEST(LineReading, Gs1128) {
     const auto symbol = code128_of({kStartC, kFnc1, 1, 12, 34, 56, 78, 90, 12, 31, kFnc1, 10, 12, 34});
     GreyPage p = page_of(900, 300, 300, 240);
     fixtures::draw_linear_scaled(p, symbol, 3, 150, 450, 150, 20, 240, 10);
-    EXPECT_EQ(read(p, Linear::Code128, false), "0112345678901231\x1d" "101234");
+    EXPECT_EQ(read(p, Linear::Code128, false),
+              "0112345678901231\x1d"
+              "101234");
     EXPECT_EQ(read(p, Linear::Code128, true), "(none)");
 }
 
@@ -225,3 +229,108 @@ TEST(LineReading, DefaultGivesTheStrictText) {
 }
 
 }  // namespace
+
+// An EAN-13 symbol whose left half is smudged (three modules inked over)
+// above its middle and whose right half is smudged below it, so that no
+// line across it reads both halves; drawn at `cy` on the page.
+void smudged_ean13(GreyPage& p, const std::string& data, double module, int bar_height, double cy, bool left_above) {
+    const auto symbol = fixtures::encode_linear(Linear::Ean13, data);
+    fixtures::draw_linear_scaled(p, symbol, module, bar_height, p.width / 2.0, cy, 20, 240);
+    const double left = p.width / 2.0 - symbol.cols * module / 2.0;
+    // Past the bars' ends too, as the guards reach lower than the digits.
+    for (int y = static_cast<int>(cy) - bar_height / 2 - 12; y < static_cast<int>(cy) + bar_height / 2 + 12; ++y) {
+        const bool above = y < static_cast<int>(cy);
+        const double from = left + ((above == left_above) ? 30 : 75) * module;
+        for (int x = static_cast<int>(from); x < static_cast<int>(from + 3 * module); ++x) p.at(x, y) = 20;
+    }
+}
+
+TEST(LineReading, Ean13HalvesFromTwoLines) {
+    const struct {
+        const char* what;
+        const char* expected;  // "(none)", or the one text it may read
+        const char* wrong;     // a text it must never read
+        std::function<GreyPage()> make;
+    } cases[] = {
+        {"each half smudged on a different part of the bars", "5901234123457", "",
+         [] {
+             GreyPage p = page_of(420, 200, 200, 240);
+             smudged_ean13(p, "590123412345", 3, 120, 100, true);
+             fixtures::Degradation d;
+             d.blur_sigma = 0.7;
+             d.noise_sigma = 2;
+             fixtures::degrade(p, d);
+             return p;
+         }},
+        {"the same with the halves the other way round", "5901234123457", "",
+         [] {
+             GreyPage p = page_of(420, 200, 200, 240);
+             smudged_ean13(p, "590123412345", 3, 120, 100, false);
+             return p;
+         }},
+        // 5901234 and 333931 also make a valid text: the left half of the
+        // upper symbol and the right half of the lower one lie at one
+        // place along the lines and at one module, but too far apart
+        // across them to be one symbol.
+        {"two symbols stacked, each with one half smudged", "", "5901234333931",
+         [] {
+             GreyPage p = page_of(420, 300, 200, 240);
+             smudged_ean13(p, "590123412345", 3, 100, 80, false);
+             smudged_ean13(p, "400638133393", 3, 100, 220, true);
+             return p;
+         }},
+    };
+    for (const auto& c : cases) {
+        const GreyPage page = c.make();
+        const std::string text = read(page, Linear::Ean13, false);
+        if (*c.expected != '\0') {
+            EXPECT_EQ(text, c.expected) << c.what;
+        }
+        EXPECT_NE(text, c.wrong) << c.what;
+    }
+}
+
+// The 59 element widths of an EAN-13 text at `unit` per module.
+std::vector<int> ean13_widths(const std::string& text, int unit) {
+    std::vector<int> w(3, unit);
+    const int* sets = stripelon::kEan13LeadingDigit.entries[text[0] - '0'];
+    for (int p = 0; p < 6; ++p) {
+        const auto& table = sets[p] == 1 ? stripelon::kEan13SetB : stripelon::kEan13SetA;
+        for (int i = 0; i < 4; ++i) w.push_back(unit * table.entries[text[1 + p] - '0'][i]);
+    }
+    for (int i = 0; i < 5; ++i) w.push_back(unit);
+    for (int p = 0; p < 6; ++p)
+        for (int i = 0; i < 4; ++i) w.push_back(unit * stripelon::kEan13SetC.entries[text[7 + p] - '0'][i]);
+    for (int i = 0; i < 3; ++i) w.push_back(unit);
+    return w;
+}
+
+TEST(LineReading, Ean13HalvesJoin) {
+    const struct {
+        const char* what;
+        const char* left_of;   // the text whose left half is read
+        const char* right_of;  // the text whose right half is read
+        int merged;            // an element of the right half merged with the next (-1: none)
+        const char* expected;  // "" when the halves do not join
+    } cases[] = {
+        {"two halves of one symbol", "5901234123457", "5901234123457", -1, "5901234123457"},
+        {"halves of two symbols that keep the check digit", "5901234123457", "4006381333931", -1, "5901234333931"},
+        {"halves of two symbols that break it", "5901234123457", "4006381333939", -1, ""},
+        {"a thin space lost in the right half", "5901234123457", "5901234123457", 10, ""},
+    };
+    for (const auto& c : cases) {
+        const std::vector<int> l = ean13_widths(c.left_of, 12);
+        std::vector<int> r = ean13_widths(c.right_of, 12);
+        if (c.merged >= 0) {
+            const auto at = r.begin() + 27 + c.merged;
+            *at += *(at + 1) + *(at + 2);
+            r.erase(at + 1, at + 3);
+        }
+        stripelon::Ean13Half left{}, right{};
+        char text[14] = {};
+        const bool joined = stripelon::read_ean13_left(l.data(), static_cast<int>(l.size()), left) &&
+                            stripelon::read_ean13_right(r.data() + 27, static_cast<int>(r.size()) - 27, right) &&
+                            stripelon::join_ean13_halves(left, right, text);
+        EXPECT_EQ(joined ? std::string(text) : std::string(), c.expected) << c.what;
+    }
+}
