@@ -12,7 +12,8 @@
 //
 // For each page: whether every field came out exact, whether the page was
 // reported valid with any field wrong (w+v, which must never happen), and
-// for the library whether an exact page was left not valid (e-v), for
+// for the library whether an exact page was left not valid (e-v) and how
+// many pages were not found or not valid (n-v), for
 // the library and for Tesseract (tesseract-ocr, restricted to the zone's
 // characters, given the zone the library's finder found, cut out upright
 // and scaled to a 36-pixel pitch, its lines parsed by mrz_parse), with the
@@ -21,11 +22,14 @@
 // of its process, start and model loading included.
 //
 //   bench_mrz_read_rate_bench [pages per class] [--no-tesseract] [--part tuning|held-out|both]
-//                             [--held-out-seeds N] [-v]
+//                             [--held-out-seeds N] [--heavy | --only-heavy] [-v]
 //     default 10 pages per class and format, both parts; the held-out
 //     seeds start at N (default 2000003; 1000003 was the first held-out
-//     set, read once before the last reader change); -v lists the pages not
-//     read exactly.
+//     set, read once before the last reader change); --heavy adds classes
+//     beyond what the reader is made for (blur 2 to 4 px at 200 and 300
+//     dpi, heavy noise, contrast down to 0.15), where only w+v counts
+//     (--only-heavy: those alone); -v lists the pages not read exactly,
+//     and the wrong characters of those reported valid.
 #include <time.h>
 #include <unistd.h>
 
@@ -121,11 +125,46 @@ const std::vector<ScanClass>& classes() {
     return all;
 }
 
+// Beyond what the reader is made for: pages it may fail to read, but
+// must never report valid with a field wrong. Run with --heavy; their
+// seeds follow those of the classes above.
+const std::vector<ScanClass>& heavy_classes() {
+    static const std::vector<ScanClass> all = {
+        {"blur 2-4 200 dpi", false,
+         [](PageStyle& s, fixtures::SeededRandom& r) {
+             s.dpi = 200;
+             s.blur_px = between(r, 2, 4);
+         }},
+        {"blur 2-4 300 dpi", false,
+         [](PageStyle& s, fixtures::SeededRandom& r) {
+             s.dpi = 300;
+             s.blur_px = between(r, 2, 4);
+         }},
+        {"noise 15-30", false,
+         [](PageStyle& s, fixtures::SeededRandom& r) {
+             s.noise = between(r, 15, 30);
+             s.jpeg_quality = 30 + static_cast<int>(r.below(31));
+         }},
+        {"contrast 0.15-0.35", false,
+         [](PageStyle& s, fixtures::SeededRandom& r) { s.contrast = between(r, 0.15, 0.35); }},
+        {"heavy everything", false,
+         [](PageStyle& s, fixtures::SeededRandom& r) {
+             s.blur_px = between(r, 1.5, 3);
+             s.noise = between(r, 6, 14);
+             s.jpeg_quality = 40 + static_cast<int>(r.below(41));
+             s.contrast = between(r, 0.25, 0.5);
+             s.angle_deg = between(r, -10, 10);
+         }},
+    };
+    return all;
+}
+
 struct Tally {
-    int pages = 0, exact = 0, wrong_valid = 0, exact_not_valid = 0, peer_exact = 0, peer_wrong_valid = 0;
+    int pages = 0, exact = 0, wrong_valid = 0, exact_not_valid = 0, not_valid = 0, peer_exact = 0, peer_wrong_valid = 0;
     std::vector<double> ms, peer_ms;
     void add(const Tally& o) {
         pages += o.pages, exact += o.exact, wrong_valid += o.wrong_valid, exact_not_valid += o.exact_not_valid;
+        not_valid += o.not_valid;
         peer_exact += o.peer_exact, peer_wrong_valid += o.peer_wrong_valid;
         ms.insert(ms.end(), o.ms.begin(), o.ms.end());
         peer_ms.insert(peer_ms.end(), o.peer_ms.begin(), o.peer_ms.end());
@@ -215,11 +254,28 @@ bool tesseract_read(const cv::Mat& zone, int lines, int length, MrzResult& r, do
 }
 #endif
 
+// The characters of a page reported valid that differ from the document:
+// what the reading said about them.
+void print_wrong_characters(const MrzResult& r, const Document& d) {
+    const auto lines = mrz_fixtures::compose_zone(d);
+    for (int l = 0; l < r.line_count && l < static_cast<int>(lines.size()); ++l)
+        for (int i = 0; i < r.lines[l].length && i < static_cast<int>(lines[l].size()); ++i) {
+            const MrzCharacter& c = r.lines[l].characters[i];
+            if (c.value == lines[l][static_cast<std::size_t>(i)]) continue;
+            std::printf("    line %d char %d: %c not %c (read %c %.3f", l + 1, i + 1, c.value,
+                        lines[l][static_cast<std::size_t>(i)], c.read, c.confidence);
+            for (int a = 0; a < MRZ_ALTERNATIVES && c.alternatives[a] != 0; ++a)
+                std::printf(", %c %.3f", c.alternatives[a], c.alternative_confidence[a]);
+            std::printf(")\n");
+        }
+}
+
 struct Options {
     int per_class = 10;
     bool tesseract = true;
     bool tuning = true, held_out = true;
     bool verbose = false;
+    bool heavy = false, only_heavy = false;
     std::uint32_t held_out_base = 2000003;
 };
 
@@ -257,10 +313,12 @@ Tally run_class(const ScanClass& c, std::size_t class_index, int format, bool he
         if (diff.empty()) ++t.exact;
         if (diff.empty() && !result.valid) ++t.exact_not_valid;
         if (status == MRZ_OK && result.valid && !diff.empty()) ++t.wrong_valid;
+        if (status != MRZ_OK || !result.valid) ++t.not_valid;
         if (o.verbose && !diff.empty())
             std::printf("  %s %s seed %u (%d dpi, %.1f deg, %d turns): %s%s\n", c.name, mrz_format_name(format), seed,
                         style.dpi, style.angle_deg, style.quarter_turns, diff.c_str(),
                         status == MRZ_OK && result.valid ? "  REPORTED VALID" : "");
+        if (o.verbose && status == MRZ_OK && result.valid && !diff.empty()) print_wrong_characters(result, d);
 #ifdef SCANTK_BENCH_TESSERACT
         if (o.tesseract && status == MRZ_OK) {
             const cv::Mat zone = upright_zone(dib.get(), page, result);
@@ -283,8 +341,8 @@ Tally run_class(const ScanClass& c, std::size_t class_index, int format, bool he
 
 void print_row(const char* name, const Tally& t, bool peer) {
     const double pct = t.pages ? 100.0 * t.exact / t.pages : 0;
-    std::printf("  %-18s %5d  %5d %6.1f%%  %4d  %4d  %7.1f", name, t.pages, t.exact, pct, t.wrong_valid,
-                t.exact_not_valid, bench::median(t.ms));
+    std::printf("  %-18s %5d  %5d %6.1f%%  %4d  %4d  %4d  %7.1f", name, t.pages, t.exact, pct, t.wrong_valid,
+                t.exact_not_valid, t.not_valid, bench::median(t.ms));
     if (peer)
         std::printf("   %5d %6.1f%%  %4d  %7.0f", t.peer_exact, t.pages ? 100.0 * t.peer_exact / t.pages : 0,
                     t.peer_wrong_valid, bench::median(t.peer_ms));
@@ -299,6 +357,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[a];
         if (arg == "--no-tesseract") o.tesseract = false;
         else if (arg == "-v") o.verbose = true;
+        else if (arg == "--heavy") o.heavy = true;
+        else if (arg == "--only-heavy") o.heavy = o.only_heavy = true;
         else if (arg == "--held-out-seeds" && a + 1 < argc)
             o.held_out_base = static_cast<std::uint32_t>(std::strtoul(argv[++a], nullptr, 10));
         else if (arg == "--part" && a + 1 < argc) {
@@ -319,13 +379,14 @@ int main(int argc, char** argv) {
     for (const bool held_out : {false, true}) {
         if ((held_out && !o.held_out) || (!held_out && !o.tuning)) continue;
         std::printf("%s part, %d pages per class and format\n", held_out ? "held-out" : "tuning", o.per_class);
-        std::printf("  %-18s %5s  %5s %7s  %4s  %4s  %7s", "class", "pages", "exact", "", "w+v", "e-v", "ms");
+        std::printf("  %-18s %5s  %5s %7s  %4s  %4s  %4s  %7s", "class", "pages", "exact", "", "w+v", "e-v", "n-v",
+                    "ms");
         if (o.tesseract) std::printf("   %5s %7s  %4s  %7s", "tess", "", "w+v", "ms");
         std::printf("\n");
         Tally total;
         std::map<int, Tally> by_format;
         std::vector<double> passport_300_ms;
-        for (std::size_t c = 0; c < classes().size(); ++c) {
+        for (std::size_t c = 0; c < classes().size() && !o.only_heavy; ++c) {
             Tally row;
             for (int format = MRZ_TD1; format <= MRZ_MRVB; ++format) {
                 const Tally t = run_class(classes()[c], c, format, held_out, o, printer, passport_300_ms);
@@ -335,11 +396,28 @@ int main(int argc, char** argv) {
             print_row(classes()[c].name, row, o.tesseract);
             total.add(row);
         }
-        for (auto& [format, t] : by_format) print_row(mrz_format_name(format), t, o.tesseract);
-        print_row("all", total, o.tesseract);
-        std::printf("  TD3 at 300 dpi: median %.1f ms per page (%zu pages)\n\n", bench::median(passport_300_ms),
-                    passport_300_ms.size());
-        if (held_out) all_good = total.wrong_valid == 0 && total.exact * 100 >= 99 * total.pages;
+        if (!o.only_heavy) {
+            for (auto& [format, t] : by_format) print_row(mrz_format_name(format), t, o.tesseract);
+            print_row("all", total, o.tesseract);
+            std::printf("  TD3 at 300 dpi: median %.1f ms per page (%zu pages)\n\n", bench::median(passport_300_ms),
+                        passport_300_ms.size());
+        }
+        if (held_out && !o.only_heavy)
+            all_good = all_good && total.wrong_valid == 0 && total.exact * 100 >= 99 * total.pages;
+        if (!o.heavy) continue;
+        // The heavy classes need not be read, only never misreported.
+        Tally heavy;
+        std::vector<double> unused;
+        for (std::size_t c = 0; c < heavy_classes().size(); ++c) {
+            Tally row;
+            for (int format = MRZ_TD1; format <= MRZ_MRVB; ++format)
+                row.add(run_class(heavy_classes()[c], classes().size() + c, format, held_out, o, printer, unused));
+            print_row(heavy_classes()[c].name, row, o.tesseract);
+            heavy.add(row);
+        }
+        print_row("all heavy", heavy, o.tesseract);
+        std::printf("\n");
+        if (held_out) all_good = all_good && heavy.wrong_valid == 0;
     }
     return all_good ? 0 : 1;
 }
