@@ -76,7 +76,10 @@ enum {
                                         characters after the end of the names */
     MRZ_FINDING_REPAIRED = 6,        /* characters were taken from the reader's alternatives */
     MRZ_FINDING_UNCERTAIN = 7,       /* characters no check digit covers (names, codes, sex, unchecked
-                                        optional data) read with a confidence below 0.5 */
+                                        optional data) read with a confidence below 0.5, or more
+                                        than four of them below 0.8; or (field: the check) a check
+                                        digit that agrees, but so would other readings of its
+                                        characters almost as likely */
 };
 
 /* One character of a line. value is what the result keeps: A-Z, 0-9,
@@ -101,8 +104,11 @@ typedef struct MrzLine {
 } MrzLine;
 
 /* A check digit. passed is 1 only when the digit in the zone equals the
- * one computed from its field as finally kept; a field holding '?' never
- * passes. */
+ * one computed from its field as finally kept, and the reading vouches
+ * for that field: by the characters' confidences and alternatives, the
+ * kept field is at least four times as likely as every other reading
+ * that the digit would also accept (else digit equals computed, passed
+ * is 0 and a finding says so). A field holding '?' never passes. */
 typedef struct MrzCheck {
     uint8_t present; /* the format has this check digit */
     uint8_t passed;
@@ -158,7 +164,8 @@ typedef struct MrzResult {
     MrzLine lines[MRZ_MAX_LINES];
     MrzFields fields;
     MrzCheck checks[MRZ_CHECK_COUNT];
-    int32_t valid;    /* 1 when every check digit of the format passed */
+    int32_t valid;    /* 1 when every check digit of the format passed, no character is unread
+                         and none of the findings doubts the characters no digit covers */
     float confidence; /* the lowest confidence of a character kept */
     int32_t finding_count;
     MrzFinding findings[MRZ_MAX_FINDINGS]; /* the first MRZ_MAX_FINDINGS */

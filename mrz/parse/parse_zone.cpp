@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "parse/check_chance.h"
 #include "parse/countries.h"
 #include "parse/layout.h"
 #include "parse/repair.h"
@@ -18,6 +19,19 @@ namespace {
 // A character that no check digit covers is kept as certain from this
 // confidence on; below it the zone is not valid.
 constexpr float kLeastUncheckedConfidence = 0.5f;
+// Nor is it valid when more than kMostDoubtfulUnchecked of them read
+// below kDoubtfulConfidence: many characters each a little uncertain, as
+// on a page blurred past what the reader is made for, where one of them
+// is likely wrong though each passes alone. Ordinarily degraded pages
+// measured at most two, the misread blurred ones up to sixty.
+constexpr float kDoubtfulConfidence = 0.8f;
+constexpr int kMostDoubtfulUnchecked = 4;
+// A check digit that agrees vouches for its field only when the kept
+// reading has at least this chance among all the readings that agree
+// with it (see check_chance.h): four times as likely as the others taken
+// together. Ordinary pages measured 0.93 and more; misreads that passed
+// by chance or by a repair, under 0.21.
+constexpr double kLeastKeptChance = 0.8;
 
 template <std::size_t N>
 void put(char (&out)[N], std::string_view text) {
@@ -129,8 +143,12 @@ void fields(MrzResult& r, const Layout& layout, const ZoneLines& text, const Dat
 // unchecked optional data) whose reading is uncertain: nothing would
 // catch them if they were wrong. Those the layout decided (a filler
 // after the names, a letter's look-alike in a digit place) are certain.
-int uncertain_unchecked(const MrzResult& r, const Layout& layout, const std::array<CheckState, 5>& checks,
-                        const RepairedZone& zone) {
+struct Unchecked {
+    int uncertain = 0;  // characters below kLeastUncheckedConfidence
+    int doubtful = 0;   // below kDoubtfulConfidence
+};
+Unchecked unchecked_reading(const MrzResult& r, const Layout& layout, const std::array<CheckState, 5>& checks,
+                            const RepairedZone& zone) {
     std::array<std::array<bool, MRZ_MAX_LINE_LENGTH>, MRZ_MAX_LINES> covered{};
     for (const CheckState& c : checks) {
         if (!c.present) continue;
@@ -138,15 +156,16 @@ int uncertain_unchecked(const MrzResult& r, const Layout& layout, const std::arr
         for (const Position& p : c.covered)
             covered[static_cast<std::size_t>(p.line)][static_cast<std::size_t>(p.index)] = true;
     }
-    int count = 0;
+    Unchecked out;
     for (int l = 0; l < layout.lines; ++l)
         for (int i = 0; i < layout.length; ++i) {
             const MrzCharacter& c = r.lines[l].characters[i];
             if (covered[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)] || c.value == '?') continue;
             if (zone.changed[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)]) continue;
-            if (c.confidence < kLeastUncheckedConfidence) ++count;
+            if (c.confidence < kLeastUncheckedConfidence) ++out.uncertain;
+            if (c.confidence < kDoubtfulConfidence) ++out.doubtful;
         }
-    return count;
+    return out;
 }
 
 }  // namespace
@@ -199,6 +218,17 @@ bool parse_zone(MrzResult& r, const Date& today) {
             zone.changed[static_cast<std::size_t>(s.digit_at.line)][static_cast<std::size_t>(s.digit_at.index)];
         for (const Position& p : s.covered)
             changed = changed || zone.changed[static_cast<std::size_t>(p.line)][static_cast<std::size_t>(p.index)];
+        const double chance = s.passed ? kept_reading_chance(layout, r.lines, zone.text, s) : 0;
+        if (s.passed && chance < kLeastKeptChance) {
+            // The digit agrees, but so would other readings about as likely.
+            c.passed = 0;
+            all = false;
+            char message[96];
+            std::snprintf(message, sizeof message, "%s check digit agrees, but only %.0f%% sure of the reading",
+                          mrz_check_name(k), 100 * chance);
+            add_finding(r, MRZ_FINDING_UNCERTAIN, mrz_check_name(k), message);
+            continue;
+        }
         c.repaired = s.passed && changed ? 1 : 0;
         if (s.passed) continue;
         all = false;
@@ -215,11 +245,15 @@ bool parse_zone(MrzResult& r, const Date& today) {
     if (repaired > 0)
         add_finding(r, MRZ_FINDING_REPAIRED, "", std::to_string(repaired) + " characters taken from the alternatives");
     if (zone.name_after_its_end) add_finding(r, MRZ_FINDING_BAD_VALUE, "name", "characters after the end of the names");
-    const int uncertain = uncertain_unchecked(r, layout, checks, zone);
-    if (uncertain > 0)
+    const Unchecked unchecked = unchecked_reading(r, layout, checks, zone);
+    if (unchecked.uncertain > 0)
         add_finding(r, MRZ_FINDING_UNCERTAIN, "",
-                    std::to_string(uncertain) + " characters that no check digit covers read uncertainly");
-    r.valid = all && unread == 0 && !zone.name_after_its_end && uncertain == 0 ? 1 : 0;
+                    std::to_string(unchecked.uncertain) + " characters that no check digit covers read uncertainly");
+    const bool unchecked_sure = unchecked.doubtful <= kMostDoubtfulUnchecked;
+    if (!unchecked_sure)
+        add_finding(r, MRZ_FINDING_UNCERTAIN, "",
+                    std::to_string(unchecked.doubtful) + " characters that no check digit covers read below 0.8");
+    r.valid = all && unread == 0 && !zone.name_after_its_end && unchecked.uncertain == 0 && unchecked_sure ? 1 : 0;
     return true;
 }
 

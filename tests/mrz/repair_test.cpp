@@ -129,4 +129,69 @@ TEST(Repair, UncertainCharactersOutsideTheChecks) {
     }
 }
 
+// A check digit vouches for its field only when the reading makes the
+// kept characters clearly likelier than the others that agree with it:
+// an S read for the 8 of the specimen's document number changes its
+// weighted sum by a multiple of ten, so that digit and the composite
+// agree with either.
+TEST(Repair, CheckDigitsPassingByChance) {
+    struct Case {
+        const char* what;
+        char read;
+        float confidence;
+        char alternative;
+        float alternative_confidence;
+        int valid;
+    };
+    const Case cases[] = {
+        {"S for 8, nearly as likely", 'S', 0.55f, '8', 0.40f, 0},
+        {"8 read, S nearly as likely", '8', 0.55f, 'S', 0.40f, 0},
+        {"8 read surely", '8', 0.90f, 'S', 0.05f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MrzResult r{};
+        ASSERT_TRUE(mrz::lines_of_text(mrz_fixtures::zone_text(mrz_fixtures::specimen(MRZ_TD3)).c_str(), r));
+        MrzCharacter& number = r.lines[1].characters[1];  // L898902C3
+        number.read = c.read;
+        number.confidence = c.confidence;
+        number.alternatives[0] = c.alternative;
+        number.alternative_confidence[0] = c.alternative_confidence;
+        ASSERT_TRUE(mrz::parse_zone(r, kToday));
+        EXPECT_EQ(r.lines[1].text[1], c.read);  // never changed: the digits agree either way
+        EXPECT_EQ(r.valid, c.valid);
+        const MrzCheck& check = r.checks[MRZ_CHECK_DOCUMENT_NUMBER];
+        EXPECT_EQ(check.digit, check.computed);
+        EXPECT_EQ(check.passed, c.valid);
+        bool finding = false;
+        for (int i = 0; i < r.finding_count; ++i)
+            finding = finding || (r.findings[i].kind == MRZ_FINDING_UNCERTAIN &&
+                                  std::string(r.findings[i].field) == "document_number");
+        EXPECT_EQ(finding, c.valid == 0);
+    }
+}
+
+// Many characters no check digit covers, each a little uncertain (a page
+// blurred past what the reader is made for): the zone is not valid.
+TEST(Repair, ManyDoubtfulCharactersOutsideTheChecks) {
+    struct Case {
+        const char* what;
+        int doubtful;
+        int valid;
+    };
+    const Case cases[] = {
+        {"four names characters at 0.7", 4, 1},
+        {"five names characters at 0.7", 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MrzResult r{};
+        ASSERT_TRUE(mrz::lines_of_text(mrz_fixtures::zone_text(mrz_fixtures::specimen(MRZ_TD3)).c_str(), r));
+        for (int i = 0; i < c.doubtful; ++i) r.lines[0].characters[5 + i].confidence = 0.7f;  // ERIKSSON
+        ASSERT_TRUE(mrz::parse_zone(r, kToday));
+        EXPECT_EQ(r.valid, c.valid);
+        EXPECT_STREQ(r.fields.primary_identifier, "ERIKSSON");
+    }
+}
+
 }  // namespace
