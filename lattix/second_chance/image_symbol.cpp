@@ -9,6 +9,7 @@
 
 #include "lattix.h"
 #include "second_chance/enhance.h"
+#include "second_chance/module_grid.h"
 #include "second_chance/page_variants.h"
 #include "second_chance/resample.h"
 #include "second_chance/symbol_measure.h"
@@ -32,6 +33,11 @@ constexpr int kMinContrast = 40;
 // almost 0.
 constexpr double kMaxCoherence = 0.8;
 constexpr double kMinCoherence = 0.03;
+// Aliasing widens a module by a pixel here and there, which matters while
+// a module is under two pixels; the grid then gives each module 4.
+constexpr double kMaxAliasedModulePx = 2.0;
+constexpr int kGridPixelsPerModule = 4;
+constexpr int kGridMargin = 16;
 
 std::size_t at(int x, int y, int cols) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(cols) + x; }
 
@@ -75,7 +81,21 @@ int read_orientation(const common::GreyImage& image, double max_pixels, ReadingB
     if (status == 0) return 0;
     flip_columns(*cut);
     const int mirrored = read_cut_out(*cut, margin_threshold(*cut), work, text, textLength, corrected, true, info);
-    return mirrored == 0 ? 0 : status;
+    if (mirrored == 0) return 0;
+    // Modules near a pixel wide may be aliased: then the symbol is read
+    // again on its own module grid.
+    if (module < kMaxAliasedModulePx) {
+        const common::GreyImagePtr grid =
+            module_grid_image(image, box, module, kGridPixelsPerModule, kGridMargin, max_pixels);
+        if (grid) {
+            if (read_cut_out(*grid, margin_threshold(*grid), work, text, textLength, corrected, true, info) == 0)
+                return 0;
+            flip_columns(*grid);
+            if (read_cut_out(*grid, margin_threshold(*grid), work, text, textLength, corrected, true, info) == 0)
+                return 0;
+        }
+    }
+    return status;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // candidate: cut out with a light quiet zone around it, its module width
 // measured from the element count of its rows, resampled to the second
 // chance's scale and read, as printed and mirrored (a symbol seen from
-// the back), upright and turned by a quarter.
+// the back), upright and turned by a quarter; modules under two pixels,
+// which aliasing may have widened by a pixel here and there, are read
+// again on the symbol's own module grid.
 #pragma once
 
 #include "common/grey_image.h"

@@ -34,6 +34,10 @@ struct CropCase {
     // Both row indicators say (rows - 1) mod 3 is 0, as some encoders write
     // it: the indicator votes then give fewer rows than the symbol has.
     bool short_row_count = false;
+    // Modules of this many pixels (not a whole number) scaled by nearest
+    // pixels, as an aliased render is: some modules a pixel wider than the
+    // rest. module_px is then unused.
+    double aliased_module_px = 0;
 };
 
 // clang-format off
@@ -55,6 +59,9 @@ const CropCase kCrops[] = {
     {"cut_at_top_edge_1px", 1, 3, 0, 5, 6, false, false, 0, 0, 0, 7},
     {"row_count_short", 3, 9, 0, 3, 3, false, false, 0, 0, 0, 0, 0, true},
     {"row_count_short_mirrored", 3, 9, 0, 3, 3, true, false, 0, 0, 0, 0, 0, true},
+    {"aliased_1_06px", 1, 3, 1, 3, 3, false, false, 0, 0, 0, 0, 0, false, 1.06},
+    {"aliased_1_3px", 1, 3, 1, 3, 4, false, false, 0, 0, 0, 0, 0, false, 1.3},
+    {"aliased_1_12px_mirrored", 1, 3, 1, 3, 3, true, false, 0, 0, 0, 0, 0, false, 1.12},
 };
 // clang-format on
 
@@ -92,12 +99,18 @@ fixtures::GreyPage render(const CropCase& c) {
     if (c.short_row_count) short_row_count(symbol, c.ec_level);
     fixtures::GreyPage page;
     page.dpi = 300;
-    page.width = symbol.cols * c.module_px + 2 * c.quiet_px;
+    const int symbol_width =
+        c.aliased_module_px > 0 ? static_cast<int>(symbol.cols * c.aliased_module_px) : symbol.cols * c.module_px;
+    page.width = symbol_width + 2 * c.quiet_px;
     page.height = symbol.rows * c.row_px + 2 * c.quiet_px;
     page.pixels.assign(static_cast<std::size_t>(page.width) * page.height, 255);
     for (int y = 0; y < symbol.rows * c.row_px; ++y)
-        for (int x = 0; x < symbol.cols * c.module_px; ++x)
-            if (symbol.at(y / c.row_px, x / c.module_px)) page.at(x + c.quiet_px, y + c.quiet_px) = 0;
+        for (int x = 0; x < symbol_width; ++x) {
+            // The module under the pixel's centre.
+            const int module =
+                c.aliased_module_px > 0 ? static_cast<int>((x + 0.5) / c.aliased_module_px) : x / c.module_px;
+            if (module < symbol.cols && symbol.at(y / c.row_px, module)) page.at(x + c.quiet_px, y + c.quiet_px) = 0;
+        }
     if (c.blank_line_every > 0)
         for (int y = c.quiet_px + 1; y < page.height - c.quiet_px; y += c.blank_line_every)
             for (int x = 0; x < page.width; ++x) page.at(x, y) = 255;

@@ -17,13 +17,16 @@ namespace {
 
 // The samples the default entry reads; one that stops reading is a fault.
 const std::set<std::string> kRead = {
-    "pdf417-1/01.png",  "pdf417-1/03-cut-top.png", "pdf417-1/03-rot90.png", "pdf417-1/04.png",
-    "pdf417-1/11.png",  "pdf417-1/06.png",         "pdf417-1/09.png",       "pdf417-1/13-readerinit.png",
-    "pdf417-2/01.webp", "pdf417-2/03.webp",        "pdf417-2/07.webp",      "pdf417-2/09.webp",
-    "pdf417-2/11.webp", "pdf417-2/13.webp",        "pdf417-2/15.webp",      "pdf417-2/17.webp",
-    "pdf417-2/21.webp", "pdf417-2/23.webp",        "pdf417-2/25.png",       "pdf417-3/01.png",
-    "pdf417-3/03.webp", "pdf417-3/05.webp",        "pdf417-3/07.png",       "pdf417-3/09.webp",
-    "pdf417-3/11.png",  "pdf417-3/16.png",         "pdf417-3/18.png",
+    "pdf417-1/01.png",       "pdf417-1/03-aliased.png", "pdf417-1/03-cut-top.png",
+    "pdf417-1/03-rot90.png", "pdf417-1/04.png",         "pdf417-1/11.png",
+    "pdf417-1/06.png",       "pdf417-1/09.png",         "pdf417-1/13-readerinit.png",
+    "pdf417-2/01.webp",      "pdf417-2/03.webp",        "pdf417-2/07.webp",
+    "pdf417-2/09.webp",      "pdf417-2/11.webp",        "pdf417-2/13.webp",
+    "pdf417-2/15.webp",      "pdf417-2/17.webp",        "pdf417-2/21.webp",
+    "pdf417-2/23.webp",      "pdf417-2/25.png",         "pdf417-3/01.png",
+    "pdf417-3/03.webp",      "pdf417-3/05.webp",        "pdf417-3/07.png",
+    "pdf417-3/09.webp",      "pdf417-3/11.png",         "pdf417-3/16.png",
+    "pdf417-3/18.png",
 };
 
 struct Reading {
