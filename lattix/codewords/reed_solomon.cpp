@@ -1,9 +1,6 @@
 // Reed-Solomon correction over GF(929): Berlekamp-Massey's error locator
-// where it is unique, the direct Hankel solves where it is not, and
-// Forney's error values.
+// and Forney's error values.
 #include "codewords/reed_solomon.h"
-
-#include <utility>
 
 namespace lattix {
 
@@ -13,18 +10,13 @@ constexpr std::int32_t kP = kGfSize;
 
 // Field tables and working storage. Fixed size and owned by the calling
 // thread, so that calls on different threads never see each other's
-// matrices (about 0.8 MB per thread that corrects, made on first use).
+// work (about 20 kB per thread that corrects, made on first use).
 struct Workspace {
     std::int32_t power_table[kGfSize];
     std::int32_t inverse_table[kGfSize];
     std::int32_t syndromes[kMaxCheckWordsUsed + 3];  // S(1 .. n + 2)
-    GfMatrix hankel;                                 // kept for the locator solve
-    GfMatrix scratch;                                // trial solves
     GfVector locator;                                // L(1 .. nu)
     GfVector positions;
-    GfVector error_values;
-    GfVector rhs;
-    GfVector solution;
     GfVector scaled_row;  // pivot row times the pivot's inverse
     std::int32_t roots[kMaxCheckWordsUsed + 2];
     std::int32_t accumulators[kMaxCheckWordsUsed + 2];
@@ -140,35 +132,6 @@ void compute_syndromes(const std::int32_t* cw, int c, int first, int count, std:
     for (int j = 0; j < count; ++j) s[first + j] = (acc[j] + cw[c - 1]) % kP;
 }
 
-// Rank of the t x t matrix h (rows and columns 1..t), by elimination on a
-// copy in `work`. Any non-zero entry serves as pivot.
-int rank_of(const GfMatrix& h, int t, GfMatrix& work) {
-    for (int i = 1; i <= t; ++i)
-        for (int k = 1; k <= t; ++k) work[i][k] = h[i][k];
-    int rank = 0;
-    for (int col = 1; col <= t && rank < t; ++col) {
-        int pivot = 0;
-        for (int r = rank + 1; r <= t; ++r)
-            if (work[r][col] != 0) {
-                pivot = r;
-                break;
-            }
-        if (pivot == 0) continue;
-        ++rank;
-        std::swap(work[rank], work[pivot]);
-        const std::int32_t inv = g_rs.inverse_table[work[rank][col]];
-        std::int32_t* scaled = g_rs.scaled_row.data();
-        for (int k = col; k <= t; ++k) scaled[k] = mul(work[rank][k], inv);
-        for (int r = rank + 1; r <= t; ++r) {
-            const std::int32_t factor = work[r][col];
-            if (factor == 0) continue;
-            std::int32_t* row = work[r].data();
-            for (int k = col; k <= t; ++k) row[k] = (row[k] + kP * kP - factor * scaled[k]) % kP;
-        }
-    }
-    return rank;
-}
-
 }  // namespace
 
 int is_locator_root(int p, int nu) {
@@ -181,87 +144,55 @@ int is_locator_root(int p, int nu) {
 
 namespace {
 
-// The shortest linear recurrence of s(1 .. 2 t) by Berlekamp-Massey: its
-// length L and connection polynomial C(0 .. L) in the workspace (C(0) = 1;
-// C(L) may be 0). O(t^2).
-int shortest_recurrence(const std::int32_t* s, int t) {
+// The error locator of the syndromes s(1 .. 2 t): its degree nu, the
+// largest in 1 .. t whose leading nu x nu block of the syndrome Hankel
+// matrix is regular (0 when none is), and L(1 .. nu) in the workspace, the
+// block's solution of H_nu L = -S(nu + 1 .. 2 nu). Returns nu.
+//
+// That block is regular exactly when the shortest linear recurrence of
+// s(1 .. 2 nu) has length nu (a solution is such a recurrence, a shorter
+// one would make a column of the block of the others, and a second one of
+// length nu would give a shorter one), and its solution is then that
+// recurrence. Berlekamp-Massey finds the shortest recurrence of every
+// leading part of the syndromes in one pass, O(t^2): the last even part
+// 2 nu whose recurrence has length nu gives the locator.
+int find_error_locator(const std::int32_t* s, int t) {
     const int count = 2 * t;
     std::int32_t* conn = g_rs.connection;
     std::int32_t* prev = g_rs.previous;
     std::int32_t* saved = g_rs.saved;
     for (int i = 0; i <= count; ++i) conn[i] = prev[i] = 0;
     conn[0] = prev[0] = 1;
-    int length = 0, shift = 1;
+    int length = 0, shift = 1, nu = 0;
     std::int32_t last = 1;  // the discrepancy at the last length change
     for (int k = 0; k < count; ++k) {
         std::int32_t d = s[k + 1];
         for (int i = 1; i <= length; ++i) d = (d + conn[i] * s[k + 1 - i]) % kP;
         if (d == 0) {
             ++shift;
-            continue;
-        }
-        const std::int32_t factor = mul(d, g_rs.inverse_table[last]);
-        const bool grows = 2 * length <= k;
-        if (grows)
-            for (int i = 0; i <= count; ++i) saved[i] = conn[i];
-        for (int i = 0; i + shift <= count; ++i) conn[i + shift] = sub(conn[i + shift], mul(factor, prev[i]));
-        if (grows) {
-            length = k + 1 - length;
-            for (int i = 0; i <= count; ++i) prev[i] = saved[i];
-            last = d;
-            shift = 1;
         } else {
-            ++shift;
+            const std::int32_t factor = mul(d, g_rs.inverse_table[last]);
+            const bool grows = 2 * length <= k;
+            if (grows)
+                for (int i = 0; i <= count; ++i) saved[i] = conn[i];
+            for (int i = 0; i + shift <= count; ++i) conn[i + shift] = sub(conn[i + shift], mul(factor, prev[i]));
+            if (grows) {
+                length = k + 1 - length;
+                for (int i = 0; i <= count; ++i) prev[i] = saved[i];
+                last = d;
+                shift = 1;
+            } else {
+                ++shift;
+            }
         }
-    }
-    return length;
-}
-
-// The error locator of the syndromes s(1 .. 2 t): its degree nu (the
-// largest leading block of the syndrome Hankel matrix that is regular) and
-// L(1 .. nu) in the workspace. Returns nu.
-//
-// When the shortest recurrence of s(1 .. 2 t) is no longer than t, that
-// block is the recurrence's own (every larger one has a column the
-// recurrence makes of the others, and its own is regular because a second
-// recurrence of that length would give a shorter one of the sequence), and
-// the block's unique solution is the recurrence: it is taken as it is, in
-// the square time of Berlekamp-Massey. Longer recurrences (damage beyond
-// the correction power) go through the trial solves, which decide such
-// words their own way.
-int find_error_locator(const std::int32_t* s, int t) {
-    const int length = shortest_recurrence(s, t);
-    if (length <= t) {
-        g_rs.locator_degree = length;
-        for (int k = 1; k <= length; ++k) g_rs.locator[k] = g_rs.connection[length + 1 - k];
-        return length;
-    }
-    for (int i = 1; i <= t; ++i)
-        for (int k = 1; k <= t; ++k) g_rs.hankel[i][k] = s[i + k - 1];
-    int nu = 0;
-    for (int trial = t; trial >= 1; --trial) {
-        for (int i = 1; i <= trial; ++i) {
-            for (int k = 1; k <= trial; ++k) g_rs.scratch[i][k] = g_rs.hankel[i][k];
-            g_rs.rhs[i] = s[i];
-        }
-        if (solve_system(trial, g_rs.scratch, g_rs.rhs, g_rs.solution) == 1) {
-            nu = trial;
-            break;
-        }
-        // A leading block larger than the rank of H is singular, so after
-        // the first failed trial the countdown skips to the rank: the
-        // trials in between would all fail.
-        if (trial == t) {
-            const int rank = rank_of(g_rs.hankel, t, g_rs.scratch);
-            if (rank < trial - 1) trial = rank + 1;
+        // After s(1 .. k + 1): an even part whose recurrence has half its
+        // length names a regular block.
+        if ((k + 1) % 2 == 0 && length == (k + 1) / 2 && length >= 1) {
+            nu = length;
+            for (int j = 1; j <= nu; ++j) g_rs.locator[j] = conn[nu + 1 - j];
         }
     }
     g_rs.locator_degree = nu;
-    if (nu > 0) {
-        // Error locator: H_nu * L = -S(nu + 1 .. 2 nu).
-        for (int k = 1; k <= nu; ++k) g_rs.rhs[k] = kP - s[nu + k];
-        solve_system(nu, g_rs.hankel, g_rs.rhs, g_rs.locator);
-    }
     return nu;
 }
 

@@ -1,12 +1,12 @@
 // Error correction of a symbol's codeword sequence: the Reed-Solomon code
 // over GF(929) with generator 3 and check roots 3^1 ... 3^k: syndromes,
-// the error locator of the syndromes (Berlekamp-Massey's, or trial solves
-// of their Hankel matrix when damage is beyond the correction power), an
-// exhaustive root search and Forney's error values. Erasures are taken out
-// of the syndromes first, so that the work grows with codewords times
-// erasures rather than with the cube of the erasures.
+// the error locator of the syndromes (of the degree the largest regular
+// leading block of their Hankel matrix gives, found by Berlekamp-Massey),
+// an exhaustive root search and Forney's error values. Erasures are taken
+// out of the syndromes first, so that the work grows with the square of
+// the check codewords and with codewords times erasures, never with a cube.
 //
-// The field tables and all working matrices are fixed storage of the
+// The field tables and all working storage are fixed storage of the
 // calling thread: nothing is allocated per call, and calls on different
 // threads do not interfere.
 #pragma once

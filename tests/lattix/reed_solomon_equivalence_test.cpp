@@ -89,7 +89,7 @@ TEST(ReedSolomonEquivalence, SameResultsAsTheDirectDecoder) {
     const Draw draws[] = {
         {0, 40, 4, false}, {1, 200, 8, false}, {2, 300, 12, false}, {3, 300, 20, false},
         {4, 150, 40, false}, {5, 40, 70, false}, {6, 8, 140, false}, {8, 2, 300, false},
-        {1, 100, 0, true}, {2, 100, 0, true}, {3, 50, 0, true},
+        {1, 100, 0, true}, {2, 100, 0, true}, {3, 50, 0, true}, {5, 20, 0, true}, {7, 2, 0, true},
     };
     // clang-format on
     int count = 0;
