@@ -47,7 +47,9 @@
 // of it is first read as the symbol itself: the ink's bounding box is
 // given a quiet zone, resampled from the module width its rows show and
 // read as printed, mirrored and turned by a quarter; data columns cut off
-// at an edge are erasures there. Then the regions (found again on a
+// at an edge are erasures there, and modules under two pixels (which a
+// render scaled by nearest pixels makes one pixel and now and then two) are
+// read again on the symbol's own module grid. Then the regions (found again on a
 // lightly smoothed page, on the page turned by 90 degrees for a card
 // scanned portrait, on the page at half scale for a fine scan of large
 // modules, or, at any angle on pages stating 100 dpi or more, where the
@@ -63,7 +65,12 @@
 // the cells a saturated highlight covers as erasures. There the cells the readers
 // left unread enter the error correction as erasures (known places), so
 // that twice as many of them can be restored as misread ones; the two
-// verification check codewords still decide. It only ever changes the
+// verification check codewords still decide. A reading that does not
+// correct is made again with its rows where the row numbers of its
+// indicator codewords put them, when those differ from an even share of
+// the scan lines: rows cut away at the top or bottom edge are erasures, and
+// rows seen past the count the indicators give (within its group of three)
+// are read too. It only ever changes the
 // result of a page the first attempt could not read: a page that the first
 // attempt reads gives the same text, length, corrections and result
 // either way (the correction count is the first attempt's, not that of a
