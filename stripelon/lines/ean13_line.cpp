@@ -134,13 +134,17 @@ bool read_ean13_right(const int* w, int count, Ean13Half& half) {
     if (count < 32) return false;
     const PatternTable* right[] = {&kEan13SetC};
     float units[6];
+    // The end guard and the last digit first: most light after bars on a
+    // page is no symbol's end.
+    int last_set = 0;
+    if (nearest_digit(w + 25, right, 1, last_set, units[5]) < 0 || !guard_fits(w + 29, 3, units[5])) return false;
     for (int p = 0; p < 6; ++p) {
         int set = 0;
         half.digits[p] = nearest_digit(w + 5 + 4 * p, right, 1, set, units[p]);
         half.sets[p] = 0;
         if (half.digits[p] < 0) return false;
     }
-    return guard_fits(w, 5, units[0]) && guard_fits(w + 29, 3, units[5]);
+    return guard_fits(w, 5, units[0]);
 }
 
 bool join_ean13_halves(const Ean13Half& left, const Ean13Half& right, char* text) {

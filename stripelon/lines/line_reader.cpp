@@ -365,7 +365,17 @@ void collect_halves(const LineEdges& edges, const Line& line, int pass, int line
         for (int k = 0; k < 32; ++k)
             w[k] = e[static_cast<std::size_t>(first + k + 1)] - e[static_cast<std::size_t>(first + k)];
     };
+    // Three elements of about one width, as the guards are: most edges of
+    // a page fail this before their light is measured.
+    const auto guard_like = [&](int first) {
+        const std::int32_t a = e[static_cast<std::size_t>(first + 1)] - e[static_cast<std::size_t>(first)];
+        const std::int32_t b = e[static_cast<std::size_t>(first + 2)] - e[static_cast<std::size_t>(first + 1)];
+        const std::int32_t c = e[static_cast<std::size_t>(first + 3)] - e[static_cast<std::size_t>(first + 2)];
+        const std::int32_t lo = std::min({a, b, c}), hi = std::max({a, b, c});
+        return lo > 0 && hi <= 3 * lo;
+    };
     for (int i = 0; i + 32 < n; i += 2) {
+        if (!guard_like(i)) continue;
         const float before =
             static_cast<float>(e[static_cast<std::size_t>(i)] - (i > 0 ? e[static_cast<std::size_t>(i - 1)] : 0));
         if (!quiet_enough(e, i, i + 5, before, i > 0 ? kQuietRatio : kQuietAtLineEnd)) continue;
@@ -377,6 +387,7 @@ void collect_halves(const LineEdges& edges, const Line& line, int pass, int line
             i);
     }
     for (int j = 33; j < n; j += 2) {
+        if (!guard_like(j - 3)) continue;
         const float after = static_cast<float>((j + 1 < n ? e[static_cast<std::size_t>(j + 1)] : edges.length) -
                                                e[static_cast<std::size_t>(j)]);
         if (!quiet_enough(e, j - 6, j - 1, after, j + 1 < n ? kQuietRatio : kQuietAtLineEnd)) continue;
@@ -399,23 +410,25 @@ bool confirmed(const std::vector<HalfRead>& halves, const HalfRead& h) {
 // The text of a left and a right half that belong together, into `text`
 // (14 bytes); the pair's halves in `left` and `right`.
 bool join_halves(const std::vector<HalfRead>& halves, char* text, const HalfRead*& left, const HalfRead*& right) {
-    for (const HalfRead& l : halves) {
-        if (!l.left || !confirmed(halves, l)) continue;
-        for (const HalfRead& r : halves) {
-            if (r.left || r.pass != l.pass) continue;
-            const float module = 0.5f * (l.module + r.module);
-            if (std::fabs(l.module - r.module) > kHalvesModuleShare * std::max(l.module, r.module) ||
-                std::fabs(l.along - r.along) > kHalvesAlongModules * module ||
-                std::fabs(l.across - r.across) > kHalvesAcrossModules * module)
+    std::vector<const HalfRead*> lefts, rights;
+    for (const HalfRead& h : halves)
+        if (confirmed(halves, h)) (h.left ? lefts : rights).push_back(&h);
+    for (const HalfRead* l : lefts) {
+        for (const HalfRead* r : rights) {
+            if (r->pass != l->pass) continue;
+            const float module = 0.5f * (l->module + r->module);
+            if (std::fabs(l->module - r->module) > kHalvesModuleShare * std::max(l->module, r->module) ||
+                std::fabs(l->along - r->along) > kHalvesAlongModules * module ||
+                std::fabs(l->across - r->across) > kHalvesAcrossModules * module)
                 continue;
-            if (!confirmed(halves, r) || !join_ean13_halves(l.half, r.half, text)) continue;
+            if (!join_ean13_halves(l->half, r->half, text)) continue;
             // The centre guard's five elements are the right half's first.
             int w[59];
-            for (int k = 0; k < 32; ++k) w[k] = l.widths[k];
-            for (int k = 5; k < 32; ++k) w[27 + k] = r.widths[k];
+            for (int k = 0; k < 32; ++k) w[k] = l->widths[k];
+            for (int k = 5; k < 32; ++k) w[27 + k] = r->widths[k];
             if (text_fit(STP_EAN13, text, w, 59) == TextFit::kNone) continue;
-            left = &l;
-            right = &r;
+            left = l;
+            right = r;
             return true;
         }
     }
@@ -495,7 +508,7 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                 reverse_edges(forward, backward);
                 for (int pass = 0; pass < 2; ++pass) {
                     const LineEdges& edges = pass == 0 ? forward : backward;
-                    if (barcode_type == STP_EAN13 && !options.ean_addons)
+                    if (barcode_type == STP_EAN13 && !options.ean_addons && form < 2)
                         collect_halves(edges, line, pass, line_number, halves);
                     candidates(edges, barcode_type, runs);
                     for (const Candidate& c : runs) {
