@@ -1,11 +1,14 @@
 // Speed of the codeword layer: error correction at levels 5 and 8 with
-// growing damage, and codeword lookups per second.
+// growing damage (errors alone, and erasures with a few errors, as a
+// second-chance reading of a crop leaves them), and codeword lookups per
+// second.
 //
 // Ratios printed at the end are against baselines measured in the same
 // run: for correction, computing the word's syndromes once (the least any
 // decoder does); for the lookup, a linear search through one cluster table.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <map>
 #include <numeric>
@@ -74,6 +77,28 @@ void BM_CorrectErrors(benchmark::State& state, int level, int errors) {
         benchmark::DoNotOptimize(result);
     }
     if (result != errors || w != word.clean) state.SkipWithError("word not restored");
+    state.counters["codewords"] = c;
+}
+
+// `erasures` codewords made unreadable (their places given) and `errors`
+// more misread, at shuffled places.
+void BM_CorrectErasures(benchmark::State& state, int level, int erasures, int errors) {
+    const Word& word = word_at(level);
+    const std::vector<std::int32_t> damaged = with_errors(word.clean, erasures + errors);
+    std::vector<int> places(word.clean.size());
+    std::iota(places.begin(), places.end(), 0);
+    std::mt19937 rng(static_cast<unsigned>(erasures + errors) * 7919u + 1u);
+    std::shuffle(places.begin(), places.end(), rng);  // the shuffle with_errors made
+    places.resize(static_cast<std::size_t>(erasures));
+    std::vector<std::int32_t> w(damaged.size());
+    const int c = static_cast<int>(w.size());
+    int result = 0;
+    for (auto _ : state) {
+        std::copy(damaged.begin(), damaged.end(), w.begin());
+        result = lattix::correct_with_erasures(w.data(), c, word.n, places.data(), erasures);
+        benchmark::DoNotOptimize(result);
+    }
+    if (result < 0 || w != word.clean) state.SkipWithError("word not restored");
     state.counters["codewords"] = c;
 }
 
@@ -154,6 +179,12 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("syndromes/level8", BM_Syndromes, 8)->Unit(benchmark::kMicrosecond);
     for (int e : {0, 50, 255})
         benchmark::RegisterBenchmark(("correct/level8/errors" + std::to_string(e)).c_str(), BM_CorrectErrors, 8, e)
+            ->Unit(benchmark::kMillisecond);
+    for (auto [level, erasures, errors] : {std::array<int, 3>{5, 40, 8}, {8, 200, 20}, {8, 240, 6}})
+        benchmark::RegisterBenchmark(("correct/level" + std::to_string(level) + "/erasures" + std::to_string(erasures) +
+                                      "_errors" + std::to_string(errors))
+                                         .c_str(),
+                                     BM_CorrectErasures, level, erasures, errors)
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("lookup/index", BM_Lookup);
     benchmark::RegisterBenchmark("lookup/linear_scan", BM_LookupLinearScan);
