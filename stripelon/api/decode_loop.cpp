@@ -26,6 +26,9 @@ namespace {
 constexpr int kClosingNuls = 2;
 // A decoder needs room for at least one character and its NUL.
 constexpr int kSmallestTextBudget = 2;
+// Resolution from which scan lines over the whole page leave the second
+// chance nothing to add.
+constexpr int kLinesSufficeDpi = 150;
 
 struct RegionList {
     BarRegion* list = nullptr;
@@ -165,8 +168,15 @@ int decode_image(const DecodeRequest& q) {
         result = decode_region_list(page, q.barcode_type, regions.list, q.codeline, q.max_buffer_size, diagnostics,
                                     q.direction, SliceForm::kAsCut, q.checks);
     }
-    if (result == STP_NOTHING_DECODED && q.scan_lines && read_again && !lines_first) result = read_lines();
-    if (result == STP_NOTHING_DECODED && q.second_chance && read_again) {
+    const bool lines_read = q.scan_lines && read_again && !lines_first;
+    if (result == STP_NOTHING_DECODED && lines_read) result = read_lines();
+    // After scan lines over the whole page, the second chance (doubled
+    // copies of the regions) is left to pages whose modules can be about a
+    // pixel: the lines find edges to a quarter pixel, and at 150 dpi or more
+    // the smallest printed modules are more than a pixel wide.
+    const int dpi = dots_per_inch(page->biXPelsPerMeter);
+    const bool lines_suffice = lines_read && whole_page && dpi >= kLinesSufficeDpi;
+    if (result == STP_NOTHING_DECODED && q.second_chance && read_again && !lines_suffice) {
         result = read_second_chance(q, automatic, as_given, regions.list, diagnostics);
         if (result == STP_NO_ROOM) {
             // The second chance ran out of memory: the call ends as the
