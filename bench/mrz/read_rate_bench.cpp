@@ -29,7 +29,8 @@
 //     beyond what the reader is made for (blur 2 to 4 px at 200 and 300
 //     dpi, heavy noise, contrast down to 0.15), where only w+v counts
 //     (--only-heavy: those alone); -v lists the pages not read exactly,
-//     and the wrong characters of those reported valid.
+//     and the wrong characters of those reported valid, and the findings
+//     of exact pages left not valid.
 #include <time.h>
 #include <unistd.h>
 
@@ -319,6 +320,22 @@ Tally run_class(const ScanClass& c, std::size_t class_index, int format, bool he
                         style.dpi, style.angle_deg, style.quarter_turns, diff.c_str(),
                         status == MRZ_OK && result.valid ? "  REPORTED VALID" : "");
         if (o.verbose && status == MRZ_OK && result.valid && !diff.empty()) print_wrong_characters(result, d);
+        if (o.verbose && diff.empty() && !result.valid) {
+            std::printf("  %s %s seed %u (%d dpi): exact, not valid:", c.name, mrz_format_name(format), seed,
+                        style.dpi);
+            for (int f = 0; f < result.finding_count; ++f) std::printf(" [%s]", result.findings[f].message);
+            std::printf("\n");
+            for (int l = 0; l < result.line_count; ++l)
+                for (int i = 0; i < result.lines[l].length; ++i) {
+                    const MrzCharacter& ch = result.lines[l].characters[i];
+                    if (ch.confidence >= 0.9f) continue;
+                    std::printf("    line %d char %d: %c (read %c %.3f", l + 1, i + 1, ch.value, ch.read,
+                                ch.confidence);
+                    for (int a = 0; a < MRZ_ALTERNATIVES && ch.alternatives[a] != 0; ++a)
+                        std::printf(", %c %.3f", ch.alternatives[a], ch.alternative_confidence[a]);
+                    std::printf(")\n");
+                }
+        }
 #ifdef SCANTK_BENCH_TESSERACT
         if (o.tesseract && status == MRZ_OK) {
             const cv::Mat zone = upright_zone(dib.get(), page, result);

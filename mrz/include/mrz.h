@@ -106,9 +106,10 @@ typedef struct MrzLine {
 /* A check digit. passed is 1 only when the digit in the zone equals the
  * one computed from its field as finally kept, and the reading vouches
  * for that field: by the characters' confidences and alternatives, the
- * kept field is at least four times as likely as every other reading
- * that the digit would also accept (else digit equals computed, passed
- * is 0 and a finding says so). A field holding '?' never passes. */
+ * kept field has a chance of 0.6 or more among all the readings under
+ * which every check digit of the zone would agree (else digit may equal
+ * computed, passed is 0 and a finding says so). A field holding '?'
+ * never passes. */
 typedef struct MrzCheck {
     uint8_t present; /* the format has this check digit */
     uint8_t passed;

@@ -27,11 +27,13 @@ constexpr float kLeastUncheckedConfidence = 0.5f;
 constexpr float kDoubtfulConfidence = 0.8f;
 constexpr int kMostDoubtfulUnchecked = 4;
 // A check digit that agrees vouches for its field only when the kept
-// reading has at least this chance among all the readings that agree
-// with it (see check_chance.h): four times as likely as the others taken
-// together. Ordinary pages measured 0.93 and more; misreads that passed
-// by chance or by a repair, under 0.21.
-constexpr double kLeastKeptChance = 0.8;
+// reading has at least this chance among all the readings under which
+// every check agrees (see check_chance.h): half again as likely as all
+// the others together. Ordinary pages measured 0.78 and more (a TD1's
+// many fillers that only the composite digit covers, each with a faint
+// K behind it), the misreads that passed by chance or by a repair under
+// 0.3.
+constexpr double kLeastKeptChance = 0.6;
 
 template <std::size_t N>
 void put(char (&out)[N], std::string_view text) {
@@ -218,7 +220,7 @@ bool parse_zone(MrzResult& r, const Date& today) {
             zone.changed[static_cast<std::size_t>(s.digit_at.line)][static_cast<std::size_t>(s.digit_at.index)];
         for (const Position& p : s.covered)
             changed = changed || zone.changed[static_cast<std::size_t>(p.line)][static_cast<std::size_t>(p.index)];
-        const double chance = s.passed ? kept_reading_chance(layout, r.lines, zone.text, s) : 0;
+        const double chance = s.passed ? kept_reading_chance(layout, r.lines, zone.text, checks, k) : 0;
         if (s.passed && chance < kLeastKeptChance) {
             // The digit agrees, but so would other readings about as likely.
             c.passed = 0;

@@ -144,8 +144,8 @@ TEST(Repair, CheckDigitsPassingByChance) {
         int valid;
     };
     const Case cases[] = {
-        {"S for 8, nearly as likely", 'S', 0.55f, '8', 0.40f, 0},
-        {"8 read, S nearly as likely", '8', 0.55f, 'S', 0.40f, 0},
+        {"S for 8, nearly as likely", 'S', 0.50f, '8', 0.45f, 0},
+        {"8 read, S nearly as likely", '8', 0.50f, 'S', 0.45f, 0},
         {"8 read surely", '8', 0.90f, 'S', 0.05f, 1},
     };
     for (const Case& c : cases) {
