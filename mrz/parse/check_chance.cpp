@@ -29,6 +29,10 @@ char character_of(int s) {
 
 using Distribution = std::array<double, kSymbols>;
 
+// The chance of a look-alike beside a character read without
+// alternatives (mrz_parse's text, each character at confidence 1).
+constexpr double kLookAlikeWithoutAlternatives = 0.05;
+
 // What the character at a place may be, by its reading: the first choice
 // and the alternatives at their confidences, and the rest of the
 // confidence on the first choice's look-alike when it is not among them
@@ -46,7 +50,10 @@ Distribution distribution(const MrzCharacter& c, Place place) {
     };
     add(c.read, c.confidence);
     for (int a = 0; a < MRZ_ALTERNATIVES; ++a) add(c.alternatives[a], c.alternative_confidence[a]);
-    if (named < 1) add(look_alike(c.read), 1 - named);
+    // A reading without alternatives (text read elsewhere) leaves its
+    // look-alike possible all the same.
+    const double rest = c.alternatives[0] == 0 ? std::max(1 - named, kLookAlikeWithoutAlternatives) : 1 - named;
+    if (rest > 0) add(look_alike(c.read), rest);
     // An unread character may be any the place admits, whatever came
     // closest to it.
     if (symbol_of(c.read) < 0 || named <= 0) raw.fill(1);
@@ -202,10 +209,12 @@ double kept_reading_chance(const Layout& layout, const MrzLine* lines, const Zon
         const std::vector<Step> steps = composite_steps(checks);
         if (!steps.empty()) {
             const Position& digit = checks[MRZ_CHECK_COMPOSITE].digit_at;
+            // When no reading makes every check agree (one fails beyond
+            // repair), each check stands alone.
             const double all = agreeing_mass(layout, lines, text, steps, digit, {});
             std::vector<Position> forced = c.covered;
             forced.push_back(c.digit_at);
-            return all > 0 ? agreeing_mass(layout, lines, text, steps, digit, forced) / all : 0;
+            if (all > 0) return agreeing_mass(layout, lines, text, steps, digit, forced) / all;
         }
     }
     return single_check_chance(layout, lines, text, c);

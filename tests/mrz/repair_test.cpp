@@ -194,4 +194,23 @@ TEST(Repair, ManyDoubtfulCharactersOutsideTheChecks) {
     }
 }
 
+// Text read elsewhere has no alternatives: the look-alike that makes a
+// check agree is still vouched for, and the other checks with it.
+TEST(Repair, TextWithoutAlternativesKeepsItsLookAlike) {
+    std::string text = mrz_fixtures::zone_text(mrz_fixtures::specimen(MRZ_TD3));
+    const std::size_t zero = text.find("L898902C3") + 5;
+    ASSERT_EQ(text[zero], '0');
+    text[zero] = 'O';
+    MrzResult r{};
+    ASSERT_EQ(mrz_parse(text.c_str(), &r), MRZ_OK);
+    EXPECT_EQ(r.valid, 1);
+    EXPECT_STREQ(r.fields.document_number, "L898902C3");
+    for (const MrzCheck& check : r.checks) {
+        if (check.present) {
+            EXPECT_TRUE(check.passed);
+        }
+    }
+    EXPECT_TRUE(r.checks[MRZ_CHECK_DOCUMENT_NUMBER].repaired);
+}
+
 }  // namespace
