@@ -1,9 +1,9 @@
-// The library's version text and its copy into a caller buffer.
+// The library's version text copied into a caller buffer.
 #pragma once
 
-namespace stripelon {
+#include "diag/version_text.h"
 
-inline constexpr const char* kVersionText = "Stripelon.dll  --  Version 2.3.0.0, date 06/10/2015";
+namespace stripelon {
 
 // Copies the version text: whole with its NUL when size > 52 (result 0),
 // else at most size - 1 characters and a NUL at size - 1 (result 4). A

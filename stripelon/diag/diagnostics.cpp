@@ -5,9 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "api/version.h"
 #include "common/dib.h"
 #include "diag/trace.h"
+#include "diag/version_text.h"
 #include "platform/paths.h"
 
 namespace stripelon::diag {
