@@ -4,6 +4,8 @@
 #   2. with AddressSanitizer and UndefinedBehaviorSanitizer, every test;
 #   3. with ThreadSanitizer (gcc), the tests that start threads;
 #   4. every libFuzzer target (clang) for a bounded time on its seed corpus.
+# Before them, scripts/check_layers.py fails the run on an include that runs
+# from a library's stage folder to a stage above it.
 #
 # Threaded tests are the GoogleTest cases whose suite or test name contains
 # "Thread", "Concurren" or "Parallel": tests/CMakeLists.txt gives them the
@@ -26,6 +28,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
+# Each library's stage folders include only their own stage and those below.
+python3 scripts/check_layers.py
 jobs=$(nproc)
 stages=${SCANTK_CI_STAGES:-release sanitize threads fuzz}
 fuzz_seconds=${SCANTK_FUZZ_SECONDS:-20}
