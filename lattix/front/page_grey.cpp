@@ -1,28 +1,32 @@
 #include "front/page_grey.h"
 
-#include "common/dib.h"
+#include <limits>
+
+#include "common/dib_check.h"
 #include "common/grey_conversion.h"
 #include "lattix.h"
 
 namespace lattix {
+namespace {
+
+constexpr int kPageDepths[] = {4, 8, 24};
+
+// Any resolution (the locator measures the page itself); the grey page is
+// one block of fewer than 2^31 pixels, so it must fit 32-bit sizes too.
+constexpr common::DibRules kPageRules{
+    .depths = kPageDepths, .max_pixels = std::numeric_limits<std::int32_t>::max(), .grey_copy_must_fit = true};
+
+}  // namespace
 
 int check_page_header(const BITMAPINFOHEADER& header) {
-    const int depth = header.biBitCount;
-    if (depth != 4 && depth != 8 && depth != 24) return LATTIX_BAD_DEPTH;
-    // Compressed rows (run-length, bit fields, JPEG, PNG) are no pixels to
-    // read as they stand: the pixel format is wrong, not its size.
-    if (header.biCompression != 0) return LATTIX_BAD_DEPTH;
-    const std::int64_t width = header.biWidth;
-    const std::int64_t height = header.biHeight;
-    if (width < 1 || height < 1) return LATTIX_BAD_SIZE;
-    if (width * height >= (std::int64_t{1} << 31)) return LATTIX_BAD_SIZE;
-    // Both the input rows and its rows at 8 bits must fit a 32-bit size.
-    if (!common::dib_block_bytes(depth, width, height) || !common::dib_block_bytes(8, width, height))
-        return LATTIX_BAD_SIZE;
-    const std::uint64_t rows_bytes =
-        static_cast<std::uint64_t>(common::row_stride(depth, width)) * static_cast<std::uint64_t>(height);
-    if (header.biSizeImage != 0 && header.biSizeImage < rows_bytes) return LATTIX_BAD_SIZE;
-    return 0;
+    switch (common::check_dib(&header, kPageRules)) {
+        case common::DibFault::none: return 0;
+        // Compressed rows (run-length, bit fields, JPEG, PNG) are no pixels
+        // to read as they stand: the pixel format is wrong, not its size.
+        case common::DibFault::depth:
+        case common::DibFault::compression: return LATTIX_BAD_DEPTH;
+        default: return LATTIX_BAD_SIZE;
+    }
 }
 
 // A 4-bit value n becomes 16 n (not 17 n: this entry's own scale).
