@@ -2,28 +2,21 @@
 
 #include <cstdint>
 
-#include "common/dib.h"
+#include "common/dib_check.h"
 #include "common/resolution.h"
 
 namespace stripelon {
+namespace {
+
+constexpr int kPageDepths[] = {1, 4, 8, 24, 32};
+constexpr std::int32_t kPageResolutions[] = {common::kPelsPerMetre100Dpi, common::kPelsPerMetre200Dpi,
+                                             common::kPelsPerMetre300Dpi};
+constexpr common::DibRules kPageRules{.depths = kPageDepths, .resolutions = kPageResolutions};
+
+}  // namespace
 
 bool page_accepted(const BITMAPINFOHEADER* page) {
-    if (page == nullptr) return false;
-    const int depth = page->biBitCount;
-    if (depth != 1 && depth != 4 && depth != 8 && depth != 24 && depth != 32) return false;
-    if (page->biCompression != 0) return false;
-    if (page->biWidth <= 0 || page->biHeight <= 0) return false;
-    if (!common::dib_block_bytes(depth, page->biWidth, page->biHeight)) return false;
-    // A filled-in biSizeImage is the size of the block's rows: one smaller
-    // than the rows the header declares means the block really is shorter,
-    // and reading its rows would run past its end.
-    const auto rows_bytes = static_cast<std::uint64_t>(common::row_stride(depth, page->biWidth)) *
-                            static_cast<std::uint64_t>(page->biHeight);
-    if (page->biSizeImage != 0 && page->biSizeImage < rows_bytes) return false;
-    const int res = page->biXPelsPerMeter;
-    if (res != page->biYPelsPerMeter) return false;
-    return res == common::kPelsPerMetre100Dpi || res == common::kPelsPerMetre200Dpi ||
-           res == common::kPelsPerMetre300Dpi;
+    return common::check_dib(page, kPageRules) == common::DibFault::none;
 }
 
 int dots_per_inch(int pels_per_metre) {
