@@ -2,26 +2,20 @@
 
 #include <cstdint>
 
-#include "common/dib.h"
+#include "common/dib_check.h"
 #include "core/records.h"
 
 namespace sievra {
+namespace {
+
+constexpr int kSideDepths[] = {4, 8, 24, 32};
+constexpr std::int32_t kSideResolutions[] = {kResolution200, kResolution300};
+constexpr common::DibRules kSideRules{.depths = kSideDepths, .resolutions = kSideResolutions};
+
+}  // namespace
 
 bool side_acceptable(const BITMAPINFOHEADER* side) {
-    if (side == nullptr) return false;
-    const int depth = side->biBitCount;
-    if (depth != 4 && depth != 8 && depth != 24 && depth != 32) return false;
-    // Compressed rows (run lengths, bit fields) are not rows of pixels.
-    if (side->biCompression != 0) return false;
-    if (side->biWidth <= 0 || side->biHeight <= 0) return false;
-    if (side->biXPelsPerMeter != side->biYPelsPerMeter) return false;
-    if (side->biXPelsPerMeter != kResolution200 && side->biXPelsPerMeter != kResolution300) return false;
-    // Images whose rows would not fit a 32-bit size are beyond any scanner.
-    if (!common::dib_block_bytes(depth, side->biWidth, side->biHeight)) return false;
-    // A filled-in biSizeImage is the size of the block's rows: one smaller
-    // than the rows the sizes describe says the block ends before them.
-    const std::int64_t rows_bytes = common::row_stride(depth, side->biWidth) * side->biHeight;
-    return side->biSizeImage == 0 || side->biSizeImage >= rows_bytes;
+    return common::check_dib(side, kSideRules) == common::DibFault::none;
 }
 
 bool pair_acceptable(const BITMAPINFOHEADER* front, const BITMAPINFOHEADER* back) {
