@@ -69,6 +69,16 @@ std::vector<MalformedCase> cases() {
     out.push_back({"height -425 (top-down)", size(674, -425), LATTIX_BAD_SIZE});
     out.push_back({"width and height -1", size(-1, -1), LATTIX_BAD_SIZE});
     out.push_back({"width 2^31 - 1", size(0x7fffffff, 425), LATTIX_BAD_SIZE});
+    // Fewer than 2^31 pixels whose 4-bit rows fit 32-bit sizes, but whose
+    // 8-bit grey copy would not.
+    out.push_back({"4 bits, 46341 x 46340",
+                   [](BITMAPINFOHEADER& h) {
+                       h.biBitCount = 4;
+                       h.biWidth = 46341;
+                       h.biHeight = 46340;
+                       h.biSizeImage = 0;
+                   },
+                   LATTIX_BAD_SIZE});
     out.push_back(
         {"biSizeImage one byte short", [](BITMAPINFOHEADER& h) { h.biSizeImage = 676u * 425u - 1u; }, LATTIX_BAD_SIZE});
     out.push_back({"biSizeImage 1", [](BITMAPINFOHEADER& h) { h.biSizeImage = 1; }, LATTIX_BAD_SIZE});
