@@ -16,7 +16,6 @@
 #include "platform/paths.h"
 #include "resample.h"
 #include "sievra.h"
-#include "status_text/status_text.h"
 #include "stripelon.h"
 #include "tonalis.h"
 
@@ -121,7 +120,7 @@ py::dict read_pdf417(const Page& page, bool strict) {
         status = strict ? lattix_read_licence_strict_info(dib, text.data(), &length, &corrected, &info)
                         : lattix_read_licence_info(dib, text.data(), &length, &corrected, &info);
     }
-    if (status != 0) throw LibraryError("lattix", status, status_text::lattix_meaning(status));
+    if (status != 0) throw LibraryError("lattix", status, lattix_status_text(status));
     py::dict out;
     out["data"] = py::bytes(text.data(), static_cast<std::size_t>(length));
     out["corrected"] = static_cast<int>(corrected);
@@ -251,8 +250,7 @@ py::list read_barcodes(const Page& page, const std::vector<int>& types, const Ba
         py::gil_scoped_release unlocked;
         reading = read_page(dib, types, area, pixels, strict);
     }
-    if (reading.failure != 0)
-        throw LibraryError("stripelon", reading.failure, status_text::stripelon_meaning(reading.failure));
+    if (reading.failure != 0) throw LibraryError("stripelon", reading.failure, stp_status_text(reading.failure));
 
     py::list out;
     for (const Found& f : reading.found) {
@@ -278,7 +276,7 @@ py::array_t<std::uint8_t> binarize(const Page& page) {
         py::gil_scoped_release unlocked;
         status = DOvuridi(dib, 0, 0.0, &result);
     }
-    if (status != 0) throw LibraryError("tonalis", status, status_text::tonalis_meaning(status));
+    if (status != 0) throw LibraryError("tonalis", status, tonalis_status_text(status));
     if (result == nullptr) throw std::bad_alloc();
     imageio::DibPtr owned(result);
     const int w = owned->biWidth, h = owned->biHeight;
@@ -316,12 +314,12 @@ py::dict check_perforation(const Page& front, const Page& back, const std::array
             throw py::value_error("cannot load the OCR engine " +
                                   (ocr_module.empty() ? std::string(kReferenceEngine) : ocr_module));
         DocumentHolder doc{SV_CreateDocProcInstance(f, b, &o.document_rc)};
-        if (doc.doc == nullptr) throw LibraryError("sievra", o.document_rc, status_text::sievra_meaning(o.document_rc));
+        if (doc.doc == nullptr) throw LibraryError("sievra", o.document_rc, sv_status_text(o.document_rc));
         int rc = 0;
         ReadingHolder read{method < 0
                                ? SV_CreateDocReadInstance(doc.doc, engine.module, nullptr, region, &rc)
                                : SV_CreateDocReadInstanceEx(doc.doc, engine.module, nullptr, region, method, &rc)};
-        if (read.read == nullptr) throw LibraryError("sievra", rc, status_text::sievra_meaning(rc));
+        if (read.read == nullptr) throw LibraryError("sievra", rc, sv_status_text(rc));
         SV_IsAuthenticText(read.read, &o.authentic);
         SV_GetScore(read.read, &o.method, &o.score);
         o.front_lines = common::lines_of(SV_GetTextFront(read.read));
