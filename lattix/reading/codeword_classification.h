@@ -109,8 +109,4 @@ ModuleCounts reversed(const ModuleCounts& counts);
 // (0, 3 or 6), bar first. Returns false for any other cluster or value.
 bool codeword_widths(int cluster, int value, ModuleCounts& widths);
 
-// The 17-module pattern of a codeword as bits, most significant bit the
-// first module, 1 = bar. 0 for an unknown cluster or value.
-std::uint32_t codeword_pattern(int cluster, int value);
-
 }  // namespace lattix

@@ -84,10 +84,4 @@ bool codeword_widths(int cluster, int value, ModuleCounts& widths) {
     return true;
 }
 
-std::uint32_t codeword_pattern(int cluster, int value) {
-    ModuleCounts widths;
-    if (!codeword_widths(cluster, value, widths)) return 0;
-    return pattern_of(widths);
-}
-
 }  // namespace lattix

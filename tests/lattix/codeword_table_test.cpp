@@ -23,6 +23,17 @@ ModuleCounts widths_of(int cluster, int value) {
     return w;
 }
 
+// The 17-module pattern of a table entry as bits, most significant bit the
+// first module, 1 = bar; 0 for an unknown cluster or value.
+std::uint32_t codeword_pattern(int cluster, int value) {
+    ModuleCounts widths{};
+    if (!lattix::codeword_widths(cluster, value, widths)) return 0;
+    std::uint32_t bits = 0;
+    for (std::size_t k = 0; k < widths.size(); ++k)
+        for (int i = 0; i < widths[k]; ++i) bits = (bits << 1) | (k % 2 == 0 ? 1u : 0u);
+    return bits;
+}
+
 TEST(CodewordTable, EveryPatternIsAValidCodewordOfItsCluster) {
     std::set<ModuleCounts> all;
     for (int cluster : kClusters) {
@@ -64,14 +75,14 @@ TEST(CodewordTable, ReferenceValuesOfCodewordsZeroAnd928) {
         EXPECT_EQ(m.cluster, c.cluster);
     }
     // 3,1,1,1,1,1,3,6 as modules: bar x3, space, bar, space, bar, space, bar x3, space x6.
-    EXPECT_EQ(lattix::codeword_pattern(0, 0), 0b11101010111000000u);
+    EXPECT_EQ(codeword_pattern(0, 0), 0b11101010111000000u);
 }
 
 TEST(CodewordTable, OutOfRangeRequestsAreRefused) {
     ModuleCounts w{};
     for (auto [cluster, value] : {std::pair{1, 0}, {0, -1}, {0, 929}, {-1, 5}, {9, 5}})
         EXPECT_FALSE(lattix::codeword_widths(cluster, value, w));
-    EXPECT_EQ(lattix::codeword_pattern(2, 0), 0u);
+    EXPECT_EQ(codeword_pattern(2, 0), 0u);
 }
 
 TEST(CodewordTable, MatchesTheSharedPatternList) {
