@@ -103,12 +103,6 @@ bool take_proc_number(std::int32_t& number) {
     return platform::release_semaphore(s.lock);
 }
 
-Straightener replace_straightener(Straightener replacement) {
-    const Straightener previous = g_state.straightener;
-    g_state.straightener = replacement;
-    return previous;
-}
-
 // Process attach and detach.
 __attribute__((constructor)) static void sievra_attach() { load_library(); }
 __attribute__((destructor)) static void sievra_detach() { unload_library(); }

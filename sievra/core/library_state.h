@@ -67,7 +67,4 @@ inline constexpr const char* kStraightenerSoname = "libskewfix.so.0";
 // program that links the archive), ending in '/'.
 std::optional<std::string> module_folder_of_library();
 
-// Replaces the straightener entries (tests only); returns the previous ones.
-Straightener replace_straightener(Straightener replacement);
-
 }  // namespace sievra

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/dib.h"
@@ -32,11 +33,12 @@ DibPtr make_scan(int width, int height, int depth, int dpi, const std::function<
 // are light.
 std::function<int(int, int)> banded(std::vector<int> lengths, bool first_dark, int dark = 30, int light = 220);
 
-// Stand-in straighteners bound through replace_straightener().
+// Stand-in straighteners bound into the library state for one scope, in
+// place of the entries bound at load.
 struct StraightenerOverride {
     explicit StraightenerOverride(sievra::Straightener replacement)
-        : previous(sievra::replace_straightener(replacement)) {}
-    ~StraightenerOverride() { sievra::replace_straightener(previous); }
+        : previous(std::exchange(sievra::library().straightener, replacement)) {}
+    ~StraightenerOverride() { sievra::library().straightener = previous; }
     sievra::Straightener previous;
 };
 // Returns the image unchanged, angles 0 and pi/2, selector 0, origin (0, 0).
