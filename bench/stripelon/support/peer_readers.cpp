@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "harness/bench_timing.h"
+#include "harness/zxing_wasm_run.h"
 
 #ifdef SCANTK_BENCH_HAS_ZBAR
 #include <zbar.h>
@@ -113,20 +114,6 @@ bool write_pgm(const std::filesystem::path& file, const fixtures::GreyPage& page
     return static_cast<bool>(out);
 }
 
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// The node_modules folder holding zxing-wasm: the environment's, else the
-// one scripts/deps.sh --bench fills in the build folder.
-std::string wasm_modules() {
-    const char* env = std::getenv("ZXING_WASM_MODULES");
-    if (env != nullptr && *env != '\0') return env;
-    return SCANTK_BENCH_NODE_MODULES;
-}
-
 }  // namespace
 
 std::vector<std::unique_ptr<Peer>> in_process_peers() {
@@ -161,59 +148,31 @@ bool WasmBatch::add(const fixtures::GreyPage& page, Linear type) {
 }
 
 bool WasmBatch::run(int runs, std::vector<PeerReading>& readings, std::string& why) {
-    namespace fs = std::filesystem;
     readings.assign(types_.size(), PeerReading{});
     if (folder_.empty()) {
         why = "no temporary folder";
         return false;
     }
-    const fs::path folder(folder_);
-    std::map<std::string, std::size_t> index_of;
+    // One node run per symbology, each over the pages of that symbology.
     for (const Linear type : {Linear::Ean13, Linear::Itf, Linear::Code39, Linear::Code128}) {
-        const fs::path list = folder / "list.txt";
-        std::ofstream names(list);
-        bool any = false;
+        std::vector<std::string> files;
+        std::vector<std::size_t> pages;
         for (std::size_t i = 0; i < types_.size(); ++i) {
             if (types_[i] != type) continue;
-            const fs::path file = folder / (std::to_string(i) + ".pgm");
-            names << file.string() << '\n';
-            index_of[file.string()] = i;
-            any = true;
+            files.push_back((std::filesystem::path(folder_) / (std::to_string(i) + ".pgm")).string());
+            pages.push_back(i);
         }
-        names.close();
-        if (!any) continue;
-        const std::string command = "ZXING_WASM_MODULES=" + quoted(wasm_modules()) + " node " +
-                                    quoted(std::string(SCANTK_BENCH_PEERS_DIR) + "/zxing_wasm_read.mjs") + " " +
-                                    wasm_format(type) + " " + std::to_string(runs) + " < " + quoted(list.string()) +
-                                    " 2>" + quoted((folder / "stderr.txt").string());
-        std::FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) {
-            why = "cannot start node";
-            return false;
-        }
-        char line[65536];
-        while (std::fgets(line, sizeof line, pipe) != nullptr) {
-            std::stringstream fields(line);
-            std::string file, status, ms, format, hex;
-            std::getline(fields, file, '\t');
-            std::getline(fields, status, '\t');
-            std::getline(fields, ms, '\t');
-            std::getline(fields, format, '\t');
-            std::getline(fields, hex);
-            while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r')) hex.pop_back();
-            const auto found = index_of.find(file);
-            if (found == index_of.end()) continue;
-            PeerReading& r = readings[found->second];
-            r.ms = std::atof(ms.c_str());
-            r.success = status == "read";
-            if (r.success) r.text = from_hex(hex);
-        }
-        if (::pclose(pipe) != 0) {
-            std::ifstream err(folder / "stderr.txt");
-            std::getline(err, why);
-            if (why.empty()) why = "node failed";
+        if (files.empty()) continue;
+        std::vector<bench::WasmReading> read;
+        if (!bench::run_zxing_wasm(folder_, wasm_format(type), runs, files, read, why)) {
             readings.assign(types_.size(), PeerReading{});
             return false;
+        }
+        for (std::size_t k = 0; k < pages.size(); ++k) {
+            PeerReading& r = readings[pages[k]];
+            r.success = read[k].read;
+            r.ms = read[k].ms;
+            if (r.success) r.text = from_hex(read[k].hex);
         }
     }
     return true;
