@@ -31,7 +31,7 @@
 #include <opencv2/core/hal/intrin.hpp>
 
 #include "common/grey_conversion.h"
-#include "common/locator_edge_rows.h"
+#include "common/locator/edge_rows.h"
 #include "support/fixtures.h"
 
 namespace {

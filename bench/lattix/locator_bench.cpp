@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "common/grey_image.h"
-#include "common/locator.h"
-#include "common/locator_edge_rows.h"
+#include "common/locator/edge_rows.h"
+#include "common/locator/locator.h"
 #include "common/resolution.h"
 #include "harness/heap_peak.h"
 #include "support/fixtures.h"

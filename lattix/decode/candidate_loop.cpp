@@ -7,7 +7,7 @@
 
 #include "codewords/high_level_decode.h"
 #include "codewords/reed_solomon.h"
-#include "common/locator.h"
+#include "common/locator/locator.h"
 #include "decode/decode_symbol.h"
 #include "front/cut_out.h"
 #include "lattix.h"

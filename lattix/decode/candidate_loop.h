@@ -8,7 +8,7 @@
 
 #include "codewords/high_level_decode.h"
 #include "common/grey_image.h"
-#include "common/locator.h"
+#include "common/locator/locator.h"
 #include "decode/decode_symbol.h"
 #include "lattix.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/locator.h"
+#include "common/locator/locator.h"
 #include "decode/candidate_loop.h"
 #include "front/page_grey.h"
 #include "lattix.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "common/grey_image.h"
-#include "common/locator.h"
+#include "common/locator/locator.h"
 
 namespace lattix {
 

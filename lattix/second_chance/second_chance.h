@@ -10,7 +10,7 @@
 #include <cstddef>
 
 #include "common/grey_image.h"
-#include "common/locator.h"
+#include "common/locator/locator.h"
 #include "lattix.h"
 
 namespace lattix {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/grey_image.h"
-#include "common/locator.h"
+#include "common/locator/locator.h"
 
 namespace lattix {
 

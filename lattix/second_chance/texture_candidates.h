@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/grey_image.h"
-#include "common/locator.h"
+#include "common/locator/locator.h"
 
 namespace lattix {
 

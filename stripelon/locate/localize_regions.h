@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/grey_image.h"
-#include "common/locator.h"
+#include "common/locator/locator.h"
 #include "stripelon.h"
 
 namespace stripelon {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/locator_config.h"
-#include "common/locator_edge_rows.h"
-#include "common/locator_stages.h"
+#include "common/locator/config.h"
+#include "common/locator/edge_rows.h"
+#include "common/locator/stages.h"
 #include "locator_literal.h"
 #include "locator_test_pages.h"
 

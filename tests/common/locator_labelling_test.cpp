@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "common/locator_stages.h"
+#include "common/locator/stages.h"
 
 namespace {
 

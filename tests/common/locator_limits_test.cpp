@@ -2,8 +2,8 @@
 // segment counts of the barcode types.
 #include <gtest/gtest.h>
 
-#include "common/locator.h"
-#include "common/locator_config.h"
+#include "common/locator/config.h"
+#include "common/locator/locator.h"
 
 namespace {
 

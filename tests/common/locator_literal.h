@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/grey_image.h"
-#include "common/locator_config.h"
-#include "common/locator_stages.h"
+#include "common/locator/config.h"
+#include "common/locator/stages.h"
 
 namespace locator_literal {
 

@@ -9,7 +9,7 @@
 
 #include "common/dib.h"
 #include "common/grey_image.h"
-#include "common/locator.h"
+#include "common/locator/locator.h"
 #include "support/fixtures.h"
 
 namespace locator_test {

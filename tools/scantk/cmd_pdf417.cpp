@@ -10,7 +10,7 @@
 #include "command.h"
 #include "commands.h"
 #include "common/grey_conversion.h"
-#include "common/locator.h"
+#include "common/locator/locator.h"
 #include "lattix.h"
 #include "licence_fields.h"
 #include "page.h"

@@ -17,7 +17,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "common/locator_stages.h"
+#include "common/locator/stages.h"
 
 namespace common {
 namespace {

@@ -1,5 +1,5 @@
 // Row kernels of the locator's edge map: the AVX2 steps of
-// locator_edge_rows_avx2.inc compiled for processors with AVX-512 BW and
+// edge_rows_avx2.inc compiled for processors with AVX-512 BW and
 // VL, run only where the processor has them. The vectors stay 32 pixels
 // wide; what the target adds is 32 vector registers instead of 16, so the
 // eight nibble counters, the shuffle tables and the constants all stay in
@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "locator_edge_rows_forms.h"
+#include "edge_rows_forms.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define SCANTK_EDGE_ROWS_AVX512 1
@@ -21,7 +21,7 @@ namespace common::edge_rows {
 namespace {
 
 #define ROW_KERNEL __attribute__((target("avx2,avx512bw,avx512vl")))
-#include "locator_edge_rows_avx2.inc"
+#include "edge_rows_avx2.inc"
 #undef ROW_KERNEL
 
 const Kernels kAvx512Kernels{edge_values, thin, count_levels, thin_and_count};

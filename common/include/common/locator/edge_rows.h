@@ -1,6 +1,6 @@
 // Row kernels of the locator's edge map: the horizontal response of one
 // interior row, its thinning across the row, and the counting of the
-// thinned values. build_edge_map() (locator_stages.h) runs them row by row
+// thinned values. build_edge_map() (stages.h) runs them row by row
 // over the page, so the working data of a row stays in the first-level
 // cache.
 //

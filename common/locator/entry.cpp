@@ -1,6 +1,6 @@
 // The two users' entry points into the locator.
-#include "common/locator.h"
-#include "common/locator_config.h"
+#include "common/locator/config.h"
+#include "common/locator/locator.h"
 
 namespace common {
 

@@ -1,8 +1,8 @@
 // The vector forms of the edge-map row kernels, one file per instruction
-// set; locator_edge_rows.cpp picks among them.
+// set; edge_rows.cpp picks among them.
 #pragma once
 
-#include "common/locator_edge_rows.h"
+#include "common/locator/edge_rows.h"
 
 namespace common::edge_rows {
 

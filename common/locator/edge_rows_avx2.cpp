@@ -14,14 +14,14 @@
 // further from the top are added to the tally one by one from a mask per
 // block.
 //
-// The steps are written once, in locator_edge_rows_avx2.inc;
-// locator_edge_rows_avx512.cpp compiles them again for processors with
+// The steps are written once, in edge_rows_avx2.inc;
+// edge_rows_avx512.cpp compiles them again for processors with
 // AVX-512 (BW and VL), where the same 32-pixel steps have 32 vector
 // registers instead of 16 and no counter leaves them.
 #include <cstddef>
 #include <cstdint>
 
-#include "locator_edge_rows_forms.h"
+#include "edge_rows_forms.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define SCANTK_EDGE_ROWS_AVX2 1
@@ -34,7 +34,7 @@ namespace common::edge_rows {
 namespace {
 
 #define ROW_KERNEL __attribute__((target("avx2")))
-#include "locator_edge_rows_avx2.inc"
+#include "edge_rows_avx2.inc"
 #undef ROW_KERNEL
 
 const Kernels kAvx2Kernels{edge_values, thin, count_levels, thin_and_count};

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/locator_stages.h"
+#include "common/locator/stages.h"
 
 namespace common {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/locator_stages.h"
+#include "common/locator/stages.h"
 
 namespace common {
 namespace {

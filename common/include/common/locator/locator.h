@@ -14,7 +14,7 @@
 // 2, 16 or 256 levels). What the two need differently (falling edges only,
 // a step response and no thinning on 2-level pages, the Otsu threshold,
 // the half gap and join distance of clusters, half-gap margins, maxval in
-// place of 255) are settings (locator_config.h), not a second copy, so
+// place of 255) are settings (config.h), not a second copy, so
 // that a fix or a speed-up reaches both readers alike.
 //
 // Coordinates: x is the column (0 = left), y the row in the grey image's
@@ -29,12 +29,12 @@
 //
 // Cost: two sweeps over the page (edge map with its histogram, then the
 // labelling of edge runs), both working on 16 to 64 pixels at a time
-// (SSE2, AVX2 or AVX-512 row kernels, see locator_edge_rows.h; rows of
+// (SSE2, AVX2 or AVX-512 row kernels, see edge_rows.h; rows of
 // bits for the labelling); the one page-sized working image is a byte per
 // pixel, plus the runs of two rows and one record per group of edge pixels
 // (about 1.0 to 1.5 bytes per page pixel in all on scanned pages). The
 // pieces that are quadratic in the number of segments are bounded for
-// pages that hold many thousands of them (see locator_stages.h).
+// pages that hold many thousands of them (see stages.h).
 // bench_locator_bench reports time and peak working memory per page.
 #pragma once
 

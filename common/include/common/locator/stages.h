@@ -1,6 +1,6 @@
 // The stages of the edge-cluster locator, each a function of its own so
 // that it can be checked on small hand-made inputs. locate_with_config()
-// (locator_config.h) runs them in this order.
+// (config.h) runs them in this order.
 #pragma once
 
 #include <array>
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/grey_image.h"
-#include "common/locator.h"
-#include "common/locator_config.h"
+#include "common/locator/config.h"
+#include "common/locator/locator.h"
 
 namespace common {
 

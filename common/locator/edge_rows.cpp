@@ -1,12 +1,12 @@
 // Row kernels of the locator's edge map: the scalar reference forms, and
 // the choice of the form that runs.
-#include "common/locator_edge_rows.h"
+#include "common/locator/edge_rows.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 
-#include "locator_edge_rows_forms.h"
+#include "edge_rows_forms.h"
 
 namespace common::edge_rows {
 

@@ -1,6 +1,6 @@
 // Edge map of horizontal intensity changes, thinned across the row, and its
 // histogram. One sweep over the page, row by row with the kernels of
-// locator_edge_rows.h; the unthinned edge values of the current row live in
+// edge_rows.h; the unthinned edge values of the current row live in
 // a row buffer, so only the thinned map is stored.
 #include <algorithm>
 #include <cstddef>
@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "common/locator_edge_rows.h"
-#include "common/locator_stages.h"
+#include "common/locator/edge_rows.h"
+#include "common/locator/stages.h"
 
 namespace common {
 

@@ -7,8 +7,8 @@
 #include <new>
 #include <vector>
 
-#include "common/locator_config.h"
-#include "common/locator_stages.h"
+#include "common/locator/config.h"
+#include "common/locator/stages.h"
 #include "platform/exception_guard.h"
 
 namespace common {

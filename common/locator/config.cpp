@@ -1,5 +1,5 @@
 // Derived limits and strategy choices of the locator's two users.
-#include "common/locator_config.h"
+#include "common/locator/config.h"
 
 #include <cmath>
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "locator_edge_rows_forms.h"
+#include "edge_rows_forms.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
