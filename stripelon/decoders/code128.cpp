@@ -3,13 +3,14 @@
 // stop, with a modulo-103 check character before the stop. Characters
 // read on one row are kept for later rows of the same call, so rows that
 // each miss a different character can complete one another.
+#include <array>
 #include <cstdint>
-#include <vector>
 
 #include "decoders/code128_table.h"
 #include "decoders/decoders.h"
 #include "decoders/text_sink.h"
 #include "scan/quiet_zone.h"
+#include "stripelon.h"
 
 namespace stripelon {
 namespace {
@@ -49,6 +50,9 @@ constexpr float kWidthTolerance = 1.5f;
 // 600 such labels gave a wrong text and none read less (rows of 1-pixel
 // modules need about 0.45, pixel rounding alone).
 constexpr float kElementFit = 0.6f;
+
+// Characters of the longest row an edge table holds.
+constexpr int kMostCharacters = (kMaxRegionCols - 1) / 6;
 
 enum class CodeSet { A, B, C };
 
@@ -269,20 +273,18 @@ int decode_code128(const EdgeTable& edges, char* out, int budget, bool gs1) {
         const int n = (edges.count(row) - 1) / 6;
         if (n > longest) longest = n;
     }
-    if (longest <= 0) return -2;
-    std::vector<std::uint8_t> values, own;
-    std::vector<std::int32_t> count_of;
-    try {
-        values.assign(static_cast<std::size_t>(longest), kCode128NoSymbol);
-        own.assign(static_cast<std::size_t>(longest), kCode128NoSymbol);
-        count_of.assign(static_cast<std::size_t>(longest), 0);
-    } catch (...) {
-        return -2;
-    }
+    // A row of an edge table holds at most kMaxRegionCols edges, so the
+    // cells of its longest row fit without allocating.
+    if (longest <= 0 || longest > kMostCharacters) return STP_NOTHING_DECODED;
+    std::array<std::uint8_t, kMostCharacters> values, own;
+    std::array<std::int32_t, kMostCharacters> count_of;
+    values.fill(kCode128NoSymbol);
+    own.fill(kCode128NoSymbol);
+    count_of.fill(0);
     Cells cells{values.data(), count_of.data(), own.data()};
     for (int row = 0; row < edges.retained_rows; ++row)
-        if (read_row(edges, row, cells, gs1, text)) return 0;
-    return -2;
+        if (read_row(edges, row, cells, gs1, text)) return STP_OK;
+    return STP_NOTHING_DECODED;
 }
 
 }  // namespace stripelon

@@ -8,6 +8,7 @@
 #include "decoders/text_sink.h"
 #include "scan/measure.h"
 #include "scan/quiet_zone.h"
+#include "stripelon.h"
 
 namespace stripelon {
 namespace {
@@ -101,13 +102,13 @@ bool read_row(const EdgeTable& edges, int row, float narrow_limit, float wide, T
 int decode_code39(const EdgeTable& edges, char* out, int budget, int x_pels_per_metre) {
     TextSink text(out, budget);
     text.restart();
-    if (x_pels_per_metre <= 0) return -2;
+    if (x_pels_per_metre <= 0) return STP_NOTHING_DECODED;
     const ModuleEstimate estimate = estimate_module(edges, 9, 0.125f);
-    if (estimate.usable_rows == 0) return -2;
+    if (estimate.usable_rows == 0) return STP_NOTHING_DECODED;
     const float wide = wide_limit(estimate.value, x_pels_per_metre);
     for (int row = 0; row < edges.retained_rows; ++row)
-        if (read_row(edges, row, estimate.value, wide, text)) return 0;
-    return -2;
+        if (read_row(edges, row, estimate.value, wide, text)) return STP_OK;
+    return STP_NOTHING_DECODED;
 }
 
 }  // namespace stripelon

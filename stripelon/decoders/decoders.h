@@ -1,10 +1,12 @@
 // The four symbology decoders. Each reads the edge table row by row, in the
 // order of the retained rows, stops at the first row that yields a whole,
 // valid symbol, writes its text through a TextSink of the given budget at
-// `out`, and returns 0; otherwise -2.
+// `out`, and returns STP_OK; otherwise STP_NOTHING_DECODED (the codes of
+// stripelon.h, which the decode loop passes on).
 #pragma once
 
 #include "scan/edge_table.h"
+#include "stripelon.h"
 
 namespace stripelon {
 
@@ -19,7 +21,7 @@ int decode_code39(const EdgeTable& edges, char* out, int budget, int x_pels_per_
 int decode_code128(const EdgeTable& edges, char* out, int budget, bool gs1 = false);
 
 // Calls the decoder of barcodeType (50 ITF, 51 Code 39, 52 Code 128, 53
-// EAN-13); -2 for any other type.
+// EAN-13); STP_NOTHING_DECODED for any other type.
 int decode_symbology(int barcode_type, const EdgeTable& edges, char* out, int budget, int x_pels_per_metre);
 
 // Whether barcodeType names one of the four decoders.

@@ -14,7 +14,7 @@ int decode_symbology(int barcode_type, const EdgeTable& edges, char* out, int bu
         case STP_CODE39: return decode_code39(edges, out, budget, x_pels_per_metre);
         case STP_CODE128: return decode_code128(edges, out, budget);
         case STP_EAN13: return decode_ean13(edges, out, budget);
-        default: return -2;
+        default: return STP_NOTHING_DECODED;
     }
 }
 

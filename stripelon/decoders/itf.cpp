@@ -7,6 +7,7 @@
 #include "diag/trace.h"
 #include "scan/measure.h"
 #include "scan/quiet_zone.h"
+#include "stripelon.h"
 
 namespace stripelon {
 namespace {
@@ -85,12 +86,12 @@ bool read_row(const EdgeTable& edges, int row, float t, TextSink& text) {
 
 int decode_itf(const EdgeTable& edges, char* out, int budget) {
     const ModuleEstimate estimate = estimate_module(edges, 10, kWideShare);
-    if (estimate.usable_rows == 0) return -2;
-    if (!any_row_starts_narrow(edges, estimate.value)) return -2;
+    if (estimate.usable_rows == 0) return STP_NOTHING_DECODED;
+    if (!any_row_starts_narrow(edges, estimate.value)) return STP_NOTHING_DECODED;
     TextSink text(out, budget);
     for (int row = 0; row < edges.retained_rows; ++row)
-        if (read_row(edges, row, estimate.value, text)) return 0;
-    return -2;
+        if (read_row(edges, row, estimate.value, text)) return STP_OK;
+    return STP_NOTHING_DECODED;
 }
 
 }  // namespace stripelon
