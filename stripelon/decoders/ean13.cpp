@@ -13,6 +13,7 @@
 #include "diag/trace.h"
 #include "scan/measure.h"
 #include "scan/quiet_zone.h"
+#include "stripelon.h"
 
 namespace stripelon {
 namespace {
@@ -178,99 +179,118 @@ float guard_spread(const EdgeTable& edges, int row) {
     return (bars - static_cast<float>(edges.width(row, 1))) / 2.0f;
 }
 
+// One half of the symbol as the row reader reads it: the memory position
+// of its first digit, whether its characters begin with a bar (the right
+// half) or a space (the left one), and the number sets its digits may come
+// from, in the order they are tried. Only the left half records the set of
+// each digit, which gives the leading digit.
+struct HalfForm {
+    int first_position;
+    bool bar_first;
+    const PatternTable* const* sets;
+    int set_count;
+    bool records_sets;
+};
+
+const PatternTable* const kLeftSets[2] = {&kEan13SetA, &kEan13SetB};
+const PatternTable* const kRightSet[1] = {&kEan13SetC};
+constexpr HalfForm kLeftHalf{1, false, kLeftSets, 2, true};
+constexpr HalfForm kRightHalf{7, true, kRightSet, 1, false};
+
+// Where a row reader stands: the edge at the cursor and the edges left
+// from there to the row's end.
+struct RowCursor {
+    int at = 0;
+    int remaining = 0;
+    void advance(int n) {
+        at += n;
+        remaining -= n;
+    }
+};
+
+// The row's guard of `count` one-module elements at the cursor, passed
+// over; false (traced with `missing`) when the row ends first or an
+// element is not one module.
+bool read_guard(const EdgeTable& edges, int row, float module, int count, const char* missing, const char* passed,
+                RowCursor& cursor) {
+    if (cursor.remaining < count) return fail(" *** NO COLUMNS\n");
+    int q[5];
+    quantize_widths(edges, count, row, cursor.at, 0.5f, module, q);
+    if (!all_ones(q, count)) return fail(missing);
+    diag::trace_printf("%s", passed);
+    cursor.advance(count);
+    return true;
+}
+
+// Reads the six digits of one half into the memory. A digit is its widths
+// rounded to modules when they match a pattern of the half's sets and fit
+// it, else the nearest pattern when that is clearly nearest, else the
+// digit an earlier row read at its position; with none of these the row
+// fails.
+bool read_half(const EdgeTable& edges, int row, float module, float spread, const HalfForm& form, Ean13Memory& mem,
+               RowReadings& seen, RowCursor& cursor) {
+    for (int p = 0; p < 6; ++p) {
+        const int position = form.first_position + p;
+        if (cursor.remaining < 4) return fail(" *** NO COLUMNS\n");
+        int q[4];
+        quantize_widths(edges, 4, row, cursor.at, 0.5f, module, q);
+        trace_counts(q);
+        int digit = -1;
+        int set = 0;
+        for (int k = 0; k < form.set_count && digit < 0; ++k) {
+            digit = match_widths(*form.sets[k], q);
+            set = k;
+        }
+        if (digit >= 0 && !digit_fits(edges, row, cursor.at, form.bar_first, spread, form.sets[set]->entries[digit]))
+            digit = -1;
+        NearestDigit near;
+        if (digit < 0) {
+            if ((near = nearest_digit(edges, row, cursor.at, form.bar_first, spread, form.sets, form.set_count))
+                    .digit >= 0) {
+                digit = near.digit;
+                set = near.set;
+                seen.approximate[position] = true;
+            } else if (mem.digits[position] < 0) {
+                return fail(" *** INVALID CODE\n");
+            } else {
+                seen.fell_back = true;
+            }
+        }
+        if (digit >= 0) {
+            if (form.records_sets) mem.sets[p] = set;
+            mem.digits[position] = digit;
+            seen.character[position] = digit + 10 * set;
+        }
+        diag::trace_printf("(%d)", mem.digits[position]);
+        cursor.advance(4);
+    }
+    return true;
+}
+
 // Reads one row into the memory; true when the row gave a whole, checked
 // symbol.
 bool read_row(const EdgeTable& edges, int row, float module, Ean13Memory& mem, RowReadings& seen) {
-    int cursor = 0;
-    int remaining = edges.count(row);
-    int q[5];
-    auto quantize = [&](int count, int first) { quantize_widths(edges, count, row, first, 0.5f, module, q); };
-
-    if (remaining < 3) return fail(" *** NO COLUMNS\n");
-    quantize(3, cursor);
-    if (!all_ones(q, 3)) return fail(" *** NO START SYMBOL\n");
-    diag::trace_printf("<START>");
+    RowCursor cursor{0, edges.count(row)};
+    if (!read_guard(edges, row, module, 3, " *** NO START SYMBOL\n", "<START>", cursor)) return false;
     const float spread = guard_spread(edges, row);
-    static const PatternTable* const kLeftSets[2] = {&kEan13SetA, &kEan13SetB};
-    static const PatternTable* const kRightSet[1] = {&kEan13SetC};
-    cursor += 3;
-    remaining -= 3;
+    if (!read_half(edges, row, module, spread, kLeftHalf, mem, seen, cursor)) return false;
+    if (!read_guard(edges, row, module, 5, " *** NO MID SYMBOL\n", "<MID>", cursor)) return false;
+    if (!read_half(edges, row, module, spread, kRightHalf, mem, seen, cursor)) return false;
 
-    for (int p = 0; p < 6; ++p) {
-        if (remaining < 4) return fail(" *** NO COLUMNS\n");
-        quantize(4, cursor);
-        trace_counts(q);
-        int digit = match_widths(kEan13SetA, q);
-        int set = 0;
-        if (digit < 0) {
-            digit = match_widths(kEan13SetB, q);
-            set = 1;
-        }
-        if (digit >= 0 &&
-            !digit_fits(edges, row, cursor, false, spread, (set == 0 ? kEan13SetA : kEan13SetB).entries[digit]))
-            digit = -1;
-        NearestDigit near;
-        if (digit >= 0) {
-            mem.sets[p] = set;
-        } else if ((near = nearest_digit(edges, row, cursor, false, spread, kLeftSets, 2)).digit >= 0) {
-            digit = near.digit;
-            mem.sets[p] = near.set;
-            seen.approximate[1 + p] = true;
-        } else if (mem.digits[1 + p] < 0) {
-            return fail(" *** INVALID CODE\n");
-        } else {
-            seen.fell_back = true;
-        }
-        if (digit >= 0) {
-            mem.digits[1 + p] = digit;
-            seen.character[1 + p] = digit + 10 * mem.sets[p];
-        }
-        diag::trace_printf("(%d)", mem.digits[1 + p]);
-        cursor += 4;
-        remaining -= 4;
-    }
-
-    if (remaining < 5) return fail(" *** NO COLUMNS\n");
-    quantize(5, cursor);
-    if (!all_ones(q, 5)) return fail(" *** NO MID SYMBOL\n");
-    diag::trace_printf("<MID>");
-    cursor += 5;
-    remaining -= 5;
-
-    for (int p = 0; p < 6; ++p) {
-        if (remaining < 4) return fail(" *** NO COLUMNS\n");
-        quantize(4, cursor);
-        trace_counts(q);
-        int digit = match_widths(kEan13SetC, q);
-        if (digit >= 0 && !digit_fits(edges, row, cursor, true, spread, kEan13SetC.entries[digit])) digit = -1;
-        if (digit < 0) {
-            digit = nearest_digit(edges, row, cursor, true, spread, kRightSet, 1).digit;
-            seen.approximate[7 + p] = digit >= 0;
-        }
-        if (digit >= 0) {
-            mem.digits[7 + p] = digit;
-            seen.character[7 + p] = digit;
-        } else if (mem.digits[7 + p] < 0) {
-            return fail(" *** INVALID CODE\n");
-        } else {
-            seen.fell_back = true;
-        }
-        diag::trace_printf("(%d)", mem.digits[7 + p]);
-        cursor += 4;
-        remaining -= 4;
-    }
-
+    int q[4];
+    auto quantize = [&](int count, int first) { quantize_widths(edges, count, row, first, 0.5f, module, q); };
+    const int remaining = cursor.remaining;
     // An extra set C character may sit between the right half and the end
     // guard; it is read but takes no part in the result.
     bool guard_late = false;
     if (remaining >= 7) {
-        quantize(3, cursor + 4);
+        quantize(3, cursor.at + 4);
         guard_late = all_ones(q, 3);
     }
-    int last_edge = cursor + 3;  // the end guard's last bar end
+    int last_edge = cursor.at + 3;  // the end guard's last bar end
     if (guard_late) {
-        last_edge = cursor + 7;
-        quantize(4, cursor);
+        last_edge = cursor.at + 7;
+        quantize(4, cursor.at);
         trace_counts(q);
         const int digit = match_widths(kEan13SetC, q);
         if (digit >= 0) {
@@ -281,7 +301,7 @@ bool read_row(const EdgeTable& edges, int row, float module, Ean13Memory& mem, R
         diag::trace_printf("(%d)<14TH>", mem.digits[13]);
     } else {
         if (remaining < 3) return fail(" *** NO COLUMNS\n");
-        quantize(3, cursor);
+        quantize(3, cursor.at);
         if (!all_ones(q, 3)) return fail(" *** NO STOP SYMBOL\n");
     }
     diag::trace_printf("<END>");
@@ -313,7 +333,7 @@ int decode_ean13(const EdgeTable& edges, char* out, int budget) {
     TextSink text(out, budget);
     text.restart();
     const ModuleEstimate module = estimate_module(edges, 3, 0.33f);
-    if (module.usable_rows == 0) return -2;
+    if (module.usable_rows == 0) return STP_NOTHING_DECODED;
     diag::trace_printf("%s[minWidth = %f]\n", kTag, static_cast<double>(module.value));
 
     Ean13Memory mem;
@@ -326,9 +346,9 @@ int decode_ean13(const EdgeTable& edges, char* out, int budget) {
         if (quiet_before(edges, row, module.value)) record_readings(seen, mem);
         if (!read) continue;
         for (int i = 0; i < 13; ++i) text.put(static_cast<char>('0' + mem.digits[i]));
-        return 0;
+        return STP_OK;
     }
-    return -2;
+    return STP_NOTHING_DECODED;
 }
 
 }  // namespace stripelon
