@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <new>
 
 #include "common/dib.h"
 #include "common/grey_conversion.h"
@@ -12,7 +13,16 @@
 
 namespace stripelon {
 
-bool fill_page_grey_image(const BITMAPINFOHEADER* page, std::vector<std::uint8_t>& storage, common::GreyView& grey) {
+bool PageStorage::hold(std::size_t bytes) {
+    if (bytes <= size_) return true;
+    std::unique_ptr<std::uint8_t[]> grown(new (std::nothrow) std::uint8_t[bytes]);
+    if (!grown) return false;
+    bytes_ = std::move(grown);
+    size_ = bytes;
+    return true;
+}
+
+bool fill_page_grey_image(const BITMAPINFOHEADER* page, PageStorage& storage, common::GreyView& grey) {
     if (page == nullptr) return false;
     const int depth = page->biBitCount;
     const std::uint8_t* rows = common::pixel_rows(page);
@@ -27,11 +37,7 @@ bool fill_page_grey_image(const BITMAPINFOHEADER* page, std::vector<std::uint8_t
         grey = common::GreyView{rows, page->biHeight, page->biWidth, 256, 255, static_cast<std::int32_t>(stride)};
         return true;
     }
-    try {
-        if (storage.size() < cols * height) storage.resize(cols * height);
-    } catch (...) {
-        return false;
-    }
+    if (!storage.hold(cols * height)) return false;
     const int levels = common::grey_levels(depth, common::kPageValues);
     grey = common::GreyView{storage.data(), page->biHeight, page->biWidth, levels, levels - 1};
     return common::fill_grey_pixels(page, common::kPageValues, storage.data(), storage.size());
@@ -57,7 +63,7 @@ BarRegion* regions_from_rectangles(const common::CandidateRectangle* rectangles,
 BarRegion* localize_regions(const BITMAPINFOHEADER* page, int barcode_type) {
     common::CandidateRectangle rectangles[common::kMaxLocatorCandidates];
     int count = 0;
-    thread_local std::vector<std::uint8_t> storage;
+    thread_local PageStorage storage;
     common::GreyView grey{};
     if (fill_page_grey_image(page, storage, grey)) {
         count = common::locate_barcode_regions(grey, page->biXPelsPerMeter, page->biYPelsPerMeter,
@@ -72,15 +78,11 @@ namespace {
 
 // Doubles the columns of a 256-level view into `storage`, each row as a
 // fine slice's.
-bool fill_fine_grey_image(const common::GreyView& grey, std::vector<std::uint8_t>& storage, common::GreyView& fine) {
+bool fill_fine_grey_image(const common::GreyView& grey, PageStorage& storage, common::GreyView& fine) {
     const auto cols = static_cast<std::size_t>(grey.cols);
     const auto rows = static_cast<std::size_t>(grey.rows);
     const std::size_t fine_cols = 2 * cols;
-    try {
-        if (storage.size() < fine_cols * rows) storage.resize(fine_cols * rows);
-    } catch (...) {
-        return false;
-    }
+    if (!storage.hold(fine_cols * rows)) return false;
     for (std::size_t r = 0; r < rows; ++r)
         widen_row(grey.pixels + r * grey.row_step(), cols, storage.data() + r * fine_cols);
     fine = common::GreyView{storage.data(), grey.rows, static_cast<std::int32_t>(fine_cols), 256, 255};
@@ -95,10 +97,10 @@ BarRegion* localize_regions_fine(const BITMAPINFOHEADER* page, int barcode_type)
         2 * static_cast<std::int64_t>(page->biWidth) * page->biHeight > kMaxFinePagePixels)
         return nullptr;
     // A page that reaches here read nothing: its copies are not kept.
-    std::vector<std::uint8_t> storage;
+    PageStorage storage;
     common::GreyView grey{};
     if (!fill_page_grey_image(page, storage, grey) || grey.levels != 256) return nullptr;
-    std::vector<std::uint8_t> fine_storage;
+    PageStorage fine_storage;
     common::GreyView fine{};
     if (!fill_fine_grey_image(grey, fine_storage, fine)) return nullptr;
     common::CandidateRectangle rectangles[common::kMaxLocatorCandidates];

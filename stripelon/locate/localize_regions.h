@@ -2,8 +2,9 @@
 // by the shared edge-cluster locator with this library's settings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "common/grey_image.h"
 #include "common/locator/locator.h"
@@ -11,13 +12,28 @@
 
 namespace stripelon {
 
+// Bytes for a grey copy of a page that grow as needed and may be kept for
+// the next page. Growing reports running out of memory instead of throwing.
+class PageStorage {
+public:
+    // At least `bytes` bytes (their old contents not kept); false when
+    // memory runs out, the bytes held before then kept.
+    bool hold(std::size_t bytes);
+    std::uint8_t* data() { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t size_ = 0;
+};
+
 // Fills `storage` with the page at its own depth, common::kPageValues (the
 // palette index for 1, 4 and 8 bits, (B + G + R) / 3 for 24 and 32 bits),
 // and points `grey` at it: levels 2, 16 or 256, rows in storage order.
 // An 8-bit page needs no copy: `grey` then reads its padded rows in place
-// and is valid while the page is. `storage` grows as needed and may be
-// kept for the next page; `grey` is valid while it is. False when memory runs out or the page cannot be read.
-bool fill_page_grey_image(const BITMAPINFOHEADER* page, std::vector<std::uint8_t>& storage, common::GreyView& grey);
+// and is valid while the page is. `grey` is valid while `storage` is.
+// False when memory runs out or the page cannot be read.
+bool fill_page_grey_image(const BITMAPINFOHEADER* page, PageStorage& storage, common::GreyView& grey);
 
 // Regions for the rectangles, in the order given, plus the closing record:
 // x = x0, y = y0, width = min(x1 - x0 + 1, 2048), height = min(y1 - y0 + 1,

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "stripelon.h"
+
 namespace stripelon {
 
 int keep_edge_band(EdgeTable& edges, int rows) {
     edges.retained_rows = 0;
-    if (rows < 1 || rows > kMaxRegionRows) return -2;
+    if (rows < 1 || rows > kMaxRegionRows) return STP_NOTHING_DECODED;
     int max_count = 0;
     for (int r = 0; r < rows; ++r) max_count = std::max(max_count, edges.counts[r]);
     const int half = max_count / 2;
@@ -20,7 +22,7 @@ int keep_edge_band(EdgeTable& edges, int rows) {
         }
     }
     const int retained = last - first + 1;
-    if (first < 0 || retained > kMaxRegionRows) return -2;
+    if (first < 0 || retained > kMaxRegionRows) return STP_NOTHING_DECODED;
     if (first > 0) {
         for (int r = 0; r < retained; ++r) {
             const int n = edges.counts[first + r];
@@ -34,7 +36,7 @@ int keep_edge_band(EdgeTable& edges, int rows) {
     // a row's count, and counts of rows beyond the band are cleared.
     for (int r = retained; r < rows; ++r) edges.counts[r] = 0;
     edges.retained_rows = retained;
-    return 0;
+    return STP_OK;
 }
 
 }  // namespace stripelon

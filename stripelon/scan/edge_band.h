@@ -13,7 +13,8 @@ enum class Direction { LeftToRight = 1, RightToLeft = 2 };
 // The band step of the edge table on the first `rows` rows, whose counts,
 // positions and light starts are filled: keeps the rows from the first to
 // the last that has at least half the largest edge count, moved to the
-// start of the table. Returns 0, or -2 when rows is outside 1 .. 256.
+// start of the table. Returns STP_OK, or STP_NOTHING_DECODED when rows is
+// outside 1 .. 256 (the decode loop then reads no decoder on the table).
 int keep_edge_band(EdgeTable& edges, int rows);
 
 }  // namespace stripelon

@@ -102,7 +102,7 @@ TEST(Localize, GreyPageAtThePagesOwnDepth) {
     };
     for (const auto& k : cases) {
         auto dib = fixtures::to_dib(page, k.depth);
-        std::vector<std::uint8_t> storage;
+        stripelon::PageStorage storage;
         common::GreyView grey{};
         ASSERT_TRUE(stripelon::fill_page_grey_image(dib.get(), storage, grey));
         EXPECT_EQ(grey.levels, k.levels);
