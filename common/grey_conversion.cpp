@@ -124,7 +124,7 @@ GreyImage* new_grey_image_of(const BITMAPINFOHEADER* page, GreyScale scale) {
     if (page == nullptr) return nullptr;
     GreyImage* image = new_grey_image(grey_levels(page->biBitCount, scale), page->biHeight, page->biWidth);
     if (image == nullptr) return nullptr;
-    const std::size_t bytes = static_cast<std::size_t>(image->rows) * static_cast<std::size_t>(image->cols);
+    const std::size_t bytes = static_cast<std::size_t>(image->height) * static_cast<std::size_t>(image->width);
     if (!fill_grey_pixels(page, scale, image->pixels, bytes)) {
         free_grey_image(image);
         return nullptr;

@@ -167,18 +167,18 @@ enum class Part { All, Response, Thinning, Counting };
 // `map`, the counts to `tally`.
 void sweep(Form form, Part part, const common::GreyImage& image, Response response, std::uint8_t top,
            std::vector<std::uint8_t>& values_map, std::vector<std::uint8_t>& map, LevelTally& tally) {
-    const auto width = static_cast<std::size_t>(image.cols);
+    const auto width = static_cast<std::size_t>(image.width);
     std::vector<std::int16_t> room(width);
     const bool edge = part == Part::All || part == Part::Response;
     const bool thin = part == Part::All || part == Part::Thinning;
     const bool count = part == Part::All || part == Part::Counting;
-    for (int y = 1; y < image.rows - 1; ++y) {
+    for (int y = 1; y < image.height - 1; ++y) {
         const std::uint8_t* row = image.pixels + static_cast<std::size_t>(y) * width;
         std::uint8_t* values = values_map.data() + static_cast<std::size_t>(y) * width;
         std::uint8_t* out = map.data() + static_cast<std::size_t>(y) * width;
         const std::uint8_t* below = row - width;
         const std::uint8_t* above = row + width;
-        const int cols = image.cols;
+        const int cols = image.width;
         switch (form) {
             case Form::Scalar:
                 if (edge) rows::scalar::edge_values(response, below, row, above, cols, top, values);
@@ -232,7 +232,7 @@ std::vector<std::uint64_t> totals(const LevelTally& tally) {
 // Stops the program when a form's map or counts differ from the scalar
 // reference on this page.
 void check_form(Form form, const char* name, const common::GreyImage& image, Response response, std::uint8_t top) {
-    const std::size_t pixels = static_cast<std::size_t>(image.rows) * image.cols;
+    const std::size_t pixels = static_cast<std::size_t>(image.height) * image.width;
     std::vector<std::uint8_t> want(pixels, top), got(pixels, top), want_values(pixels, top), got_values(pixels, top);
     LevelTally want_tally, got_tally;
     sweep(Form::Scalar, Part::All, image, response, top, want_values, want, want_tally);
@@ -279,7 +279,7 @@ void kernels(benchmark::State& state, fixtures::PageSize size, Content content, 
     check_form(Form::Restrict, "plain __restrict", *image, response, top);
     const bool avx2 = SCANTK_BENCH_AVX2 && __builtin_cpu_supports("avx2");
     if (avx2) check_form(Form::RestrictAvx2, "plain __restrict AVX2", *image, response, top);
-    const std::size_t pixels = static_cast<std::size_t>(image->rows) * image->cols;
+    const std::size_t pixels = static_cast<std::size_t>(image->height) * image->width;
     std::vector<std::uint8_t> values(pixels, top), map(pixels, top);
     // The rows that thinning and counting alone read.
     LevelTally unused;

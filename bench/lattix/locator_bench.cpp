@@ -51,7 +51,7 @@ ImagePtr make_page(fixtures::PageSize size, Content content) {
 }
 
 double page_sum_seconds(const common::GreyImage& image) {
-    const std::size_t pixels = static_cast<std::size_t>(image.rows) * image.cols;
+    const std::size_t pixels = static_cast<std::size_t>(image.height) * image.width;
     const int repeats = 20;
     std::uint64_t checksum = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -84,7 +84,7 @@ void run(benchmark::State& state, fixtures::PageSize size, Content content, bool
         benchmark::DoNotOptimize(out);
         spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    const double pixels = static_cast<double>(image->rows) * image->cols;
+    const double pixels = static_cast<double>(image->height) * image->width;
     state.counters["found"] = found;
     state.counters["page_sum_us"] = baseline * 1e6;
     state.counters["passes"] = spent / static_cast<double>(state.iterations()) / baseline;
@@ -97,23 +97,23 @@ template <bool kFast>
 double kernel_sweep_seconds(const common::GreyImage& image, common::edge_rows::Response response,
                             std::vector<std::uint8_t>& map) {
     namespace rows = common::edge_rows;
-    const std::size_t width = static_cast<std::size_t>(image.cols);
+    const std::size_t width = static_cast<std::size_t>(image.width);
     std::vector<std::uint8_t> values(width, 0);
     std::vector<std::int16_t> room(width);
     rows::LevelTally tally;
     const rows::Kernels& fast = rows::fastest_kernels();
     const auto start = std::chrono::steady_clock::now();
-    for (int y = 1; y < image.rows - 1; ++y) {
+    for (int y = 1; y < image.height - 1; ++y) {
         const std::uint8_t* row = image.pixels + static_cast<std::size_t>(y) * width;
         std::uint8_t* out = map.data() + static_cast<std::size_t>(y) * width;
         if constexpr (kFast) {
-            fast.edge_values(response, row - width, row, row + width, image.cols, 255, room.data(), values.data());
-            fast.thin(values.data(), image.cols, 255, out);
-            fast.count_levels(out, image.cols, 255, tally);
+            fast.edge_values(response, row - width, row, row + width, image.width, 255, room.data(), values.data());
+            fast.thin(values.data(), image.width, 255, out);
+            fast.count_levels(out, image.width, 255, tally);
         } else {
-            rows::scalar::edge_values(response, row - width, row, row + width, image.cols, 255, values.data());
-            rows::scalar::thin(values.data(), image.cols, 255, out);
-            rows::scalar::count_levels(out, image.cols, 255, tally);
+            rows::scalar::edge_values(response, row - width, row, row + width, image.width, 255, values.data());
+            rows::scalar::thin(values.data(), image.width, 255, out);
+            rows::scalar::count_levels(out, image.width, 255, tally);
         }
     }
     benchmark::DoNotOptimize(tally);
@@ -127,7 +127,7 @@ void row_kernels(benchmark::State& state, fixtures::PageSize size, Content conte
     const auto image = make_page(size, content);
     const auto response =
         barcode_reader ? common::edge_rows::Response::kFallingKernel : common::edge_rows::Response::kBothSignsKernel;
-    std::vector<std::uint8_t> map(static_cast<std::size_t>(image->rows) * image->cols, 255);
+    std::vector<std::uint8_t> map(static_cast<std::size_t>(image->height) * image->width, 255);
     double fast = 0, scalar = 0;
     for (auto _ : state) {
         fast += kernel_sweep_seconds<true>(*image, response, map);

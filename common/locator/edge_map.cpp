@@ -32,8 +32,8 @@ int build_edge_map(const LocatorConfig& config, const GreyView& page, std::uint8
     const int top_level = config.use_page_maxval ? page.maxval : 255;
     if (top_level < 1 || top_level > 255) return -1;
     const auto top = static_cast<std::uint8_t>(top_level);
-    const std::int32_t rows = page.rows;
-    const std::int32_t cols = page.cols;
+    const std::int32_t rows = page.height;
+    const std::int32_t cols = page.width;
     const std::size_t width = static_cast<std::size_t>(cols);
     const std::size_t step = page.row_step();
     const bool two_level = page.levels == 2;

@@ -110,7 +110,7 @@ int read_cut_out(const common::GreyImage& cut, double mean, ReadingBuffers& work
                  short* corrected, bool erasures, LattixSymbolInfo* info, const ErasedCells& erased) {
     const GlobalBlock block(cut_out_matrix(cut));
     if (!block) return LATTIX_NO_MEMORY;
-    const PreparedSymbol symbol = prepare_symbol(block.get(), cut.rows, cut.cols, mean);
+    const PreparedSymbol symbol = prepare_symbol(block.get(), cut.height, cut.width, mean);
     bool decoded = false;
     bool place_rows = false, worth_placing = false;
     const auto attempt = [&](double floor) {

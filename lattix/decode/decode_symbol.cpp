@@ -51,16 +51,16 @@ constexpr double kStopScoreFloor = 0.2;
 
 BitGrid mirrored(const BitGrid& image) {
     BitGrid out = image;
-    flip_left_right(std::span<std::uint8_t>(out.cells), static_cast<std::size_t>(out.rows),
-                    static_cast<std::size_t>(out.cols));
+    flip_left_right(std::span<std::uint8_t>(out.cells), static_cast<std::size_t>(out.height),
+                    static_cast<std::size_t>(out.width));
     return out;
 }
 
 BitGrid turned_180(const BitGrid& image) {
-    const auto m = static_cast<std::size_t>(image.rows);
-    const auto n = static_cast<std::size_t>(image.cols);
+    const auto m = static_cast<std::size_t>(image.height);
+    const auto n = static_cast<std::size_t>(image.width);
     std::vector<std::uint8_t> quarter(m * n);
-    BitGrid out(image.rows, image.cols);
+    BitGrid out(image.height, image.width);
     rotate_quarter(std::span<const std::uint8_t>(image.cells), m, n, std::span<std::uint8_t>(quarter));
     rotate_quarter(std::span<const std::uint8_t>(quarter), n, m, std::span<std::uint8_t>(out.cells));
     return out;

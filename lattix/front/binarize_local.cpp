@@ -93,10 +93,10 @@ int mirrored_index(long long q, int length) {
 }
 
 BitGrid binarize_local(const IntGrid& image) {
-    BitGrid out(image.rows, image.cols);
+    BitGrid out(image.height, image.width);
     if (image.empty()) return out;
-    const int rows = image.rows;
-    const int cols = image.cols;
+    const int rows = image.height;
+    const int cols = image.width;
 
     // Window columns of every pixel column j: j - 39 .. j + 40, mapped into
     // the image; column sums are kept for all cols + 79 of them.

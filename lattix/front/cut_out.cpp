@@ -7,7 +7,7 @@
 namespace lattix {
 
 bool region_fits(const common::GreyImage& image, const RegionBounds& r) {
-    return r.x0 >= 0 && r.y0 >= 0 && r.x0 <= r.x1 && r.y0 <= r.y1 && r.x1 < image.cols && r.y1 < image.rows;
+    return r.x0 >= 0 && r.y0 >= 0 && r.x0 <= r.x1 && r.y0 <= r.y1 && r.x1 < image.width && r.y1 < image.height;
 }
 
 common::GreyImage* cut_out_region(const common::GreyImage& image, const RegionBounds& r) {
@@ -19,14 +19,14 @@ common::GreyImage* cut_out_region(const common::GreyImage& image, const RegionBo
     cut->maxval = image.maxval;
     for (int y = 0; y < rows; ++y)
         std::memcpy(cut->pixels + static_cast<std::size_t>(y) * cols,
-                    image.pixels + static_cast<std::size_t>(r.y0 + y) * image.cols + r.x0,
+                    image.pixels + static_cast<std::size_t>(r.y0 + y) * image.width + r.x0,
                     static_cast<std::size_t>(cols));
     return cut;
 }
 
 std::uint8_t* cut_out_matrix(const common::GreyImage& cut) {
-    const std::size_t rows = static_cast<std::size_t>(cut.rows);
-    const std::size_t cols = static_cast<std::size_t>(cut.cols);
+    const std::size_t rows = static_cast<std::size_t>(cut.height);
+    const std::size_t cols = static_cast<std::size_t>(cut.width);
     auto* block = static_cast<std::uint8_t*>(platform::global_alloc(rows * cols));
     if (block == nullptr) return nullptr;
     std::uint8_t* out = block;

@@ -23,10 +23,10 @@ void triple_sums(const In* __restrict in, int cols, std::int32_t* __restrict out
 IntGrid filter_times12(const ByteGrid& image) {
     // box(12 c - box(c)) = 12 box(c) - box(box(c)), row by row: three rows
     // of box(c) and of their horizontal triple sums are kept in rings.
-    IntGrid out(image.rows, image.cols);
+    IntGrid out(image.height, image.width);
     if (image.empty()) return out;
-    const int rows = image.rows;
-    const int cols = image.cols;
+    const int rows = image.height;
+    const int cols = image.width;
     const std::size_t w = static_cast<std::size_t>(cols);
     std::vector<std::int32_t> work(w * 10, 0);
     std::int32_t* h = work.data();           // 3 rows: triple sums of the input

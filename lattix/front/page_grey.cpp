@@ -35,7 +35,7 @@ common::GreyImagePtr grey_page(const BITMAPINFOHEADER* page) {
 }
 
 double mean_grey(const common::GreyImage& image) {
-    const std::size_t count = static_cast<std::size_t>(image.rows) * static_cast<std::size_t>(image.cols);
+    const std::size_t count = static_cast<std::size_t>(image.height) * static_cast<std::size_t>(image.width);
     std::uint64_t total = 0;
     for (std::size_t i = 0; i < count; ++i) total += image.pixels[i];
     return static_cast<double>(total) / static_cast<double>(count);

@@ -63,7 +63,7 @@ PatternRuns measure_pattern_runs(const BitGrid& image, double scan_lines, double
     PatternRuns out;
     out.runs_per_line = runs_per_line;
     if (runs_per_line < 1 || runs_per_line > kMaxPatternRuns) return out;
-    const int lines = std::min<int>(image.rows, scan_lines > 0 ? static_cast<int>(scan_lines) : 0);
+    const int lines = std::min<int>(image.height, scan_lines > 0 ? static_cast<int>(scan_lines) : 0);
     if (image.empty() || lines <= 0) return out;
     const double d = line_length;
     out.first_dark.assign(static_cast<std::size_t>(lines), 0);
@@ -72,7 +72,7 @@ PatternRuns measure_pattern_runs(const BitGrid& image, double scan_lines, double
     const int fixed_start = search ? 1 : static_cast<int>(std::min(start_column, 2147483647.0));
     for (int l = 0; l < lines; ++l) {
         auto line = image.row(l);
-        const int n = image.cols;
+        const int n = image.width;
         int x = fixed_start;
         if (search && line[0] != 0 && d > 2) {
             while (x <= d && x <= n && line[static_cast<std::size_t>(x - 1)] != 0) ++x;

@@ -8,8 +8,8 @@ namespace lattix {
 
 SymbolBand find_symbol_band(const BitGrid& binary, double rows_d, double cols_d) {
     SymbolBand band;
-    const int m = binary.rows;
-    const int n = binary.cols;
+    const int m = binary.height;
+    const int n = binary.width;
     if (binary.empty() || rows_d != m || cols_d != n) return band;
 
     std::vector<int> row_light(static_cast<std::size_t>(m), 0);

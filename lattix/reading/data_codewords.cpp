@@ -60,7 +60,7 @@ int read_data_codewords(const BitGrid& image, double scan_lines, double line_len
     const int rows = symbol_rows > 0 ? static_cast<int>(std::min(symbol_rows, 90.0)) : 0;
     const int columns = symbol_columns > 0 ? static_cast<int>(std::min(symbol_columns, 30.0)) : 0;
     codewords = Matrix(static_cast<std::size_t>(rows), static_cast<std::size_t>(columns), -1.0);
-    const int lines = std::min(image.rows, scan_lines > 0 ? static_cast<int>(std::min(scan_lines, 1e9)) : 0);
+    const int lines = std::min(image.height, scan_lines > 0 ? static_cast<int>(std::min(scan_lines, 1e9)) : 0);
     if (rows == 0 || columns == 0 || lines == 0) return rows * columns;
 
     const int length = static_cast<int>(line_length);

@@ -21,11 +21,11 @@ RowIndicators read_indicators(const BitGrid& image, double scan_lines, double li
     out.column_count.assign(slots, -1);
     out.error_row.assign(slots, -1);
     out.row_number.assign(slots, -1);
-    out.module_widths.assign(side == Side::Left ? static_cast<std::size_t>(std::max(image.rows, 0)) : slots, 0.0);
+    out.module_widths.assign(side == Side::Left ? static_cast<std::size_t>(std::max(image.height, 0)) : slots, 0.0);
     const int length = static_cast<int>(line_length);
     const ReadDirection direction = side == Side::Left ? ReadDirection::Forward : ReadDirection::Reverse;
     std::size_t next_width = 0;
-    for (int s = 0; s < lines && s < image.rows; ++s) {
+    for (int s = 0; s < lines && s < image.height; ++s) {
         const CodewordRead read =
             read_codeword(image.row(s), out.column, module_width, length, floor, direction, kAnyCluster);
         if (read.value == -1) continue;

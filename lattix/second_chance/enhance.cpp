@@ -8,7 +8,7 @@ namespace lattix {
 
 std::array<int, 2> grey_percentiles(const common::GreyImage& image, double low, double high) {
     std::array<std::size_t, 256> histogram{};
-    const std::size_t n = static_cast<std::size_t>(image.rows) * static_cast<std::size_t>(image.cols);
+    const std::size_t n = static_cast<std::size_t>(image.height) * static_cast<std::size_t>(image.width);
     for (std::size_t i = 0; i < n; ++i) ++histogram[image.pixels[i]];
     std::array<int, 2> out{0, 255};
     std::size_t seen = 0;
@@ -33,7 +33,7 @@ double margin_threshold(const common::GreyImage& image) {
 }
 
 void unsharp_mask(common::GreyImage& image, double amount) {
-    const int rows = image.rows, cols = image.cols;
+    const int rows = image.height, cols = image.width;
     if (rows < 3 || cols < 3) return;
     const std::vector<std::uint8_t> src(image.pixels, image.pixels + static_cast<std::size_t>(rows) * cols);
     for (int y = 1; y + 1 < rows; ++y)
@@ -55,7 +55,7 @@ void stretch_contrast(common::GreyImage& image) {
     for (int v = 0; v < 256; ++v)
         map[static_cast<std::size_t>(v)] =
             static_cast<std::uint8_t>(std::clamp(std::lround(255.0 * (v - p[0]) / (p[1] - p[0])), 0L, 255L));
-    const std::size_t n = static_cast<std::size_t>(image.rows) * static_cast<std::size_t>(image.cols);
+    const std::size_t n = static_cast<std::size_t>(image.height) * static_cast<std::size_t>(image.width);
     for (std::size_t i = 0; i < n; ++i) image.pixels[i] = map[image.pixels[i]];
 }
 
@@ -84,7 +84,7 @@ void running_extreme(const std::uint8_t* in, std::uint8_t* out, int n, std::size
 
 // The square-window extreme of the image: rows, then columns.
 std::vector<std::uint8_t> window_extreme(const common::GreyImage& image, int radius, bool maximum) {
-    const int rows = image.rows, cols = image.cols;
+    const int rows = image.height, cols = image.width;
     const std::size_t w = static_cast<std::size_t>(cols);
     std::vector<std::uint8_t> across(static_cast<std::size_t>(rows) * w), out(across.size());
     std::vector<int> queue;
@@ -98,7 +98,7 @@ std::vector<std::uint8_t> window_extreme(const common::GreyImage& image, int rad
 }  // namespace
 
 void normalise_local_contrast(common::GreyImage& image, int radius) {
-    if (image.rows < 1 || image.cols < 1 || radius < 1) return;
+    if (image.height < 1 || image.width < 1 || radius < 1) return;
     const std::vector<std::uint8_t> hi = window_extreme(image, radius, true);
     const std::vector<std::uint8_t> lo = window_extreme(image, radius, false);
     const std::size_t n = hi.size();

@@ -42,9 +42,9 @@ constexpr int kGridMargin = 16;
 std::size_t at(int x, int y, int cols) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(cols) + x; }
 
 void flip_columns(common::GreyImage& image) {
-    for (int y = 0; y < image.rows; ++y) {
-        std::uint8_t* row = image.pixels + at(0, y, image.cols);
-        std::reverse(row, row + image.cols);
+    for (int y = 0; y < image.height; ++y) {
+        std::uint8_t* row = image.pixels + at(0, y, image.width);
+        std::reverse(row, row + image.width);
     }
 }
 
@@ -64,14 +64,14 @@ int read_orientation(const common::GreyImage& image, double max_pixels, ReadingB
     // Less enlargement when the budget is short, down to the image's own
     // scale; below that the image is not read as a symbol.
     double scale = std::clamp(kTargetModulePx / module, kMinScale, kMaxScale);
-    const double padded_pixels = static_cast<double>(padded->cols) * padded->rows;
+    const double padded_pixels = static_cast<double>(padded->width) * padded->height;
     if (padded_pixels * scale * scale > max_pixels) scale = std::max(std::sqrt(max_pixels / padded_pixels), 1.0);
     SampleFrame frame;
-    frame.centre_x = padded->cols / 2.0;
-    frame.centre_y = padded->rows / 2.0;
+    frame.centre_x = padded->width / 2.0;
+    frame.centre_y = padded->height / 2.0;
     frame.scale = scale;
-    frame.cols = static_cast<int>(std::lround(padded->cols * scale));
-    frame.rows = static_cast<int>(std::lround(padded->rows * scale));
+    frame.cols = static_cast<int>(std::lround(padded->width * scale));
+    frame.rows = static_cast<int>(std::lround(padded->height * scale));
     if (frame.cols < 1 || frame.rows < 1 || static_cast<double>(frame.cols) * frame.rows > max_pixels)
         return LATTIX_NO_MEMORY;
     const common::GreyImagePtr cut = resample_cubic(*padded, frame);
@@ -107,12 +107,12 @@ InkBox ink_box(const common::GreyImage& image) {
     box.paper = p[1];
     if (box.paper - box.ink < kMinContrast) return box;
     const int mid = (box.paper + box.ink) / 2;
-    box.x0 = image.cols;
-    box.y0 = image.rows;
-    for (int y = 0; y < image.rows; ++y) {
-        const std::uint8_t* row = image.pixels + at(0, y, image.cols);
+    box.x0 = image.width;
+    box.y0 = image.height;
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = image.pixels + at(0, y, image.width);
         int first = -1, last = -1;
-        for (int x = 0; x < image.cols; ++x)
+        for (int x = 0; x < image.width; ++x)
             if (row[x] < mid) {
                 if (first < 0) first = x;
                 last = x;
@@ -127,17 +127,17 @@ InkBox ink_box(const common::GreyImage& image) {
 }
 
 bool ink_fills_image(const common::GreyImage& image, const InkBox& box) {
-    return box.found() && box.area() >= 0.35 * image.rows * image.cols;
+    return box.found() && box.area() >= 0.35 * image.height * image.width;
 }
 
 double element_module_width(const common::GreyImage& upright, int paper, int ink) {
     const int mid = (paper + ink) / 2;
     std::vector<double> widths;
-    for (int y = 0; y < upright.rows; ++y) {
-        const std::uint8_t* row = upright.pixels + at(0, y, upright.cols);
+    for (int y = 0; y < upright.height; ++y) {
+        const std::uint8_t* row = upright.pixels + at(0, y, upright.width);
         int elements = 0, first = -1, last = -1;
         bool dark = false;
-        for (int x = 0; x < upright.cols; ++x) {
+        for (int x = 0; x < upright.width; ++x) {
             const bool d = row[x] < mid;
             if (d) {
                 if (first < 0) first = x;
@@ -160,11 +160,11 @@ double element_module_width(const common::GreyImage& upright, int paper, int ink
 
 void fill_blank_rows(common::GreyImage& image, int margin, int paper, int ink) {
     const int mid = (paper + ink) / 2;
-    const int y0 = margin, y1 = image.rows - 1 - margin, x0 = margin, x1 = image.cols - 1 - margin;
+    const int y0 = margin, y1 = image.height - 1 - margin, x0 = margin, x1 = image.width - 1 - margin;
     if (y1 - y0 < 2 || x1 < x0) return;
-    std::vector<int> dark(static_cast<std::size_t>(image.rows), 0);
+    std::vector<int> dark(static_cast<std::size_t>(image.height), 0);
     for (int y = y0; y <= y1; ++y) {
-        const std::uint8_t* row = image.pixels + at(0, y, image.cols);
+        const std::uint8_t* row = image.pixels + at(0, y, image.width);
         for (int x = x0; x <= x1; ++x) dark[static_cast<std::size_t>(y)] += row[x] < mid;
     }
     // Blank: under a tenth of the ink of a typical row (a third of its
@@ -178,8 +178,8 @@ void fill_blank_rows(common::GreyImage& image, int margin, int paper, int ink) {
         while (below <= y1 && blank(below)) ++below;
         if (above < y0 || below > y1) continue;  // the symbol's own edge
         const int source = y - above <= below - y ? above : below;
-        std::memcpy(image.pixels + at(0, y, image.cols), image.pixels + at(0, source, image.cols),
-                    static_cast<std::size_t>(image.cols));
+        std::memcpy(image.pixels + at(0, y, image.width), image.pixels + at(0, source, image.width),
+                    static_cast<std::size_t>(image.width));
     }
 }
 
@@ -191,13 +191,13 @@ common::GreyImagePtr with_quiet_zone(const common::GreyImage& image, const InkBo
     std::memset(out->pixels, box.paper, static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
     const int width = box.x1 - box.x0 + 1;
     for (int y = box.y0; y <= box.y1; ++y)
-        std::memcpy(out->pixels + at(margin, y - box.y0 + margin, cols), image.pixels + at(box.x0, y, image.cols),
+        std::memcpy(out->pixels + at(margin, y - box.y0 + margin, cols), image.pixels + at(box.x0, y, image.width),
                     static_cast<std::size_t>(width));
     return out;
 }
 
 bool symbol_like_direction(const common::GreyImage& image, EdgeDirection& d) {
-    d = edge_direction(image, {0, 0, image.cols - 1, image.rows - 1});
+    d = edge_direction(image, {0, 0, image.width - 1, image.height - 1});
     return d.coherence >= kMinCoherence && d.coherence <= kMaxCoherence;
 }
 

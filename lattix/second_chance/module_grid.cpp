@@ -42,7 +42,7 @@ ModuleGrid fit_grid(const common::GreyImage& image, const InkBox& box, long modu
             long score = 0;
             for (int y = box.y0; y <= box.y1; y += row_step) {
                 const std::uint8_t* row =
-                    image.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.cols);
+                    image.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
                 for (int x = box.x0; x <= box.x1; ++x) {
                     const long m = std::clamp(static_cast<long>(std::floor((x + 0.5 - box.x0 - g.phase) / g.pitch)), 0L,
                                               modules - 1);
@@ -63,7 +63,7 @@ ModuleGrid fit_grid(const common::GreyImage& image, const InkBox& box, long modu
 common::GreyImagePtr module_grid_image(const common::GreyImage& image, const InkBox& box, double module,
                                        int pixels_per_module, int margin, double max_pixels) {
     if (!box.found() || !(module > 0) || pixels_per_module < 1 || margin < 0) return nullptr;
-    if (box.x1 >= image.cols || box.y1 >= image.rows || box.x0 < 0 || box.y0 < 0) return nullptr;
+    if (box.x1 >= image.width || box.y1 >= image.height || box.x0 < 0 || box.y0 < 0) return nullptr;
     const int width = box.x1 - box.x0 + 1, height = box.y1 - box.y0 + 1;
     // The whole module count across the ink; its exact pitch follows.
     const long modules = std::lround(width / module);
@@ -77,13 +77,14 @@ common::GreyImagePtr module_grid_image(const common::GreyImage& image, const Ink
     common::GreyImagePtr out(common::new_grey_image(256, static_cast<int>(rows), static_cast<int>(cols)));
     if (!out) return out;
     const auto paper = static_cast<std::uint8_t>(box.paper);
-    std::memset(out->pixels, paper, static_cast<std::size_t>(out->rows) * static_cast<std::size_t>(out->cols));
-    const int inner_rows = out->rows - 2 * margin;
+    std::memset(out->pixels, paper, static_cast<std::size_t>(out->height) * static_cast<std::size_t>(out->width));
+    const int inner_rows = out->height - 2 * margin;
     for (int y = 0; y < inner_rows; ++y) {
         const int sy = std::min(box.y0 + static_cast<int>((y + 0.5) * pitch / k), box.y1);
-        const std::uint8_t* source = image.pixels + static_cast<std::size_t>(sy) * static_cast<std::size_t>(image.cols);
+        const std::uint8_t* source =
+            image.pixels + static_cast<std::size_t>(sy) * static_cast<std::size_t>(image.width);
         std::uint8_t* target =
-            out->pixels + static_cast<std::size_t>(y + margin) * static_cast<std::size_t>(out->cols) + margin;
+            out->pixels + static_cast<std::size_t>(y + margin) * static_cast<std::size_t>(out->width) + margin;
         for (long m = 0; m < modules; ++m) {
             const int sx = grid.column(m, box);
             std::memset(target + m * pixels_per_module, source[sx], static_cast<std::size_t>(pixels_per_module));

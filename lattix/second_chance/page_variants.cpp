@@ -8,7 +8,7 @@
 namespace lattix {
 
 common::GreyImagePtr smoothed_page(const common::GreyImage& page) {
-    const int rows = page.rows, cols = page.cols;
+    const int rows = page.height, cols = page.width;
     common::GreyImagePtr out(common::new_grey_image(page.levels, rows, cols));
     if (!out) return nullptr;
     out->maxval = page.maxval;
@@ -35,29 +35,29 @@ common::GreyImagePtr smoothed_page(const common::GreyImage& page) {
 }
 
 common::GreyImagePtr quarter_turned_page(const common::GreyImage& page) {
-    common::GreyImagePtr out(common::new_grey_image(page.levels, page.cols, page.rows));
+    common::GreyImagePtr out(common::new_grey_image(page.levels, page.width, page.height));
     if (!out) return nullptr;
     out->maxval = page.maxval;
-    const std::size_t w = static_cast<std::size_t>(page.cols);
-    for (int r = 0; r < page.cols; ++r) {
-        std::uint8_t* dst = out->pixels + static_cast<std::size_t>(r) * page.rows;
+    const std::size_t w = static_cast<std::size_t>(page.width);
+    for (int r = 0; r < page.width; ++r) {
+        std::uint8_t* dst = out->pixels + static_cast<std::size_t>(r) * page.height;
         const std::uint8_t* src = page.pixels + (w - 1 - static_cast<std::size_t>(r));
-        for (int x = 0; x < page.rows; ++x) dst[x] = src[static_cast<std::size_t>(x) * w];
+        for (int x = 0; x < page.height; ++x) dst[x] = src[static_cast<std::size_t>(x) * w];
     }
     return out;
 }
 
 common::GreyImagePtr half_scale_page(const common::GreyImage& page) {
-    if (page.rows < 2 || page.cols < 2) return nullptr;
-    common::GreyImagePtr out(common::new_grey_image(page.levels, page.rows / 2, page.cols / 2));
+    if (page.height < 2 || page.width < 2) return nullptr;
+    common::GreyImagePtr out(common::new_grey_image(page.levels, page.height / 2, page.width / 2));
     if (!out) return nullptr;
     out->maxval = page.maxval;
-    const std::size_t w = static_cast<std::size_t>(page.cols);
-    for (int y = 0; y < out->rows; ++y) {
+    const std::size_t w = static_cast<std::size_t>(page.width);
+    for (int y = 0; y < out->height; ++y) {
         const std::uint8_t* top = page.pixels + static_cast<std::size_t>(2 * y) * w;
         const std::uint8_t* bottom = top + w;
-        std::uint8_t* dst = out->pixels + static_cast<std::size_t>(y) * out->cols;
-        for (std::size_t x = 0; x < static_cast<std::size_t>(out->cols); ++x)
+        std::uint8_t* dst = out->pixels + static_cast<std::size_t>(y) * out->width;
+        for (std::size_t x = 0; x < static_cast<std::size_t>(out->width); ++x)
             dst[x] =
                 static_cast<std::uint8_t>((top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + 2) / 4);
     }
@@ -72,14 +72,14 @@ common::CandidateRectangle rectangle_on_page(const common::CandidateRectangle& r
     const auto past = [scale](std::int32_t v, int last) {
         return static_cast<std::int32_t>(std::clamp(std::ceil((v + 1.0) / scale) - 1, 0.0, static_cast<double>(last)));
     };
-    return {first(r.x0, page.cols - 1), first(r.y0, page.rows - 1), past(r.x1, page.cols - 1),
-            past(r.y1, page.rows - 1)};
+    return {first(r.x0, page.width - 1), first(r.y0, page.height - 1), past(r.x1, page.width - 1),
+            past(r.y1, page.height - 1)};
 }
 
 std::size_t strong_edge_count(const common::GreyImage& page, int step) {
     std::size_t count = 0;
-    const std::size_t w = static_cast<std::size_t>(page.cols);
-    for (int y = 1; y + 1 < page.rows; y += 2) {
+    const std::size_t w = static_cast<std::size_t>(page.width);
+    for (int y = 1; y + 1 < page.height; y += 2) {
         const std::uint8_t* row = page.pixels + static_cast<std::size_t>(y) * w;
         const std::uint8_t* above = row + w;
         const std::uint8_t* below = row - w;

@@ -67,15 +67,15 @@ inline std::uint8_t cubic_at(const common::GreyImage& page, std::int32_t X, std:
     const int ix = X >> kFractionBits, iy = Y >> kFractionBits;
     const std::int32_t* wx = kCubic.w[X & (kFractions - 1)];
     const std::int32_t* wy = kCubic.w[Y & (kFractions - 1)];
-    const std::size_t w = static_cast<std::size_t>(page.cols);
+    const std::size_t w = static_cast<std::size_t>(page.width);
     std::int64_t sum = 0;
-    if (ix >= 1 && iy >= 1 && ix + 2 < page.cols && iy + 2 < page.rows) {
+    if (ix >= 1 && iy >= 1 && ix + 2 < page.width && iy + 2 < page.height) {
         const std::uint8_t* src = page.pixels + static_cast<std::size_t>(iy - 1) * w + (ix - 1);
         for (int j = 0; j < 4; ++j, src += w)
             sum += std::int64_t{wy[j]} * (wx[0] * src[0] + wx[1] * src[1] + wx[2] * src[2] + wx[3] * src[3]);
     } else {
         // Near the edge: the nearest edge pixel stands in for points off the page.
-        const int last_x = page.cols - 1, last_y = page.rows - 1;
+        const int last_x = page.width - 1, last_y = page.height - 1;
         for (int j = 0; j < 4; ++j) {
             const std::uint8_t* src = page.pixels + static_cast<std::size_t>(std::clamp(iy + j - 1, 0, last_y)) * w;
             std::int32_t line = 0;
@@ -89,13 +89,13 @@ inline std::uint8_t cubic_at(const common::GreyImage& page, std::int32_t X, std:
 
 // Bilinear interpolation at (X, Y) in 1/1024 pixel, edges clamped.
 inline std::uint8_t linear_at(const common::GreyImage& page, std::int32_t X, std::int32_t Y) {
-    const int last_x = page.cols - 1, last_y = page.rows - 1;
+    const int last_x = page.width - 1, last_y = page.height - 1;
     X = std::clamp(X, 0, last_x * kFractions);
     Y = std::clamp(Y, 0, last_y * kFractions);
     const int ix = std::min(X >> kFractionBits, std::max(last_x - 1, 0));
     const int iy = std::min(Y >> kFractionBits, std::max(last_y - 1, 0));
     const int tx = X - ix * kFractions, ty = Y - iy * kFractions;
-    const std::size_t w = static_cast<std::size_t>(page.cols);
+    const std::size_t w = static_cast<std::size_t>(page.width);
     const std::uint8_t* a = page.pixels + static_cast<std::size_t>(iy) * w + ix;
     const std::uint8_t* b = iy < last_y ? a + w : a;
     const int dx = ix < last_x ? 1 : 0;
@@ -107,7 +107,7 @@ inline std::uint8_t linear_at(const common::GreyImage& page, std::int32_t X, std
 
 template <class Sample>
 common::GreyImagePtr resample(const common::GreyImage& page, const SampleFrame& f, Sample sample) {
-    if (f.rows < 1 || f.cols < 1 || f.scale <= 0 || f.along() <= 0 || page.rows < 1 || page.cols < 1) return nullptr;
+    if (f.rows < 1 || f.cols < 1 || f.scale <= 0 || f.along() <= 0 || page.height < 1 || page.width < 1) return nullptr;
     common::GreyImagePtr out(common::new_grey_image(256, f.rows, f.cols));
     if (!out) return nullptr;
     // Page steps of one cut-out column (cu, su) and one cut-out row (cv, sv).
@@ -172,7 +172,7 @@ bool homography_from_points(const std::array<PagePoint, 4>& from, const std::arr
 }
 
 common::GreyImagePtr resample_projective(const common::GreyImage& page, const Homography& map, int rows, int cols) {
-    if (rows < 1 || cols < 1 || page.rows < 1 || page.cols < 1) return nullptr;
+    if (rows < 1 || cols < 1 || page.height < 1 || page.width < 1) return nullptr;
     // The denominator keeps its sign over the whole cut-out, or the map
     // folds through infinity inside it; checking the corners suffices, as
     // it is linear in u and v.
@@ -192,15 +192,15 @@ common::GreyImagePtr resample_projective(const common::GreyImage& page, const Ho
 }
 
 double grey_at(const common::GreyImage& page, PagePoint p) {
-    if (page.rows < 1 || page.cols < 1) return 0;
-    const double x = std::clamp(p.x, 0.0, page.cols - 1.0), y = std::clamp(p.y, 0.0, page.rows - 1.0);
-    const int ix = std::min(static_cast<int>(x), std::max(page.cols - 2, 0));
-    const int iy = std::min(static_cast<int>(y), std::max(page.rows - 2, 0));
+    if (page.height < 1 || page.width < 1) return 0;
+    const double x = std::clamp(p.x, 0.0, page.width - 1.0), y = std::clamp(p.y, 0.0, page.height - 1.0);
+    const int ix = std::min(static_cast<int>(x), std::max(page.width - 2, 0));
+    const int iy = std::min(static_cast<int>(y), std::max(page.height - 2, 0));
     const double tx = x - ix, ty = y - iy;
-    const std::size_t w = static_cast<std::size_t>(page.cols);
+    const std::size_t w = static_cast<std::size_t>(page.width);
     const std::uint8_t* a = page.pixels + static_cast<std::size_t>(iy) * w + ix;
-    const std::uint8_t* b = iy + 1 < page.rows ? a + w : a;
-    const int dx = ix + 1 < page.cols ? 1 : 0;
+    const std::uint8_t* b = iy + 1 < page.height ? a + w : a;
+    const int dx = ix + 1 < page.width ? 1 : 0;
     const double top = a[0] + tx * (a[dx] - a[0]), bottom = b[0] + tx * (b[dx] - b[0]);
     return top + ty * (bottom - top);
 }

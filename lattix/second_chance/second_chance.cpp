@@ -46,7 +46,7 @@ constexpr double kAskewKeystone = 0.08;
 // empty test) when the symbol holds no saturated patch.
 ErasedCells saturated_cells(const common::GreyImage& cut, const Rectified& r) {
     constexpr int kSaturated = 250;
-    const int cols = cut.cols, rows = cut.rows;
+    const int cols = cut.width, rows = cut.height;
     // Counts of saturated pixels over every rectangle from the origin.
     auto table = std::make_shared<std::vector<int>>(static_cast<std::size_t>(rows + 1) * (cols + 1), 0);
     std::vector<int>& t = *table;
@@ -76,8 +76,8 @@ ErasedCells saturated_cells(const common::GreyImage& cut, const Rectified& r) {
 }
 
 common::GreyImagePtr copy_of(const common::GreyImage& image) {
-    common::GreyImagePtr out(common::new_grey_image(256, image.rows, image.cols));
-    if (out) std::copy(image.pixels, image.pixels + static_cast<std::size_t>(image.rows) * image.cols, out->pixels);
+    common::GreyImagePtr out(common::new_grey_image(256, image.height, image.width));
+    if (out) std::copy(image.pixels, image.pixels + static_cast<std::size_t>(image.height) * image.width, out->pixels);
     return out;
 }
 // Scale of the frame in which a candidate's extent is searched.
@@ -105,7 +105,7 @@ Rectangles locate(const common::GreyImage& page, int resolution) {
 // card scanned portrait do: then the quarter-turned page is the likelier
 // to hold the symbol upright and is tried first.
 bool bars_along_rows(const common::GreyImage& page) {
-    const EdgeDirection d = edge_direction(page, {0, 0, page.cols - 1, page.rows - 1});
+    const EdgeDirection d = edge_direction(page, {0, 0, page.width - 1, page.height - 1});
     return std::fabs(d.angle) > std::numbers::pi / 4;
 }
 
@@ -186,8 +186,8 @@ Candidates relocate(const common::GreyImage& page, int resolution, Variant varia
 // every side, inside the page.
 common::CandidateRectangle widened(const common::CandidateRectangle& r, const common::GreyImage& page) {
     const int mx = (r.x1 - r.x0 + 1) / 10 + 8, my = (r.y1 - r.y0 + 1) / 10 + 8;
-    return {std::max(r.x0 - mx, 0), std::max(r.y0 - my, 0), std::min(r.x1 + mx, page.cols - 1),
-            std::min(r.y1 + my, page.rows - 1)};
+    return {std::max(r.x0 - mx, 0), std::max(r.y0 - my, 0), std::min(r.x1 + mx, page.width - 1),
+            std::min(r.y1 + my, page.height - 1)};
 }
 
 // The frame that turns the region upright (bar normals along the rows) at
@@ -247,7 +247,7 @@ public:
           length_(textLength),
           corrected_(corrected),
           info_(info) {
-        const double pixels = static_cast<double>(page.rows) * page.cols;
+        const double pixels = static_cast<double>(page.height) * page.width;
         budget_ = std::min(static_cast<double>(limits.max_cut_out_pixels), limits.max_cut_out_share * pixels);
     }
 
@@ -315,7 +315,7 @@ private:
         // A single direction is a linear barcode, none is noise or print.
         if (direction.coherence > kMaxCoherence || direction.coherence < kMinCoherence) return LATTIX_NO_START;
 
-        const double diagonal = std::hypot(page_.cols, page_.rows);
+        const double diagonal = std::hypot(page_.width, page_.height);
         // Room for the parts a rectangle cut off, unless it holds the whole
         // symbol: a search frame grown beyond it would take in print and
         // clutter around the symbol as its extent.
@@ -479,7 +479,7 @@ int read_page_versions(const common::GreyImage& page, int resolution, const comm
     // card scan: the symbol lies at any angle among clutter, whose edges
     // give the locator's versions of the page candidates that cost most and
     // read least, so the texture's patches go first.
-    const bool photo = !fine_scan && static_cast<double>(page.rows) * page.cols >= kPhotoPixels;
+    const bool photo = !fine_scan && static_cast<double>(page.height) * page.width >= kPhotoPixels;
     if (texture && photo && read_variant(Variant::kTexture)) return 0;
     if (fine_scan && read_variant(Variant::kHalfScale)) return 0;
     // Measured only when needed: on a fine scan it costs as much as a locate.
@@ -500,7 +500,7 @@ int read_second_chance(const common::GreyImage& page, int resolution, const comm
     // An image small enough to be a crop of the symbol itself, whose ink
     // fills it (a tight crop, where the locator finds nothing), is read as
     // the symbol first.
-    const double pixels = static_cast<double>(page.rows) * page.cols;
+    const double pixels = static_cast<double>(page.height) * page.width;
     const double image_budget = std::min(static_cast<double>(limits.max_cut_out_pixels),
                                          limits.max_cut_out_share * std::max(pixels, limits.small_image_pixels));
     EdgeDirection direction;

@@ -39,12 +39,12 @@ TensorSums tensor_row(const std::uint8_t* __restrict up, const std::uint8_t* __r
 
 EdgeDirection edge_direction(const common::GreyImage& page, const common::CandidateRectangle& r) {
     EdgeDirection out;
-    const int x0 = std::max(r.x0, 1), x1 = std::min(r.x1, page.cols - 2);
-    const int y0 = std::max(r.y0, 1), y1 = std::min(r.y1, page.rows - 2);
+    const int x0 = std::max(r.x0, 1), x1 = std::min(r.x1, page.width - 2);
+    const int y0 = std::max(r.y0, 1), y1 = std::min(r.y1, page.height - 2);
     if (x0 > x1 || y0 > y1) return out;
     // Whole numbers throughout: each sum stays far below 2^53.
     std::int64_t jxx = 0, jyy = 0, jxy = 0;
-    const std::size_t w = static_cast<std::size_t>(page.cols);
+    const std::size_t w = static_cast<std::size_t>(page.width);
     for (int y = y0; y <= y1; ++y) {
         const std::uint8_t* row = page.pixels + static_cast<std::size_t>(y) * w;
         const TensorSums t = tensor_row(row + w, row, row - w, x0, x1);
@@ -62,14 +62,14 @@ EdgeDirection edge_direction(const common::GreyImage& page, const common::Candid
 }
 
 double module_width(const common::GreyImage& upright) {
-    if (upright.rows < 9 || upright.cols < 40) return 0;
+    if (upright.height < 9 || upright.width < 40) return 0;
     const std::array<int, 2> p = grey_percentiles(upright, 0.1, 0.9);
     if (p[1] - p[0] < 16) return 0;
     const double prominence = 0.12 * (p[1] - p[0]);
     std::vector<double> widths;
-    std::vector<double> line(static_cast<std::size_t>(upright.cols));
-    const std::size_t w = static_cast<std::size_t>(upright.cols);
-    for (int y = 1; y + 1 < upright.rows; y += 3) {
+    std::vector<double> line(static_cast<std::size_t>(upright.width));
+    const std::size_t w = static_cast<std::size_t>(upright.width);
+    for (int y = 1; y + 1 < upright.height; y += 3) {
         const std::uint8_t* a = upright.pixels + static_cast<std::size_t>(y - 1) * w;
         for (std::size_t x = 0; x < w; ++x) line[x] = (a[x] + a[x + w] + a[x + 2 * w]) / 3.0;
         // Zig-zag: a turning point counts once the line has come back from
@@ -134,7 +134,7 @@ std::array<int, 2> strong_run(const std::vector<double>& profile, int r) {
 
 SymbolExtent symbol_extent(const common::GreyImage& upright) {
     SymbolExtent out;
-    const int rows = upright.rows, cols = upright.cols;
+    const int rows = upright.height, cols = upright.width;
     if (rows < 3 || cols < 3) return out;
     std::vector<double> by_col(static_cast<std::size_t>(cols), 0.0), by_row(static_cast<std::size_t>(rows), 0.0);
     for (int y = 0; y < rows; ++y) {
@@ -158,8 +158,8 @@ SymbolExtent symbol_extent(const common::GreyImage& upright) {
 
 double residual_turn(const common::GreyImage& upright, const SymbolExtent& e, double range, double step) {
     if (!e.found() || step <= 0) return 0;
-    const int c0 = std::max(e.col0, 1), c1 = std::min(e.col1, upright.cols - 2);
-    const int r0 = std::max(e.row0, 0), r1 = std::min(e.row1, upright.rows - 1);
+    const int c0 = std::max(e.col0, 1), c1 = std::min(e.col1, upright.width - 2);
+    const int r0 = std::max(e.row0, 0), r1 = std::min(e.row1, upright.height - 1);
     if (c0 > c1 || r0 > r1) return 0;
     const int width = c1 - c0 + 1;
     const double mid = (r0 + r1) / 2.0;
@@ -170,7 +170,7 @@ double residual_turn(const common::GreyImage& upright, const SymbolExtent& e, do
         std::fill(profile.begin(), profile.end(), 0.0);
         const double slope = std::tan(turn);
         for (int y = r0; y <= r1; ++y) {
-            const std::uint8_t* row = upright.pixels + static_cast<std::size_t>(y) * upright.cols;
+            const std::uint8_t* row = upright.pixels + static_cast<std::size_t>(y) * upright.width;
             // Rows y up the cut-out: a frame turned too little leaves the
             // bars leaning, their x growing by slope per row.
             const int shift = static_cast<int>(std::lround((y - mid) * slope)) + reach;

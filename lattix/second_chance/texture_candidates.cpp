@@ -21,18 +21,18 @@ struct Tile {
 std::vector<common::CandidateRectangle> texture_candidates(const common::GreyImage& page, const TextureLimits& limits) {
     std::vector<common::CandidateRectangle> out;
     const int t = limits.tile;
-    if (t < 4 || page.rows < 2 * t || page.cols < 2 * t) return out;
-    const int tiles_x = page.cols / t, tiles_y = page.rows / t;
+    if (t < 4 || page.height < 2 * t || page.width < 2 * t) return out;
+    const int tiles_x = page.width / t, tiles_y = page.height / t;
     std::vector<Tile> tiles(static_cast<std::size_t>(tiles_x) * static_cast<std::size_t>(tiles_y));
-    const std::size_t w = static_cast<std::size_t>(page.cols);
+    const std::size_t w = static_cast<std::size_t>(page.width);
     for (int ty = 0; ty < tiles_y; ++ty)
         for (int tx = 0; tx < tiles_x; ++tx) {
             // Every other pixel of every other row: a quarter of the work,
             // and a tile still has over a hundred gradients.
             std::int64_t xx = 0, yy = 0, xy = 0;
             int n = 0;
-            const int y0 = std::max(ty * t, 1), y1 = std::min((ty + 1) * t, page.rows - 1);
-            const int x0 = std::max(tx * t, 1), x1 = std::min((tx + 1) * t, page.cols - 1);
+            const int y0 = std::max(ty * t, 1), y1 = std::min((ty + 1) * t, page.height - 1);
+            const int x0 = std::max(tx * t, 1), x1 = std::min((tx + 1) * t, page.width - 1);
             for (int y = y0; y < y1; y += 2) {
                 const std::uint8_t* row = page.pixels + static_cast<std::size_t>(y) * w;
                 const std::uint8_t* up = row + w;
@@ -102,7 +102,7 @@ std::vector<common::CandidateRectangle> texture_candidates(const common::GreyIma
     for (const Patch& p : patches) {
         if (p.count < limits.min_tiles || static_cast<int>(out.size()) == limits.max_candidates) break;
         out.push_back({std::max((p.x0 - 1) * t, 0), std::max((p.y0 - 1) * t, 0),
-                       std::min((p.x1 + 2) * t, page.cols) - 1, std::min((p.y1 + 2) * t, page.rows) - 1});
+                       std::min((p.x1 + 2) * t, page.width) - 1, std::min((p.y1 + 2) * t, page.height) - 1});
     }
     return out;
 }

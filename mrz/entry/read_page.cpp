@@ -70,10 +70,10 @@ MrzRegion region_of(const ZoneGrid& zone, const PageView& page) {
                 }
     }
     MrzRegion region;
-    region.x = static_cast<int>(std::clamp(std::floor(x0), 0.0, page.grey.cols - 1.0));
-    region.y = static_cast<int>(std::clamp(std::floor(y0), 0.0, page.grey.rows - 1.0));
-    region.width = static_cast<int>(std::clamp(std::ceil(x1), 0.0, page.grey.cols - 1.0)) - region.x + 1;
-    region.height = static_cast<int>(std::clamp(std::ceil(y1), 0.0, page.grey.rows - 1.0)) - region.y + 1;
+    region.x = static_cast<int>(std::clamp(std::floor(x0), 0.0, page.grey.width - 1.0));
+    region.y = static_cast<int>(std::clamp(std::floor(y0), 0.0, page.grey.height - 1.0));
+    region.width = static_cast<int>(std::clamp(std::ceil(x1), 0.0, page.grey.width - 1.0)) - region.x + 1;
+    region.height = static_cast<int>(std::clamp(std::ceil(y1), 0.0, page.grey.height - 1.0)) - region.y + 1;
     const ZoneLine& first = zone.line[0];
     double angle = std::atan2(-first.sy, first.sx) * 180 / kPi;
     if (angle <= -180) angle += 360;

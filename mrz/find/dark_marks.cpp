@@ -36,10 +36,10 @@ Working working_copy(const PageView& page) {
     Working w;
     // A block never spans more than the page, so each block sums pixels
     // that are there even on a page smaller than one block.
-    const int blocks_fit = std::max(1, std::min(page.grey.cols, page.grey.rows));
+    const int blocks_fit = std::max(1, std::min(page.grey.width, page.grey.height));
     w.factor = std::clamp(static_cast<int>(std::lround(page.dots_per_mm / kWorkingDotsPerMm)), 1, blocks_fit);
-    w.width = std::max(1, page.grey.cols / w.factor);
-    w.height = std::max(1, page.grey.rows / w.factor);
+    w.width = std::max(1, page.grey.width / w.factor);
+    w.height = std::max(1, page.grey.height / w.factor);
     w.grey.assign(static_cast<std::size_t>(w.width) * static_cast<std::size_t>(w.height), 255);
     const int f = w.factor;
     std::vector<std::uint32_t> sums(static_cast<std::size_t>(w.width));

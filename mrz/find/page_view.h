@@ -16,7 +16,7 @@ struct PageView {
     // The grey at column x of row y counted from the top; the caller keeps
     // x and y inside the page.
     const std::uint8_t* row(int y) const {
-        return grey.pixels + static_cast<std::size_t>(grey.rows - 1 - y) * grey.row_step();
+        return grey.pixels + static_cast<std::size_t>(grey.height - 1 - y) * grey.row_step();
     }
     std::uint8_t at(int x, int y) const { return row(y)[x]; }
     // Bilinear, with the pixels beyond the edges as white paper.

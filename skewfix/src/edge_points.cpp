@@ -31,8 +31,8 @@ void thin_out(std::vector<EdgePoint>& points, std::size_t max_points) {
 GreyRaster reduce(const common::GreyView& image, int factor) {
     GreyRaster out;
     if (factor < 1) factor = 1;
-    out.width = image.cols / factor;
-    out.height = image.rows / factor;
+    out.width = image.width / factor;
+    out.height = image.height / factor;
     if (out.width < 1 || out.height < 1) {
         out.width = out.height = 0;
         return out;
@@ -71,8 +71,8 @@ GreyRaster reduce(const common::GreyView& image, int factor) {
 
 EdgeSet find_edges(const common::GreyView& image, int factor, std::size_t max_points) {
     EdgeSet edges;
-    const int w = image.cols;
-    const int h = image.rows;
+    const int w = image.width;
+    const int h = image.height;
     if (w < 5 || h < 5) return edges;
     // Sobel responses of the whole image, borders left at zero.
     std::vector<int> gx(static_cast<std::size_t>(w) * h, 0);

@@ -21,13 +21,13 @@ inline std::uint8_t blend(const common::GreyView& in, int ix, int iy, int ix1, i
 
 // One sample with the position clamped to the image (nearest border pixel).
 std::uint8_t sample_clamped(const common::GreyView& in, std::int64_t sx, std::int64_t sy) {
-    const std::int64_t max_x = static_cast<std::int64_t>(in.cols - 1) << kShift;
-    const std::int64_t max_y = static_cast<std::int64_t>(in.rows - 1) << kShift;
+    const std::int64_t max_x = static_cast<std::int64_t>(in.width - 1) << kShift;
+    const std::int64_t max_y = static_cast<std::int64_t>(in.height - 1) << kShift;
     sx = std::clamp<std::int64_t>(sx, 0, max_x);
     sy = std::clamp<std::int64_t>(sy, 0, max_y);
     const int ix = static_cast<int>(sx >> kShift), iy = static_cast<int>(sy >> kShift);
     const int fx = static_cast<int>((sx >> (kShift - 8)) & 0xFF), fy = static_cast<int>((sy >> (kShift - 8)) & 0xFF);
-    return blend(in, ix, iy, std::min(ix + 1, in.cols - 1), std::min(iy + 1, in.rows - 1), fx, fy);
+    return blend(in, ix, iy, std::min(ix + 1, in.width - 1), std::min(iy + 1, in.height - 1), fx, fy);
 }
 
 // Columns x in [lo, hi) of a row where start + x * step lies in [0, limit).
@@ -62,8 +62,8 @@ void resample(const common::GreyView& input, const SampleFrame& frame, std::uint
     const std::int64_t step_x = std::llround(frame.u1x * kOne);
     const std::int64_t step_y = std::llround(frame.u1y * kOne);
     // Inside this box both neighbours of a sample exist.
-    const std::int64_t inner_x = static_cast<std::int64_t>(input.cols - 1) << kShift;
-    const std::int64_t inner_y = static_cast<std::int64_t>(input.rows - 1) << kShift;
+    const std::int64_t inner_x = static_cast<std::int64_t>(input.width - 1) << kShift;
+    const std::int64_t inner_y = static_cast<std::int64_t>(input.height - 1) << kShift;
     const std::size_t stride = input.row_step();
     for (int y = 0; y < height; ++y) {
         std::uint8_t* dst = out + static_cast<std::size_t>(y) * out_stride;

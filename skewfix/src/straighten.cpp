@@ -22,8 +22,8 @@ constexpr std::size_t kMaxPoints = 60000;
 
 SkewEstimate estimate_skew(const common::GreyView& page, double pixels_per_mm) {
     SkewEstimate none;
-    none.centre_x = 0.5 * (page.cols - 1);
-    none.centre_y = 0.5 * (page.rows - 1);
+    none.centre_x = 0.5 * (page.width - 1);
+    none.centre_y = 0.5 * (page.height - 1);
     // The fine pass works on pixels of at most a sixth of a millimetre, the
     // coarse pass on pixels twice that size.
     const int fine_factor = pixels_per_mm >= 10 ? 2 : 1;
@@ -35,22 +35,22 @@ SkewEstimate estimate_skew(const common::GreyView& page, double pixels_per_mm) {
     const EdgeSet coarse_edges = find_edges(coarse_image.view(), coarse_factor, kMaxPoints);
     const AngleEstimate coarse =
         search_angle(coarse_edges, AngleSearch{0, kMaxSkew, 0.75 * kDegree, static_cast<double>(coarse_factor)},
-                     page.cols, page.rows);
+                     page.width, page.height);
     if (!coarse.found || coarse.contrast < kMinContrast) return none;
     const EdgeSet fine_edges = find_edges(fine_view, fine_factor, kMaxPoints);
     // Two fine rounds: steps of 0.15 degree over the coarse step around the
     // coarse answer, then of 0.03 degree around the better one.
     const double bin = fine_factor;
-    const AngleEstimate medium =
-        search_angle(fine_edges, AngleSearch{coarse.angle, 0.75 * kDegree, 0.15 * kDegree, bin}, page.cols, page.rows);
+    const AngleEstimate medium = search_angle(
+        fine_edges, AngleSearch{coarse.angle, 0.75 * kDegree, 0.15 * kDegree, bin}, page.width, page.height);
     const double around = medium.found ? medium.angle : coarse.angle;
     const AngleEstimate fine =
-        search_angle(fine_edges, AngleSearch{around, 0.15 * kDegree, 0.03 * kDegree, bin}, page.cols, page.rows);
+        search_angle(fine_edges, AngleSearch{around, 0.15 * kDegree, 0.03 * kDegree, bin}, page.width, page.height);
     const double angle = fine.found ? fine.angle : around;
     if (std::abs(angle) < kNegligible || std::abs(angle) > kMaxSkew) return none;
     SkewEstimate skew = none;
     skew.angle = angle;
-    const FrameCentre frame = find_frame_centre(fine_edges, angle, bin, page.cols, page.rows);
+    const FrameCentre frame = find_frame_centre(fine_edges, angle, bin, page.width, page.height);
     if (frame.found) {
         skew.centre_x = frame.x;
         skew.centre_y = frame.y;
@@ -83,9 +83,9 @@ StraightFrame frame_for(const SkewEstimate& skew, int width) {
 }
 
 void straighten_into(const common::GreyView& page, const StraightFrame& frame, std::uint8_t* out) {
-    const std::size_t out_stride = padded_row(page.cols);
+    const std::size_t out_stride = padded_row(page.width);
     if (frame.identity) {
-        for (int y = 0; y < page.rows; ++y)
+        for (int y = 0; y < page.height; ++y)
             std::memcpy(out + static_cast<std::size_t>(y) * out_stride,
                         page.pixels + static_cast<std::size_t>(y) * page.row_step(), out_stride);
         return;
@@ -97,7 +97,7 @@ void straighten_into(const common::GreyView& page, const StraightFrame& frame, s
     sample.u2y = std::sin(static_cast<double>(frame.angle2));
     sample.ox = frame.origin1_x;
     sample.oy = frame.origin1_y;
-    resample(page, sample, out, page.cols, page.rows, out_stride);
+    resample(page, sample, out, page.width, page.height, out_stride);
 }
 
 }  // namespace skewfix

@@ -234,7 +234,7 @@ bool quiet_beside(const common::GreyView& page, const Line& line, const LineEdge
             for (float t = std::max(0.0f, span[0]); t <= std::min(norm, span[1]); t += 1.0f) {
                 const float x = line.x0 + ux * t - uy * side * offset;
                 const float y = line.y0 + uy * t + ux * side * offset;
-                if (x < 0 || y < 0 || x > static_cast<float>(page.cols - 1) || y > static_cast<float>(page.rows - 1))
+                if (x < 0 || y < 0 || x > static_cast<float>(page.width - 1) || y > static_cast<float>(page.height - 1))
                     continue;
                 const std::uint8_t g =
                     page.pixels[static_cast<std::size_t>(y + 0.5f) * step + static_cast<std::size_t>(x + 0.5f)];
@@ -594,8 +594,9 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                         std::memcpy(out, text.data(), static_cast<std::size_t>(budget));
                         const bool with_columns = (pass == 0) == (cosine > 0.01f || (cosine > -0.01f && sine > 0));
                         reading.direction = with_columns ? 1 : 2;
-                        reading.region = pass == 0 ? region_of(line, from, to, page.cols, page.rows)
-                                                   : region_of(line, length - to, length - from, page.cols, page.rows);
+                        reading.region = pass == 0
+                                             ? region_of(line, from, to, page.width, page.height)
+                                             : region_of(line, length - to, length - from, page.width, page.height);
                         return true;
                     }
                 }
@@ -607,7 +608,7 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
             const bool with_columns = (left->pass == 0) == (cosine > 0.01f || (cosine > -0.01f && sine > 0));
             reading.direction = with_columns ? 1 : 2;
             reading.region =
-                region_between(left->outer_x, left->outer_y, right->outer_x, right->outer_y, page.cols, page.rows);
+                region_between(left->outer_x, left->outer_y, right->outer_x, right->outer_y, page.width, page.height);
             return true;
         }
     }

@@ -65,16 +65,16 @@ void sample_line(const common::GreyView& page, float x0, float y0, float x1, flo
     out.clear();
     const float dx = x1 - x0, dy = y1 - y0;
     const float length = std::sqrt(dx * dx + dy * dy);
-    if (!(length >= 1.0f) || page.rows < 2 || page.cols < 2) return;
+    if (!(length >= 1.0f) || page.height < 2 || page.width < 2) return;
     const int n = static_cast<int>(length) + 1;
     const float sx = dx / length, sy = dy / length;
     const std::size_t step = page.row_step();
     out.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const float x = std::clamp(x0 + sx * static_cast<float>(i), 0.0f, static_cast<float>(page.cols - 1));
-        const float y = std::clamp(y0 + sy * static_cast<float>(i), 0.0f, static_cast<float>(page.rows - 1));
-        const int xi = std::min(static_cast<int>(x), page.cols - 2);
-        const int yi = std::min(static_cast<int>(y), page.rows - 2);
+        const float x = std::clamp(x0 + sx * static_cast<float>(i), 0.0f, static_cast<float>(page.width - 1));
+        const float y = std::clamp(y0 + sy * static_cast<float>(i), 0.0f, static_cast<float>(page.height - 1));
+        const int xi = std::min(static_cast<int>(x), page.width - 2);
+        const int yi = std::min(static_cast<int>(y), page.height - 2);
         const float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
         const std::uint8_t* p = page.pixels + static_cast<std::size_t>(yi) * step + static_cast<std::size_t>(xi);
         const float top = static_cast<float>(p[0]) + fx * static_cast<float>(p[1] - p[0]);

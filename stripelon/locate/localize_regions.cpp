@@ -79,13 +79,13 @@ namespace {
 // Doubles the columns of a 256-level view into `storage`, each row as a
 // fine slice's.
 bool fill_fine_grey_image(const common::GreyView& grey, PageStorage& storage, common::GreyView& fine) {
-    const auto cols = static_cast<std::size_t>(grey.cols);
-    const auto rows = static_cast<std::size_t>(grey.rows);
+    const auto cols = static_cast<std::size_t>(grey.width);
+    const auto rows = static_cast<std::size_t>(grey.height);
     const std::size_t fine_cols = 2 * cols;
     if (!storage.hold(fine_cols * rows)) return false;
     for (std::size_t r = 0; r < rows; ++r)
         widen_row(grey.pixels + r * grey.row_step(), cols, storage.data() + r * fine_cols);
-    fine = common::GreyView{storage.data(), grey.rows, static_cast<std::int32_t>(fine_cols), 256, 255};
+    fine = common::GreyView{storage.data(), grey.height, static_cast<std::int32_t>(fine_cols), 256, 255};
     return true;
 }
 

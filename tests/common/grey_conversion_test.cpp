@@ -43,8 +43,8 @@ TEST(GreyConversion, RandomPagesOfEveryDepthAgreeWithThePixelReaderUnderEachScal
                 for (std::size_t i = 0; i < stride * height; ++i) rows[i] = static_cast<std::uint8_t>(random());
                 const common::GreyImagePtr grey(common::new_grey_image_of(dib.get(), s.scale));
                 ASSERT_TRUE(grey);
-                EXPECT_EQ(grey->rows, height);
-                EXPECT_EQ(grey->cols, width);
+                EXPECT_EQ(grey->height, height);
+                EXPECT_EQ(grey->width, width);
                 const int levels = depth == 1 ? s.levels_1bit : depth == 4 ? s.levels_4bit : 256;
                 EXPECT_EQ(grey->levels, levels);
                 EXPECT_EQ(grey->maxval, levels - 1);

@@ -13,9 +13,9 @@ using GreyPtr = common::GreyImagePtr;
 // Only these tests copy a grey image, so the copy lives beside them.
 common::GreyImage* copy_grey_image(const common::GreyImage* image) {
     if (image == nullptr) return nullptr;
-    common::GreyImage* copy = common::new_grey_image(image->levels, image->rows, image->cols);
+    common::GreyImage* copy = common::new_grey_image(image->levels, image->height, image->width);
     if (copy == nullptr) return nullptr;
-    std::memcpy(copy->pixels, image->pixels, static_cast<std::size_t>(image->rows) * image->cols);
+    std::memcpy(copy->pixels, image->pixels, static_cast<std::size_t>(image->height) * image->width);
     copy->maxval = image->maxval;
     return copy;
 }
@@ -24,8 +24,8 @@ TEST(GreyImage, NewHasTheSizeAndLevels) {
     for (int levels : {2, 16, 256}) {
         GreyPtr image(common::new_grey_image(levels, 3, 5));
         ASSERT_TRUE(image);
-        EXPECT_EQ(image->rows, 3);
-        EXPECT_EQ(image->cols, 5);
+        EXPECT_EQ(image->height, 3);
+        EXPECT_EQ(image->width, 5);
         EXPECT_EQ(image->levels, levels);
         EXPECT_EQ(image->maxval, levels - 1);
         std::memset(image->pixels, 1, 15);  // the whole block is writable
@@ -39,8 +39,8 @@ TEST(GreyImage, CopyIsDeep) {
     ASSERT_TRUE(copy);
     EXPECT_NE(copy->pixels, image->pixels);
     EXPECT_EQ(std::memcmp(copy->pixels, image->pixels, 6), 0);
-    EXPECT_EQ(copy->rows, 2);
-    EXPECT_EQ(copy->cols, 3);
+    EXPECT_EQ(copy->height, 2);
+    EXPECT_EQ(copy->width, 3);
     EXPECT_EQ(copy->levels, 256);
     EXPECT_EQ(copy->maxval, 255);
     image->pixels[0] = 99;

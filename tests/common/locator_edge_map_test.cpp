@@ -71,7 +71,7 @@ TEST(LocatorEdgeMap, InteriorRowByUserAndPage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto page = three_rows(c.middle, c.levels, c.outer);
-        const int cols = page->cols;
+        const int cols = page->width;
         std::vector<std::uint8_t> map(3 * static_cast<std::size_t>(cols), 77);
         EdgeHistogram histogram;
         const int top = common::build_edge_map(*c.config, *page, map.data(), histogram);

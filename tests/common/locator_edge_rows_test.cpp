@@ -134,7 +134,7 @@ const common::LocatorConfig kPdf417 = common::pdf417_locator_config(common::pdf4
 const common::LocatorConfig kBarcode = common::barcode_locator_config(11811, 11811, 9, 10, 0);
 
 void expect_literal_map(const common::LocatorConfig& config, const common::GreyImage& page) {
-    std::vector<std::uint8_t> map(static_cast<std::size_t>(page.rows) * page.cols, 77);
+    std::vector<std::uint8_t> map(static_cast<std::size_t>(page.height) * page.width, 77);
     common::EdgeHistogram histogram;
     ASSERT_GE(common::build_edge_map(config, page, map.data(), histogram), 0);
     const auto want = locator_literal::edge_map(config, page);

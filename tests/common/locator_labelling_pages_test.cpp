@@ -48,15 +48,15 @@ TEST(LocatorLabellingPages, MatchesThePixelwiseLabellingOnRenderedPages) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto image = locator_test::grey8(*c.page);
-        std::vector<std::uint8_t> map(static_cast<std::size_t>(image->rows) * image->cols);
+        std::vector<std::uint8_t> map(static_cast<std::size_t>(image->height) * image->width);
         common::EdgeHistogram histogram;
         ASSERT_GE(common::build_edge_map(c.config, *image, map.data(), histogram), 0);
         const int threshold = c.config.threshold == common::EdgeThreshold::kOtsu
                                   ? common::otsu_threshold(histogram)
                                   : common::max_entropy_threshold(histogram);
-        const auto got = common::label_edges(map.data(), image->rows, image->cols, threshold);
+        const auto got = common::label_edges(map.data(), image->height, image->width, threshold);
         EXPECT_GT(got.size(), 20u);
-        expect_same_segments(got, locator_literal::labelling(map, image->rows, image->cols, threshold));
+        expect_same_segments(got, locator_literal::labelling(map, image->height, image->width, threshold));
     }
 }
 

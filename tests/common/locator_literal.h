@@ -23,7 +23,7 @@ struct EdgeMap {
 };
 
 inline EdgeMap edge_map(const common::LocatorConfig& config, const common::GreyImage& page) {
-    const int rows = page.rows, cols = page.cols;
+    const int rows = page.height, cols = page.width;
     const int top = config.use_page_maxval ? page.maxval : 255;
     const bool step = config.edge_response == common::EdgeResponse::kFallingRounded && page.levels == 2;
     auto p = [&](int y, int x) { return static_cast<float>(page.pixels[static_cast<std::size_t>(y) * cols + x]); };

@@ -178,7 +178,7 @@ TEST(LocatorPdf417Pages, OutputRoomAndMissingPixels) {
     hollow.pixels = nullptr;
     EXPECT_EQ(common::locate_candidates(params, hollow, out, 2), 0);
     common::GreyImage negative = *image;
-    negative.rows = -100;
+    negative.height = -100;
     EXPECT_EQ(common::locate_candidates(params, negative, out, 2), 0);
 }
 
@@ -288,12 +288,12 @@ TEST(LocatorPaddedRows, FindTheSameRectanglesAsThePackedCopy) {
                           {.module_px = 3, .centre_y_mm = 36});
     fixtures::degrade(page, {.seed = 7, .noise_sigma = 4, .blur_sigma = 0.6});
     const auto image = locator_test::at_own_depth(fixtures::to_dib(page, 8).get());
-    const int stride = image->cols + 13;
-    std::vector<std::uint8_t> padded(static_cast<std::size_t>(stride) * image->rows, 0);
-    for (int y = 0; y < image->rows; ++y)
-        std::copy_n(image->pixels + static_cast<std::size_t>(y) * image->cols, image->cols,
+    const int stride = image->width + 13;
+    std::vector<std::uint8_t> padded(static_cast<std::size_t>(stride) * image->height, 0);
+    for (int y = 0; y < image->height; ++y)
+        std::copy_n(image->pixels + static_cast<std::size_t>(y) * image->width, image->width,
                     padded.data() + static_cast<std::size_t>(y) * stride);
-    const common::GreyView view{padded.data(), image->rows, image->cols, image->levels, image->maxval, stride};
+    const common::GreyView view{padded.data(), image->height, image->width, image->levels, image->maxval, stride};
     const int ppm = fixtures::pels_per_metre(300);
     auto same = [](const locator_test::Found& want, const locator_test::Found& got) {
         ASSERT_EQ(got.count, want.count) << describe(want) << " / " << describe(got);
@@ -315,7 +315,7 @@ TEST(LocatorPaddedRows, FindTheSameRectanglesAsThePackedCopy) {
     ASSERT_GT(pdf417.count, 0);
     same(locator_test::pdf417_candidates(*image, 300), pdf417);
     // Rows closer together than a row's width are refused, not read.
-    const common::GreyView overlapping{padded.data(), image->rows,   image->cols,
-                                       image->levels, image->maxval, image->cols - 1};
+    const common::GreyView overlapping{padded.data(), image->height, image->width,
+                                       image->levels, image->maxval, image->width - 1};
     EXPECT_EQ(common::locate_barcode_regions(overlapping, ppm, ppm, 1, linear.rects, common::kMaxLocatorCandidates), 0);
 }

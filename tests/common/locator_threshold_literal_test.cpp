@@ -40,7 +40,7 @@ TEST(LocatorThresholdLiteral, MaxEntropyMatchesOnRenderedPages) {
                               {.module_px = 2});
         fixtures::degrade(page, {.seed = seed, .noise_sigma = 2.0 + 2 * seed, .blur_sigma = 0.6});
         const auto image = locator_test::grey8(page);
-        std::vector<std::uint8_t> map(static_cast<std::size_t>(image->rows) * image->cols);
+        std::vector<std::uint8_t> map(static_cast<std::size_t>(image->height) * image->width);
         common::EdgeHistogram histogram;
         ASSERT_GE(common::build_edge_map(config, *image, map.data(), histogram), 0);
         EXPECT_EQ(common::max_entropy_threshold(histogram), locator_literal::max_entropy_threshold(histogram));

@@ -12,8 +12,8 @@ namespace {
 // Rows of '#' (dark, 0) and '.' (light, 1).
 lattix::BitGrid bits(const std::vector<std::string>& lines) {
     lattix::BitGrid g(static_cast<int>(lines.size()), static_cast<int>(lines[0].size()));
-    for (int i = 0; i < g.rows; ++i)
-        for (int j = 0; j < g.cols; ++j) g.cell(i, j) = lines[i][j] == '#' ? 0 : 1;
+    for (int i = 0; i < g.height; ++i)
+        for (int j = 0; j < g.width; ++j) g.cell(i, j) = lines[i][j] == '#' ? 0 : 1;
     return g;
 }
 
@@ -52,7 +52,7 @@ TEST(SymbolBand, QuietRowsAndDarkColumnsBoundTheBand) {
     };
     // clang-format on
     for (const BandCase& c : cases) {
-        const lattix::SymbolBand band = lattix::find_symbol_band(c.image, c.image.rows, c.image.cols);
+        const lattix::SymbolBand band = lattix::find_symbol_band(c.image, c.image.height, c.image.width);
         EXPECT_EQ(band.scan_lines, c.scan_lines) << c.name;
         EXPECT_EQ(band.line_length, c.line_length) << c.name;
     }
@@ -64,7 +64,7 @@ TEST(SymbolBand, TheLastColumnIsNeverExamined) {
     const lattix::BitGrid g = bits({line, line, line});
     const lattix::SymbolBand band = lattix::find_symbol_band(g, 3, 30);
     EXPECT_EQ(band.line_length, 25);  // columns 3..27
-    ASSERT_EQ(band.image.cols, 25);
+    ASSERT_EQ(band.image.width, 25);
     EXPECT_EQ(band.scan_lines, 1);  // no quiet row: rows 2 .. m-1
     EXPECT_EQ(band.image.cell(0, 0), 0);
 }
@@ -90,7 +90,7 @@ lattix::BitGrid line_of_runs(int lead, std::vector<int> runs, int tail = 5) {
 
 TEST(PatternRuns, FirstDarkColumnAndRuns) {
     const lattix::BitGrid g = line_of_runs(4, {3, 2, 1});
-    const lattix::PatternRuns r = lattix::measure_pattern_runs(g, 1, g.cols, 8);
+    const lattix::PatternRuns r = lattix::measure_pattern_runs(g, 1, g.width, 8);
     EXPECT_EQ(r.first_dark[0], 5);
     // 3 dark, 2 light, 1 dark, then the 5 light pixels of the tail (cut by
     // the end of the line), then zeros.
@@ -108,7 +108,7 @@ TEST(PatternRuns, FirstDarkColumnAndRuns) {
 
 TEST(PatternRuns, AFixedStartColumnSkipsTheSearch) {
     const lattix::BitGrid g = line_of_runs(4, {3, 2, 1});
-    const lattix::PatternRuns r = lattix::measure_pattern_runs(g, 1, g.cols, 8, 6.7);
+    const lattix::PatternRuns r = lattix::measure_pattern_runs(g, 1, g.width, 8, 6.7);
     EXPECT_EQ(r.first_dark[0], 6);
     // From column 6 (the second dark pixel): 2 dark, 2 light, 1 dark, 5 light.
     EXPECT_EQ(r.runs[0][0], 2);

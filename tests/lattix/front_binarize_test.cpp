@@ -12,7 +12,7 @@ namespace {
 // The rule evaluated directly: pad by 80 mirrored pixels, then for every
 // pixel two sweeps over its 80 x 80 window in doubles.
 lattix::BitGrid direct_reference(const lattix::IntGrid& x) {
-    const int m = x.rows, n = x.cols;
+    const int m = x.height, n = x.width;
     auto src = [](int q, int len) {  // 1-based padded index -> 0-based source
         const int period = 2 * len;
         int r = ((q - 81) % period + period) % period;

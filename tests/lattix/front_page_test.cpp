@@ -151,8 +151,8 @@ TEST(GreyImage, CopiesRowsInStorageOrderAndAveragesThePage) {
     std::memcpy(rows, px, sizeof px);
     const common::GreyImagePtr g = lattix::grey_page(d.header());
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->rows, 2);
-    EXPECT_EQ(g->cols, 3);
+    EXPECT_EQ(g->height, 2);
+    EXPECT_EQ(g->width, 3);
     EXPECT_EQ(g->levels, 256);
     EXPECT_EQ(g->maxval, 255);
     EXPECT_EQ(std::vector<std::uint8_t>(g->pixels, g->pixels + 6), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
@@ -164,8 +164,8 @@ TEST(CutOut, IsTopFirstAndStoredColumnByColumn) {
     for (int i = 0; i < 20; ++i) g->pixels[i] = static_cast<std::uint8_t>(i);  // row y, column x = 5y + x
     common::GreyImage* cut = lattix::cut_out_region(*g, {1, 1, 3, 2});         // columns 1..3, rows 1..2
     ASSERT_NE(cut, nullptr);
-    EXPECT_EQ(cut->rows, 2);
-    EXPECT_EQ(cut->cols, 3);
+    EXPECT_EQ(cut->height, 2);
+    EXPECT_EQ(cut->width, 3);
     std::uint8_t* m = lattix::cut_out_matrix(*cut);
     ASSERT_NE(m, nullptr);
     // Element (i, j) at i + 2 j is the grey pixel at row y1 - i, column x0 + j.

@@ -60,9 +60,9 @@ TEST(TrimMargins, KeepsOneLightLineOnEachSide) {
         EXPECT_EQ(r.rows, c.rows) << c.name;
         EXPECT_EQ(r.cols, c.cols) << c.name;
         if (r.rows <= 0 || r.cols <= 0) continue;
-        ASSERT_EQ(r.image.rows, static_cast<int>(c.rows)) << c.name;
-        for (int i = 0; i < r.image.rows; ++i)
-            for (int j = 0; j < r.image.cols; ++j)
+        ASSERT_EQ(r.image.height, static_cast<int>(c.rows)) << c.name;
+        for (int i = 0; i < r.image.height; ++i)
+            for (int j = 0; j < r.image.width; ++j)
                 EXPECT_EQ(r.image.cell(i, j), m.cells[(c.first_row + i) + (c.first_col + j) * m.rows]) << c.name;
     }
 }

@@ -42,7 +42,7 @@ TEST(RowIndicators, EachClusterFeedsItsOwnVector) {
     // Codeword 61 gives 61 mod 30 = 1 whatever vector it lands in.
     const lattix::BitGrid left =
         lattix_test::image_of({left_line(0, 61), left_line(3, 61), left_line(6, 61), LineBuilder().light(90).pixels});
-    const auto l = lattix::read_left_indicators(left, 4, left.cols, 3, 3, 0.05);
+    const auto l = lattix::read_left_indicators(left, 4, left.width, 3, 3, 0.05);
     EXPECT_EQ(l.column, 54);
     EXPECT_EQ(l.row_group, (std::vector<int>{1, -1, -1, -1}));
     EXPECT_EQ(l.error_row, (std::vector<int>{-1, 1, -1, -1}));
@@ -50,7 +50,7 @@ TEST(RowIndicators, EachClusterFeedsItsOwnVector) {
     EXPECT_EQ(l.module_widths, (std::vector<double>{3, 3, 3, 0}));
 
     const lattix::BitGrid right = lattix_test::image_of({right_line(0, 61), right_line(3, 61), right_line(6, 61)});
-    const auto r = lattix::read_right_indicators(right, 3, right.cols, 3, 3, 0.05);
+    const auto r = lattix::read_right_indicators(right, 3, right.width, 3, 3, 0.05);
     EXPECT_EQ(r.column, 57);
     EXPECT_EQ(r.column_count, (std::vector<int>{1, -1, -1}));
     EXPECT_EQ(r.row_group, (std::vector<int>{-1, 1, -1}));
@@ -129,7 +129,7 @@ TEST(DataCodewords, VoteRunsFillTheirRows) {
         std::vector<double> widths{3};
         lattix::Matrix m;
         const int unread =
-            lattix::read_data_codewords(g, 30, g.cols, 1, 10, 1, 0.05, widths, m, lattix::ReadDirection::Forward);
+            lattix::read_data_codewords(g, 30, g.width, 1, 10, 1, 0.05, widths, m, lattix::ReadDirection::Forward);
         ASSERT_EQ(m.rows, 10u) << c.name;
         ASSERT_EQ(m.cols, 1u) << c.name;
         std::vector<int> column;
@@ -148,7 +148,7 @@ TEST(DataCodewords, AColumnWithoutReadsLeavesTheRestUnread) {
     const lattix::BitGrid g = lattix_test::image_of(image.lines);
     std::vector<double> widths{3};
     lattix::Matrix m;
-    EXPECT_EQ(lattix::read_data_codewords(g, 30, g.cols, 1, 10, 3, 0.05, widths, m, lattix::ReadDirection::Forward),
+    EXPECT_EQ(lattix::read_data_codewords(g, 30, g.width, 1, 10, 3, 0.05, widths, m, lattix::ReadDirection::Forward),
               30);
     EXPECT_TRUE(std::all_of(m.cells.begin(), m.cells.end(), [](double v) { return v == -1; }));
     EXPECT_EQ(widths, std::vector<double>(30, 0.0));
@@ -166,7 +166,7 @@ TEST(DataCodewords, EachColumnStartsSeventeenModulesAfterThePrevious) {
     const lattix::BitGrid g = lattix_test::image_of(lines);
     std::vector<double> widths{3, 0, 3};
     lattix::Matrix m;
-    EXPECT_EQ(lattix::read_data_codewords(g, 6, g.cols, 1, 2, 2, 0.05, widths, m, lattix::ReadDirection::Forward), 0);
+    EXPECT_EQ(lattix::read_data_codewords(g, 6, g.width, 1, 2, 2, 0.05, widths, m, lattix::ReadDirection::Forward), 0);
     // Each run of three lines votes 10s, 10s+10, 10s+20: all once, the smallest wins.
     EXPECT_EQ(m.cell(0, 0), 10);
     EXPECT_EQ(m.cell(0, 1), 11);

@@ -61,14 +61,14 @@ namespace {
 
 template <class In>
 IntGrid neighbourhood(const Grid<In>& image, int centre, int neighbour) {
-    IntGrid out(image.rows, image.cols);
-    for (int r = 0; r < image.rows; ++r)
-        for (int c = 0; c < image.cols; ++c) {
+    IntGrid out(image.height, image.width);
+    for (int r = 0; r < image.height; ++r)
+        for (int c = 0; c < image.width; ++c) {
             std::int32_t v = 0;
             for (int dr = -1; dr <= 1; ++dr)
                 for (int dc = -1; dc <= 1; ++dc) {
                     const int rr = r + dr, cc = c + dc;
-                    if (rr < 0 || cc < 0 || rr >= image.rows || cc >= image.cols) continue;
+                    if (rr < 0 || cc < 0 || rr >= image.height || cc >= image.width) continue;
                     v += (dr == 0 && dc == 0 ? centre : neighbour) * static_cast<std::int32_t>(image.cell(rr, cc));
                 }
             out.cell(r, c) = v;

@@ -21,7 +21,7 @@ common::GreyImagePtr image(int rows, int cols, std::uint8_t fill = 200) {
     return g;
 }
 
-std::uint8_t& at(common::GreyImage& g, int x, int y) { return g.pixels[static_cast<std::size_t>(y) * g.cols + x]; }
+std::uint8_t& at(common::GreyImage& g, int x, int y) { return g.pixels[static_cast<std::size_t>(y) * g.width + x]; }
 
 // Bars of the PDF417 start pattern (8 1 1 1 1 1 1 3) and then codeword-like
 // elements, `m` pixels per module, in rows of 3 modules that differ from
@@ -102,7 +102,7 @@ TEST(SymbolMeasure, EdgeDirectionAndResidualTurnFindTheTurn) {
     const TurnCase cases[] = {{0, 3}, {4, 3}, {-7, 2.5}, {10, 3.5}};
     for (const TurnCase& c : cases) {
         const auto g = stacked_bars(160, 420, c.module_px, c.degrees);
-        const lattix::EdgeDirection d = lattix::edge_direction(*g, {0, 0, g->cols - 1, g->rows - 1});
+        const lattix::EdgeDirection d = lattix::edge_direction(*g, {0, 0, g->width - 1, g->height - 1});
         EXPECT_NEAR(d.angle * 180 / kPi, c.degrees, 1.5) << c.degrees;
         EXPECT_GT(d.coherence, 0.2);
         EXPECT_LT(d.coherence, 0.8);
@@ -111,9 +111,9 @@ TEST(SymbolMeasure, EdgeDirectionAndResidualTurnFindTheTurn) {
     const auto g = stacked_bars(160, 420, 3, 1.2);
     lattix::SymbolExtent all;
     all.col0 = 0;
-    all.col1 = g->cols - 1;
+    all.col1 = g->width - 1;
     all.row0 = 0;
-    all.row1 = g->rows - 1;
+    all.row1 = g->height - 1;
     EXPECT_NEAR(lattix::residual_turn(*g, all, 0.05, 0.0025) * 180 / kPi, 1.2, 0.3);
 }
 
@@ -146,8 +146,8 @@ TEST(PageVariants, QuarterTurnSmoothAndCountEdges) {
     at(*page, 0, 0) = 10;
     const auto t = lattix::quarter_turned_page(*page);
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->rows, 9);
-    EXPECT_EQ(t->cols, 5);
+    EXPECT_EQ(t->height, 9);
+    EXPECT_EQ(t->width, 5);
     EXPECT_EQ(at(*t, 1, 9 - 1 - 7), 250);  // page column 7 is row 1 of the turned page
     EXPECT_EQ(at(*t, 0, 8), 10);
     // Four quarter turns give the page back.
@@ -197,8 +197,8 @@ TEST(PageVariants, HalfScaleAveragesBlocksAndDropsTheOddEdge) {
     at(*page, 6, 4) = 0;    // the odd last column and row: dropped
     const auto half = lattix::half_scale_page(*page);
     ASSERT_TRUE(half);
-    EXPECT_EQ(half->rows, 2);
-    EXPECT_EQ(half->cols, 3);
+    EXPECT_EQ(half->height, 2);
+    EXPECT_EQ(half->width, 3);
     EXPECT_EQ(at(*half, 1, 0), 125);
     EXPECT_EQ(std::count(half->pixels, half->pixels + 6, 100), 5);
     EXPECT_FALSE(lattix::half_scale_page(*image(1, 9)));

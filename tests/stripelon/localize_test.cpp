@@ -107,8 +107,8 @@ TEST(Localize, GreyPageAtThePagesOwnDepth) {
         ASSERT_TRUE(stripelon::fill_page_grey_image(dib.get(), storage, grey));
         EXPECT_EQ(grey.levels, k.levels);
         EXPECT_EQ(grey.maxval, k.levels - 1);
-        EXPECT_EQ(grey.rows, 2);
-        EXPECT_EQ(grey.cols, 5);
+        EXPECT_EQ(grey.height, 2);
+        EXPECT_EQ(grey.width, 5);
         for (int x = 0; x < 5; ++x) EXPECT_EQ(grey.pixels[x], k.bottom_row[x]) << k.depth << " " << x;
     }
 }

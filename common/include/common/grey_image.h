@@ -1,5 +1,5 @@
 // Single-channel rasters, rows in the storage order of the packed DIB they
-// came from (row 0 = bottom line): GreyView reads pixels that someone else
+// came from (row 0 = bottom line, RowOrder::bottom_first): GreyView reads pixels that someone else
 // owns, GreyImage owns its pixels. Every stage that only reads takes a
 // GreyView, so an owned image, a caller's buffer or a reused working buffer
 // can all be handed to it.
@@ -9,37 +9,41 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/row_order.h"
+
 namespace common {
 
 // Pixels owned elsewhere; valid for as long as their owner keeps them.
 struct GreyView {
-    const std::uint8_t* pixels;  // rows x cols values, row-major
-    std::int32_t rows;
-    std::int32_t cols;
+    const std::uint8_t* pixels;  // height rows of width values
+    std::int32_t height;
+    std::int32_t width;
     std::int32_t levels;  // 2, 16 or 256
     std::int32_t maxval;  // levels - 1
-    // Bytes from the start of one row to the next, at least cols; 0 means
-    // cols. A caller's padded rows (an 8-bit DIB) can be read in place.
+    // Bytes from the start of one row to the next, at least width; 0 means
+    // width. A caller's padded rows (an 8-bit DIB) can be read in place.
     std::int32_t stride = 0;
-    std::size_t row_step() const { return static_cast<std::size_t>(stride != 0 ? stride : cols); }
+    RowOrder order = RowOrder::bottom_first;
+    std::size_t row_step() const { return static_cast<std::size_t>(stride != 0 ? stride : width); }
 };
 
 // Made by new_grey_image() and released by free_grey_image(), which frees
 // the pixels with the record.
 struct GreyImage {
-    std::uint8_t* pixels;  // rows x cols values, row-major, owned
-    std::int32_t rows;
-    std::int32_t cols;
+    std::uint8_t* pixels;  // height rows of width values, no padding, owned
+    std::int32_t height;
+    std::int32_t width;
     std::int32_t levels;  // 2, 16 or 256
     std::int32_t maxval;  // levels - 1
+    RowOrder order = RowOrder::bottom_first;
 
-    GreyView view() const { return {pixels, rows, cols, levels, maxval}; }
+    GreyView view() const { return {pixels, height, width, levels, maxval, 0, order}; }
     operator GreyView() const { return view(); }
 };
 
-// A record with rows x cols uncleared pixels, or nullptr when a size is
+// A record with height x width uncleared pixels, or nullptr when a size is
 // below 1, the product overflows or memory runs out.
-GreyImage* new_grey_image(int levels, int rows, int cols);
+GreyImage* new_grey_image(int levels, int height, int width);
 
 // Frees the record and its pixels; null is accepted.
 void free_grey_image(GreyImage* image);
