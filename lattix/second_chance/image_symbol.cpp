@@ -38,6 +38,13 @@ constexpr double kMinCoherence = 0.03;
 constexpr double kMaxAliasedModulePx = 2.0;
 constexpr int kGridPixelsPerModule = 4;
 constexpr int kGridMargin = 16;
+// From this module width up the reader takes the crop at its own scale:
+// tight crops of two-pixel modules read there as often as enlarged (9 of
+// 10 measured), at a third of the work and with no resampling.
+constexpr double kMinNativeModulePx = 1.8;
+// Below this coherence the structure tensor's angle is noise (a damaged or
+// speckled crop), and the image is read upright first, as most are made.
+constexpr double kMinOrientationCoherence = 0.1;
 
 std::size_t at(int x, int y, int cols) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(cols) + x; }
 
@@ -46,6 +53,16 @@ void flip_columns(common::GreyImage& image) {
         std::uint8_t* row = image.pixels + at(0, y, image.width);
         std::reverse(row, row + image.width);
     }
+}
+
+// A cut-out read as it is, then mirrored (a symbol seen from the back),
+// which it leaves flipped.
+int read_as_printed_and_mirrored(common::GreyImage& cut, ReadingBuffers& work, char* text, short* textLength,
+                                 short* corrected, LattixSymbolInfo* info) {
+    const int status = read_cut_out(cut, margin_threshold(cut), work, text, textLength, corrected, true, info);
+    if (status == 0) return 0;
+    flip_columns(cut);
+    return read_cut_out(cut, margin_threshold(cut), work, text, textLength, corrected, true, info) == 0 ? 0 : status;
 }
 
 // One orientation of the image: the symbol cut out with its quiet zone,
@@ -60,6 +77,13 @@ int read_orientation(const common::GreyImage& image, double max_pixels, ReadingB
     const common::GreyImagePtr padded = with_quiet_zone(image, box, margin);
     if (!padded) return LATTIX_NO_MEMORY;
     fill_blank_rows(*padded, margin, box.paper, box.ink);
+
+    // Modules of about two pixels and more, which the reader would enlarge,
+    // are read at their own scale first.
+    const bool enlarged = kTargetModulePx / module > 1;
+    if (enlarged && module >= kMinNativeModulePx &&
+        read_cut_out(*padded, margin_threshold(*padded), work, text, textLength, corrected, true, info) == 0)
+        return 0;
 
     // Less enlargement when the budget is short, down to the image's own
     // scale; below that the image is not read as a symbol.
@@ -77,23 +101,14 @@ int read_orientation(const common::GreyImage& image, double max_pixels, ReadingB
     const common::GreyImagePtr cut = resample_cubic(*padded, frame);
     if (!cut) return LATTIX_NO_MEMORY;
 
-    int status = read_cut_out(*cut, margin_threshold(*cut), work, text, textLength, corrected, true, info);
+    const int status = read_as_printed_and_mirrored(*cut, work, text, textLength, corrected, info);
     if (status == 0) return 0;
-    flip_columns(*cut);
-    const int mirrored = read_cut_out(*cut, margin_threshold(*cut), work, text, textLength, corrected, true, info);
-    if (mirrored == 0) return 0;
     // Modules near a pixel wide may be aliased: then the symbol is read
     // again on its own module grid.
     if (module < kMaxAliasedModulePx) {
         const common::GreyImagePtr grid =
             module_grid_image(image, box, module, kGridPixelsPerModule, kGridMargin, max_pixels);
-        if (grid) {
-            if (read_cut_out(*grid, margin_threshold(*grid), work, text, textLength, corrected, true, info) == 0)
-                return 0;
-            flip_columns(*grid);
-            if (read_cut_out(*grid, margin_threshold(*grid), work, text, textLength, corrected, true, info) == 0)
-                return 0;
-        }
+        if (grid && read_as_printed_and_mirrored(*grid, work, text, textLength, corrected, info) == 0) return 0;
     }
     return status;
 }
@@ -205,14 +220,22 @@ int read_image_as_symbol(const common::GreyImage& image, const EdgeDirection& d,
                          ReadingBuffers& work, char* text, short* textLength, short* corrected,
                          LattixSymbolInfo* info) {
     // The likelier orientation first: the structure tensor's, which the
-    // bars decide unless the print is damaged along its rows.
-    const bool upright_first = std::fabs(d.angle) <= std::numbers::pi / 4;
-    const common::GreyImagePtr turned = quarter_turned_page(image);
-    if (!turned) return LATTIX_NO_MEMORY;
-    const common::GreyImage& first = upright_first ? image : *turned;
-    const common::GreyImage& second = upright_first ? *turned : image;
-    const int status = read_orientation(first, max_pixels, work, text, textLength, corrected, info);
+    // bars decide unless the print is damaged along its rows; the
+    // quarter-turned copy is made only when it is read.
+    const bool upright_first = d.coherence < kMinOrientationCoherence || std::fabs(d.angle) <= std::numbers::pi / 4;
+    common::GreyImagePtr turned;
+    if (!upright_first) {
+        turned = quarter_turned_page(image);
+        if (!turned) return LATTIX_NO_MEMORY;
+    }
+    const int status =
+        read_orientation(upright_first ? image : *turned, max_pixels, work, text, textLength, corrected, info);
     if (status == 0) return 0;
+    if (upright_first) {
+        turned = quarter_turned_page(image);
+        if (!turned) return LATTIX_NO_MEMORY;
+    }
+    const common::GreyImage& second = upright_first ? *turned : image;
     return read_orientation(second, max_pixels, work, text, textLength, corrected, info) == 0 ? 0 : status;
 }
 
