@@ -1,14 +1,16 @@
-// Single-channel rasters, rows in the storage order of the packed DIB they
-// came from (row 0 = bottom line, RowOrder::bottom_first): GreyView reads pixels that someone else
-// owns, GreyImage owns its pixels. Every stage that only reads takes a
-// GreyView, so an owned image, a caller's buffer or a reused working buffer
-// can all be handed to it.
+// Grey images: the kit's rasters of bytes (common/raster.h) read as grey
+// levels, rows by default in the storage order of the packed DIB they came
+// from (RowOrder::bottom_first, row 0 = bottom line). GreyView reads pixels
+// that someone else owns, GreyImage owns its pixels. Every stage that only
+// reads takes a GreyView, so an owned image, a caller's buffer or a reused
+// working buffer can all be handed to it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "common/raster.h"
 #include "common/row_order.h"
 
 namespace common {
@@ -25,7 +27,14 @@ struct GreyView {
     std::int32_t stride = 0;
     RowOrder order = RowOrder::bottom_first;
     std::size_t row_step() const { return static_cast<std::size_t>(stride != 0 ? stride : width); }
+    // The same pixels as a raster of bytes, for the stages that need no levels.
+    RasterView<std::uint8_t> raster() const { return {pixels, height, width, stride, order}; }
 };
+
+// The bytes of `raster` read as grey values of `levels` levels (2, 16 or 256).
+inline GreyView grey_view(const RasterView<std::uint8_t>& raster, std::int32_t levels = 256) {
+    return {raster.cells, raster.height, raster.width, levels, levels - 1, raster.stride, raster.order};
+}
 
 // Made by new_grey_image() and released by free_grey_image(), which frees
 // the pixels with the record.
