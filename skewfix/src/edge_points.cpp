@@ -28,21 +28,15 @@ void thin_out(std::vector<EdgePoint>& points, std::size_t max_points) {
 
 }  // namespace
 
-GreyRaster reduce(const common::GreyView& image, int factor) {
-    GreyRaster out;
+common::Raster<std::uint8_t> reduce(const common::GreyView& image, int factor) {
     if (factor < 1) factor = 1;
-    out.width = image.width / factor;
-    out.height = image.height / factor;
-    if (out.width < 1 || out.height < 1) {
-        out.width = out.height = 0;
-        return out;
-    }
-    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    common::Raster<std::uint8_t> out(image.height / factor, image.width / factor, 0, image.order);
+    if (out.empty()) return out;
     if (factor == 2) {  // the common case, without the inner loops
         for (int oy = 0; oy < out.height; ++oy) {
             const std::uint8_t* r0 = image.pixels + static_cast<std::size_t>(2 * oy) * image.row_step();
             const std::uint8_t* r1 = r0 + image.row_step();
-            std::uint8_t* dst = out.pixels.data() + static_cast<std::size_t>(oy) * out.width;
+            std::uint8_t* dst = out.cells.data() + static_cast<std::size_t>(oy) * out.width;
             for (int ox = 0; ox < out.width; ++ox)
                 dst[ox] =
                     static_cast<std::uint8_t>((r0[2 * ox] + r0[2 * ox + 1] + r1[2 * ox] + r1[2 * ox + 1] + 2) >> 2);
@@ -62,7 +56,7 @@ GreyRaster reduce(const common::GreyView& image, int factor) {
                 sums[static_cast<std::size_t>(ox)] += s;
             }
         }
-        std::uint8_t* dst = out.pixels.data() + static_cast<std::size_t>(oy) * out.width;
+        std::uint8_t* dst = out.cells.data() + static_cast<std::size_t>(oy) * out.width;
         for (int ox = 0; ox < out.width; ++ox)
             dst[ox] = static_cast<std::uint8_t>((sums[static_cast<std::size_t>(ox)] + area / 2) / area);
     }

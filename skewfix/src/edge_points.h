@@ -3,9 +3,10 @@
 // border, text lines, hole rows) show up as many points on one line.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
-#include "grey_raster.h"
+#include "page_rows.h"
 
 namespace skewfix {
 
@@ -21,8 +22,9 @@ struct EdgeSet {
     bool empty() const { return along_rows.empty() && along_columns.empty(); }
 };
 
-// The image reduced by box averaging of factor x factor pixels (factor >= 1).
-GreyRaster reduce(const common::GreyView& image, int factor);
+// The image reduced by box averaging of factor x factor pixels (factor >= 1),
+// rows in the image's order; empty when a side would be below one pixel.
+common::Raster<std::uint8_t> reduce(const common::GreyView& image, int factor);
 
 // Thinned edge points of `image` (already reduced by `factor`), positions
 // scaled back to full-image coordinates. At most `max_points` per class are

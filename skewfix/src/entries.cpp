@@ -6,7 +6,7 @@
 #include "platform/exception_guard.h"
 #include "scantk_heap.h"
 
-#include "grey_raster.h"
+#include "page_rows.h"
 #include "straighten.h"
 
 namespace {

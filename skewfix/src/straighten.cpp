@@ -28,11 +28,12 @@ SkewEstimate estimate_skew(const common::GreyView& page, double pixels_per_mm) {
     // coarse pass on pixels twice that size.
     const int fine_factor = pixels_per_mm >= 10 ? 2 : 1;
     const int coarse_factor = 2 * fine_factor;
-    const GreyRaster fine_image = fine_factor > 1 ? reduce(page, fine_factor) : GreyRaster{};
-    const common::GreyView fine_view = fine_factor > 1 ? fine_image.view() : page;
-    const GreyRaster coarse_image = reduce(fine_view, 2);
+    const common::Raster<std::uint8_t> fine_image =
+        fine_factor > 1 ? reduce(page, fine_factor) : common::Raster<std::uint8_t>{};
+    const common::GreyView fine_view = fine_factor > 1 ? common::grey_view(fine_image.view()) : page;
+    const common::Raster<std::uint8_t> coarse_image = reduce(fine_view, 2);
     if (coarse_image.width < 8 || coarse_image.height < 8) return none;
-    const EdgeSet coarse_edges = find_edges(coarse_image.view(), coarse_factor, kMaxPoints);
+    const EdgeSet coarse_edges = find_edges(common::grey_view(coarse_image.view()), coarse_factor, kMaxPoints);
     const AngleEstimate coarse =
         search_angle(coarse_edges, AngleSearch{0, kMaxSkew, 0.75 * kDegree, static_cast<double>(coarse_factor)},
                      page.width, page.height);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "grey_raster.h"
+#include "page_rows.h"
 
 namespace skewfix {
 
