@@ -19,44 +19,63 @@ constexpr float kLocalShare = 0.2f;
 constexpr float kLineShare = 0.05f;
 constexpr float kStepShare = 0.3f;
 
+// A position of at least 0 rounded to the nearest whole unit, halves up,
+// as std::lround rounds it, without the call into the maths library.
+std::int32_t round_position(float x) {
+    const auto whole = static_cast<std::int32_t>(x);
+    return x - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole;
+}
+
+// The extremes of the windows [i, i + k - 1] of x (padded positions, x
+// a whole number of blocks of k), for i = 0 .. n - 1, into out.
+template <typename Better>
+void extremes_of_blocks(const std::vector<float>& x, int k, std::vector<float>& forward, std::vector<float>& backward,
+                        int n, std::vector<float>& out, Better better) {
+    const std::size_t size = x.size();
+    forward.resize(size);
+    backward.resize(size);
+    const auto uk = static_cast<std::size_t>(k);
+    for (std::size_t b = 0; b < size; b += uk) {
+        forward[b] = x[b];
+        for (std::size_t j = b + 1; j < b + uk; ++j) forward[j] = better(forward[j - 1], x[j]);
+        backward[b + uk - 1] = x[b + uk - 1];
+        for (std::size_t j = b + uk - 1; j-- > b;) backward[j] = better(backward[j + 1], x[j]);
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) out[i] = better(backward[i], forward[i + uk - 1]);
+}
+
+void high_of_blocks(const std::vector<float>& x, int k, std::vector<float>& forward, std::vector<float>& backward,
+                    int n, std::vector<float>& out) {
+    extremes_of_blocks(x, k, forward, backward, n, out, [](float a, float b) { return std::max(a, b); });
+}
+
+void low_of_blocks(const std::vector<float>& x, int k, std::vector<float>& forward, std::vector<float>& backward, int n,
+                   std::vector<float>& out) {
+    extremes_of_blocks(x, k, forward, backward, n, out, [](float a, float b) { return std::min(a, b); });
+}
+
 // Sliding minimum and maximum over [i - half, i + half] (within the line),
 // by blocks of the window's length: within each block the running extreme
 // from its start and from its end, so that every window is the extreme of
-// one suffix and one prefix (three comparisons a sample, whatever the
-// window).
-void sliding_extreme(const std::vector<float>& v, int half, bool maximum, LineScratch& scratch,
-                     std::vector<float>& out) {
+// one suffix and one prefix (a few comparisons a sample, whatever the
+// window). The line is padded with copies of its end samples, which every
+// window reaching past an end holds already, so both extremes come from
+// one padded copy.
+void envelopes(const std::vector<float>& v, int half, bool with_low, LineScratch& scratch) {
     const int n = static_cast<int>(v.size());
     const int k = 2 * half + 1;
-    const float pad = maximum ? -1e30f : 1e30f;
-    // The line padded by `half` on each side, up to whole blocks.
     const int padded = ((n + 2 * half + k - 1) / k) * k;
     std::vector<float>& x = scratch.padded;
-    std::vector<float>& forward = scratch.forward;
-    std::vector<float>& backward = scratch.backward;
-    x.assign(static_cast<std::size_t>(padded), pad);
-    forward.resize(x.size());
-    backward.resize(x.size());
-    for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i + half)] = v[static_cast<std::size_t>(i)];
-    const auto better = [maximum](float a, float b) { return maximum ? std::max(a, b) : std::min(a, b); };
-    for (int i = 0; i < padded; ++i) {
-        const auto u = static_cast<std::size_t>(i);
-        forward[u] = i % k == 0 ? x[u] : better(forward[u - 1], x[u]);
+    x.resize(static_cast<std::size_t>(padded));
+    std::fill(x.begin(), x.begin() + half, v.front());
+    std::copy(v.begin(), v.end(), x.begin() + half);
+    std::fill(x.begin() + half + n, x.end(), v.back());
+    scratch.high.resize(v.size());
+    high_of_blocks(x, k, scratch.forward, scratch.backward, n, scratch.high);
+    if (with_low) {
+        scratch.low.resize(v.size());
+        low_of_blocks(x, k, scratch.forward, scratch.backward, n, scratch.low);
     }
-    for (int i = padded - 1; i >= 0; --i) {
-        const auto u = static_cast<std::size_t>(i);
-        backward[u] = i % k == k - 1 || i == padded - 1 ? x[u] : better(backward[u + 1], x[u]);
-    }
-    out.resize(v.size());
-    // The window of sample i is [i, i + k - 1] in padded positions.
-    for (int i = 0; i < n; ++i)
-        out[static_cast<std::size_t>(i)] =
-            better(backward[static_cast<std::size_t>(i)], forward[static_cast<std::size_t>(i + k - 1)]);
-}
-
-void envelopes(const std::vector<float>& v, int half, LineScratch& scratch) {
-    sliding_extreme(v, half, false, scratch, scratch.low);
-    sliding_extreme(v, half, true, scratch, scratch.high);
 }
 
 }  // namespace
@@ -89,7 +108,7 @@ void line_edges(const std::vector<float>& v, float min_contrast, float contrast_
     const int n = static_cast<int>(v.size());
     out.length = n * kLineSubpixels;
     if (n < 3) return;
-    envelopes(v, std::max(1, window / 2), scratch);
+    envelopes(v, std::max(1, window / 2), true, scratch);
     const std::vector<float>& low = scratch.low;
     const std::vector<float>& high = scratch.high;
     float strongest = 0.0f;
@@ -117,7 +136,7 @@ void line_edges(const std::vector<float>& v, float min_contrast, float contrast_
         // Where the grey crosses the threshold between sample i and i + 1.
         const auto crossing = [&] {
             const float f = std::clamp((a - t) / (a - b), 0.0f, 1.0f);
-            return static_cast<std::int32_t>(std::lround((static_cast<float>(i) + f) * kLineSubpixels));
+            return round_position((static_cast<float>(i) + f) * kLineSubpixels);
         };
         if (!dark && b < t - h && a >= b) {
             if (seen_light) push(crossing());
@@ -150,7 +169,7 @@ void line_edges_by_steps(const std::vector<float>& v, float min_contrast, int wi
         step[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i + 1)] - v[static_cast<std::size_t>(i)];
         size[static_cast<std::size_t>(i)] = std::fabs(step[static_cast<std::size_t>(i)]);
     }
-    envelopes(size, std::max(1, window / 2), scratch);
+    envelopes(size, std::max(1, window / 2), false, scratch);
     const std::vector<float>& high = scratch.high;
     float strongest = 0.0f;
     for (float h : high) strongest = std::max(strongest, h);
@@ -175,7 +194,7 @@ void line_edges_by_steps(const std::vector<float>& v, float min_contrast, int wi
         const float curve = pa - 2.0f * b + pc;
         const float offset = curve < 0.0f ? std::clamp(0.5f * (pa - pc) / curve, -0.5f, 0.5f) : 0.0f;
         const float at = static_cast<float>(i) + 0.5f - offset;
-        found.push_back({static_cast<std::int32_t>(std::lround(at * kLineSubpixels)), step[k] < 0 ? -1 : 1, b});
+        found.push_back({round_position(at * kLineSubpixels), step[k] < 0 ? -1 : 1, b});
     }
     // Alternate: of two edges of one sense in a row, the stronger stands.
     std::vector<Edge> kept;
