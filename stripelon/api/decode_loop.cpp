@@ -143,7 +143,7 @@ int decode_image(const DecodeRequest& q) {
     } else {
         const ConvertedRegion converted =
             convert_region({q.unit, q.pos_x, q.pos_y, q.size_w, q.size_h}, page->biWidth, page->biHeight,
-                           dots_per_inch(page->biXPelsPerMeter), dots_per_inch(page->biYPelsPerMeter));
+                           nominal_dpi(page->biXPelsPerMeter), nominal_dpi(page->biYPelsPerMeter));
         if (!converted.inside) return STP_REFUSED;
         regions.list = single_region(converted.region);
         if (regions.list == nullptr) return STP_NO_ROOM;
@@ -174,7 +174,7 @@ int decode_image(const DecodeRequest& q) {
     // copies of the regions) is left to pages whose modules can be about a
     // pixel: the lines find edges to a quarter pixel, and at 150 dpi or more
     // the smallest printed modules are more than a pixel wide.
-    const int dpi = dots_per_inch(page->biXPelsPerMeter);
+    const int dpi = nominal_dpi(page->biXPelsPerMeter);
     const bool lines_suffice = lines_read && whole_page && dpi >= kLinesSufficeDpi;
     if (result == STP_NOTHING_DECODED && q.second_chance && read_again && !lines_suffice) {
         result = read_second_chance(q, automatic, as_given, regions.list, diagnostics);

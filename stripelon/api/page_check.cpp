@@ -19,7 +19,7 @@ bool page_accepted(const BITMAPINFOHEADER* page) {
     return common::check_dib(page, kPageRules) == common::DibFault::none;
 }
 
-int dots_per_inch(int pels_per_metre) {
+int nominal_dpi(int pels_per_metre) {
     if (pels_per_metre == common::kPelsPerMetre100Dpi) return 100;
     if (pels_per_metre == common::kPelsPerMetre200Dpi) return 200;
     return 300;

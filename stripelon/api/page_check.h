@@ -11,8 +11,10 @@ namespace stripelon {
 // 3937, 7874 and 11811 pixels per metre (100, 200, 300 dpi).
 bool page_accepted(const BITMAPINFOHEADER* page);
 
-// Dots per inch for a resolution in pixels per metre: 3937 -> 100,
-// 7874 -> 200, anything else -> 300.
-int dots_per_inch(int pels_per_metre);
+// The dots per inch an accepted resolution stands for, by which the
+// caller's inches and millimetres become pixels: 3937 -> 100, 7874 -> 200,
+// anything else -> 300. Not the kit's conversion of any pixels per metre
+// (common::dots_per_inch): this one knows only the scanner's three.
+int nominal_dpi(int pels_per_metre);
 
 }  // namespace stripelon
