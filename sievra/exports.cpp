@@ -5,6 +5,7 @@
 
 #include "core/instances.h"
 #include "core/library_state.h"
+#include "core/records.h"
 #include "document/create_document.h"
 #include "platform/exception_guard.h"
 #include "platform/paths.h"
@@ -43,6 +44,11 @@ int set_tracing(bool on) {
 extern "C" {
 
 const char* SV_GetLibraryVersion(void) { return sievra::kLibraryVersion; }
+
+int sv_accepted_resolutions(const int32_t** list) {
+    if (list != nullptr) *list = sievra::kModeResolutions;
+    return sievra::kModes;
+}
 
 int SV_EnableTracing(void) { return set_tracing(true); }
 

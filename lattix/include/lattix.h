@@ -189,6 +189,14 @@ enum {
 extern "C" {
 #endif
 
+// The resolutions a page may have: any, so none are listed. Returns 0
+// and, when list is not null, sets *list to null. The locator's sizes
+// scale with biYPelsPerMeter, and below 1000 pixels per metre (25 dpi)
+// it finds nothing (LATTIX_NO_CANDIDATE). (The other libraries answer the
+// same question with their lists, so that a caller treats all of them
+// alike.)
+SCANTK_EXPORT int lattix_accepted_resolutions(const int32_t** list);
+
 // What a result of these calls means, in words ("decoded" for 0, "no
 // PDF417 symbol found" for LATTIX_NO_CANDIDATE); a code the library does
 // not define gives "decoding failed". The text is constant: never free it.

@@ -437,6 +437,12 @@ def _area(page: Any, region: Any, unit: Optional[str], legacy_region: bool) -> A
     return area
 
 
+def _in_words(values: Sequence[int]) -> str:
+    """Numbers as a sentence lists them: "100, 200 and 300"."""
+    words = [str(v) for v in values]
+    return words[0] if len(words) == 1 else ", ".join(words[:-1]) + " and " + words[-1]
+
+
 def _types(types: Union[str, Sequence[str]]) -> List[int]:
     """The reader's symbology codes of read_barcodes' types argument, spelt as the scantk tool takes them."""
     names = types.split(",") if isinstance(types, str) else list(types)
@@ -489,7 +495,7 @@ def read_barcodes(image: Image, types: Union[str, Sequence[str]] = "any", region
     if found and found[0]["resampled_from"] is not None:
         warnings.warn(
             f"page of {found[0]['resampled_from']} dpi resampled to {found[0]['resampled_to']} dpi "
-            "for the barcode reader (it reads 100, 200 and 300 dpi)",
+            f"for the barcode reader (it reads {_in_words(_scantk.barcode_resolutions())} dpi)",
             ResampledWarning, stacklevel=2)
     return Barcodes([Barcode(**dict(b, region=Region(*b["region"]))) for b in found], p.notes)
 

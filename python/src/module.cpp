@@ -10,6 +10,7 @@
 #include "licence.h"
 #include "page.h"
 #include "readers.h"
+#include "resample.h"
 #include "zone_reader.h"
 
 namespace py = pybind11;
@@ -85,6 +86,8 @@ PYBIND11_MODULE(_scantk, m) {
         .def_readwrite("inches", &BarcodeArea::inches);
     m.def("read_barcodes", &read_barcodes, py::arg("page"), py::arg("types"), py::arg("area"), py::arg("strict"),
           "Decodes the barcodes of the given symbologies: a list of dicts.");
+    m.def("barcode_resolutions", &barcode_resolutions,
+          "The resolutions the barcode reader takes as they are, in dots per inch, coarsest first.");
     m.def("binarize", &binarize, py::arg("page"), "The 1-bit page as an H x W uint8 array (255 white, 0 black).");
     m.def("check_perforation", &check_perforation, py::arg("front"), py::arg("back"), py::arg("region_mm"),
           py::arg("method"), py::arg("ocr_module"),

@@ -10,28 +10,26 @@ namespace scantk_py {
 
 namespace {
 
-constexpr int kReadable[] = {100, 200, 300};
-
-// The resolution the tool resamples to as well.
-constexpr int kTargetDpi = 300;
-
-bool readable(int ppm) {
-    for (int dpi : kReadable)
-        if (ppm == common::pels_per_metre(dpi)) return true;
-    return false;
-}
-
 // Pixels of the page read per pixel of the page shown.
 double scale_x(const Frame& f) { return f.shown_width > 0 ? double(f.read->biWidth) / f.shown_width : 1.0; }
 double scale_y(const Frame& f) { return f.shown_height > 0 ? double(f.read->biHeight) / f.shown_height : 1.0; }
 
 }  // namespace
 
+std::vector<int> barcode_resolutions() {
+    std::vector<int> dpi;
+    for (const std::int32_t ppm : common::accepted_resolutions(stp_accepted_resolutions))
+        dpi.push_back(common::dots_per_inch(ppm));
+    return dpi;
+}
+
 Resampled barcode_resolution(const BITMAPINFOHEADER* page) {
     Resampled out;
-    if (page->biXPelsPerMeter == page->biYPelsPerMeter && readable(page->biYPelsPerMeter)) return out;
+    const std::span<const std::int32_t> readable = common::accepted_resolutions(stp_accepted_resolutions);
+    if (common::resolution_accepted(readable, page->biXPelsPerMeter, page->biYPelsPerMeter)) return out;
     if (page->biXPelsPerMeter < 1 || page->biYPelsPerMeter < 1) return out;  // the reader refuses it and says so
-    out.dpi = kTargetDpi;
+    // The finest the reader takes, as the tool resamples to.
+    out.dpi = common::dots_per_inch(readable.back());
     out.dib = imageio::resample(page, out.dpi, out.dpi);
     if (!out.dib) throw std::bad_alloc();
     return out;

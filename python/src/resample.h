@@ -1,10 +1,11 @@
-// Pages at a resolution the barcode reader refuses (it reads 100, 200 and
-// 300 dpi only, equal across and down) are resampled to 300 dpi, as the
-// scantk tool does; rectangles go between the caller's page and the page
+// Pages at a resolution the barcode reader refuses (it reads those
+// stp_accepted_resolutions lists, equal across and down) are resampled to
+// the finest of them, as the scantk tool does; rectangles go between the caller's page and the page
 // read by the tool's rules, so that both give the same numbers.
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "imageio/image_file.h"
 #include "stripelon.h"
@@ -16,7 +17,11 @@ struct Resampled {
     int dpi = 0;          // resolution of dib
 };
 
-// The page as the reader takes it: unchanged (dib null), or at 300 dpi.
+// The resolutions the reader takes as they are, in dots per inch,
+// coarsest first.
+std::vector<int> barcode_resolutions();
+
+// The page as the reader takes it: unchanged (dib null), or resampled.
 Resampled barcode_resolution(const BITMAPINFOHEADER* page);
 
 // The size of the caller's page as shown, and the page the reader reads

@@ -14,6 +14,9 @@ namespace sievra {
 inline constexpr int kModes = 2;  // 0 = 200 dpi, 1 = 300 dpi
 inline constexpr int kResolution200 = common::kPelsPerMetre200Dpi;
 inline constexpr int kResolution300 = common::kPelsPerMetre300Dpi;
+// The resolutions a scan may have, in mode order: the page check takes
+// these, and sv_accepted_resolutions hands the same table to callers.
+inline constexpr std::int32_t kModeResolutions[kModes] = {kResolution200, kResolution300};
 inline constexpr int kMaxBands = 100;      // bands kept per kind
 inline constexpr int kTextBytes = 256;     // text field per side
 inline constexpr int kTextCapacity = 254;  // what the OCR engine may write

@@ -9,8 +9,7 @@ namespace sievra {
 namespace {
 
 constexpr int kSideDepths[] = {4, 8, 24, 32};
-constexpr std::int32_t kSideResolutions[] = {kResolution200, kResolution300};
-constexpr common::DibRules kSideRules{.depths = kSideDepths, .resolutions = kSideResolutions};
+constexpr common::DibRules kSideRules{.depths = kSideDepths, .resolutions = kModeResolutions};
 
 }  // namespace
 

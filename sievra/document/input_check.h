@@ -7,7 +7,7 @@ namespace sievra {
 
 // One side alone: depth 4, 8, 24 or 32, uncompressed (biCompression 0),
 // width and height above 0 (bottom-up rows), equal X and Y resolution of
-// 7874 or 11811 px/m, a pixel block whose size fits 32 bits, and a
+// 7874 or 11811 px/m (kModeResolutions), a pixel block whose size fits 32 bits, and a
 // biSizeImage that is 0 or covers every row.
 bool side_acceptable(const BITMAPINFOHEADER* side);
 

@@ -97,6 +97,14 @@ enum {
     SV_BAD_METHOD = -13,           /* method not 0, 1 or 2 (checked first) */
 };
 
+/* The resolutions a scan may have, the same across and down, in pixels
+ * per metre, coarsest first: 7874 and 11811 (200 and 300 dpi). Scans at
+ * any other are refused (SV_BAD_IMAGES): resample them to one of these
+ * first. Returns how many there are (2) and, when list is not null, points
+ * *list at the first; the table is the library's own (never free it) and
+ * the one its check of the scans reads. */
+SCANTK_EXPORT int sv_accepted_resolutions(const int32_t** list);
+
 /* The constant version text. */
 SCANTK_EXPORT const char* SV_GetLibraryVersion(void);
 

@@ -1,17 +1,12 @@
 #include "api/page_check.h"
 
-#include <cstdint>
-
 #include "common/dib_check.h"
-#include "common/resolution.h"
 
 namespace stripelon {
 namespace {
 
 constexpr int kPageDepths[] = {1, 4, 8, 24, 32};
-constexpr std::int32_t kPageResolutions[] = {common::kPelsPerMetre100Dpi, common::kPelsPerMetre200Dpi,
-                                             common::kPelsPerMetre300Dpi};
-constexpr common::DibRules kPageRules{.depths = kPageDepths, .resolutions = kPageResolutions};
+constexpr common::DibRules kPageRules{.depths = kPageDepths, .resolutions = kAcceptedResolutions};
 
 }  // namespace
 

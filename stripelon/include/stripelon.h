@@ -57,6 +57,14 @@ typedef struct BarRegion {
     int32_t height;
 } BarRegion;
 
+/* The resolutions a page may have, the same across and down, in pixels
+ * per metre, coarsest first: 3937, 7874 and 11811 (100, 200 and 300 dpi).
+ * A page at any other is refused (-4): resample it to one of these first.
+ * Returns how many there are (3) and, when list is not null, points *list
+ * at the first; the table is the library's own (never free it) and the one
+ * its check of the page reads. */
+SCANTK_EXPORT int stp_accepted_resolutions(const int32_t** list);
+
 /* Copies the version text "Stripelon.dll  --  Version 2.3.0.0, date
  * 06/10/2015" into buffer. A size above 52 takes the whole text and its NUL
  * (result 0); otherwise size - 1 characters and a NUL at buffer[size - 1]

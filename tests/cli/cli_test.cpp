@@ -159,4 +159,29 @@ TEST(Cli, PerforationJudgesTheBundledPair) {
     }
 }
 
+// Each command fits its pages to the resolutions its library lists: the
+// barcode reader takes 100 dpi as it is, the perforation check has it
+// resampled to its finest, 300 dpi; both take 200 dpi.
+TEST(Cli, PagesAreResampledForTheLibrariesThatDoNotListTheirResolution) {
+    const std::string label = sample("barcode_label.jpg");
+    const std::string pair =
+        sample("perforation_front.png") + " " + sample("perforation_back.png") + " --region 142,449,266,65";
+    const struct {
+        std::string arguments;
+        int dpi;
+        bool resampled;
+    } cases[] = {
+        {"barcode " + label, 100, false},   {"barcode " + label, 150, true},    {"locate " + label, 200, false},
+        {"locate " + label, 600, true},     {"perforation " + pair, 100, true}, {"perforation " + pair, 200, false},
+        {"perforation " + pair, 150, true},
+    };
+    for (const auto& k : cases) {
+        const std::string dpi = std::to_string(k.dpi);
+        const ToolRun run = scantk(k.arguments + " --force-dpi " + dpi);
+        const std::string note = "page at " + dpi + " dpi: resampled to 300 dpi";
+        EXPECT_EQ(run.err.find(note) != std::string::npos, k.resampled) << k.arguments << " " << dpi << ": " << run.err;
+        EXPECT_EQ(run.err.find("resampled") != std::string::npos, k.resampled) << k.arguments << " " << dpi;
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "sievra.h"
@@ -124,6 +125,33 @@ TEST(MalformedPages, OnlyDepths4To32AreTakenAmongAllUpTo64) {
             p.header()->biCompression = 0;
         }
         EXPECT_EQ(p.bytes, before);
+    }
+}
+
+// The list a caller gets is the one the check of the scans reads: a pair
+// at a listed resolution gets past it (to -5 on these blank scans), every
+// other resolution is refused.
+TEST(MalformedPages, TheResolutionsTakenAreTheListedOnes) {
+    sievra_test::StraightenerOverride identity{sievra_test::identity_straightener()};
+    const std::int32_t* list = nullptr;
+    ASSERT_EQ(sv_accepted_resolutions(&list), 2);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(std::vector<std::int32_t>(list, list + 2), (std::vector<std::int32_t>{7874, 11811}));
+    EXPECT_EQ(sv_accepted_resolutions(nullptr), 2);
+    const struct {
+        std::int32_t x, y;
+        int rc;
+    } cases[] = {{7874, 7874, -5},   {11811, 11811, -5}, {3937, 3937, -2}, {5906, 5906, -2},
+                 {23622, 23622, -2}, {7873, 7873, -2},   {7874, 11811, -2}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.x) + " x " + std::to_string(k.y));
+        ExactBlock p = page();
+        p.header()->biXPelsPerMeter = k.x;
+        p.header()->biYPelsPerMeter = k.y;
+        int rc = 99;
+        DocProcInstance* proc = SV_CreateDocProcInstance(p.header(), p.header(), &rc);
+        EXPECT_EQ(rc, k.rc);
+        SV_CloseDocProcInstance(proc);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "tonalis.h"
 
 extern "C" int tonalis_test_call_from_c(BITMAPINFOHEADER* input, BITMAPINFOHEADER** output);
+extern "C" int tonalis_test_resolutions_from_c(const int32_t** list);
 
 namespace {
 
@@ -71,6 +72,16 @@ TEST(CEntry, GivesExactlyWhatDOvuridiGivesOnPagesAndRefusals) {
         EXPECT_EQ(std::memcmp(plain.dib, decorated.dib, dib_bytes(decorated.dib)), 0);
         EXPECT_EQ(std::memcmp(from_c.dib, decorated.dib, dib_bytes(decorated.dib)), 0);
     }
+}
+
+// Any resolution is taken (the malformed-input table binarizes pages at
+// odd ones), so the list a C caller gets is empty.
+TEST(CEntry, ListsNoResolutionsAsAnyIsTaken) {
+    std::int32_t sentinel = 1;
+    const std::int32_t* list = &sentinel;
+    EXPECT_EQ(tonalis_test_resolutions_from_c(&list), 0);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(tonalis_accepted_resolutions(nullptr), 0);
 }
 
 }  // namespace

@@ -64,6 +64,12 @@ enum {
 extern "C" {
 #endif
 
+// The resolutions a page may have: any, so none are listed. Returns 0
+// and, when list is not null, sets *list to null; the page's resolution
+// is only copied to the output. (The other libraries answer the same
+// question with their lists, so that a caller treats all of them alike.)
+SCANTK_EXPORT int tonalis_accepted_resolutions(const int32_t** list);
+
 // What a result of these calls means, in words ("binarized" for 0); a code
 // the library does not define gives "binarization failed". The text is
 // constant: never free it.

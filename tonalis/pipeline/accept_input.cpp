@@ -15,6 +15,7 @@ constexpr int kInputDepths[] = {8};
 // is read as far as it goes, the rest reading as level 0. Within the pixel
 // limit the rows always fit the 32-bit sizes the check also asks for.
 constexpr common::DibRules kInputRules{.depths = kInputDepths,
+                                       .resolutions = kInputResolutions,
                                        .max_pixels = TONALIS_MAX_PIXELS,
                                        .zero_size_image_means_all_rows = false,
                                        .short_block_refused = false};

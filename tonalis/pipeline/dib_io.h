@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include <opencv2/core.hpp>
 
@@ -28,6 +29,11 @@ inline constexpr std::size_t kGreyPixelOffset = 40 + 256 * 4;
 inline constexpr std::size_t kBilevelPixelOffset = 40 + 2 * 4;
 // Zero bytes the output block carries beyond the input's pixel size.
 inline constexpr std::size_t kOutputSlack = 7000;
+
+// The resolutions an input may have: any, listed as none (the resolution
+// is only copied to the output). The input check takes this, and
+// tonalis_accepted_resolutions hands it to callers.
+inline constexpr std::span<const std::int32_t> kInputResolutions{};
 
 // The layout of an acceptable input, or nothing for a null header, a depth
 // other than 8, compressed rows, a width or height below 1, no pixel rows

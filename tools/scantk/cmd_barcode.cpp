@@ -163,7 +163,7 @@ std::vector<Mark> marks_of(const PageFrame& frame, BITMAPINFOHEADER* page, const
 Record decode(const Input& input, const Shared& shared, const Options& o) {
     Page page;
     Record r;
-    if (!load_fitted_page(input, shared, {100, 200, 300}, 300, page, r)) return r;
+    if (!load_fitted_page(input, shared, stp_accepted_resolutions, page, r)) return r;
     r.file = input.name;
     r.notes = page.notes;
     const PageFrame frame = frame_of(page);

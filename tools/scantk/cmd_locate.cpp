@@ -20,7 +20,7 @@ namespace {
 Record locate(const Input& input, const Shared& shared, int type, Unit unit, bool legacy) {
     Page page;
     Record r;
-    if (!load_fitted_page(input, shared, {100, 200, 300}, 300, page, r)) return r;
+    if (!load_fitted_page(input, shared, stp_accepted_resolutions, page, r)) return r;
     r.file = input.name;
     r.notes = page.notes;
     BarRegion* regions = STP_LocalizeRegionEx(page.dib.get(), type);

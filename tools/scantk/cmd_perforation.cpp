@@ -68,7 +68,7 @@ bool prepare(const Input& input, const Shared& shared, Page& page, Record& failu
         failure = error_record(input.name, "out of memory");
         return false;
     }
-    if (!fit_resolution(page, {200, 300}, 300, shared, error)) {
+    if (!fit_resolution(page, sv_accepted_resolutions, shared, error)) {
         failure = error_record(input.name, error);
         return false;
     }

@@ -33,12 +33,6 @@ std::string orientation_words(int orientation) {
     }
 }
 
-bool accepted(int ppm, std::initializer_list<int> dpis) {
-    for (int dpi : dpis)
-        if (ppm == common::pels_per_metre(dpi)) return true;
-    return false;
-}
-
 }  // namespace
 
 bool load_page(const Input& input, const Shared& shared, Page& page, Record& failure) {
@@ -82,11 +76,12 @@ void hint_resolution(const Page& page, Record& record) {
                       " dpi, which may be wrong: give the scan's resolution with --force-dpi N";
 }
 
-bool fit_resolution(Page& page, std::initializer_list<int> accepted_dpi, int target_dpi, const Shared& shared,
-                    std::string& error) {
+bool fit_resolution(Page& page, common::ResolutionQuery accepted, const Shared& shared, std::string& error) {
     const BITMAPINFOHEADER* dib = page.dib.get();
     const int x = dib->biXPelsPerMeter, y = dib->biYPelsPerMeter;
-    if (x == y && accepted(x, accepted_dpi)) return true;
+    const std::span<const std::int32_t> resolutions = common::accepted_resolutions(accepted);
+    if (common::resolution_accepted(resolutions, x, y)) return true;
+    const int target_dpi = common::dots_per_inch(resolutions.back());
     const int x_dpi = imageio::ppm_to_dpi(x), y_dpi = imageio::ppm_to_dpi(y);
     const std::string was = x_dpi == y_dpi ? std::to_string(x_dpi) + " dpi"
                                            : std::to_string(x_dpi) + " x " + std::to_string(y_dpi) + " dpi";
@@ -101,11 +96,11 @@ bool fit_resolution(Page& page, std::initializer_list<int> accepted_dpi, int tar
     return true;
 }
 
-bool load_fitted_page(const Input& input, const Shared& shared, std::initializer_list<int> accepted_dpi, int target_dpi,
-                      Page& page, Record& failure) {
+bool load_fitted_page(const Input& input, const Shared& shared, common::ResolutionQuery accepted, Page& page,
+                      Record& failure) {
     if (!load_page(input, shared, page, failure)) return false;
     std::string error;
-    if (fit_resolution(page, accepted_dpi, target_dpi, shared, error)) return true;
+    if (fit_resolution(page, accepted, shared, error)) return true;
     failure = error_record(input.name, error);
     return false;
 }

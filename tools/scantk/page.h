@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command.h"
+#include "common/resolution.h"
 #include "imageio/image_file.h"
 #include "record.h"
 #include "regions.h"
@@ -37,16 +38,17 @@ constexpr int kLowRecordedDpi = 100;
 // that it may be wrong and how to override it.
 void hint_resolution(const Page& page, Record& record);
 
-// Libraries that read only some resolutions: a page at another one (or
-// with unequal X and Y) is resampled to `target` dpi, and a note says so
-// ("page at 150 dpi: resampled to 300 dpi"). False when that fails.
-bool fit_resolution(Page& page, std::initializer_list<int> accepted_dpi, int target_dpi, const Shared& shared,
-                    std::string& error);
+// Libraries that read only some resolutions, as their query of them
+// (stp_accepted_resolutions, sv_accepted_resolutions) says: a page at
+// another one (or with unequal X and Y) is resampled to the finest of
+// them, and a note says so ("page at 150 dpi: resampled to 300 dpi").
+// False when that fails.
+bool fit_resolution(Page& page, common::ResolutionQuery accepted, const Shared& shared, std::string& error);
 
 // load_page and fit_resolution in one step for the commands that take the
 // page as it is: false with `failure` filled in when either fails.
-bool load_fitted_page(const Input& input, const Shared& shared, std::initializer_list<int> accepted_dpi, int target_dpi,
-                      Page& page, Record& failure);
+bool load_fitted_page(const Input& input, const Shared& shared, common::ResolutionQuery accepted, Page& page,
+                      Record& failure);
 
 // The page as 8-bit grey (1-bit pages and colour pages are converted);
 // false when out of memory.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace common {
 
@@ -17,5 +18,19 @@ int pels_per_metre(int dpi);
 
 // Dots per inch of a pixels-per-metre value, rounded (11811 -> 300).
 int dots_per_inch(int ppm);
+
+// A library's query of the resolutions its pages may have
+// (stp_accepted_resolutions, sv_accepted_resolutions, ...): how many, and
+// the library's own table of them, coarsest first.
+using ResolutionQuery = int (*)(const std::int32_t** list);
+
+// The table a query hands back; empty when the library takes any
+// resolution.
+std::span<const std::int32_t> accepted_resolutions(ResolutionQuery query);
+
+// Whether a page at x and y pixels per metre is read as it is by a library
+// that takes `accepted`: always when that is empty, else when x and y are
+// equal and one of them.
+bool resolution_accepted(std::span<const std::int32_t> accepted, std::int32_t x, std::int32_t y);
 
 }  // namespace common

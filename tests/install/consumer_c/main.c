@@ -71,6 +71,12 @@ int main(void) {
     if (strcmp(stp_status_text(stripelon), "no barcode found") != 0) return 1;
     if (strcmp(sv_status_text(SV_NO_PATTERN), "no reference pattern on the scans") != 0) return 1;
     if (strcmp(lattix_status_text(-99), "decoding failed") != 0) return 1;
+    /* Each library lists the resolutions its pages may have (none: any). */
+    const int32_t* listed = NULL;
+    if (stp_accepted_resolutions(&listed) != 3 || listed[0] != 3937 || listed[2] != 11811) return 1;
+    if (sv_accepted_resolutions(&listed) != 2 || listed[0] != 7874 || listed[1] != 11811) return 1;
+    if (lattix_accepted_resolutions(&listed) != 0 || listed != NULL) return 1;
+    if (tonalis_accepted_resolutions(NULL) != 0) return 1;
     puts("C consumer ok");
     return 0;
 }
