@@ -9,6 +9,7 @@
 #include "decode/candidate_loop.h"
 #include "lattix.h"
 #include "second_chance/enhance.h"
+#include "second_chance/grid_reader.h"
 #include "second_chance/image_symbol.h"
 #include "second_chance/page_variants.h"
 #include "second_chance/pattern_geometry.h"
@@ -372,6 +373,7 @@ private:
             // A mirrored view (a symbol seen from behind, on film) is rare:
             // it is read plain only.
             if (mirrored) break;
+            if (read_symbol_grid(*cut, r, work_, text_, length_, corrected_, info_) == 0) return 0;
             // Under a highlight, again with its cells as erasures (a guess
             // the readers made there may have been right, so not only so).
             const ErasedCells saturated = saturated_cells(*cut, r);
