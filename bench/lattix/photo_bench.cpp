@@ -4,10 +4,15 @@
 // beside zxing-cpp 1.4 and zxing-cpp 3 in the same run: pages read, wrong
 // texts and the median time per page of each reader.
 //
-//   bench_photo_bench [pages per class] [-heldout] [-v] [-dump FOLDER] [-class N]
+//   bench_photo_bench [pages per class] [-heldout] [-v] [-truth] [-dump FOLDER] [-class N]
 //     default 20 pages per class, from the development seeds; -heldout
 //     takes the held-out seeds instead (never used for tuning), -v lists
-//     the pages the library does not read, -dump writes every page into
+//     the pages the library does not read, -truth reads each of those
+//     again after one stage done perfectly from the photo's ground truth
+//     (the degradation of the class left out; the symbol rectified through
+//     its true corners, read plain, with local contrast normalised, with
+//     the cells a highlight saturates as erasures, sharpened), so that
+//     what a class loses shows stage by stage; -dump writes every page into
 //     FOLDER as a PGM file named by class and seed, -class reads only the
 //     N-th class (from 0).
 #include <algorithm>
@@ -18,9 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "decode/candidate_loop.h"
 #include "harness/bench_timing.h"
 #include "lattix.h"
 #include "lattix/photo/photo_capture.h"
+#include "second_chance/enhance.h"
+#include "second_chance/grid_reader.h"
 #include "support/seeded_random.h"
 #include "support/zxing_wasm_peer.h"
 
@@ -106,6 +114,135 @@ Outcome run_lattix(BITMAPINFOHEADER* dib, const std::string& expected, bool stri
                  ms);
 }
 
+// The symbol cut out of the page through its true corners at 3.5 pixels
+// per module with 8 modules of margin across and 4 along, in the storage
+// order the reader takes (bottom row first), bilinearly.
+struct TrueCut {
+    common::GreyImagePtr image;
+    double px = 3.5, quiet = 8, margin = 4;
+};
+
+TrueCut true_cut(const lattix_photo::Photo& photo) {
+    TrueCut t;
+    const std::array<double, 9>& h = photo.module_to_page;
+    const int cols = static_cast<int>((photo.symbol_modules + 2 * t.quiet) * t.px);
+    const int rows = static_cast<int>((3 * photo.symbol_rows + 2 * t.margin) * t.px);
+    t.image.reset(common::new_grey_image(256, rows, cols));
+    if (!t.image) return t;
+    const fixtures::GreyPage& page = photo.page;
+    for (int v = 0; v < rows; ++v)
+        for (int u = 0; u < cols; ++u) {
+            const double mx = (u + 0.5) / t.px - t.quiet, my = (rows - v - 0.5) / t.px - t.margin;
+            const double w = h[6] * mx + h[7] * my + h[8];
+            const double x = std::clamp((h[0] * mx + h[1] * my + h[2]) / w, 0.0, page.width - 1.001);
+            const double y = std::clamp((h[3] * mx + h[4] * my + h[5]) / w, 0.0, page.height - 1.001);
+            const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+            const double fx = x - ix, fy = y - iy;
+            const double top = page.at(ix, iy) + fx * (page.at(ix + 1, iy) - page.at(ix, iy));
+            const double bottom = page.at(ix, iy + 1) + fx * (page.at(ix + 1, iy + 1) - page.at(ix, iy + 1));
+            t.image->pixels[static_cast<std::size_t>(v) * cols + u] =
+                static_cast<std::uint8_t>(std::lround(top + fy * (bottom - top)));
+        }
+    return t;
+}
+
+bool read_true_cut(const common::GreyImage& cut, const lattix_photo::Photo& photo,
+                   const lattix::ErasedCells& erased = {}) {
+    lattix::ReadingBuffers work;
+    std::vector<char> text(2700);
+    short length = 0, corrected = 0;
+    const int status = lattix::read_cut_out(cut, lattix::margin_threshold(cut), work, text.data(), &length, &corrected,
+                                            true, nullptr, erased);
+    return status == 0 && std::string(text.data(), static_cast<std::size_t>(std::max<short>(length, 0))) == photo.data;
+}
+
+// Which perfect stage makes a page that was not read read.
+void print_truth(const PhotoCapture& p, const lattix_photo::Photo& photo) {
+    PhotoCapture clean = p;
+    clean.glare = 0;
+    clean.shadow = 0;
+    clean.motion_px = 0;
+    const lattix_photo::Photo undegraded = lattix_photo::take_photo(clean);
+    const bool clean_reads = undegraded.dib && run_lattix(undegraded.dib.get(), undegraded.data, false).read;
+    const TrueCut clean_cut = true_cut(undegraded);
+    const bool clean_cut_reads = clean_cut.image && read_true_cut(*clean_cut.image, undegraded);
+    TrueCut t = true_cut(photo);
+    if (!t.image) return;
+    const common::GreyImage& cut = *t.image;
+    const bool plain = read_true_cut(cut, photo);
+    common::GreyImagePtr normalised(common::new_grey_image(256, cut.height, cut.width));
+    std::copy(cut.pixels, cut.pixels + static_cast<std::size_t>(cut.height) * cut.width, normalised->pixels);
+    lattix::normalise_local_contrast(*normalised, static_cast<int>(8 * t.px));
+    const bool local = read_true_cut(*normalised, photo);
+    // Cells whose ink too is saturated: under a tenth of the pixels below
+    // 240 where a codeword's bars cover about half.
+    const lattix::ErasedCells saturated = [&](int row, int column, int symbol_rows, int) {
+        const double x0 = (t.quiet + 34 + 17.0 * column) * t.px, x1 = x0 + 17 * t.px;
+        const double hgt = 3 * photo.symbol_rows * t.px / symbol_rows;
+        const double y1 = cut.height - t.margin * t.px - row * hgt, y0 = y1 - hgt;
+        int n = 0, dark = 0;
+        for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y)
+            for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x) {
+                if (y < 0 || y >= cut.height || x < 0 || x >= cut.width) continue;
+                ++n;
+                dark += cut.pixels[static_cast<std::size_t>(y) * cut.width + x] < 240;
+            }
+        return n > 0 && dark * 10 < n;
+    };
+    int erased_cells = 0;
+    const int data_columns = (photo.symbol_modules - 69) / 17;
+    for (int r = 0; r < photo.symbol_rows; ++r)
+        for (int c = 0; c < data_columns; ++c) erased_cells += saturated(r, c, photo.symbol_rows, data_columns);
+    const bool erase = read_true_cut(cut, photo, saturated);
+    const bool local_erase = read_true_cut(*normalised, photo, saturated);
+    lattix::Rectified rect;
+    rect.x0 = t.quiet * t.px;
+    rect.x1 = (t.quiet + photo.symbol_modules) * t.px;
+    rect.y0 = t.margin * t.px;
+    rect.y1 = (t.margin + 3 * photo.symbol_rows) * t.px;
+    rect.modules = photo.symbol_modules;
+    rect.rows = cut.height;
+    rect.cols = cut.width;
+    bool grid = false;
+    if (clean_cut.image) {
+        // Which cells the grid reader gets wrong, by its confidence.
+        const lattix::GridReading want = lattix::read_grid_cells(*clean_cut.image, rect);
+        const lattix::GridReading got = lattix::read_grid_cells(cut, rect);
+        if (want.status == 0 && got.status == 0 && want.cells.size() == got.cells.size()) {
+            int right[6] = {}, wrong[6] = {}, flat = 0;
+            for (std::size_t k = 0; k < got.cells.size(); ++k) {
+                const lattix::CellRead& c = got.cells[k];
+                if (c.value < 0) {
+                    ++flat;
+                    continue;
+                }
+                const int bin = std::min(5, static_cast<int>(c.confidence / 0.04));
+                (c.value == want.cells[k].value ? right : wrong)[bin]++;
+            }
+            std::printf("    grid cells: flat %d; right/wrong by confidence (0.04 steps):", flat);
+            for (int b = 0; b < 6; ++b) std::printf(" %d/%d", right[b], wrong[b]);
+            std::printf("\n");
+        } else {
+            std::printf("    grid cells: status %d / %d\n", want.status, got.status);
+        }
+    }
+    {
+        lattix::ReadingBuffers work;
+        std::vector<char> text(2700);
+        short length = 0, corrected = 0;
+        grid = lattix::read_symbol_grid(cut, rect, work, text.data(), &length, &corrected) == 0 &&
+               std::string(text.data(), static_cast<std::size_t>(length)) == photo.data;
+    }
+    lattix::unsharp_mask(*t.image, 1.0);
+    const bool sharp = read_true_cut(cut, photo);
+    std::printf(
+        "    truth: undegraded %d (true corners %d), true corners: plain %d, local contrast %d, saturated erased %d "
+        "(%d of %d cells, "
+        "%d check words) %d, sharpened %d, grid reader %d\n",
+        clean_reads, clean_cut_reads, plain, local, erase, erased_cells, photo.symbol_rows * data_columns,
+        2 << p.ec_level, local_erase, sharp, grid);
+}
+
 #ifdef SCANTK_BENCH_HAS_ZXING
 Outcome run_zxing(const fixtures::GreyPage& page, const std::string& expected) {
     ZXing::DecodeHints hints;
@@ -137,7 +274,7 @@ void print_cell(const Tally& t) { std::printf(" %4d %3d %7.1f", t.read, t.wrong,
 
 int main(int argc, char** argv) {
     int per_class = 20;
-    bool held_out = false, verbose = false;
+    bool held_out = false, verbose = false, truth = false;
     std::string dump;
     int only_class = -1;
     for (int i = 1; i < argc; ++i) {
@@ -149,6 +286,8 @@ int main(int argc, char** argv) {
             held_out = true;
         } else if (std::strcmp(argv[i], "-v") == 0) {
             verbose = true;
+        } else if (std::strcmp(argv[i], "-truth") == 0) {
+            verbose = truth = true;
         } else {
             per_class = std::max(1, std::atoi(argv[i]));
         }
@@ -190,6 +329,7 @@ int main(int argc, char** argv) {
                     "defocus %.2f, motion %.1f, glare %.2f, shadow %.2f, jpeg %d%s\n",
                     p.seed, p.megapixels, p.module_px, p.tilt_deg, p.tilt_axis_deg, p.turn_deg, p.defocus_sigma,
                     p.motion_px, p.glare, p.shadow, p.jpeg_quality, a.wrong ? " WRONG" : "");
+            if (truth && !a.read) print_truth(p, photo);
 #ifdef SCANTK_BENCH_HAS_ZXING
             const Outcome z = run_zxing(photo.page, photo.data);
             zxing.add(z);

@@ -163,6 +163,14 @@ Photo take_photo(const PhotoCapture& how) {
     // The card's centre placed so that the symbol's centre lands near `at`.
     const cv::Point2d offset = (cv::Point2d(card.grey.cols / 2.0, card.grey.rows / 2.0) - symbol_centre) * scale;
     const cv::Mat h = card_homography(card.grey.size(), at + offset, scale, how, focal, principal);
+    // A module's outer corner lies half a card pixel before the centre of
+    // its first pixel.
+    const cv::Matx33d to_card(kCardModulePx, 0, card.symbol.x - 0.5, 0, kCardModulePx, card.symbol.y - 0.5, 0, 0, 1);
+    const cv::Matx33d module_map = cv::Matx33d(h) * to_card;
+    for (int k = 0; k < 9; ++k)
+        out.module_to_page[static_cast<std::size_t>(k)] = module_map(k / 3, k % 3) / module_map(2, 2);
+    out.symbol_modules = symbol.cols;
+    out.symbol_rows = symbol.rows;
     cv::Mat warped, mask;
     cv::warpPerspective(card.grey, warped, h, scene.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT);
     cv::warpPerspective(cv::Mat(card.grey.size(), CV_8UC1, cv::Scalar(255)), mask, h, scene.size(), cv::INTER_LINEAR,

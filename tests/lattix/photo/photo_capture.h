@@ -6,6 +6,7 @@
 // for a given seed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -38,6 +39,15 @@ struct Photo {
     fixtures::GreyPage page;  // top-first grey, 300 dpi as a file without a resolution loads
     fixtures::DibPtr dib;     // the page as an 8-bit packed DIB; null when encoding failed
     std::string error;
+    // Where the symbol lies, for measuring what a reading stage lost: the
+    // projective map (row-major 3 x 3) from a place on the symbol in
+    // modules (x across from the start pattern's outer edge, y down from
+    // its top edge, a row being 3 modules high) to the page's pixel
+    // coordinates (pixel centres at whole numbers, top-first), and the
+    // symbol's size in modules across and in rows.
+    std::array<double, 9> module_to_page{};
+    int symbol_modules = 0;
+    int symbol_rows = 0;
 };
 
 Photo take_photo(const PhotoCapture& how);
