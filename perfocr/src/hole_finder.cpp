@@ -21,8 +21,8 @@ constexpr double kMaxHoleExtentMm = 0.6;
 // are the minority of the field).
 int card_level(const RegionRaster& region) {
     std::array<std::size_t, 256> histogram{};
-    for (std::uint8_t v : region.grey) ++histogram[v];
-    const std::size_t wanted = region.grey.size() * 3 / 4;
+    for (std::uint8_t v : region.cells) ++histogram[v];
+    const std::size_t wanted = region.cells.size() * 3 / 4;
     std::size_t seen = 0;
     for (int v = 0; v < 256; ++v) {
         seen += histogram[static_cast<std::size_t>(v)];
@@ -65,7 +65,7 @@ void flood(const RegionRaster& region, int start, int level, Take take, std::vec
         stack.pop_back();
         spot.pixels.push_back(i);
         const int x = i % w, y = i / w;
-        spot.darkest = std::min<int>(spot.darkest, region.grey[static_cast<std::size_t>(i)]);
+        spot.darkest = std::min<int>(spot.darkest, region.cells[static_cast<std::size_t>(i)]);
         spot.min_x = std::min(spot.min_x, x);
         spot.max_x = std::max(spot.max_x, x);
         spot.min_y = std::min(spot.min_y, y);
@@ -74,7 +74,7 @@ void flood(const RegionRaster& region, int start, int level, Take take, std::vec
         for (const auto& n : next) {
             if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
             const std::size_t j = static_cast<std::size_t>(n[1]) * w + n[0];
-            if (region.grey[j] >= level || !take(j)) continue;
+            if (region.cells[j] >= level || !take(j)) continue;
             stack.push_back(static_cast<int>(j));
         }
     }
@@ -85,7 +85,7 @@ void flood(const RegionRaster& region, int start, int level, Take take, std::vec
 HoleCentre centre_of(const RegionRaster& region, const Spot& spot, int level) {
     double sw = 0, sx = 0, sy = 0;
     for (const int i : spot.pixels) {
-        const double weight = level - region.grey[static_cast<std::size_t>(i)];
+        const double weight = level - region.cells[static_cast<std::size_t>(i)];
         sw += weight;
         sx += weight * (i % region.width + 0.5);
         sy += weight * (i / region.width + 0.5);
@@ -121,7 +121,7 @@ public:
                 for (const int i : piece.pixels) mark_[local(i)] = own;
                 deep_.clear();
                 for (const int i : piece.pixels) {
-                    if (mark_[local(i)] != own || region_.grey[static_cast<std::size_t>(i)] >= l) continue;
+                    if (mark_[local(i)] != own || region_.cells[static_cast<std::size_t>(i)] >= l) continue;
                     auto take = [&](std::size_t j) {
                         int& m = mark_[local(static_cast<int>(j))];
                         if (m != own) return false;
@@ -182,7 +182,7 @@ std::vector<HoleCentre> find_holes(const RegionRaster& region, HoleLevel level) 
     const double max_merged_extent =
         level == HoleLevel::Faint ? std::min(kMaxMergedExtentMm * region.pixels_per_mm, kMaxCutExtent) : 0;
     SpotCutter cutter(region, max_extent, card / 30);
-    std::vector<std::uint8_t> seen(region.grey.size(), 0);
+    std::vector<std::uint8_t> seen(region.cells.size(), 0);
     auto take = [&](std::size_t j) {
         if (seen[j]) return false;
         seen[j] = 1;
@@ -198,7 +198,7 @@ std::vector<HoleCentre> find_holes(const RegionRaster& region, HoleLevel level) 
     for (int y0 = 0; y0 < h; ++y0) {
         for (int x0 = 0; x0 < w; ++x0) {
             const std::size_t start = static_cast<std::size_t>(y0) * w + x0;
-            if (seen[start] || region.grey[start] >= threshold) continue;
+            if (seen[start] || region.cells[start] >= threshold) continue;
             flood(region, static_cast<int>(start), threshold, take, stack, spot);
             if (spot.extent() <= max_extent) emit(centre_of(region, spot, threshold));
             else if (spot.extent() <= max_merged_extent) cutter.cut(spot, threshold, emit);

@@ -38,22 +38,20 @@ std::optional<RegionRaster> cut_region(const BITMAPINFOHEADER* dib, std::int32_t
     if ((x1 - x0) * (y1 - y0) > kMaxRegionPixels) return std::nullopt;
     error = RegionError::None;
 
-    RegionRaster r;
+    RegionRaster r{common::Raster<std::uint8_t>(static_cast<int>(y1 - y0), static_cast<int>(x1 - x0), 0,
+                                                common::RowOrder::top_first)};
     r.image_width = static_cast<int>(w);
     r.image_height = static_cast<int>(h);
     r.left = static_cast<int>(x0);
-    r.width = static_cast<int>(x1 - x0);
-    r.height = static_cast<int>(y1 - y0);
     r.top = static_cast<int>(h - y1);  // the region's top row, counted from the top
     const int ppm = dib->biXPelsPerMeter > 0 ? dib->biXPelsPerMeter : common::kPelsPerMetre300Dpi;
     r.pixels_per_mm = ppm / 1000.0;
-    r.grey.resize(static_cast<std::size_t>(r.width) * r.height);
     const auto stride = static_cast<std::size_t>(common::row_stride(depth, w));
     const std::uint8_t* rows = common::pixel_rows(dib);
     for (int j = 0; j < r.height; ++j) {
         const auto storage_row = static_cast<std::size_t>(y1 - 1 - j);
         common::grey_span(depth, rows + storage_row * stride, r.left, r.width, common::kGrey8Step17,
-                          r.grey.data() + static_cast<std::size_t>(j) * r.width);
+                          r.cells.data() + static_cast<std::size_t>(j) * r.width);
     }
     return r;
 }

@@ -1,25 +1,22 @@
 // The region to read, cut out of a packed DIB as 8-bit grey, rows from the
-// top of the image.
+// top of the image: the kit's raster of bytes, with where it lies on the page.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
+#include "common/raster.h"
 #include "scantk_types.h"
 
 namespace perfocr {
 
-struct RegionRaster {
+// Cells top-first, 0..255 whatever the depth.
+struct RegionRaster : common::Raster<std::uint8_t> {
     int left = 0;  // column of the region's first pixel in the image
     int top = 0;   // row of its first row, counted from the top of the image
-    int width = 0;
-    int height = 0;
     int image_width = 0;
     int image_height = 0;
     double pixels_per_mm = 0;
-    std::vector<std::uint8_t> grey;  // top-first, 0..255 whatever the depth
-    std::uint8_t at(int x, int y) const { return grey[static_cast<std::size_t>(y) * width + x]; }
 };
 
 enum class RegionError { None, Image, Region, TooLarge };

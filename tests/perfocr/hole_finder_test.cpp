@@ -19,7 +19,7 @@ perfocr::RegionRaster card_raster(int width, int height) {
     r.width = r.image_width = width;
     r.height = r.image_height = height;
     r.pixels_per_mm = kPpmm200;
-    r.grey.assign(static_cast<std::size_t>(width) * height, 215);
+    r.cells.assign(static_cast<std::size_t>(width) * height, 215);
     return r;
 }
 
@@ -29,7 +29,7 @@ void add_blurred_hole(perfocr::RegionRaster& r, double cx, double cy, double dep
     for (int y = 0; y < r.height; ++y)
         for (int x = 0; x < r.width; ++x) {
             const double d2 = (x + 0.5 - cx) * (x + 0.5 - cx) + (y + 0.5 - cy) * (y + 0.5 - cy);
-            std::uint8_t& v = r.grey[static_cast<std::size_t>(y) * r.width + x];
+            std::uint8_t& v = r.cells[static_cast<std::size_t>(y) * r.width + x];
             v = static_cast<std::uint8_t>(std::max(0.0, v - depth * std::exp(-d2 / (2 * sigma * sigma))));
         }
 }
@@ -56,7 +56,7 @@ TEST(HoleFinder, FaintHolesRunTogetherAreCutAtTheirSaddle) {
 TEST(HoleFinder, ADarkAreaLargerThanAGlyphIsNoHole) {
     perfocr::RegionRaster r = card_raster(60, 24);
     for (int y = 8; y < 16; ++y)
-        for (int x = 10; x < 50; ++x) r.grey[static_cast<std::size_t>(y) * r.width + x] = 60;
+        for (int x = 10; x < 50; ++x) r.cells[static_cast<std::size_t>(y) * r.width + x] = 60;
     add_blurred_hole(r, 20.5, 12.0, 40, 0.8);
     add_blurred_hole(r, 35.5, 12.0, 40, 0.8);
     EXPECT_TRUE(perfocr::find_holes(r, perfocr::HoleLevel::Dark).empty());

@@ -28,9 +28,10 @@ TEST(RegionRaster, EveryDepthAndOffsetReadsThePagePixelsTopFirst) {
                 const auto region = perfocr::cut_region(dib.get(), x, y, 7, 5, error);
                 ASSERT_TRUE(region);
                 EXPECT_EQ(error, perfocr::RegionError::None);
+                EXPECT_EQ(region->order, common::RowOrder::top_first);
                 for (int j = 0; j < region->height; ++j)
                     for (int i = 0; i < region->width; ++i)
-                        ASSERT_EQ(region->at(i, j),
+                        ASSERT_EQ(region->cell(j, i),
                                   full_scale(depth, common::read_pixel(depth, rows, stride, x + i, y + 4 - j)))
                             << "pixel " << i << ", row " << j;
             }
