@@ -9,11 +9,11 @@
 // per page. Then the median time ratio over the pages both read, the
 // give-up time on pages without a symbol beside zxing-cpp's, and the peak
 // heap per page pixel. Targets: at least 95 % read, no wrong text, time
-// ratio at most 1.0, give-up within 2x zxing-cpp, peak under 24 B/pixel.
+// ratio at most 1.0, give-up within zxing-cpp's time, peak under 24 B/pixel.
 //
 //   bench_read_rate_bench [pages per class] [-v [seed]]
-//     default 10 pages per class; -v lists the pages not read, and with a
-//     seed reads only that page.
+//     default 10 pages per class, 0 for the pages without a symbol alone;
+//     -v lists the pages not read, and with a seed reads only that page.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -164,21 +164,24 @@ void print_row(const char* name, const Tally& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int per_class = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int per_class = argc > 1 ? std::max(0, std::atoi(argv[1])) : 10;
     const bool verbose = argc > 2 && std::string(argv[2]) == "-v";
     const std::uint32_t only = argc > 3 ? static_cast<std::uint32_t>(std::atol(argv[3])) : 0;
-    std::printf("%-18s %5s %6s %6s %6s %6s %8s %9s", "class", "pages", "read", "strict", "zxing", "wrong", "ms",
-                "strict ms");
+    if (per_class > 0) {
+        std::printf("%-18s %5s %6s %6s %6s %6s %8s %9s", "class", "pages", "read", "strict", "zxing", "wrong", "ms",
+                    "strict ms");
 #ifdef SCANTK_BENCH_HAS_ZXING
-    std::printf(" %8s", "zxing ms");
+        std::printf(" %8s", "zxing ms");
 #endif
-    std::printf("\n");
+        std::printf("\n");
+    }
 
     Tally all;
     std::vector<double> ratios;
     double worst_peak = 0;
     std::uint32_t seed = 1000;
     for (const ScanClass& c : kClasses) {
+        if (per_class == 0) break;
         Tally t;
         for (int i = 0; i < per_class; ++i) {
             fixtures::SeededRandom rng(++seed);
@@ -231,16 +234,18 @@ int main(int argc, char** argv) {
         all.strict_ms.insert(all.strict_ms.end(), t.strict_ms.begin(), t.strict_ms.end());
         all.zxing_ms.insert(all.zxing_ms.end(), t.zxing_ms.begin(), t.zxing_ms.end());
     }
-    print_row("all", all);
-    std::printf(
-        "read %.1f %% (strict %.1f %%, zxing-cpp %.1f %%), wrong texts %d (zxing-cpp %d); target "
-        "95 %%, 0\n",
-        100.0 * all.read / std::max(all.pages, 1), 100.0 * all.strict / std::max(all.pages, 1),
-        100.0 * all.zxing / std::max(all.pages, 1), all.wrong, all.zxing_wrong);
+    if (per_class > 0) {
+        print_row("all", all);
+        std::printf(
+            "read %.1f %% (strict %.1f %%, zxing-cpp %.1f %%), wrong texts %d (zxing-cpp %d); target "
+            "95 %%, 0\n",
+            100.0 * all.read / std::max(all.pages, 1), 100.0 * all.strict / std::max(all.pages, 1),
+            100.0 * all.zxing / std::max(all.pages, 1), all.wrong, all.zxing_wrong);
 #ifdef SCANTK_BENCH_HAS_ZXING
-    std::printf("median time ratio on the %zu pages both read: %.2f (target at most 1.0)\n", ratios.size(),
-                bench::median(ratios));
+        std::printf("median time ratio on the %zu pages both read: %.2f (target at most 1.0)\n", ratios.size(),
+                    bench::median(ratios));
 #endif
+    }
 
     // Pages without a symbol: blank card, grey card, noise, a Code 128 label.
     std::printf("\n%-18s %8s", "no symbol", "ms");
@@ -283,7 +288,7 @@ int main(int argc, char** argv) {
         }
     }
 #ifdef SCANTK_BENCH_HAS_ZXING
-    std::printf("give-up time / zxing-cpp's: median %.2f, worst %.2f (target at most 2.0)\n",
+    std::printf("give-up time / zxing-cpp's: median %.2f, worst %.2f (target at most 1.0)\n",
                 bench::median(give_up_ratios), *std::max_element(give_up_ratios.begin(), give_up_ratios.end()));
 #endif
     if (bench::heap_is_counted())
