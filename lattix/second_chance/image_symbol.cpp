@@ -126,13 +126,12 @@ InkBox ink_box(const common::GreyImage& image) {
     box.y0 = image.height;
     for (int y = 0; y < image.height; ++y) {
         const std::uint8_t* row = image.pixels + at(0, y, image.width);
-        int first = -1, last = -1;
-        for (int x = 0; x < image.width; ++x)
-            if (row[x] < mid) {
-                if (first < 0) first = x;
-                last = x;
-            }
-        if (first < 0) continue;
+        // From each end to its first dark pixel: most rows of a crop stop
+        // within a few pixels.
+        int first = 0, last = image.width - 1;
+        while (first < image.width && row[first] >= mid) ++first;
+        if (first == image.width) continue;
+        while (row[last] >= mid) --last;
         box.x0 = std::min(box.x0, first);
         box.x1 = std::max(box.x1, last);
         box.y0 = std::min(box.y0, y);

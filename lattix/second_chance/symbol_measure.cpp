@@ -19,20 +19,34 @@ struct TensorSums {
     std::int64_t xx = 0, yy = 0, xy = 0;
 };
 
+// A Sobel gradient is at most 4 x 255 either way, so a product at most
+// 1020^2: this many of them sum within 32 bits, which lets the loop run on
+// 32-bit lanes (the sums are exact either way).
+constexpr int kTensorChunk = 2048;
+
 SCANTK_ROW_KERNEL
 TensorSums tensor_row(const std::uint8_t* __restrict up, const std::uint8_t* __restrict row,
                       const std::uint8_t* __restrict down, int x0, int x1) {
-    std::int64_t xx = 0, yy = 0, xy = 0;
-    for (int x = x0; x <= x1; ++x) {
-        // Sobel: plain central differences lean a turned sharp edge's
-        // direction towards the diagonal by a degree or more.
-        const std::int32_t gx = (up[x + 1] + 2 * row[x + 1] + down[x + 1]) - (up[x - 1] + 2 * row[x - 1] + down[x - 1]);
-        const std::int32_t gy = (up[x - 1] + 2 * up[x] + up[x + 1]) - (down[x - 1] + 2 * down[x] + down[x + 1]);
-        xx += gx * gx;
-        yy += gy * gy;
-        xy += gx * gy;
+    TensorSums total;
+    for (int from = x0; from <= x1; from += kTensorChunk) {
+        const int to = std::min(x1, from + kTensorChunk - 1);
+        std::uint32_t xx = 0, yy = 0;
+        std::int32_t xy = 0;
+        for (int x = from; x <= to; ++x) {
+            // Sobel: plain central differences lean a turned sharp edge's
+            // direction towards the diagonal by a degree or more.
+            const std::int32_t gx =
+                (up[x + 1] + 2 * row[x + 1] + down[x + 1]) - (up[x - 1] + 2 * row[x - 1] + down[x - 1]);
+            const std::int32_t gy = (up[x - 1] + 2 * up[x] + up[x + 1]) - (down[x - 1] + 2 * down[x] + down[x + 1]);
+            xx += static_cast<std::uint32_t>(gx * gx);
+            yy += static_cast<std::uint32_t>(gy * gy);
+            xy += gx * gy;
+        }
+        total.xx += xx;
+        total.yy += yy;
+        total.xy += xy;
     }
-    return {xx, yy, xy};
+    return total;
 }
 
 }  // namespace
