@@ -20,7 +20,7 @@ using Wide = __int128;
 // the image columns in one pass, then the mirrored border places.
 // Window column k is image column k - 39 in the interior and a mirrored
 // column in the 39 + 40 border places.
-SCANTK_ROW_KERNEL
+SCANTK_ROW_LOOP
 void add_columns(const std::int32_t* __restrict in, std::size_t cols, std::int64_t* __restrict s,
                  std::int64_t* __restrict q, std::int32_t sign) {
     for (std::size_t c = 0; c < cols; ++c) {
@@ -47,7 +47,7 @@ void accumulate_row(std::span<const std::int32_t> row, const std::vector<int>& c
     };
     if (cols + kBefore <= count) {
         add_mirrored(0, kBefore);
-        add_columns(in, cols, s + kBefore, q + kBefore, sign);
+        platform::run_row_loop<add_columns>(in, cols, s + kBefore, q + kBefore, sign);
         add_mirrored(kBefore + cols, count);
     } else {
         add_mirrored(0, count);
@@ -70,7 +70,7 @@ constexpr std::int64_t kNarrowLimit = 46000;
 // The rule over one row in the narrow range, where the value, the window
 // sum and A also fit 32 bits (|A| <= 2 K M < 2^31), so that the products
 // are widening multiplications of 32-bit lanes.
-SCANTK_ROW_KERNEL
+SCANTK_ROW_LOOP
 void decide_row_narrow(const std::int32_t* __restrict in, const std::int64_t* __restrict w1,
                        const std::int64_t* __restrict w2, std::uint8_t* __restrict dst, int cols) {
     constexpr std::int32_t count = static_cast<std::int32_t>(kCount);
@@ -140,7 +140,7 @@ BitGrid binarize_local(const IntGrid& image) {
         const std::int64_t* __restrict w1 = row_s1.data();
         const std::int64_t* __restrict w2 = row_s2.data();
         if (narrow) {
-            decide_row_narrow(in, w1, w2, dst, cols);
+            platform::run_row_loop<decide_row_narrow>(in, w1, w2, dst, cols);
         } else {
             for (int j = 0; j < cols; ++j) dst[j] = is_light_exact(kCount * in[j] - w1[j], w1[j], w2[j]);
         }

@@ -24,7 +24,7 @@ struct TensorSums {
 // 32-bit lanes (the sums are exact either way).
 constexpr int kTensorChunk = 2048;
 
-SCANTK_ROW_KERNEL
+SCANTK_ROW_LOOP
 TensorSums tensor_row(const std::uint8_t* __restrict up, const std::uint8_t* __restrict row,
                       const std::uint8_t* __restrict down, int x0, int x1) {
     TensorSums total;
@@ -61,7 +61,7 @@ EdgeDirection edge_direction(const common::GreyImage& page, const common::Candid
     const std::size_t w = static_cast<std::size_t>(page.width);
     for (int y = y0; y <= y1; ++y) {
         const std::uint8_t* row = page.pixels + static_cast<std::size_t>(y) * w;
-        const TensorSums t = tensor_row(row + w, row, row - w, x0, x1);
+        const TensorSums t = platform::run_row_loop<tensor_row>(row + w, row, row - w, x0, x1);
         jxx += t.xx;
         jyy += t.yy;
         jxy += t.xy;

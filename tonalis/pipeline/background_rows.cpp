@@ -25,7 +25,7 @@ constexpr float kMargin = 1e-3f;
 
 // The nine estimate rows blurred down the columns; symmetric taps added
 // first, in integers.
-SCANTK_ROW_KERNEL
+SCANTK_ROW_LOOP
 void blur_columns(const std::uint8_t* const* rows, const float* w, int width, float* out) {
     const float w0 = w[4], w1 = w[3], w2 = w[2], w3 = w[1], w4 = w[0];
     for (int x = 0; x < width; ++x) {
@@ -38,7 +38,7 @@ void blur_columns(const std::uint8_t* const* rows, const float* w, int width, fl
 }
 
 // A row padded by 4 values on each side blurred along it.
-SCANTK_ROW_KERNEL
+SCANTK_ROW_LOOP
 void blur_row(const float* column, const float* w, int width, float* out) {
     const float w0 = w[4], w1 = w[3], w2 = w[2], w3 = w[1], w4 = w[0];
     for (int x = 0; x < width; ++x) {
@@ -80,7 +80,7 @@ public:
         if (taps_y_ == 1) {
             for (int x = 0; x < width_; ++x) column[x] = rows[0][x];
         } else {
-            blur_columns(rows, wy_, width_, column);
+            platform::run_row_loop<blur_columns>(rows, wy_, width_, column);
         }
         if (taps_x_ == 1) {
             std::copy(column, column + width_, out);
@@ -90,7 +90,7 @@ public:
             column[-kRadius + i] = column[left_[static_cast<std::size_t>(i)]];
             column[width_ + kRadius - 1 - i] = column[right_[static_cast<std::size_t>(i)]];
         }
-        blur_row(column, wx_, width_, out);
+        platform::run_row_loop<blur_row>(column, wx_, width_, out);
     }
 
 private:
@@ -123,7 +123,7 @@ void expand_ink(const std::uint8_t* bits, int width, std::uint8_t* ink) {
 }
 
 // The surface to 1/256 of a level.
-SCANTK_ROW_KERNEL
+SCANTK_ROW_LOOP
 void store_surface(const float* values, int width, std::uint16_t* stored) {
     for (int x = 0; x < width; ++x) {
         stored[x] = static_cast<std::uint16_t>(std::clamp(values[x] * 256.f + 0.5f, 0.f, 65535.f));
@@ -134,7 +134,7 @@ void store_surface(const float* values, int width, std::uint16_t* stored) {
 // pixels (count <= 2^16, so 32 bits hold it); unsure[x] marks the ink
 // pixels whose fast surface lies too near a half to round, and `undecided`
 // is set when there is one.
-SCANTK_ROW_KERNEL
+SCANTK_ROW_LOOP
 std::int32_t ink_contrast(const float* values, const std::uint8_t* grey, const std::uint8_t* ink, int count,
                           std::uint8_t* unsure, int& undecided) {
     std::int32_t sum = 0;
@@ -156,7 +156,7 @@ std::int32_t ink_contrast(const float* values, const std::uint8_t* grey, const s
 // The answer's flags from the stored surface: 1 white, 0 black; unsure[x]
 // marks the pixels the stored surface leaves undecided. Returns whether
 // there is one.
-SCANTK_ROW_KERNEL
+SCANTK_ROW_LOOP
 int decide_fast(const std::uint16_t* stored, const std::uint8_t* grey, int width, float scale, float margin,
                 std::uint8_t* flags, std::uint8_t* unsure) {
     int undecided = 0;
@@ -203,7 +203,7 @@ std::int64_t background_rows(ExactBackground& exact, int first, int end, std::ui
         blur.row(y, values.data());
         const std::uint8_t* grey = exact.boosted().ptr<std::uint8_t>(y);
         std::uint16_t* stored = surface + static_cast<std::size_t>(y) * width;
-        store_surface(values.data(), width, stored);
+        platform::run_row_loop<store_surface>(values.data(), width, stored);
         // The ink pixels' contrast, branch-free so that the compiler
         // vectorizes it; pixels whose surface lies too near a half for the
         // fast value to round are settled afterwards.
@@ -213,8 +213,8 @@ std::int64_t background_rows(ExactBackground& exact, int first, int end, std::ui
         // 32-bit sums over pieces of 2^16 pixels cannot overflow.
         for (int piece = 0; piece < width; piece += 1 << 16) {
             const int count = std::min(width - piece, 1 << 16);
-            row_contrast += ink_contrast(values.data() + piece, grey + piece, ink.data() + piece, count,
-                                         unsure.data() + piece, undecided);
+            row_contrast += platform::run_row_loop<ink_contrast>(
+                values.data() + piece, grey + piece, ink.data() + piece, count, unsure.data() + piece, undecided);
         }
         if (undecided) {
             for_each_marked(unsure.data(), width, [&](int x) {
@@ -240,7 +240,8 @@ void decide_rows(ExactBackground& exact, const std::uint16_t* surface, double fa
     for (int y = first; y < end; ++y) {
         const std::uint8_t* grey = exact.boosted().ptr<std::uint8_t>(y);
         const std::uint16_t* stored = surface + static_cast<std::size_t>(y) * width;
-        const int undecided = decide_fast(stored, grey, width, scale, margin, flags.data(), unsure.data());
+        const int undecided =
+            platform::run_row_loop<decide_fast>(stored, grey, width, scale, margin, flags.data(), unsure.data());
         if (undecided) {
             for_each_marked(unsure.data(), width, [&](int x) { flags[x] = exact.white(x, y, factor); });
         }

@@ -30,7 +30,7 @@ int exact_threshold(std::int32_t sum, std::int32_t squares) {
 }
 
 // Moves column sums of values and squares down one row.
-SCANTK_ROW_KERNEL
+SCANTK_ROW_LOOP
 void slide_columns(const std::uint8_t* leaving, const std::uint8_t* entering, int width, std::int32_t* sum,
                    std::int32_t* squares) {
     for (int x = 0; x < width; ++x) {
@@ -43,7 +43,7 @@ void slide_columns(const std::uint8_t* leaving, const std::uint8_t* entering, in
 
 // Sums of 9 consecutive columns (of a row padded by 4 on each side) as sums
 // of pairs, fours and eights: four additions a pixel instead of eight.
-SCANTK_ROW_KERNEL
+SCANTK_ROW_LOOP
 void window_of_columns(const std::int32_t* columns, int width, std::int32_t* out, std::int32_t* pairs,
                        std::int32_t* fours) {
     for (int x = 0; x < width + 7; ++x) pairs[x] = columns[x] + columns[x + 1];
@@ -77,8 +77,8 @@ public:
 
     // From the window of row y - 1 to that of row y.
     void advance(int y) {
-        slide_columns(row(y - 1 - kRadius), row(y + kRadius), image_.cols, sum_.data() + kRadius,
-                      squares_.data() + kRadius);
+        platform::run_row_loop<slide_columns>(row(y - 1 - kRadius), row(y + kRadius), image_.cols,
+                                              sum_.data() + kRadius, squares_.data() + kRadius);
         replicate_edges();
     }
 
@@ -92,7 +92,7 @@ public:
 
 private:
     void horizontal(const std::int32_t* columns, std::int32_t* out, std::int32_t* pairs, std::int32_t* fours) const {
-        window_of_columns(columns, image_.cols, out, pairs, fours);
+        platform::run_row_loop<window_of_columns>(columns, image_.cols, out, pairs, fours);
     }
 
 public:
@@ -123,7 +123,7 @@ private:
 // there is an unsure pixel.
 constexpr float kMargin = 5e-4f;
 
-SCANTK_ROW_KERNEL
+SCANTK_ROW_LOOP
 int fast_flags(const std::int32_t* sums, const std::int32_t* squares, const std::uint8_t* grey, int width,
                std::uint8_t* flags, std::uint8_t* unsure) {
     const float base = static_cast<float>((1 - kSauvolaK) / kCells);
@@ -144,7 +144,7 @@ int fast_flags(const std::int32_t* sums, const std::int32_t* squares, const std:
 
 void row_flags(const std::int32_t* sums, const std::int32_t* squares, const std::uint8_t* grey, int width,
                std::uint8_t* flags, std::uint8_t* unsure) {
-    if (!fast_flags(sums, squares, grey, width, flags, unsure)) return;
+    if (!platform::run_row_loop<fast_flags>(sums, squares, grey, width, flags, unsure)) return;
     for (int x = 0; x < width; ++x) {
         if (unsure[x]) flags[x] = grey[x] > exact_threshold(sums[x], squares[x]);
     }
@@ -152,7 +152,7 @@ void row_flags(const std::int32_t* sums, const std::int32_t* squares, const std:
 
 // Grey sum and count of the paper pixels among `count` (at most 2^16, so
 // that 32 bits hold the sum).
-SCANTK_ROW_KERNEL
+SCANTK_ROW_LOOP
 void paper_totals(const std::uint8_t* grey, const std::uint8_t* flags, int count, std::uint32_t& grey_sum,
                   std::uint32_t& paper) {
     std::uint32_t sum = 0, n = 0;
@@ -186,7 +186,8 @@ PaperTally mask_rows(const cv::Mat& boosted, int first, int end, const BitRows& 
         // 32-bit totals over pieces of 2^16 pixels cannot overflow.
         for (int piece = 0; piece < width; piece += 1 << 16) {
             std::uint32_t grey_sum = 0, count = 0;
-            paper_totals(grey + piece, flags.data() + piece, std::min(width - piece, 1 << 16), grey_sum, count);
+            platform::run_row_loop<paper_totals>(grey + piece, flags.data() + piece, std::min(width - piece, 1 << 16),
+                                                 grey_sum, count);
             tally.grey_sum += grey_sum;
             tally.count += count;
         }
