@@ -66,30 +66,14 @@ void scalar_edge_values(Response response, const std::uint8_t* below, const std:
 
 const Kernels kScalarKernels{scalar_edge_values, scalar::thin, scalar::count_levels, scalar::thin_and_count};
 
-bool processor_has_avx2() {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
-
-bool processor_has_avx512() {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    return processor_has_avx2() && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-#else
-    return false;
-#endif
-}
-
 // A form's kernels where this build has them and the processor runs them;
 // null otherwise.
 const Kernels* runnable_kernels(Form form) {
     switch (form) {
         case Form::kScalar: return &kScalarKernels;
         case Form::kSse2: return sse2_kernels();
-        case Form::kAvx2: return processor_has_avx2() ? avx2_kernels() : nullptr;
-        case Form::kAvx512: return processor_has_avx512() ? avx512_kernels() : nullptr;
+        case Form::kAvx2: return platform::processor_runs(form) ? avx2_kernels() : nullptr;
+        case Form::kAvx512: return platform::processor_runs(form) ? avx512_kernels() : nullptr;
     }
     return nullptr;
 }

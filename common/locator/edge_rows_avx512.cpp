@@ -9,18 +9,18 @@
 #include <cstdint>
 
 #include "edge_rows_forms.h"
+#include "platform/row_kernel.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define SCANTK_EDGE_ROWS_AVX512 1
+#if defined(SCANTK_SIMD_X86)
 #include <immintrin.h>
 #endif
 
 namespace common::edge_rows {
 
-#if defined(SCANTK_EDGE_ROWS_AVX512)
+#if defined(SCANTK_SIMD_X86)
 namespace {
 
-#define ROW_KERNEL __attribute__((target("avx2,avx512bw,avx512vl")))
+#define ROW_KERNEL SCANTK_TARGET_AVX512
 #include "edge_rows_avx2.inc"
 #undef ROW_KERNEL
 

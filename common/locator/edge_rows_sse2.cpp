@@ -11,14 +11,15 @@
 #include <cstddef>
 
 #include "edge_rows_forms.h"
+#include "platform/row_kernel.h"
 
-#if defined(__SSE2__)
+#if defined(SCANTK_SIMD_X86)
 #include <emmintrin.h>
 #endif
 
 namespace common::edge_rows {
 
-#if defined(__SSE2__)
+#if defined(SCANTK_SIMD_X86)
 namespace {
 
 inline __m128i load(const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }

@@ -24,6 +24,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/row_kernel.h"
+
 namespace common::edge_rows {
 
 // How a pixel's horizontal response becomes its unthinned edge value.
@@ -71,8 +73,8 @@ void thin_and_count(const std::uint8_t* values, std::int32_t cols, std::uint8_t 
 
 }  // namespace scalar
 
-// The forms of the kernels.
-enum class Form { kScalar, kSse2, kAvx2, kAvx512 };
+// The forms of the kernels: those of every row kernel.
+using Form = platform::SimdForm;
 
 // Whether this build and the processor running it can use a form.
 bool form_available(Form form);
