@@ -13,10 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "common/level_bits.h"
 #include "common/locator/stages.h"
 
 namespace common {
@@ -97,43 +94,6 @@ private:
     std::vector<Box> boxes_;
 };
 
-// Edge pixels (value <= threshold) of one map row as bits, bit x of word
-// x / 64; the bits beyond the row's end are clear.
-void row_bits(const std::uint8_t* row, std::int32_t cols, int threshold, std::uint64_t* bits, std::size_t words) {
-    if (threshold < 0) {
-        std::fill_n(bits, words, 0);
-        return;
-    }
-    std::int32_t x = 0;
-#if defined(__SSE2__)
-    std::size_t w = 0;
-    const __m128i limit = _mm_set1_epi8(static_cast<char>(static_cast<std::uint8_t>(std::min(threshold, 255))));
-    auto edges16 = [&](std::int32_t at) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
-        return static_cast<std::uint64_t>(
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v))));
-    };
-    for (; x + 64 <= cols; x += 64, ++w)
-        bits[w] = edges16(x) | (edges16(x + 16) << 16) | (edges16(x + 32) << 32) | (edges16(x + 48) << 48);
-    if (w < words) {
-        std::uint64_t word = 0;
-        for (; x + 16 <= cols; x += 16) word |= edges16(x) << (x & 63);
-        if (x < cols && cols >= 16) {
-            // The last block overlaps the one before it: keep its new bits.
-            word |= (edges16(cols - 16) >> (16 - (cols - x))) << (x & 63);
-        } else {
-            for (; x < cols; ++x)
-                if (row[x] <= threshold) word |= std::uint64_t{1} << (x & 63);
-        }
-        bits[w] = word;
-    }
-#else
-    std::fill_n(bits, words, 0);
-    for (; x < cols; ++x)
-        if (row[x] <= threshold) bits[static_cast<std::size_t>(x) >> 6] |= std::uint64_t{1} << (x & 63);
-#endif
-}
-
 // Keeps the pixels of `interior` that have an edge pixel among their eight
 // neighbours in the rows below, current and above: isolated edge pixels are
 // not labelled. Bits beyond the row's end are clear in all three rows.
@@ -163,14 +123,14 @@ std::vector<EdgeSegment> label_edges(const std::uint8_t* map, std::int32_t rows,
     std::uint64_t* current = below + words;
     std::uint64_t* above = current + words;
     std::uint64_t* interior = above + words;
-    row_bits(map, cols, threshold, below, words);
-    row_bits(map + width, cols, threshold, current, words);
+    level_bits::at_most(map, cols, threshold, below);
+    level_bits::at_most(map + width, cols, threshold, current);
 
     Groups groups;
     std::vector<Run> previous;
     std::vector<Run> runs;
     for (std::int32_t y = 1; y < rows - 1; ++y) {
-        row_bits(map + static_cast<std::size_t>(y + 1) * width, cols, threshold, above, words);
+        level_bits::at_most(map + static_cast<std::size_t>(y + 1) * width, cols, threshold, above);
         std::copy_n(current, words, interior);
         interior[0] &= ~std::uint64_t{1};
         interior[static_cast<std::size_t>(cols - 1) >> 6] &= ~(std::uint64_t{1} << ((cols - 1) & 63));

@@ -1,8 +1,9 @@
-// The cells of a row become bits, 16 pixels at a time for 8-bit slices; the
-// changes between neighbouring cells are the bits where the row differs
-// from itself shifted by one. Reading right to left takes the same changes
-// from the last one down (the change between pixels p and p + 1 is cell
-// cols - 2 - p of the mirrored row), so no row is ever mirrored.
+// The cells of a row become bits (for 8-bit slices in the vector forms of
+// common's level bits); the changes between neighbouring cells are the
+// bits where the row differs from itself shifted by one. Reading right to
+// left takes the same changes from the last one down (the change between
+// pixels p and p + 1 is cell cols - 2 - p of the mirrored row), so no row
+// is ever mirrored.
 //
 // Changes of a row alternate by nature, so the rule that a row's edges go
 // light to dark when their count is even and dark to light when odd only
@@ -13,10 +14,7 @@
 #include <cstdint>
 
 #include "common/dib.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "common/level_bits.h"
 
 namespace stripelon {
 namespace {
@@ -38,28 +36,14 @@ void light_bits(int depth, const std::uint8_t* row, int cols, int threshold, std
             for (; c < cols; ++c)
                 if (((c & 1) == 0 ? row[c >> 1] >> 4 : row[c >> 1] & 0x0F) > threshold) set(c);
             break;
-        default:
-#if defined(__SSE2__)
-            if (threshold >= 0 && threshold < 255) {
-                // Light is at least threshold + 1: the unsigned maximum with
-                // it leaves such a pixel as it is. A word of bits is built in
-                // a register, 16 pixels at a time, and stored once.
-                const __m128i lowest_light = _mm_set1_epi8(static_cast<char>(threshold + 1));
-                const auto light16 = [&](int at) {
-                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
-                    return static_cast<std::uint64_t>(
-                        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, lowest_light), v))));
-                };
-                for (; c + 64 <= cols; c += 64)
-                    bits[c >> 6] = light16(c) | light16(c + 16) << 16 | light16(c + 32) << 32 | light16(c + 48) << 48;
-                std::uint64_t word = 0;
-                for (; c + 16 <= cols; c += 16) word |= light16(c) << (c & 63);
-                if (word != 0) bits[(c - 1) >> 6] = word;
-            }
-#endif
-            for (; c < cols; ++c)
-                if (row[c] > threshold) set(c);
+        default: {
+            // Light is above the threshold: every pixel not at or below it.
+            common::level_bits::at_most(row, cols, threshold, bits);
+            const int words = (cols + 63) / 64;
+            for (int w = 0; w < words; ++w) bits[w] = ~bits[w];
+            if (cols % 64 != 0) bits[words - 1] &= (std::uint64_t{1} << (cols % 64)) - 1;
             break;
+        }
     }
 }
 
