@@ -137,8 +137,7 @@ int decode_image(const DecodeRequest& q) {
         regions.list = localize_regions(page, q.barcode_type);
         if (regions.list == nullptr) return STP_REFUSED;
     } else if (q.pos_x == -1 && q.pos_y == -1 && q.size_w == -1 && q.size_h == -1) {
-        regions.list =
-            single_region({0, 0, std::min(page->biWidth, kMaxRegionCols), std::min(page->biHeight, kMaxRegionRows)});
+        regions.list = single_region(whole_page_region(page->biWidth, page->biHeight));
         if (regions.list == nullptr) return STP_NO_ROOM;
     } else {
         const ConvertedRegion converted =

@@ -1,14 +1,16 @@
 #include "api/region_conversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "scan/edge_table.h"
 
 namespace stripelon {
 namespace {
 
-constexpr std::int64_t kMargin = 40;
+constexpr std::int64_t kMargin = STP_REGION_MARGIN;
 
 // value * dpi / f, the product formed in integers, the quotient in single
 // precision and truncated toward zero. Kept in 64 bits so that no argument
@@ -19,11 +21,18 @@ std::int64_t scaled(int value, int dpi, float f) {
     return static_cast<std::int64_t>(std::trunc(static_cast<double>(quotient)));
 }
 
+float unit_divisor(int unit) { return (unit & 0xFFFF) == 1 ? 1.0f : 25.4f; }
+
 }  // namespace
+
+int length_pixels(int unit, int length, int dpi) {
+    const std::int64_t pixels = scaled(length, dpi, unit_divisor(unit));
+    return static_cast<int>(std::min<std::int64_t>(pixels, std::numeric_limits<std::int32_t>::max()));
+}
 
 ConvertedRegion convert_region(const RegionRequest& r, int width, int height, int dpi_x, int dpi_y) {
     ConvertedRegion out;
-    const float f = (r.unit & 0xFFFF) == 1 ? 1.0f : 25.4f;
+    const float f = unit_divisor(r.unit);
     const std::int64_t W = width;
     const std::int64_t H = height;
 
@@ -45,6 +54,10 @@ ConvertedRegion convert_region(const RegionRequest& r, int width, int height, in
     out.region.width = static_cast<std::int32_t>(w);
     out.region.height = static_cast<std::int32_t>(h);
     return out;
+}
+
+BarRegion whole_page_region(int width, int height) {
+    return {0, 0, std::min(width, kMaxRegionCols), std::min(height, kMaxRegionRows)};
 }
 
 }  // namespace stripelon

@@ -65,6 +65,30 @@ typedef struct BarRegion {
  * its check of the page reads. */
 SCANTK_EXPORT int stp_accepted_resolutions(const int32_t** list);
 
+/* The columns a region's width gets on its left, and what a negative
+ * offset stands for, in pixels (see STP_DecodeImageEx). */
+enum { STP_REGION_MARGIN = 40 };
+
+/* The pixels the decode exports read for pos_x, pos_y, sizeW, sizeH in
+ * unit on pBMP (all four -1: the whole page; otherwise a region in inches
+ * or millimetres, see STP_DecodeImageEx), so that a caller can show or cut
+ * out what a call reads. Returns 0 with *region written; -4 for a null or
+ * refused page or an offset outside the page (where the decode exports
+ * return -4 too); -2 for all four 0 (the regions are found on the page:
+ * STP_LocalizeRegionEx lists them); -5 for a null region. *region is
+ * written on 0 only. */
+SCANTK_EXPORT int stp_region_pixels(const BITMAPINFOHEADER* pBMP, int unit, int pos_x, int pos_y, int sizeW, int sizeH,
+                                    BarRegion* region);
+
+/* Pixels of one length of 0 or more in unit (inches when its low 16 bits
+ * are 1, else millimetres) across pBMP (down 0, by biXPelsPerMeter) or
+ * down it (down not 0, by biYPelsPerMeter), as the decode exports take each
+ * offset and size of a region before its margin and limits: the length
+ * times the page's 100, 200 or 300 dpi in integers, over 1 or 25.4 in
+ * single precision, truncated toward zero; at most INT32_MAX. -1 for a
+ * negative length or a null or refused page. */
+SCANTK_EXPORT int stp_length_pixels(const BITMAPINFOHEADER* pBMP, int unit, int length, int down);
+
 /* Copies the version text "Stripelon.dll  --  Version 2.3.0.0, date
  * 06/10/2015" into buffer. A size above 52 takes the whole text and its NUL
  * (result 0); otherwise size - 1 characters and a NUL at buffer[size - 1]

@@ -147,7 +147,7 @@ std::vector<Mark> marks_of(const PageFrame& frame, BITMAPINFOHEADER* page, const
         looked.push_back(!o.legacy || o.unit == Unit::px ? cut_region(frame, o)
                                                          : region_pixels(page, o.unit, o.region));
     } else if (o.where == Where::Page) {
-        looked.push_back({0, 0, std::min(page->biWidth, 2048), std::min(page->biHeight, 256)});
+        looked.push_back(whole_page_pixels(page));
     } else if (BarRegion* regions = STP_LocalizeRegionEx(page, o.types.size() == 1 ? o.types[0] : -1)) {
         for (const BarRegion* r = regions; r->width != 0 && r->height != 0; ++r) looked.push_back(*r);
         STP_FreeRegion(regions);

@@ -6,25 +6,16 @@
 #include <cstring>
 
 #include "common/dib.h"
-#include "common/resolution.h"
 #include "options.h"
 
 namespace scantk_cli {
 
 namespace {
 
-// The library's dpi of a pixels-per-metre value (it takes 100, 200, 300).
-int library_dpi(int ppm) {
-    return ppm == common::kPelsPerMetre100Dpi ? 100 : ppm == common::kPelsPerMetre200Dpi ? 200 : 300;
-}
+// The unit argument of Stripelon's calls: 1 for inches, 0 for millimetres.
+int library_unit(Unit unit) { return unit == Unit::in ? 1 : 0; }
 
 float unit_factor(Unit unit) { return unit == Unit::in ? 1.0f : 25.4f; }
-
-// The library's conversion of one length: integer product, float division,
-// truncation toward zero.
-int to_pixels(int value, int dpi, Unit unit) {
-    return static_cast<int>(static_cast<float>(value * dpi) / unit_factor(unit));
-}
 
 }  // namespace
 
@@ -146,18 +137,16 @@ bool parse_region(const std::string& text, int (&region)[4]) {
 }
 
 BarRegion region_pixels(const BITMAPINFOHEADER* page, Unit unit, const int (&region)[4]) {
-    const int W = page->biWidth, H = page->biHeight;
-    const int dx = library_dpi(page->biXPelsPerMeter), dy = library_dpi(page->biYPelsPerMeter);
-    const int xo = region[0] < 0 ? 40 : to_pixels(region[0], dx, unit);
-    const int yo = region[1] < 0 ? 40 : to_pixels(region[1], dy, unit);
-    if (xo >= W || yo >= H) return {0, 0, 0, 0};
-    int w = region[2] < 0 ? W : to_pixels(region[2], dx, unit) + 40;
-    w = std::min(w, 2048);
-    if (xo + w > W) w = W - xo;
-    int h = region[3] < 0 ? H : to_pixels(region[3], dy, unit);
-    h = std::min(h, 256);
-    if (yo + h > H) h = H - yo;
-    return {W - xo - w, yo, w, h};
+    BarRegion pixels{0, 0, 0, 0};
+    if (stp_region_pixels(page, library_unit(unit), region[0], region[1], region[2], region[3], &pixels) != STP_OK)
+        return {0, 0, 0, 0};
+    return pixels;
+}
+
+BarRegion whole_page_pixels(const BITMAPINFOHEADER* page) {
+    BarRegion pixels{0, 0, 0, 0};
+    if (stp_region_pixels(page, 0, -1, -1, -1, -1, &pixels) != STP_OK) return {0, 0, 0, 0};
+    return pixels;
 }
 
 void region_in_unit(const BITMAPINFOHEADER* page, const BarRegion& found, Unit unit, int (&out)[4]) {
@@ -165,22 +154,28 @@ void region_in_unit(const BITMAPINFOHEADER* page, const BarRegion& found, Unit u
         out[0] = found.x, out[1] = found.y, out[2] = found.width, out[3] = found.height;
         return;
     }
+    out[0] = out[1] = out[2] = out[3] = 0;
+    const int u = library_unit(unit);
+    const auto across = [&](int length) { return stp_length_pixels(page, u, length, 0); };
+    const auto down = [&](int length) { return stp_length_pixels(page, u, length, 1); };
+    // The library's dots per inch: the pixels of one inch.
+    const int dx = stp_length_pixels(page, 1, 1, 0), dy = stp_length_pixels(page, 1, 1, 1);
+    if (dx < 1 || dy < 1) return;  // a page the library refuses: no request reads it
     const int W = page->biWidth;
-    const int dx = library_dpi(page->biXPelsPerMeter), dy = library_dpi(page->biYPelsPerMeter);
     const float f = unit_factor(unit);
     const int right_gap = std::max(0, W - found.x - found.width);
     int px = static_cast<int>(std::floor(right_gap * f / dx));
-    while (px > 0 && to_pixels(px, dx, unit) > right_gap) --px;
-    const int xo = to_pixels(px, dx, unit);
-    const int need_w = W - xo - found.x - 40;
+    while (px > 0 && across(px) > right_gap) --px;
+    const int xo = across(px);
+    const int need_w = W - xo - found.x - STP_REGION_MARGIN;
     int sw = std::max(0, static_cast<int>(std::floor(need_w * f / dx)));
-    while (to_pixels(sw, dx, unit) < need_w) ++sw;
+    while (across(sw) < need_w) ++sw;
     int py = static_cast<int>(std::floor(found.y * f / dy));
-    while (py > 0 && to_pixels(py, dy, unit) > found.y) --py;
-    const int yo = to_pixels(py, dy, unit);
+    while (py > 0 && down(py) > found.y) --py;
+    const int yo = down(py);
     const int need_h = found.y + found.height - yo;
     int sh = std::max(1, static_cast<int>(std::floor(need_h * f / dy)));
-    while (to_pixels(sh, dy, unit) < need_h) ++sh;
+    while (down(sh) < need_h) ++sh;
     out[0] = px, out[1] = py, out[2] = sw, out[3] = sh;
 }
 

@@ -67,9 +67,13 @@ void sievra_region(const PageFrame& frame, const UserRegion& region, float (&mm)
 // "X,Y,W,H" in whole units; false for anything else.
 bool parse_region(const std::string& text, int (&region)[4]);
 
-// The pixels the library reads for a region in mm or inches on `page`
-// (the same arithmetic as the library), clipped to the page.
+// The pixels the library reads for a region in mm or inches on `page`,
+// as the library itself converts it; four zeros for an offset outside the
+// page.
 BarRegion region_pixels(const BITMAPINFOHEADER* page, Unit unit, const int (&region)[4]);
+
+// The pixels a whole-page call reads on `page`.
+BarRegion whole_page_pixels(const BITMAPINFOHEADER* page);
 
 // A located region in `unit`, rounded outwards so that the library reads
 // at least those pixels when it is given back with --region.
