@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "common/dib.h"
 #include "core/rounding.h"
@@ -61,12 +62,10 @@ PatternOutcome search_reference_pattern(const BITMAPINFOHEADER* image, PatternRe
     if (!strip) return PatternOutcome::kFailed;
     const std::uint8_t* rows = common::pixel_rows(image);
     const auto stride = static_cast<std::size_t>(common::row_stride(depth, width));
-    std::vector<std::int32_t> sums;
-    try {
-        sums.assign(static_cast<std::size_t>(height), 0);
-    } catch (...) {
-        return PatternOutcome::kFailed;
-    }
+    // The strip's row sums; allocated without throwing, so that running out
+    // of memory is the search's failure.
+    const std::unique_ptr<std::int32_t[]> sums(new (std::nothrow) std::int32_t[static_cast<std::size_t>(height)]());
+    if (!sums) return PatternOutcome::kFailed;
     double total = 0;
     double total_squares = 0;
     for (int y = 0; y < height; ++y) {
@@ -84,7 +83,7 @@ PatternOutcome search_reference_pattern(const BITMAPINFOHEADER* image, PatternRe
     const double n = static_cast<double>(kStripColumns) * height;
     const double mean = total / n;
     const double sd = std::sqrt(std::max(0.0, total_squares / n - mean * mean));
-    split_bands(sums.data(), height, strip_threshold(mean, sd, depth), record);
+    split_bands(sums.get(), height, strip_threshold(mean, sd, depth), record);
     if (!bands_accepted(record, image->biYPelsPerMeter)) {
         std::memset(&record, 0, sizeof record);
         return PatternOutcome::kNotFound;

@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 namespace sievra {
 
 namespace {
 
-// The grey levels of a working image, row after row (y = 0 first).
-std::vector<std::uint8_t> grey_levels(const WorkingImage& image) {
+// The grey levels of a working image, row after row (y = 0 first); null
+// when memory runs out.
+std::unique_ptr<std::uint8_t[]> grey_levels(const WorkingImage& image) {
     const auto w = static_cast<std::size_t>(image.width());
     const auto h = static_cast<std::size_t>(image.height());
-    std::vector<std::uint8_t> levels(w * h);
+    std::unique_ptr<std::uint8_t[]> levels(new (std::nothrow) std::uint8_t[w * h]);
+    if (!levels) return nullptr;
     const std::uint8_t* p = image.pixels;
     for (std::size_t i = 0; i < w * h; ++i, p += 3) levels[i] = static_cast<std::uint8_t>((p[0] + p[1] + p[2]) / 3);
     return levels;
@@ -20,30 +23,37 @@ std::vector<std::uint8_t> grey_levels(const WorkingImage& image) {
 
 }  // namespace
 
+bool CorrelationGrid::make_cells(int columns, int rows) {
+    cells_.reset();
+    count_ = 0;
+    nx = ny = 0;
+    if (columns < 1 || rows < 1) return true;
+    const std::size_t count = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    cells_.reset(new (std::nothrow) HoleCandidate[count]());
+    if (!cells_) return false;
+    count_ = count;
+    nx = columns;
+    ny = rows;
+    return true;
+}
+
 bool correlate(const WorkingImage& cut, const WorkingImage& hole, CorrelationGrid& grid) {
     const int tw = hole.width();
     const int th = hole.height();
-    grid.nx = cut.width() - tw + 1;
-    grid.ny = cut.height() - th + 1;
-    grid.cells.clear();
-    if (grid.nx < 1 || grid.ny < 1 || tw < 1 || th < 1) {
-        grid.nx = grid.ny = 0;
-        return true;
-    }
-    std::vector<std::uint8_t> image_levels, hole_levels;
-    try {
-        grid.cells.resize(static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny));
-        image_levels = grey_levels(cut);
-        hole_levels = grey_levels(hole);
-    } catch (...) {
-        grid.nx = grid.ny = 0;
-        grid.cells.clear();
+    const int nx = cut.width() - tw + 1;
+    const int ny = cut.height() - th + 1;
+    if (nx < 1 || ny < 1 || tw < 1 || th < 1) return grid.make_cells(0, 0);
+    const std::unique_ptr<std::uint8_t[]> image_levels = grey_levels(cut);
+    const std::unique_ptr<std::uint8_t[]> hole_levels = grey_levels(hole);
+    if (!image_levels || !hole_levels || !grid.make_cells(nx, ny)) {
+        grid.make_cells(0, 0);
         return false;
     }
     const double n = static_cast<double>(tw) * th;
     std::int64_t sum_t = 0;
     std::int64_t sum_tt = 0;
-    for (const std::uint8_t t : hole_levels) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(tw) * static_cast<std::size_t>(th); ++i) {
+        const std::uint8_t t = hole_levels[i];
         sum_t += t;
         sum_tt += static_cast<std::int64_t>(t) * t;
     }
@@ -57,8 +67,8 @@ bool correlate(const WorkingImage& cut, const WorkingImage& hole, CorrelationGri
             // Integer sums: exact, whatever the order of the pixels.
             std::int64_t sum_c = 0, sum_cc = 0, sum_ct = 0;
             for (int j = 0; j < th; ++j) {
-                const std::uint8_t* c_row = image_levels.data() + (static_cast<std::size_t>(y) + j) * cw + x;
-                const std::uint8_t* t_row = hole_levels.data() + static_cast<std::size_t>(j) * utw;
+                const std::uint8_t* c_row = image_levels.get() + (static_cast<std::size_t>(y) + j) * cw + x;
+                const std::uint8_t* t_row = hole_levels.get() + static_cast<std::size_t>(j) * utw;
                 for (std::size_t i = 0; i < utw; ++i) {
                     const std::int64_t c = c_row[i];
                     sum_c += c;
@@ -108,7 +118,7 @@ int accept_candidates(const CorrelationGrid& grid, float min_correlation, float 
     const float lc = static_cast<float>(cut_max_level);
     const float lt = static_cast<float>(hole_max_level);
     int n = 0;
-    for (const HoleCandidate& cell : grid.cells) {
+    for (const HoleCandidate& cell : grid.cells()) {
         if (n >= limit) break;
         if (!(cell.correlation >= min_correlation)) continue;
         if (!(std::fabs(cell.mean_image / lc - cell.mean_template / lt) <= max_mean_diff)) continue;

@@ -2,8 +2,10 @@
 // hole (the "holes recognition" method).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <span>
 
 #include "core/records.h"
 #include "core/working_image.h"
@@ -16,8 +18,17 @@ namespace sievra {
 struct CorrelationGrid {
     int nx = 0;
     int ny = 0;
-    std::vector<HoleCandidate> cells;
-    HoleCandidate& at(int x, int y) { return cells[static_cast<std::size_t>(y) * nx + x]; }
+    // Room for nx x ny zeroed cells, or none (nx = ny = 0) when either is
+    // below 1. False, with no cells, when memory runs out: the cells are
+    // allocated without throwing, so that running out is a result.
+    bool make_cells(int columns, int rows);
+    std::span<HoleCandidate> cells() { return {cells_.get(), count_}; }
+    std::span<const HoleCandidate> cells() const { return {cells_.get(), count_}; }
+    HoleCandidate& at(int x, int y) { return cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(nx) + x]; }
+
+private:
+    std::unique_ptr<HoleCandidate[]> cells_;
+    std::size_t count_ = 0;
 };
 bool correlate(const WorkingImage& cut, const WorkingImage& hole, CorrelationGrid& grid);
 

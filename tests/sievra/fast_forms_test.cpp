@@ -195,10 +195,7 @@ sievra::CorrelationGrid plain_correlate(const sievra::WorkingImage& cut, const s
     sievra::CorrelationGrid grid;
     const int tw = hole.width();
     const int th = hole.height();
-    grid.nx = std::max(0, cut.width() - tw + 1);
-    grid.ny = std::max(0, cut.height() - th + 1);
-    if (grid.nx == 0 || grid.ny == 0) grid.nx = grid.ny = 0;
-    grid.cells.resize(static_cast<std::size_t>(grid.nx) * grid.ny);
+    if (!grid.make_cells(cut.width() - tw + 1, cut.height() - th + 1)) return grid;
     const double n = static_cast<double>(tw) * th;
     std::int64_t sum_t = 0, sum_tt = 0;
     for (int j = 0; j < th; ++j)
@@ -276,10 +273,10 @@ TEST(FastForms, CorrelationGridsOfCardCutOuts) {
                                      std::to_string(b[0]) + "," + std::to_string(b[2]);
             ASSERT_EQ(fast.nx, plain.nx) << what;
             ASSERT_EQ(fast.ny, plain.ny) << what;
-            ASSERT_EQ(fast.cells.size(), plain.cells.size()) << what;
-            if (!plain.cells.empty()) {
-                EXPECT_EQ(std::memcmp(fast.cells.data(), plain.cells.data(),
-                                      plain.cells.size() * sizeof(sievra::HoleCandidate)),
+            ASSERT_EQ(fast.cells().size(), plain.cells().size()) << what;
+            if (!plain.cells().empty()) {
+                EXPECT_EQ(std::memcmp(fast.cells().data(), plain.cells().data(),
+                                      plain.cells().size() * sizeof(sievra::HoleCandidate)),
                           0)
                     << what;
             }

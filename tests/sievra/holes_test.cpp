@@ -145,20 +145,18 @@ TEST(GridLayout, TheBackShowsTheGlyphMirrored) {
 
 sievra::CorrelationGrid grid_of(int nx, int ny, std::vector<float> values) {
     sievra::CorrelationGrid g;
-    g.nx = nx;
-    g.ny = ny;
-    g.cells.resize(values.size());
+    if (!g.make_cells(nx, ny) || g.cells().size() != values.size()) return g;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        g.cells[i].correlation = values[i];
-        g.cells[i].x0 = static_cast<int>(i) % nx;
-        g.cells[i].y0 = static_cast<int>(i) / nx;
+        g.cells()[i].correlation = values[i];
+        g.cells()[i].x0 = static_cast<int>(i) % nx;
+        g.cells()[i].y0 = static_cast<int>(i) / nx;
     }
     return g;
 }
 
 std::vector<float> correlations(const sievra::CorrelationGrid& g) {
     std::vector<float> out;
-    for (const auto& c : g.cells) out.push_back(c.correlation);
+    for (const auto& c : g.cells()) out.push_back(c.correlation);
     return out;
 }
 
