@@ -105,7 +105,7 @@ Decoded decode_gif(const std::uint8_t* data, std::size_t size, std::uint64_t max
                 std::max<std::uint64_t>(bottom, static_cast<std::uint64_t>(std::max(gif->SHeight, 0)));
             if (auto refused = refuse_size(width, height, 3, max_pixels)) return std::move(*refused);
             try {
-                raster.samples.assign(width * height * 3, 255);
+                raster.reshape(static_cast<int>(width), static_cast<int>(height), 3, 255);
                 std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
                 // Interlaced pictures store every 8th row from 0, every 8th from 4,
                 // every 4th from 2, then every 2nd from 1.
@@ -116,7 +116,7 @@ Decoded decode_gif(const std::uint8_t* data, std::size_t size, std::uint64_t max
                          y += desc.Interlace ? kStep[pass] : 1) {
                         if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR) return gif_damage(gif);
                         std::uint8_t* row =
-                            raster.samples.data() +
+                            raster.samples.cells.data() +
                             ((static_cast<std::size_t>(desc.Top) + static_cast<std::size_t>(y)) * width +
                              static_cast<std::size_t>(desc.Left)) *
                                 3;
@@ -135,16 +135,15 @@ Decoded decode_gif(const std::uint8_t* data, std::size_t size, std::uint64_t max
             } catch (const std::bad_alloc&) {
                 return decode_failure(LoadStatus::no_memory, "out of memory for the pixels");
             }
-            raster.width = static_cast<int>(width);
-            raster.height = static_cast<int>(height);
             transparent = -1;
         }
     } while (record != TERMINATE_RECORD_TYPE);
     if (pictures == 0) return decode_failure(LoadStatus::damaged, "damaged GIF data: no picture");
-    raster.channels = 3;
-    if (all_grey(raster.samples)) {
-        for (std::size_t i = 0, n = raster.samples.size() / 3; i < n; ++i) raster.samples[i] = raster.samples[3 * i];
-        raster.samples.resize(raster.samples.size() / 3);
+    if (all_grey(raster.samples.cells)) {
+        std::vector<std::uint8_t>& samples = raster.samples.cells;
+        for (std::size_t i = 0, n = samples.size() / 3; i < n; ++i) samples[i] = samples[3 * i];
+        samples.resize(samples.size() / 3);
+        raster.samples.width /= 3;
         raster.channels = 1;
     }
     return out;

@@ -70,15 +70,13 @@ DecodeRun read_jpeg(Decompressor& d, const std::uint8_t* data, std::size_t size,
         return DecodeRun::too_large;
     d.info.out_color_space = grey ? JCS_GRAYSCALE : ink ? JCS_CMYK : JCS_EXT_BGR;
     jpeg_start_decompress(&d.info);
-    raster.width = static_cast<int>(d.info.output_width);
-    raster.height = static_cast<int>(d.info.output_height);
-    raster.channels = ink ? 3 : d.info.output_components;
-    const auto width = static_cast<std::size_t>(raster.width);
+    raster.reshape(static_cast<int>(d.info.output_width), static_cast<int>(d.info.output_height),
+                   ink ? 3 : d.info.output_components);
+    const auto width = static_cast<std::size_t>(raster.width());
     const std::size_t stride = width * static_cast<std::size_t>(raster.channels);
-    raster.samples.resize(stride * static_cast<std::size_t>(raster.height));
     if (ink) d.ink_row.resize(width * 4);
     while (d.info.output_scanline < d.info.output_height) {
-        std::uint8_t* out = raster.samples.data() + stride * d.info.output_scanline;
+        std::uint8_t* out = raster.samples.cells.data() + stride * d.info.output_scanline;
         JSAMPROW row = ink ? d.ink_row.data() : out;
         jpeg_read_scanlines(&d.info, &row, 1);
         if (ink) ink_to_bgr(d.ink_row.data(), width, d.info.saw_Adobe_marker, out);

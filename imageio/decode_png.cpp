@@ -60,8 +60,6 @@ DecodeRun read_png(PngReader& r, Source& src, std::uint64_t max_pixels, Raster& 
     const png_uint_32 height = png_get_image_height(r.png, r.info);
     const int colour = png_get_color_type(r.png, r.info);
     const bool grey = (colour & PNG_COLOR_MASK_COLOR) == 0;
-    raster.width = static_cast<int>(width);
-    raster.height = static_cast<int>(height);
     if (!within_size_limits(width, height, grey ? 1 : 3, max_pixels)) return DecodeRun::too_large;
     if (png_get_bit_depth(r.png, r.info) == 16) png_set_strip_16(r.png);
     if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(r.png);
@@ -71,10 +69,10 @@ DecodeRun read_png(PngReader& r, Source& src, std::uint64_t max_pixels, Raster& 
     png_read_update_info(r.png, r.info);
     raster.channels = png_get_channels(r.png, r.info);
     if (raster.channels != 1 && raster.channels != 3) return DecodeRun::unsupported;
+    raster.reshape(static_cast<int>(width), static_cast<int>(height), raster.channels);
     const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(raster.channels);
-    raster.samples.resize(stride * height);
     r.rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) r.rows[y] = raster.samples.data() + stride * y;
+    for (png_uint_32 y = 0; y < height; ++y) r.rows[y] = raster.samples.cells.data() + stride * y;
     png_read_image(r.png, r.rows.data());
     png_read_end(r.png, nullptr);
     png_uint_32 x_ppu = 0, y_ppu = 0;

@@ -23,19 +23,16 @@ Decoded decode_webp(const std::uint8_t* data, std::size_t size, std::uint64_t ma
     Decoded out;
     Raster& raster = out.raster;
     try {
-        raster.samples.resize(width * height * 3);
+        raster.reshape(features.width, features.height, 3);
     } catch (const std::bad_alloc&) {
         return decode_failure(LoadStatus::no_memory, "out of memory for the pixels");
     }
     const std::size_t stride = static_cast<std::size_t>(width) * 3;
     if (stride > static_cast<std::size_t>(INT32_MAX))
         return decode_failure(LoadStatus::too_many_pixels, "the image rows are too wide");
-    if (WebPDecodeBGRInto(data, size, raster.samples.data(), raster.samples.size(), static_cast<int>(stride)) ==
-        nullptr)
+    if (WebPDecodeBGRInto(data, size, raster.samples.cells.data(), raster.samples.cells.size(),
+                          static_cast<int>(stride)) == nullptr)
         return decode_failure(LoadStatus::damaged, "damaged WebP data: the pixels cannot be decoded");
-    raster.width = features.width;
-    raster.height = features.height;
-    raster.channels = 3;
     return out;
 }
 

@@ -69,16 +69,16 @@ int exif_orientation(const ByteSpan& exif) { return first_directory_tags(exif.da
 
 LoadedImage raster_to_dib(const Raster& raster, const Resolution& res) {
     const int depth = raster.channels == 1 ? 8 : 24;
-    DibPtr dib(common::new_dib(raster.width, raster.height, depth, res.x_ppm, res.y_ppm));
+    DibPtr dib(common::new_dib(raster.width(), raster.height(), depth, res.x_ppm, res.y_ppm));
     if (!dib)
-        return failed(LoadStatus::no_memory, "out of memory for a page of " + std::to_string(raster.width) + " x " +
-                                                 std::to_string(raster.height));
-    const auto stride = static_cast<std::size_t>(common::row_stride(depth, raster.width));
-    const std::size_t bytes = static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.channels);
+        return failed(LoadStatus::no_memory, "out of memory for a page of " + std::to_string(raster.width()) + " x " +
+                                                 std::to_string(raster.height()));
+    const auto stride = static_cast<std::size_t>(common::row_stride(depth, raster.width()));
+    const std::size_t bytes = static_cast<std::size_t>(raster.samples.width);
     std::uint8_t* rows = common::pixel_rows(dib.get());
-    for (int y = 0; y < raster.height; ++y)
-        std::memcpy(rows + static_cast<std::size_t>(raster.height - 1 - y) * stride,
-                    raster.samples.data() + static_cast<std::size_t>(y) * bytes, bytes);
+    for (int y = 0; y < raster.height(); ++y)
+        std::memcpy(rows + static_cast<std::size_t>(raster.height() - 1 - y) * stride, raster.samples.row(y).data(),
+                    bytes);
     LoadedImage image;
     image.dib = std::move(dib);
     return image;

@@ -7,13 +7,13 @@ namespace imageio {
 
 void orient(Raster& raster, int orientation) {
     if (orientation < 2 || orientation > 8) return;
-    const int w = raster.width, h = raster.height, c = raster.channels;
+    const int w = raster.width(), h = raster.height(), c = raster.channels;
     const bool exchanged = orientation >= 5;
     const int out_w = exchanged ? h : w;
     const int out_h = exchanged ? w : h;
-    std::vector<std::uint8_t> out(raster.samples.size());
+    common::Raster<std::uint8_t> out(out_h, out_w * c, 0, common::RowOrder::top_first);
     for (int y = 0; y < out_h; ++y) {
-        std::uint8_t* row = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out_w) * c;
+        std::uint8_t* row = out.row(y).data();
         for (int x = 0; x < out_w; ++x) {
             // The stored pixel that is shown at (x, y).
             int sx = x, sy = y;
@@ -27,13 +27,11 @@ void orient(Raster& raster, int orientation) {
                 default: sx = w - 1 - y, sy = x; break;  // 8
             }
             const std::size_t from = (static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + sx) * c;
-            std::memcpy(row + static_cast<std::size_t>(x) * c, raster.samples.data() + from,
+            std::memcpy(row + static_cast<std::size_t>(x) * c, raster.samples.cells.data() + from,
                         static_cast<std::size_t>(c));
         }
     }
     raster.samples = std::move(out);
-    raster.width = out_w;
-    raster.height = out_h;
     if (exchanged && raster.resolution) std::swap(raster.resolution->x_ppm, raster.resolution->y_ppm);
 }
 

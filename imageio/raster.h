@@ -1,6 +1,7 @@
-// A decoded picture before it becomes a packed DIB: 8-bit samples, one
-// (grey) or three (blue, green, red) per pixel, rows top-first as stored
-// (the loader turns them upright by the recorded orientation).
+// A decoded picture before it becomes a packed DIB: the kit's raster of
+// 8-bit samples, one (grey) or three (blue, green, red) per pixel side by
+// side, rows top-first as stored (the loader turns them upright by the
+// recorded orientation).
 #pragma once
 
 #include <cstddef>
@@ -9,17 +10,26 @@
 #include <string>
 #include <vector>
 
+#include "common/raster.h"
 #include "imageio/image_file.h"
 #include "resolution.h"
 
 namespace imageio {
 
 struct Raster {
-    int width = 0;
-    int height = 0;
-    int channels = 0;  // 1 or 3
-    std::vector<std::uint8_t> samples;
+    common::Raster<std::uint8_t> samples;  // height rows of width x channels samples, top-first
+    int channels = 0;                      // 1 or 3
     std::optional<Resolution> resolution;  // as the file records it
+
+    int width() const { return channels > 0 ? samples.width / channels : 0; }
+    int height() const { return samples.height; }
+    // Makes the samples width x height pixels of `channels` samples, each
+    // `fill`. The sizes are those within_size_limits let through; may throw
+    // std::bad_alloc.
+    void reshape(int width, int height, int channels_per_pixel, std::uint8_t fill = 0) {
+        channels = channels_per_pixel;
+        samples = common::Raster<std::uint8_t>(height, width * channels_per_pixel, fill, common::RowOrder::top_first);
+    }
 };
 
 // What a decoder gives: a raster, or the failure.
@@ -39,7 +49,8 @@ Decoded decode_webp(const std::uint8_t* data, std::size_t size, std::uint64_t ma
 Decoded decode_gif(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels);
 
 // The failure for a picture of width x height over the limit, or nothing;
-// also refuses sizes that do not fit the samples buffer.
+// also refuses sizes that do not fit the samples raster (a row of more
+// than 2^31 - 1 samples could never become a packed DIB either).
 std::optional<Decoded> refuse_size(std::uint64_t width, std::uint64_t height, int channels, std::uint64_t max_pixels);
 
 // Whether refuse_size lets the picture through. It builds no text, so the

@@ -253,18 +253,16 @@ Decoded decode_tiff(const std::uint8_t* data, std::size_t size, std::uint64_t ma
             !f.problem.empty())
             return decode_failure(LoadStatus::damaged,
                                   "damaged TIFF data: " + (f.problem.empty() ? "unreadable pixels" : f.problem));
-        raster.width = static_cast<int>(width);
-        raster.height = static_cast<int>(height);
-        raster.channels = grey ? 1 : 3;
-        raster.samples.resize(rgba.size() * static_cast<std::size_t>(raster.channels));
+        raster.reshape(static_cast<int>(width), static_cast<int>(height), grey ? 1 : 3);
+        std::vector<std::uint8_t>& samples = raster.samples.cells;
         for (std::size_t i = 0; i < rgba.size(); ++i) {
             const std::uint32_t p = rgba[i];
             if (grey) {
-                raster.samples[i] = static_cast<std::uint8_t>(TIFFGetR(p));
+                samples[i] = static_cast<std::uint8_t>(TIFFGetR(p));
             } else {
-                raster.samples[3 * i] = static_cast<std::uint8_t>(TIFFGetB(p));
-                raster.samples[3 * i + 1] = static_cast<std::uint8_t>(TIFFGetG(p));
-                raster.samples[3 * i + 2] = static_cast<std::uint8_t>(TIFFGetR(p));
+                samples[3 * i] = static_cast<std::uint8_t>(TIFFGetB(p));
+                samples[3 * i + 1] = static_cast<std::uint8_t>(TIFFGetG(p));
+                samples[3 * i + 2] = static_cast<std::uint8_t>(TIFFGetR(p));
             }
         }
     } catch (const std::bad_alloc&) {
