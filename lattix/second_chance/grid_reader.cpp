@@ -63,6 +63,7 @@ struct RowLine {
 CodewordProfile profile_along(const Sampler& s, const RowLine& line, double xa, double xb,
                               const std::vector<double>& offsets) {
     CodewordProfile p{};
+    if (offsets.empty()) return p;  // flat: no value
     const double step = (xb - xa) / kTemplateSamples;
     for (int i = 0; i < kTemplateSamples; ++i) {
         const double x = xa + (i + 0.5) * step;
@@ -314,12 +315,12 @@ GridReading read_grid_cells(const common::GreyImage& cut, const Rectified& r) {
         const std::vector<double> offsets{-0.25 * height, 0.0, 0.25 * height};
         for (int c = 0; c < columns; ++c) {
             const double xa = bounds[static_cast<std::size_t>(c + 2)], xb = bounds[static_cast<std::size_t>(c + 3)];
-            const double module = (xb - xa) / 17;
+            const double cell_module = (xb - xa) / 17;
             CellRead& cell = cells[static_cast<std::size_t>(row * columns + c)];
             double best = -2;
             for (const double shift : kShifts) {
                 const TemplateMatch m = templates.best(
-                    profile_along(s, line, xa + shift * module, xb + shift * module, offsets), 3 * (row % 3));
+                    profile_along(s, line, xa + shift * cell_module, xb + shift * cell_module, offsets), 3 * (row % 3));
                 if (m.value >= 0 && m.score > best) {
                     best = m.score;
                     cell.value = m.value;
