@@ -120,10 +120,11 @@ void copy_row(const std::uint8_t* row, std::size_t w, std::uint8_t* out) {
 }
 
 template <int Depth>
-void copy_rows(const std::uint8_t* rows, std::size_t stride, int width, int height, std::uint8_t* pixels) {
-    const auto w = static_cast<std::size_t>(width);
-    for (int y = 0; y < height; ++y)
-        copy_row<Depth>(rows + static_cast<std::size_t>(y) * stride, w, pixels + static_cast<std::size_t>(y) * w * 3);
+void copy_rows(const std::uint8_t* rows, std::size_t stride, const WorkingImage& image) {
+    const common::RasterView<std::uint8_t> samples = image.samples();
+    const auto w = static_cast<std::size_t>(image.width());
+    for (int y = 0; y < samples.height; ++y)
+        copy_row<Depth>(rows + static_cast<std::size_t>(y) * stride, w, image.pixels + y * samples.row_step());
 }
 
 }  // namespace
@@ -184,11 +185,11 @@ WorkingImage* make_working_image(const BITMAPINFOHEADER* dib) {
     image->max_level = max_level_of(depth);
     const auto stride = static_cast<std::size_t>(common::row_stride(depth, width));
     switch (depth) {
-        case 1: copy_rows<1>(rows, stride, width, height, image->pixels); break;
-        case 4: copy_rows<4>(rows, stride, width, height, image->pixels); break;
-        case 8: copy_rows<8>(rows, stride, width, height, image->pixels); break;
-        case 24: copy_rows<24>(rows, stride, width, height, image->pixels); break;
-        default: copy_rows<32>(rows, stride, width, height, image->pixels); break;
+        case 1: copy_rows<1>(rows, stride, *image); break;
+        case 4: copy_rows<4>(rows, stride, *image); break;
+        case 8: copy_rows<8>(rows, stride, *image); break;
+        case 24: copy_rows<24>(rows, stride, *image); break;
+        default: copy_rows<32>(rows, stride, *image); break;
     }
     return image;
 }
@@ -211,12 +212,12 @@ WorkingImage* cut_out(const WorkingImage& source, int x0, int x1, int y0, int y1
     const int sy0 = std::max(y0, 0);
     const int sy1 = std::min(y1, source.height() - 1);
     if (sx0 <= sx1 && sy0 <= sy1) {
+        const common::RasterView<std::uint8_t> from = source.samples();
+        const common::RasterView<std::uint8_t> to = image->samples();
         const std::size_t run = static_cast<std::size_t>(sx1 - sx0 + 1) * 3;
-        for (int y = sy0; y <= sy1; ++y) {
-            const std::uint8_t* from = source.pixels + (static_cast<std::int64_t>(y) * source.width() + sx0) * 3;
-            std::uint8_t* to = image->pixels + ((static_cast<std::int64_t>(y) - y0) * width + (sx0 - x0)) * 3;
-            std::memcpy(to, from, run);
-        }
+        for (int y = sy0; y <= sy1; ++y)
+            std::memcpy(image->pixels + static_cast<std::size_t>(y - y0) * to.row_step() + 3 * (sx0 - x0),
+                        from.row(y).data() + 3 * sx0, run);
     }
     return image;
 }

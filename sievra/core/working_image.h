@@ -1,11 +1,15 @@
 // The working image: a private copy of a packed DIB with three bytes per
 // pixel, the form in which the pattern strip, the cut-outs and the hole
-// templates are examined.
+// templates are examined. Its pixels are read as the kit's raster of bytes
+// (samples()); the record and its block stay on the C heap, so that a
+// failed allocation is a null image and a copy that writes every pixel
+// needs no zero fill.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "common/raster.h"
 #include "scantk_types.h"
 
 namespace sievra {
@@ -13,11 +17,16 @@ namespace sievra {
 struct WorkingImage {
     BITMAPINFOHEADER header;          // biHeight made positive
     std::uint8_t colour_table[1024];  // 8, 64 or 1024 bytes used by depth
-    std::uint8_t* pixels;             // width x height x 3 bytes, (x + y*width)*3
+    std::uint8_t* pixels;             // width x height x 3 bytes, (x + y*width)*3, rows in storage order
     std::uint8_t max_level;           // 1, 15 or 255
 
     int width() const { return header.biWidth; }
     int height() const { return header.biHeight; }
+    // The pixels as height rows of 3 x width bytes, row 0 the bottom line as
+    // in the DIB (the block is at most 2^31 - 1 bytes, so a row's length fits).
+    common::RasterView<std::uint8_t> samples() const {
+        return {pixels, height(), 3 * width(), 0, common::RowOrder::bottom_first};
+    }
 
     // Integer mean of the pixel's three bytes; 0 outside the image.
     int read(int x, int y) const {
