@@ -60,7 +60,8 @@
 // through the homography of its own start and stop patterns (found along
 // scan lines across it and fitted as two lines, whose ends are its
 // corners), which takes out the keystone of a card photographed at an
-// angle, and read as printed and mirrored: plain, sharpened and with its
+// angle (on a photograph, a page of 3 megapixels or more that is no fine
+// scan, this comes first), and read as printed and mirrored: plain, sharpened and with its
 // local contrast stretched (for shadows and highlights), each also with
 // the cells a saturated highlight covers as erasures. There the cells the readers
 // left unread enter the error correction as erasures (known places), so

@@ -122,6 +122,9 @@ struct Candidates {
     // Whether each rectangle holds its whole symbol (the texture's patches
     // do; the locator's rectangle of a turned symbol often holds a part).
     bool whole_symbols = false;
+    // Whether a symbol is rectified through its own patterns before its
+    // upright frame is read (see Attempts::candidate).
+    bool rectify_first = false;
 };
 
 // The versions of a page the locator found nothing on, tried in an order
@@ -239,11 +242,12 @@ SampleFrame rescaled(SampleFrame f, double scale, double row_scale) {
 
 class Attempts {
 public:
-    Attempts(const common::GreyImage& page, double measure_scale, bool whole_symbols, const SecondChanceLimits& limits,
-             char* text, short* textLength, short* corrected, LattixSymbolInfo* info)
+    Attempts(const common::GreyImage& page, double measure_scale, bool whole_symbols, bool rectify_first,
+             const SecondChanceLimits& limits, char* text, short* textLength, short* corrected, LattixSymbolInfo* info)
         : page_(page),
           measure_scale_(measure_scale),
           whole_symbols_(whole_symbols),
+          rectify_first_(rectify_first),
           text_(text),
           length_(textLength),
           corrected_(corrected),
@@ -274,6 +278,19 @@ public:
         // takes wide modules as they are, and a symbol found at half scale
         // has modules wide enough to be read there, at a quarter of the work.
         const SampleFrame upright = frame;
+        // On a photograph the symbol's own patterns give its geometry far
+        // better than the upright frame, whose extent takes in clutter and
+        // which leaves the keystone: measured on phone-like captures, the
+        // rectified symbol read where the upright frame did in 27 of 28, at
+        // a fraction of the pixels. There it is read first.
+        bool rectified = false;
+        if (rectify_first_) {
+            const SymbolQuad quad = find_symbol_quad(page_, scan_area(upright));
+            if (quad.pattern_hits >= kMinPatternHits && quad.found) {
+                if (read_rectified(quad) == 0) return 0;
+                rectified = true;
+            }
+        }
         double scale = std::clamp(kTargetModulePx / module, measure_scale_, kMaxScale);
         while (!fits(rescaled(frame, scale, scale)) && scale > 1.0) scale = std::max(1.0, scale * 0.8);
         frame = rescaled(frame, scale, scale);
@@ -291,14 +308,14 @@ public:
         const SymbolQuad quad = find_symbol_quad(page_, scan_area(upright));
         if (quad.pattern_hits < kMinPatternHits) return status;
         const bool askew = quad.keystone() > kAskewKeystone;
-        if (askew && read_rectified(quad) == 0) return 0;
+        if (askew && !rectified && read_rectified(quad) == 0) return 0;
         unsharp_mask(normalised, 1.0);
         status = read(normalised);
         if (status == 0) return 0;
         stretch_contrast(normalised);
         status = read(normalised);
         if (status == 0) return 0;
-        if (askew) return status;
+        if (askew || rectified) return status;
         return read_rectified(quad) == 0 ? 0 : status;
     }
 
@@ -428,6 +445,7 @@ private:
     const common::GreyImage& page_;
     double measure_scale_;
     bool whole_symbols_;
+    bool rectify_first_;
     char* text_;
     short* length_;
     short* corrected_;
@@ -442,8 +460,8 @@ private:
 int read_located(const Candidates& candidates, const SecondChanceLimits& limits, char* text, short* textLength,
                  short* corrected, LattixSymbolInfo* info) {
     const auto attempts =
-        std::make_unique<Attempts>(*candidates.page, candidates.measure_scale, candidates.whole_symbols, limits, text,
-                                   textLength, corrected, info);
+        std::make_unique<Attempts>(*candidates.page, candidates.measure_scale, candidates.whole_symbols,
+                                   candidates.rectify_first, limits, text, textLength, corrected, info);
     int status = LATTIX_NO_CANDIDATE;
     int tried = 0;
     for (const common::CandidateRectangle& rect : candidates.rectangles) {
@@ -462,26 +480,29 @@ int read_located(const Candidates& candidates, const SecondChanceLimits& limits,
 int read_page_versions(const common::GreyImage& page, int resolution, const common::CandidateRectangle* rectangles,
                        int found, char* text, short* textLength, short* corrected, const SecondChanceLimits& limits,
                        LattixSymbolInfo* info) {
+    const bool fine_scan = resolution >= kFineScanResolution;
+    // A large page that is no fine scan is a photograph more likely than a
+    // card scan: the symbol lies at any angle among clutter, whose edges
+    // give the locator's versions of the page candidates that cost most and
+    // read least, so the texture's patches go first; and its symbols are
+    // rectified first.
+    const bool photo = !fine_scan && static_cast<double>(page.height) * page.width >= kPhotoPixels;
     if (found > 0) {
         Candidates located;
         located.page = &page;
         located.rectangles.assign(rectangles, rectangles + found);
+        located.rectify_first = photo;
         return read_located(located, limits, text, textLength, corrected, info);
     }
     int status = LATTIX_NO_CANDIDATE;
     const auto read_variant = [&](Variant variant) {
-        const Candidates candidates = relocate(page, resolution, variant);
+        Candidates candidates = relocate(page, resolution, variant);
+        candidates.rectify_first = photo;
         if (!candidates.rectangles.empty())
             status = read_located(candidates, limits, text, textLength, corrected, info);
         return status == 0;
     };
-    const bool fine_scan = resolution >= kFineScanResolution;
     const bool texture = resolution >= kMinTextureResolution && resolution <= kMaxResolution;
-    // A large page that is no fine scan is a photograph more likely than a
-    // card scan: the symbol lies at any angle among clutter, whose edges
-    // give the locator's versions of the page candidates that cost most and
-    // read least, so the texture's patches go first.
-    const bool photo = !fine_scan && static_cast<double>(page.height) * page.width >= kPhotoPixels;
     if (texture && photo && read_variant(Variant::kTexture)) return 0;
     if (fine_scan && read_variant(Variant::kHalfScale)) return 0;
     // Measured only when needed: on a fine scan it costs as much as a locate.
