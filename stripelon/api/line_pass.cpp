@@ -7,10 +7,24 @@
 #include "common/grey_image.h"
 #include "diag/trace.h"
 #include "lines/line_reader.h"
+#include "locate/bar_patch.h"
 #include "platform/heap.h"
 #include "scan/workspace.h"
 
 namespace stripelon {
+namespace {
+
+// Pages from this size on are read along lines over the whole page only
+// when they show a patch of bars (locate/bar_patch.h): the look costs a
+// tenth of the lines there. Smaller pages (tight crops, whose bars may be
+// cut shorter than a patch needs) are read along lines as they are.
+constexpr long long kJudgedPagePixels = 1LL << 20;
+
+bool whole_page(const BarRegion& area, const common::GreyView& page) {
+    return area.x == 0 && area.y == 0 && area.width == page.width && area.height == page.height;
+}
+
+}  // namespace
 
 BarRegion widened_area(const BarRegion& r, int cols, int rows) {
     const long long x0 = std::max(0LL, static_cast<long long>(r.x) - r.width / 8);
@@ -30,11 +44,14 @@ int read_lines_of_page(BITMAPINFOHEADER* page, const BarRegion& area, int barcod
     if (work == nullptr) return STP_NOTHING_DECODED;
     const common::GreyImagePtr grey(common::new_grey_image_of(page, common::kGrey8Step17));
     if (!grey) return STP_NOTHING_DECODED;
+    const common::GreyView view = grey->view();
+    if (whole_page(area, view) && static_cast<long long>(view.width) * view.height >= kJudgedPagePixels &&
+        !shows_bar_patch(view, page->biXPelsPerMeter))
+        return STP_NOTHING_DECODED;
     // The decoders' trace lines belong to the region loop's attempts.
     const diag::TracePause pause;
     LineReading reading;
-    if (!read_along_lines(grey->view(), area, barcode_type, page->biXPelsPerMeter, options, codeline, budget, *work,
-                          reading))
+    if (!read_along_lines(view, area, barcode_type, page->biXPelsPerMeter, options, codeline, budget, *work, reading))
         return STP_NOTHING_DECODED;
     auto* found = static_cast<BarRegion*>(platform::global_alloc(2 * sizeof(BarRegion)));
     if (found == nullptr) {
