@@ -205,34 +205,42 @@ Record decode(const Input& input, const Shared& shared, const Options& o) {
 
 }  // namespace
 
-const char* const kBarcodeHelp =
-    "Decodes EAN-13, Interleaved 2 of 5, Code 39 and Code 128 barcodes on each\n"
-    "page and prints every text on a line of its own (after \"FILE: \" when\n"
-    "there are several inputs; an input that gave nothing has an empty line).\n"
-    "Pages at a resolution other than 100, 200 or 300 dpi are resampled to\n"
-    "300 dpi first, and the tool says so.\n"
-    "\n"
-    "  --type T,...     symbologies: any (default: all four on every region\n"
-    "                   found), ean13, itf, code39, code128; any case\n"
-    "  --auto           look for barcode regions over the whole page (default)\n"
-    "  --page           the whole page, at most 2048 x 256 pixels from the\n"
-    "                   bottom-left corner\n"
-    "  --region X,Y,W,H one region of the image as shown, from its top-left\n"
-    "                   corner: X right, Y down, W wide, H high (at most\n"
-    "                   2048 x 256 pixels of it are read, from its bottom-left\n"
-    "                   corner). 'scantk locate' prints these.\n"
-    "  --unit px|mm|in  unit of --region (default px; mm and in take decimals)\n"
-    "  --region-legacy  --region in the form of earlier versions: in mm or in\n"
-    "                   (the default then), X from the right edge of the page\n"
-    "                   to the right edge of the region, Y from the bottom edge,\n"
-    "                   W wide (40 pixels are added on the left), H high, whole\n"
-    "                   units; in px, Y from the bottom row; and the symbols'\n"
-    "                   JSON regions with y from the bottom row\n"
-    "  --strict         no second chance when nothing reads (the library's\n"
-    "                   first attempt only, for every symbology)\n"
-    "  JSON keys: direction (1 left to right, 2 right to left, 0 none), texts,\n"
-    "  symbols (type, text and region of each: x, y, width, height in pixels\n"
-    "  from the top-left corner).\n";
+const char* barcode_help() {
+    static const std::string text = [] {
+        std::string t;
+        t += "Decodes EAN-13, Interleaved 2 of 5, Code 39 and Code 128 barcodes on each\n"
+             "page and prints every text on a line of its own (after \"FILE: \" when\n"
+             "there are several inputs; an input that gave nothing has an empty line).\n"
+             "Pages at a resolution other than ";
+        t += resolutions_in_words(stp_accepted_resolutions) + " are resampled to\n";
+        t += std::to_string(finest_dpi(stp_accepted_resolutions)) + " dpi first, and the tool says so.\n";
+        t += "\n"
+             "  --type T,...     symbologies: any (default: all four on every region\n"
+             "                   found), ean13, itf, code39, code128; any case\n"
+             "  --auto           look for barcode regions over the whole page (default)\n"
+             "  --page           the whole page, at most 2048 x 256 pixels from the\n"
+             "                   bottom-left corner\n"
+             "  --region X,Y,W,H one region of the image as shown, from its top-left\n"
+             "                   corner: X right, Y down, W wide, H high (at most\n"
+             "                   2048 x 256 pixels of it are read, from its bottom-left\n"
+             "                   corner). 'scantk locate' prints these.\n"
+             "  --unit px|mm|in  unit of --region (default px; mm and in take decimals)\n"
+             "  --region-legacy  --region in the form of earlier versions: in mm or in\n"
+             "                   (the default then), X from the right edge of the page\n"
+             "                   to the right edge of the region, Y from the bottom edge,\n"
+             "                   W wide (";
+        t += std::to_string(STP_REGION_MARGIN) + " pixels are added on the left), H high, whole\n";
+        t += "                   units; in px, Y from the bottom row; and the symbols'\n"
+             "                   JSON regions with y from the bottom row\n"
+             "  --strict         no second chance when nothing reads (the library's\n"
+             "                   first attempt only, for every symbology)\n"
+             "  JSON keys: direction (1 left to right, 2 right to left, 0 none), texts,\n"
+             "  symbols (type, text and region of each: x, y, width, height in pixels\n"
+             "  from the top-left corner).\n";
+        return t;
+    }();
+    return text.c_str();
+}
 
 int run_barcode(int argc, char** argv) {
     ParsedOptions parsed;

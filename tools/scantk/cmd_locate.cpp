@@ -72,22 +72,30 @@ Record locate(const Input& input, const Shared& shared, int type, Unit unit, boo
 
 }  // namespace
 
-const char* const kLocateHelp =
-    "Finds the places on each page where a barcode may lie and prints one\n"
-    "region per line, top of the page first, as X,Y,W,H in the unit that\n"
-    "'scantk barcode --region X,Y,W,H --unit U' takes, so that a line can be\n"
-    "given back to it: pixels of the image as shown from its top-left corner\n"
-    "(rounded outwards), or mm or in from that corner. Pages at other\n"
-    "resolutions than 100, 200 or 300 dpi are resampled to 300 dpi first;\n"
-    "the regions are still those of the image as shown.\n"
-    "\n"
-    "  --type T         the clusters of bars must be as long as symbology T\n"
-    "                   needs (ean13, itf, code39, code128)\n"
-    "  --unit px|mm|in  unit of the regions (default px)\n"
-    "  --region-legacy  the regions in the form of earlier versions (default\n"
-    "                   unit mm; see 'scantk help barcode'), rounded outwards\n"
-    "  JSON keys: unit, regions (region as text, and x, y, width, height in\n"
-    "  pixels from the top-left corner).\n";
+const char* locate_help() {
+    static const std::string text = [] {
+        std::string t;
+        t += "Finds the places on each page where a barcode may lie and prints one\n"
+             "region per line, top of the page first, as X,Y,W,H in the unit that\n"
+             "'scantk barcode --region X,Y,W,H --unit U' takes, so that a line can be\n"
+             "given back to it: pixels of the image as shown from its top-left corner\n"
+             "(rounded outwards), or mm or in from that corner. Pages at other\n"
+             "resolutions than ";
+        t += resolutions_in_words(stp_accepted_resolutions) + " are resampled to ";
+        t += std::to_string(finest_dpi(stp_accepted_resolutions)) + " dpi first;\n";
+        t += "the regions are still those of the image as shown.\n"
+             "\n"
+             "  --type T         the clusters of bars must be as long as symbology T\n"
+             "                   needs (ean13, itf, code39, code128)\n"
+             "  --unit px|mm|in  unit of the regions (default px)\n"
+             "  --region-legacy  the regions in the form of earlier versions (default\n"
+             "                   unit mm; see 'scantk help barcode'), rounded outwards\n"
+             "  JSON keys: unit, regions (region as text, and x, y, width, height in\n"
+             "  pixels from the top-left corner).\n";
+        return t;
+    }();
+    return text.c_str();
+}
 
 int run_locate(int argc, char** argv) {
     ParsedOptions parsed;

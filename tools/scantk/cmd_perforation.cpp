@@ -150,25 +150,33 @@ Record validate(const Input& front_in, const Input& back_in, const Shared& share
 
 }  // namespace
 
-const char* const kPerforationHelp =
-    "Straightens the front and back scans of each document (200 or 300 dpi;\n"
-    "others are resampled to 300 dpi), has the OCR engine read the perforated\n"
-    "field on both sides and judges it. Prints the texts, the method, the\n"
-    "score and the verdict. Inputs come in pairs: FRONT BACK [FRONT BACK ...].\n"
-    "\n"
-    "  --region X,Y,W,H  the field on the front (required), from the top-left\n"
-    "                    corner of the image as shown: X right, Y down\n"
-    "  --unit px|mm|in   unit of --region (default px; mm and in take decimals)\n"
-    "  --region-legacy   --region in the form of earlier versions: millimetres,\n"
-    "                    x from the left edge, y from the bottom edge of the\n"
-    "                    front scan\n"
-    "  --method N        0 holes of the glyph grid, 1 holes found by correlation,\n"
-    "                    2 front/back agreement (default: 0, or 2 when the scans\n"
-    "                    show no reference pattern)\n"
-    "  --ocr MODULE      the OCR engine library (default: libperfocr.so beside\n"
-    "                    this program or the scantk libraries)\n"
-    "  JSON keys: back_file, pattern, method, method_name, front, back,\n"
-    "  authentic, score.\n";
+const char* perforation_help() {
+    static const std::string text = [] {
+        std::string t;
+        t += "Straightens the front and back scans of each document (";
+        t += resolutions_in_words(sv_accepted_resolutions) + ";\n";
+        t += "others are resampled to " + std::to_string(finest_dpi(sv_accepted_resolutions));
+        t += " dpi), has the OCR engine read the perforated\n"
+             "field on both sides and judges it. Prints the texts, the method, the\n"
+             "score and the verdict. Inputs come in pairs: FRONT BACK [FRONT BACK ...].\n"
+             "\n"
+             "  --region X,Y,W,H  the field on the front (required), from the top-left\n"
+             "                    corner of the image as shown: X right, Y down\n"
+             "  --unit px|mm|in   unit of --region (default px; mm and in take decimals)\n"
+             "  --region-legacy   --region in the form of earlier versions: millimetres,\n"
+             "                    x from the left edge, y from the bottom edge of the\n"
+             "                    front scan\n"
+             "  --method N        0 holes of the glyph grid, 1 holes found by correlation,\n"
+             "                    2 front/back agreement (default: 0, or 2 when the scans\n"
+             "                    show no reference pattern)\n"
+             "  --ocr MODULE      the OCR engine library (default: libperfocr.so beside\n"
+             "                    this program or the scantk libraries)\n"
+             "  JSON keys: back_file, pattern, method, method_name, front, back,\n"
+             "  authentic, score.\n";
+        return t;
+    }();
+    return text.c_str();
+}
 
 int run_perforation(int argc, char** argv) {
     ParsedOptions parsed;
@@ -203,12 +211,13 @@ int run_perforation(int argc, char** argv) {
         width = o.user.v[2], height = o.user.v[3];
     }
     // A field under one pixel wide or high at the finest resolution read
-    // (300 dpi) is empty on every page.
-    const double per_unit = unit == Unit::px ? 1.0 : unit == Unit::in ? 300.0 : 300.0 / 25.4;
+    // is empty on every page.
+    const int finest = finest_dpi(sv_accepted_resolutions);
+    const double per_unit = unit == Unit::px ? 1.0 : unit == Unit::in ? finest : finest / 25.4;
     if (std::round(width * per_unit) < 1 || std::round(height * per_unit) < 1)
         return usage_error("perforation", "the region " + *region +
-                                              " is empty: its width or height is under one "
-                                              "pixel at 300 dpi");
+                                              " is empty: its width or height is under one pixel at " +
+                                              std::to_string(finest) + " dpi");
     if (auto m = parsed.value("--method"); m && !parse_int(*m, 0, 2, o.method))
         return usage_error("perforation", "--method takes 0, 1 or 2, not '" + *m + "'");
     if (shared.inputs.size() % 2 != 0)

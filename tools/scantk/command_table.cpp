@@ -15,10 +15,10 @@ const std::vector<Command>& command_table() {
          "barcode [--type T,...] [--region X,Y,W,H [--unit px|mm|in] [--region-legacy] | --page | --auto] [--strict] "
          "[OPTIONS] "
          "INPUT...",
-         "decode EAN-13, ITF, Code 39 and Code 128 barcodes", kBarcodeHelp,
+         "decode EAN-13, ITF, Code 39 and Code 128 barcodes", barcode_help(),
          kAllInputOptions | kAnnotate, run_barcode},
         {"locate", "locate [--type T] [--unit px|mm|in] [--region-legacy] [OPTIONS] INPUT...",
-         "print the barcode regions of pages", kLocateHelp, kAllInputOptions | kAnnotate,
+         "print the barcode regions of pages", locate_help(), kAllInputOptions | kAnnotate,
          run_locate},
         {"binarize",
          "binarize [OPTIONS] IN OUT | binarize --output-dir DIR [--format F] [OPTIONS] INPUT...",
@@ -27,7 +27,7 @@ const std::vector<Command>& command_table() {
         {"perforation",
          "perforation --region X,Y,W,H [--unit px|mm|in] [--region-legacy] [--method N] [--ocr MODULE] [OPTIONS] "
          "FRONT BACK...",
-         "validate the micro-perforated text of documents", kPerforationHelp,
+         "validate the micro-perforated text of documents", perforation_help(),
          kAllInputOptions | kAnnotate, run_perforation},
         {"aamva", "aamva [--hex] [--today DATE] [--json] [--recursive] INPUT...",
          "parse licence payloads into their AAMVA DL/ID fields", kAamvaHelp, kJson | kRecursive, run_aamva},

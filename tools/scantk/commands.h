@@ -13,10 +13,12 @@ int run_aamva(int argc, char** argv);
 int run_mrz(int argc, char** argv);
 
 extern const char* const kPdf417Help;
-extern const char* const kBarcodeHelp;
-extern const char* const kLocateHelp;
+// The help texts that name the resolutions a library lists are made once,
+// when first asked for.
+const char* barcode_help();
+const char* locate_help();
 extern const char* const kBinarizeHelp;
-extern const char* const kPerforationHelp;
+const char* perforation_help();
 extern const char* const kAamvaHelp;
 extern const char* const kMrzHelp;
 

@@ -81,7 +81,7 @@ bool fit_resolution(Page& page, common::ResolutionQuery accepted, const Shared& 
     const int x = dib->biXPelsPerMeter, y = dib->biYPelsPerMeter;
     const std::span<const std::int32_t> resolutions = common::accepted_resolutions(accepted);
     if (common::resolution_accepted(resolutions, x, y)) return true;
-    const int target_dpi = common::dots_per_inch(resolutions.back());
+    const int target_dpi = finest_dpi(accepted);
     const int x_dpi = imageio::ppm_to_dpi(x), y_dpi = imageio::ppm_to_dpi(y);
     const std::string was = x_dpi == y_dpi ? std::to_string(x_dpi) + " dpi"
                                            : std::to_string(x_dpi) + " x " + std::to_string(y_dpi) + " dpi";
@@ -94,6 +94,22 @@ bool fit_resolution(Page& page, common::ResolutionQuery accepted, const Shared& 
     page.dib = std::move(resampled);
     page.notes.push_back("page at " + was + ": resampled to " + std::to_string(target_dpi) + " dpi");
     return true;
+}
+
+int finest_dpi(common::ResolutionQuery accepted) {
+    const std::span<const std::int32_t> resolutions = common::accepted_resolutions(accepted);
+    return resolutions.empty() ? 0 : common::dots_per_inch(resolutions.back());
+}
+
+std::string resolutions_in_words(common::ResolutionQuery accepted) {
+    const std::span<const std::int32_t> resolutions = common::accepted_resolutions(accepted);
+    if (resolutions.empty()) return "any resolution";
+    std::string words;
+    for (std::size_t i = 0; i < resolutions.size(); ++i) {
+        if (i > 0) words += i + 1 == resolutions.size() ? " or " : ", ";
+        words += std::to_string(common::dots_per_inch(resolutions[i]));
+    }
+    return words + " dpi";
 }
 
 bool load_fitted_page(const Input& input, const Shared& shared, common::ResolutionQuery accepted, Page& page,

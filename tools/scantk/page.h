@@ -45,6 +45,14 @@ void hint_resolution(const Page& page, Record& record);
 // False when that fails.
 bool fit_resolution(Page& page, common::ResolutionQuery accepted, const Shared& shared, std::string& error);
 
+// The finest resolution a library lists, in dots per inch: the one other
+// pages are resampled to. 0 when it lists none (it takes any).
+int finest_dpi(common::ResolutionQuery accepted);
+
+// The resolutions a library lists as a help text names them: "100, 200 or
+// 300 dpi" ("any resolution" when it lists none).
+std::string resolutions_in_words(common::ResolutionQuery accepted);
+
 // load_page and fit_resolution in one step for the commands that take the
 // page as it is: false with `failure` filled in when either fails.
 bool load_fitted_page(const Input& input, const Shared& shared, common::ResolutionQuery accepted, Page& page,
