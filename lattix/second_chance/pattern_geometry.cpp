@@ -17,6 +17,13 @@ constexpr int kMinHits = 6;
 // A pattern line whose hits span less than this share of the other's
 // (in modules) is taken as cut short.
 constexpr double kShortSpan = 0.6;
+// A line shorter than the other by more than this many modules lost rows.
+constexpr double kShortModules = 3;
+// How much farther the other line must reach at one end than at the other.
+constexpr double kOneSided = 3;
+// How far, in modules, the short line may pass the other's end and still
+// lie within its span.
+constexpr double kNested = 2;
 
 struct Run {
     int begin = 0;  // first sample
@@ -140,6 +147,28 @@ std::array<double, 2> hit_span(const std::vector<PatternHit>& hits, double max_g
     return {lo, hi};
 }
 
+// Lengthens whichever of two spans across the scan is more than
+// kShortModules shorter in modules than the other, by what it lacks, at
+// the ends where the other reaches farther (shared out as they do).
+void lengthen_short_span(std::array<double, 2>& a, std::array<double, 2>& b, double a_module, double b_module) {
+    const double a_height = (a[1] - a[0]) / a_module, b_height = (b[1] - b[0]) / b_module;
+    const auto lengthen = [](std::array<double, 2>& shorter, const std::array<double, 2>& longer, double lack,
+                             double module) {
+        const double low = shorter[0] - longer[0], high = longer[1] - shorter[1];
+        // Rows lost to light leave the short line within the other's span,
+        // at one end; a keystone shortens it at both ends alike, and a
+        // symbol askew to the scan shifts it past the other at one end.
+        if (low < -kNested * module || high < -kNested * module) return;
+        if (std::max(low, high) < kOneSided * std::max(0.0, std::min(low, high))) return;
+        if (low + high <= 0) return;
+        const double l = std::max(0.0, low), h = std::max(0.0, high);
+        shorter[0] -= lack * l / (l + h);
+        shorter[1] += lack * h / (l + h);
+    };
+    if (a_height + kShortModules < b_height) lengthen(a, b, (b_height - a_height) * a_module, a_module);
+    if (b_height + kShortModules < a_height) lengthen(b, a, (a_height - b_height) * b_module, b_module);
+}
+
 // The points of the line t = a + b offset at the two places across the scan.
 std::array<PagePoint, 2> line_ends(double a, double b, const std::array<double, 2>& span, const ScanArea& area) {
     const PagePoint d{std::cos(area.angle), std::sin(area.angle)};
@@ -238,8 +267,17 @@ SymbolQuad find_symbol_quad(const common::GreyImage& page, const ScanArea& area)
     // other's span.
     const double start_height = (start_span[1] - start_span[0]) / quad.start_module;
     const double stop_height = (stop_span[1] - stop_span[0]) / quad.stop_module;
-    if (start_height < kShortSpan * stop_height) start_span = stop_span;
-    if (stop_height < kShortSpan * start_height) stop_span = start_span;
+    if (start_height < kShortSpan * stop_height) {
+        start_span = stop_span;
+    } else if (stop_height < kShortSpan * start_height) {
+        stop_span = start_span;
+    } else {
+        // A line a few modules short lost rows at one end or both (a
+        // shadow's edge, a highlight's core over the pattern): it is
+        // lengthened by what it lacks, at the ends where the other line
+        // reaches farther.
+        lengthen_short_span(start_span, stop_span, quad.start_module, quad.stop_module);
+    }
     quad.start = line_ends(start_a, start_b, start_span, area);
     quad.stop = line_ends(stop_a, stop_b, stop_span, area);
     quad.hits = static_cast<int>(std::min(starts.size(), stops.size()));

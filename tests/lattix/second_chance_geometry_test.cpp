@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "second_chance/pattern_geometry.h"
 #include "second_chance/resample.h"
@@ -82,10 +83,18 @@ TEST(SymbolQuad, CornersOfASymbolSeenAskew) {
 
 }  // namespace
 
-// A symbol whose stop pattern is lost over most of its height (a shadow
-// or a highlight there): the stop line keeps the start line's span, so
-// that its ends are still the symbol's corners.
-TEST(SymbolQuad, APatternLostOverMostRowsKeepsTheOthersSpan) {
+// A symbol whose stop pattern is lost over part of its height (a shadow
+// or a highlight there): over most rows, the stop line keeps the start
+// line's span; over a few rows at one end, it is lengthened there by what
+// it lacks. Either way its ends are still the symbol's corners.
+struct WashedStop {
+    const char* name;
+    double share;  // of the rows, from the top
+};
+
+class LostPattern : public testing::TestWithParam<WashedStop> {};
+
+TEST_P(LostPattern, KeepsTheSymbolsCorners) {
     const fixtures::ModuleMatrix symbol = fixtures::encode_pdf417({"DAQ D1234567 DCS SAMPLE DAC JANE", 3, 4});
     ASSERT_GT(symbol.rows, 0) << symbol.error;
     const int m = 3, quiet = 30;
@@ -93,12 +102,12 @@ TEST(SymbolQuad, APatternLostOverMostRowsKeepsTheOthersSpan) {
     common::GreyImagePtr page(common::new_grey_image(256, h, w));
     ASSERT_TRUE(page);
     const int stop_x = quiet + (symbol.cols - 18) * m;
+    const int washed_rows = static_cast<int>(symbol.rows * GetParam().share);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int top_y = h - 1 - y, r = (top_y - quiet) / (3 * m), c = (x - quiet) / m;
             const bool inside = x >= quiet && x < w - quiet && top_y >= quiet && top_y < h - quiet;
-            // The stop pattern washed out above the last quarter of rows.
-            const bool washed = x >= stop_x && r < symbol.rows * 3 / 4;
+            const bool washed = x >= stop_x && r < washed_rows;
             page->pixels[static_cast<std::size_t>(y) * w + x] = inside && !washed && symbol.at(r, c) ? 20 : 230;
         }
     lattix::ScanArea area;
@@ -112,7 +121,13 @@ TEST(SymbolQuad, APatternLostOverMostRowsKeepsTheOthersSpan) {
     EXPECT_NEAR(quad.stop[0].y, bottom, 3 * m);
     EXPECT_NEAR(quad.stop[1].y, top, 3 * m);
     EXPECT_NEAR(quad.stop[1].x, w - quiet - 0.5, 2 * m);
+    EXPECT_NEAR(quad.start[1].y, top, 3 * m);
 }
+
+const WashedStop kWashed[] = {{"most_rows", 0.75}, {"top_third", 0.34}};
+
+INSTANTIATE_TEST_SUITE_P(SymbolQuad, LostPattern, testing::ValuesIn(kWashed),
+                         [](const testing::TestParamInfo<WashedStop>& info) { return std::string(info.param.name); });
 
 // Candidates from texture: a symbol turned by 45 degrees, which the
 // locator's vertical edges miss, gives a patch around it; a linear
