@@ -16,6 +16,8 @@
 //     FOLDER as a PGM file named by class and seed, -class reads only the
 //     N-th class (from 0).
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,7 @@
 #include "lattix/photo/photo_capture.h"
 #include "second_chance/enhance.h"
 #include "second_chance/grid_reader.h"
+#include "second_chance/pattern_geometry.h"
 #include "support/seeded_random.h"
 #include "support/zxing_wasm_peer.h"
 
@@ -154,6 +157,61 @@ bool read_true_cut(const common::GreyImage& cut, const lattix_photo::Photo& phot
     const int status = lattix::read_cut_out(cut, lattix::margin_threshold(cut), work, text.data(), &length, &corrected,
                                             true, nullptr, erased);
     return status == 0 && std::string(text.data(), static_cast<std::size_t>(std::max<short>(length, 0))) == photo.data;
+}
+
+// A point of the symbol (in modules) on the page in storage order.
+lattix::PagePoint on_page(const lattix_photo::Photo& photo, double mx, double my) {
+    const std::array<double, 9>& h = photo.module_to_page;
+    const double w = h[6] * mx + h[7] * my + h[8];
+    return {(h[0] * mx + h[1] * my + h[2]) / w, photo.page.height - 1 - (h[3] * mx + h[4] * my + h[5]) / w};
+}
+
+// The symbol's patterns looked for across the area its true corners give:
+// whether the quad is found, how far its corners lie from the true ones
+// (in modules), and whether the grid reader reads the symbol through it.
+void print_true_area_quad(const lattix_photo::Photo& photo) {
+    common::GreyImagePtr page(common::new_grey_image(256, photo.page.height, photo.page.width));
+    if (!page) return;
+    for (int y = 0; y < photo.page.height; ++y)
+        std::copy(photo.page.pixels.begin() + static_cast<std::ptrdiff_t>(y) * photo.page.width,
+                  photo.page.pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * photo.page.width,
+                  page->pixels + static_cast<std::size_t>(photo.page.height - 1 - y) * photo.page.width);
+    const double m = photo.symbol_modules, h = 3.0 * photo.symbol_rows;
+    const lattix::PagePoint centre = on_page(photo, m / 2, h / 2), right = on_page(photo, m, h / 2);
+    const lattix::PagePoint top = on_page(photo, m / 2, 0);
+    const double half_width = std::hypot(right.x - centre.x, right.y - centre.y);
+    const double half_height = std::hypot(top.x - centre.x, top.y - centre.y);
+    lattix::ScanArea area;
+    area.centre = centre;
+    area.angle = std::atan2(right.y - centre.y, right.x - centre.x);
+    area.length = 2 * half_width * 1.3;
+    area.breadth = 2 * half_height * 1.2;
+    const lattix::SymbolQuad quad = lattix::find_symbol_quad(*page, area);
+    double error = -1;
+    bool grid = false;
+    if (quad.found) {
+        const double module = 2 * half_width / m;
+        const std::array<lattix::PagePoint, 2> start{on_page(photo, 0, 0), on_page(photo, 0, h)};
+        const std::array<lattix::PagePoint, 2> stop{on_page(photo, m, 0), on_page(photo, m, h)};
+        const auto d = [](lattix::PagePoint a, lattix::PagePoint b) { return std::hypot(a.x - b.x, a.y - b.y); };
+        const double same = std::max({d(quad.start[0], start[0]), d(quad.start[1], start[1]), d(quad.stop[0], stop[0]),
+                                      d(quad.stop[1], stop[1])});
+        const double swapped = std::max({d(quad.start[0], start[1]), d(quad.start[1], start[0]),
+                                         d(quad.stop[0], stop[1]), d(quad.stop[1], stop[0])});
+        error = std::min(same, swapped) / module;
+        lattix::Rectified r;
+        if (lattix::rectify(quad, 3.5, 8, false, r)) {
+            const common::GreyImagePtr cut = lattix::resample_projective(*page, r.map, r.rows, r.cols);
+            lattix::ReadingBuffers work;
+            std::vector<char> text(2700);
+            short length = 0, corrected = 0;
+            grid = cut && lattix::read_symbol_grid(*cut, r, work, text.data(), &length, &corrected) == 0 &&
+                   std::string(text.data(), static_cast<std::size_t>(length)) == photo.data;
+        }
+    }
+    std::printf(
+        "    true area: quad found %d (%d pattern hits, %d lines), corners off by %.1f modules, grid reader %d\n",
+        quad.found, quad.pattern_hits, quad.hits, error, grid);
 }
 
 // Which perfect stage makes a page that was not read read.
@@ -329,7 +387,10 @@ int main(int argc, char** argv) {
                     "defocus %.2f, motion %.1f, glare %.2f, shadow %.2f, jpeg %d%s\n",
                     p.seed, p.megapixels, p.module_px, p.tilt_deg, p.tilt_axis_deg, p.turn_deg, p.defocus_sigma,
                     p.motion_px, p.glare, p.shadow, p.jpeg_quality, a.wrong ? " WRONG" : "");
-            if (truth && !a.read) print_truth(p, photo);
+            if (truth && !a.read) {
+                print_truth(p, photo);
+                print_true_area_quad(photo);
+            }
 #ifdef SCANTK_BENCH_HAS_ZXING
             const Outcome z = run_zxing(photo.page, photo.data);
             zxing.add(z);
