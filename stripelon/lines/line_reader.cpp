@@ -11,6 +11,8 @@
 #include "lines/code128_line.h"
 #include "lines/code39_line.h"
 #include "lines/ean13_line.h"
+#include "lines/fading_edges.h"
+#include "lines/quiet_grey.h"
 #include "lines/scan_line.h"
 #include "lines/table_confirm.h"
 #include "lines/text_fit.h"
@@ -183,8 +185,9 @@ struct Line {
     float x0, y0, x1, y1;
 };
 
-// Whether the lines beside a read one, a few narrow widths to either side,
-// are light in its quiet zones, as far as the read line's own light goes:
+// Whether the read line's quiet zones are paper in its grey (quiet_grey.h)
+// and the lines beside it, a few narrow widths to either side, are light
+// in them too, as far as the read line's own light goes:
 // a line that crosses a turned symbol through its top or bottom edge sees
 // the paper above or below the bars as quiet zones, where the lines nearer
 // the symbol's middle cross bars. `reversed` says the edges run from the
@@ -213,16 +216,22 @@ bool quiet_beside(const common::GreyView& page, const Line& line, const LineEdge
         if (t < from && t >= from - kQuietBeforeNarrows * narrow) paper = std::max(paper, profile[k]);
     }
     const float threshold = 0.5f * (ink + paper);
+    // Interleaved 2 of 5's quiet zone behind the stop is looked at as far
+    // as the one in front of the start.
+    const float after_narrows = barcode_type == STP_ITF ? kQuietBeforeNarrows : kQuietAfterNarrows;
     // The quiet zones in the line's own direction from its start.
     float spans[2][2] = {
         {from - std::min(kQuietBeforeNarrows * narrow, light_before - narrow), from - kQuietGapNarrows * narrow},
-        {to + kQuietGapNarrows * narrow, to + std::min(kQuietAfterNarrows * narrow, light_after - narrow)}};
+        {to + kQuietGapNarrows * narrow, to + std::min(after_narrows * narrow, light_after - narrow)}};
     if (reversed)
         for (auto& span : spans) {
             const float a = length - 1.0f - span[1], b = length - 1.0f - span[0];
             span[0] = a;
             span[1] = b;
         }
+    // Paper on the line itself, not bars washed out under a highlight.
+    for (const auto& span : spans)
+        if (!quiet_in_grey(profile, span[0], span[1], ink, paper)) return false;
     const float dx = line.x1 - line.x0, dy = line.y1 - line.y0;
     const float norm = std::sqrt(dx * dx + dy * dy);
     if (!(norm > 0.0f)) return true;
@@ -485,19 +494,25 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
             // a threshold taken over a few elements only, and contrast well
             // below the line's own: a highlight or shadow across a few
             // characters leaves their bars far from the rest of the line's
-            // grey.
+            // grey. Then by the steps of the grey, and last by edges that each
+            // need only a share of the contrast of the edges just before
+            // them: a specular stripe narrower than a character leaves the
+            // bars under it a tenth of their contrast, changing from one
+            // element to the next.
             sharpen(profile, sharpened);
             int narrow_window = 0;
-            // The last two forms are tried only on lines where one of the
-            // first two saw the symbology's start.
+            // The local threshold and the fading edges are tried only on
+            // lines where one of the first two forms saw the symbology's
+            // start.
             bool started = false;
-            for (int form = 0; form < 4; ++form) {
-                if (form == 2 && !started) continue;
+            for (int form = 0; form < 5; ++form) {
+                if ((form == 2 || form == 4) && !started) continue;
                 if (form == 2) {
                     narrow_window = local_window(forward, window);
                     if (narrow_window == 0) continue;
                 }
-                if (form == 3)
+                if (form == 4) line_edges_fading(profile, kMinContrast, scratch, forward);
+                else if (form == 3)
                     line_edges_by_steps(profile, kMinContrast, narrow_window > 0 ? narrow_window : window, scratch,
                                         forward);
                 else

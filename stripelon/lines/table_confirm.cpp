@@ -11,18 +11,37 @@ namespace {
 
 constexpr float kPixel = 1.0f;
 
+// Quiet zones of Interleaved 2 of 5, in narrow widths, as its standard
+// asks.
+constexpr float kItfQuietNarrows = 10.0f;
+
+// Whether a row that fits an Interleaved 2 of 5 text (its first `needed`
+// elements) shows a bar inside the quiet zones: the symbol goes on there,
+// and the text is only a part of it. Light that runs into the region's
+// edge says nothing against it (the decoder asked for what it needs there).
+bool itf_goes_on(const EdgeTable& edges, int row, int needed, const int* widths) {
+    const float narrow = static_cast<float>(widths[0] + widths[1] + widths[2] + widths[3]) / 4.0f;
+    const float quiet = kItfQuietNarrows * narrow;
+    return (!edges.light_before_reaches_edge(row) && static_cast<float>(edges.light_before(row)) < quiet) ||
+           (!edges.light_after_reaches_edge(row, needed) && static_cast<float>(edges.light_after(row, needed)) < quiet);
+}
+
 }  // namespace
 
 bool text_confirmed(int barcode_type, const EdgeTable& edges, const char* text, int shortest_itf) {
     if (barcode_type == STP_CODE128) return true;
-    if (barcode_type == STP_ITF && std::strlen(text) < static_cast<std::size_t>(shortest_itf)) return false;
+    const int length = static_cast<int>(std::strlen(text));
+    if (barcode_type == STP_ITF && length < shortest_itf) return false;
     // Only the symbol's own elements are read of each row.
     const int needed = symbol_elements(barcode_type, text);
     if (needed <= 0) return false;
     std::vector<int> widths(static_cast<std::size_t>(needed));
     int loose = 0;
+    bool itf_confirmed = false;
     // From the middle row outwards: the rows near a symbol's middle cross
-    // all of it, so the search mostly ends at once.
+    // all of it, so the search mostly ends at once. Interleaved 2 of 5,
+    // which has no check character, is read over every row: each row that
+    // shows the symbol must show its quiet zones.
     const int rows = edges.retained_rows;
     for (int k = 0; k < rows; ++k) {
         const int row = rows / 2 + (k % 2 == 0 ? k / 2 : -(k / 2 + 1));
@@ -36,10 +55,15 @@ bool text_confirmed(int barcode_type, const EdgeTable& edges, const char* text, 
         const TextFit fit =
             text_fit(barcode_type, text, widths.data(), needed, barcode_type == STP_CODE39 ? 0.0f : kPixel);
         if (fit == TextFit::kNone) continue;
+        if (barcode_type == STP_ITF) {
+            if (itf_goes_on(edges, row, needed, widths.data())) return false;
+            itf_confirmed = true;
+            continue;
+        }
         if (barcode_type != STP_EAN13 || fit == TextFit::kTight) return true;
         if (++loose == 2) return true;
     }
-    return false;
+    return itf_confirmed;
 }
 
 }  // namespace stripelon

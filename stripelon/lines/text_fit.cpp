@@ -31,6 +31,7 @@ constexpr float kModuleStep = 0.2f;
 // margin between the widest narrow and the narrowest wide element.
 constexpr float kCharacterWidthShare = 0.3f;
 constexpr float kWidestGap = 5.5f;
+constexpr float kGapStray = 1.0f;
 constexpr float kWideMargin = 1.25f;
 constexpr float kTightWideMargin = 1.6f;
 
@@ -40,6 +41,9 @@ constexpr float kTightWideMargin = 1.6f;
 // patterns take kNarrowLow. Inside a character a highlight can leave a bar
 // much thinner (kThinnedLow), but not as thin as the edges found in noise.
 constexpr float kNarrowLow = 0.5f, kThinnedLow = 0.12f, kNarrowHigh = 1.8f;
+// Code 39 has no check character to catch a wide bar washed thin (its
+// spaces widened): its narrow elements keep to within this share.
+constexpr float kCode39ThinnedLow = 0.6f;
 bool near(float width, float narrow, float quantum, float low = kNarrowLow) {
     return width + quantum >= low * narrow && width - quantum <= kNarrowHigh * narrow;
 }
@@ -122,7 +126,8 @@ struct Characters {
     std::vector<char> wide;  // per element of the whole symbol
 };
 
-TextFit narrow_wide_fit(const Characters& c, const int* w, int count, int elements, bool gaps, float quantum) {
+TextFit narrow_wide_fit(const Characters& c, const int* w, int count, int elements, bool gaps, float quantum,
+                        float thinned_low) {
     if (count < elements) return TextFit::kNone;
     for (int i = 0; i < elements; ++i)
         if (w[i] <= 0) return TextFit::kNone;
@@ -153,7 +158,7 @@ TextFit narrow_wide_fit(const Characters& c, const int* w, int count, int elemen
         // shading at a label's edge make elements of any width.
         for (int i = first; i < first + c.size; ++i)
             if (c.wide[static_cast<std::size_t>(i)] == 0 &&
-                !near(static_cast<float>(w[i]), narrow, quantum, kThinnedLow))
+                !near(static_cast<float>(w[i]), narrow, quantum, thinned_low))
                 return TextFit::kNone;
     }
     if (margin < kWideMargin) return TextFit::kNone;
@@ -165,11 +170,25 @@ TextFit narrow_wide_fit(const Characters& c, const int* w, int count, int elemen
         if (std::fabs(widths[k] - widths[k + 1]) > kCharacterWidthShare * larger + 2.0f * quantum)
             return TextFit::kNone;
     }
-    if (gaps) {
+    if (gaps && c.first.size() > 1) {
+        // Gaps in narrow widths of the characters beside them: a printer
+        // makes every gap of a symbol alike, so a gap that strays from the
+        // others by more than kGapStray narrow widths holds the end of a
+        // bar lost under a highlight (the character before it then reads
+        // as another one).
+        std::vector<float> ratios;
         for (std::size_t k = 0; k + 1 < c.first.size(); ++k) {
             const int gap = w[c.first[k] + c.size];
             const float narrow = 0.5f * (narrows[k] + narrows[k + 1]);
             if (static_cast<float>(gap) - quantum > kWidestGap * narrow) return TextFit::kNone;
+            ratios.push_back(static_cast<float>(gap) / narrow);
+        }
+        std::vector<float> sorted = ratios;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+        const float usual = sorted[sorted.size() / 2];
+        for (std::size_t k = 0; k < ratios.size(); ++k) {
+            const float narrow = 0.5f * (narrows[k] + narrows[k + 1]);
+            if (std::fabs(ratios[k] - usual) - quantum / narrow > kGapStray) return TextFit::kNone;
         }
     }
     return margin >= kTightWideMargin ? TextFit::kTight : TextFit::kLoose;
@@ -190,7 +209,7 @@ TextFit code39_fit(const char* text, const int* w, int count, float quantum) {
         c.first.push_back(10 * k);
         for (int i = 0; i < 9; ++i) c.wide[static_cast<std::size_t>(10 * k + i)] = pattern[i] == '1' ? 1 : 0;
     }
-    return narrow_wide_fit(c, w, count, elements, true, quantum);
+    return narrow_wide_fit(c, w, count, elements, true, quantum, kCode39ThinnedLow);
 }
 
 TextFit itf_fit(const char* text, const int* w, int count, float quantum) {
@@ -212,7 +231,7 @@ TextFit itf_fit(const char* text, const int* w, int count, float quantum) {
         }
     }
     c.wide[static_cast<std::size_t>(elements - 3)] = 1;  // the stop's wide bar
-    const TextFit pairs_fit = narrow_wide_fit(c, w, count, elements, false, quantum);
+    const TextFit pairs_fit = narrow_wide_fit(c, w, count, elements, false, quantum, kThinnedLow);
     if (pairs_fit == TextFit::kNone) return pairs_fit;
     // Start and stop: their narrow elements no wider than the narrowest
     // wide element of the first and last pair, the stop's bar wide.

@@ -126,6 +126,16 @@ TEST(LineReading, ReadsWhatTheRegionsMiss) {
              fixtures::degrade(p, d);
              return p;
          }},
+        {"Code 39 under a specular stripe narrower than a character", Linear::Code39, ".+-1JM8ZG", false,
+         [] {
+             GreyPage p = label(Linear::Code39, ".+-1JM8ZG", 4, 1100, 400, 300);
+             highlight(p, 520, 16);
+             fixtures::Degradation d;
+             d.blur_sigma = 1.3;
+             d.noise_sigma = 3;
+             fixtures::degrade(p, d);
+             return p;
+         }},
         {"Code 128 of 12 px modules", Linear::Code128, "BIG", true,
          [] { return label(Linear::Code128, "BIG", 12, 1400, 500, 300); }},
         {"ITF-14 inside its bearer box", Linear::Itf, "15400141288763", true,

@@ -92,6 +92,28 @@ TEST(TextFit, EachRuleRejectsTheRowThatBreaksIt) {
         {"Code 39 with a character lost under a highlight", STP_CODE39, "MEL.4987", lost_character(), TextFit::kNone},
         {"Code 39, a character 60 % wider than its neighbours", STP_CODE39, "MEL.94987", stretched(code39, 30, 39, 1.6),
          TextFit::kNone},
+        // Rows measured along scan lines across Code 39 under a specular
+        // stripe: the "-" of "GLOSS-39" with its second wide bar washed to
+        // 9 pixels between spaces of 35 and 27, read as "+"; the "1" of
+        // ".+-1JM8ZG" with its last wide bar washed into the gap after it
+        // (36 pixels among gaps of 15), read as "3".
+        {"Code 39 with a wide bar washed thin",
+         STP_CODE39,
+         "GLOSS+39",
+         {18, 30, 17, 17, 30, 18, 30, 18, 15, 16, 16, 16, 16, 15, 19, 30, 31, 19, 29, 19, 13, 18, 30, 18, 15,
+          15, 18, 31, 31, 18, 30, 18, 14, 18, 30, 17, 18, 29, 18, 15, 16, 16, 31, 18, 14, 19, 30, 31, 18, 15,
+          15, 18, 30, 18, 14, 18, 31, 31, 18, 15, 17, 30, 18, 17, 13, 35, 9,  27, 20, 24, 28, 19, 31, 31, 19,
+          14, 16, 16, 16, 16, 15, 18, 31, 31, 17, 17, 30, 18, 15, 15, 19, 29, 17, 17, 30, 19, 29, 17, 18},
+         TextFit::kNone},
+        {"Code 39 with a bar washed into the gap after it",
+         STP_CODE39,
+         ".+-3JM8ZG",
+         {16, 31, 15, 16, 38, 16, 31, 16, 15, 15, 39, 31, 16, 15, 16, 22, 31, 16, 16, 15, 16, 38,
+          15, 16, 16, 31, 15, 39, 15, 16, 15, 39, 15, 16, 15, 16, 31, 23, 31, 15, 31, 16, 23, 31,
+          15, 16, 16, 16, 16, 36, 16, 16, 15, 16, 38, 32, 30, 16, 15, 23, 31, 16, 31, 15, 23, 16,
+          15, 32, 15, 15, 39, 15, 16, 31, 16, 22, 31, 16, 16, 15, 16, 38, 31, 16, 31, 15, 23, 15,
+          16, 15, 17, 15, 15, 23, 16, 31, 31, 15, 39, 15, 16, 31, 23, 15, 31, 16, 31, 15, 23},
+         TextFit::kNone},
         {"Interleaved 2 of 5 as printed", STP_ITF, "070836", itf, TextFit::kTight},
         {"Interleaved 2 of 5 whose stop bar is narrow", STP_ITF, "070836", narrow_stop, TextFit::kNone},
         {"Interleaved 2 of 5 started from edges in noise", STP_ITF, "66070836", noise_start, TextFit::kNone},
@@ -103,9 +125,20 @@ TEST(TextFit, EachRuleRejectsTheRowThatBreaksIt) {
     }
 }
 
+// The row with light of `light` pixels and a bar of two narrow widths
+// after its last element: more of the symbol beyond what was read.
+Widths followed(Widths w, int light) {
+    w.push_back(light);
+    w.push_back(2 * kPx);
+    return w;
+}
+
 // The region decoders' texts in the default entries: EAN-13 on two rows
 // that fit loosely or one that fits well; Interleaved 2 of 5 only from 6
-// digits on, even when the row fits.
+// digits on, even when the row fits, and not when any row that shows it
+// has a bar inside its quiet zones (10 narrow widths): a highlight washed
+// the middle of that row's symbol out at the decoder's threshold, and the
+// pairs before it look whole.
 TEST(TextFit, RegionTextsNeedTheirRows) {
     const Widths ean = zint_widths(fixtures::Linear::Ean13, "590123412345");
     const Widths loose = shifted(ean, 10, 4);
@@ -123,6 +156,16 @@ TEST(TextFit, RegionTextsNeedTheirRows) {
         {"two rows that fit loosely", STP_EAN13, "5901234123457", {loose, loose}, true},
         {"four digits", STP_ITF, "0708", {four}, false},
         {"six digits", STP_ITF, "070836", {six}, true},
+        {"six digits, another row with a bar 6 narrow widths on",
+         STP_ITF,
+         "070836",
+         {six, followed(six, 6 * kPx)},
+         false},
+        {"six digits, another row with a bar 12 narrow widths on",
+         STP_ITF,
+         "070836",
+         {six, followed(six, 12 * kPx)},
+         true},
         {"Code 128 as read", STP_CODE128, "ABC", {ean}, true},
     };
     for (const auto& c : cases) {
