@@ -37,6 +37,10 @@ constexpr double kMaxFrameModules = 1200;
 // candidate: nothing there to read. One suffices to go on: a deep shadow
 // across the symbol leaves few.
 constexpr int kMinPatternHits = 1;
+// The turn (radians) an upright frame may be off by for the start and
+// stop patterns to be found along its scan lines as well as in the frame
+// turned exactly (measured: a frame off by 0.05 lost a blurred symbol).
+constexpr double kPatternTurnSlack = 0.01;
 // A symbol whose pattern lines differ in length or module width by more
 // than this share is seen askew and rectified before anything else.
 constexpr double kAskewKeystone = 0.08;
@@ -264,9 +268,38 @@ public:
         for (const SampleFrame& f : tried_)
             if (covers(f, cx, cy)) return LATTIX_NO_CANDIDATE;
         SampleFrame frame;
-        common::GreyImagePtr native;
-        const int found = upright_symbol(rect, frame, native);
+        int found = symbol_frame(rect, frame);
         if (found != 0) return found;
+        // On a photograph the symbol's own patterns give its geometry far
+        // better than the upright frame, whose extent takes in clutter and
+        // which leaves the keystone: measured on phone-like captures, the
+        // rectified symbol read where the upright frame did in 27 of 28, at
+        // a fraction of the pixels. There it is read first, from the frame
+        // as the extent gives it: the pattern lines need no finer turn.
+        SymbolQuad quad;
+        bool have_quad = false, rectified = false;
+        if (rectify_first_) {
+            quad = find_symbol_quad(page_, scan_area(frame));
+            have_quad = true;
+            if (quad.pattern_hits >= kMinPatternHits && quad.found) {
+                if (read_rectified(quad) == 0) return 0;
+                rectified = true;
+            }
+        }
+        common::GreyImagePtr native;
+        const double extent_angle = frame.angle;
+        found = measure_upright(frame, native);
+        if (found != 0) return found;
+        // A turn the extent left of more than a little (blurred symbols)
+        // puts the pattern lines off their scan lines: they are found again
+        // in the turned frame.
+        if (rectify_first_ && std::fabs(frame.angle - extent_angle) > kPatternTurnSlack) {
+            quad = find_symbol_quad(page_, scan_area(frame));
+            if (quad.pattern_hits >= kMinPatternHits && quad.found) {
+                if (read_rectified(quad) == 0) return 0;
+                rectified = true;
+            }
+        }
         tried_.push_back(frame);
         const double module = module_width(*native) / measure_scale_;
         if (module <= 0) return LATTIX_NO_START;
@@ -274,23 +307,10 @@ public:
         // 90 rows of at most 6 modules, 540 high: a frame far larger holds
         // clutter, not a symbol, and would cost more than any to read.
         if (frame.cols > kMaxFrameModules * module || frame.rows > kMaxFrameModules * module) return LATTIX_NO_START;
+        const SampleFrame upright = frame;
         // Never coarser than the page the symbol was found on: the reader
         // takes wide modules as they are, and a symbol found at half scale
         // has modules wide enough to be read there, at a quarter of the work.
-        const SampleFrame upright = frame;
-        // On a photograph the symbol's own patterns give its geometry far
-        // better than the upright frame, whose extent takes in clutter and
-        // which leaves the keystone: measured on phone-like captures, the
-        // rectified symbol read where the upright frame did in 27 of 28, at
-        // a fraction of the pixels. There it is read first.
-        bool rectified = false;
-        if (rectify_first_) {
-            const SymbolQuad quad = find_symbol_quad(page_, scan_area(upright));
-            if (quad.pattern_hits >= kMinPatternHits && quad.found) {
-                if (read_rectified(quad) == 0) return 0;
-                rectified = true;
-            }
-        }
         double scale = std::clamp(kTargetModulePx / module, measure_scale_, kMaxScale);
         while (!fits(rescaled(frame, scale, scale)) && scale > 1.0) scale = std::max(1.0, scale * 0.8);
         frame = rescaled(frame, scale, scale);
@@ -305,7 +325,7 @@ public:
         // A look along scan lines decides the path from here: no start or
         // stop pattern anywhere is no symbol (clutter, print), and a symbol
         // seen askew is rectified next, which the upright frame cannot.
-        const SymbolQuad quad = find_symbol_quad(page_, scan_area(upright));
+        if (!have_quad) quad = find_symbol_quad(page_, scan_area(upright));
         if (quad.pattern_hits < kMinPatternHits) return status;
         const bool askew = quad.keystone() > kAskewKeystone;
         if (askew && !rectified && read_rectified(quad) == 0) return 0;
@@ -320,14 +340,11 @@ public:
     }
 
 private:
-    // The frame at scale 1 that holds the candidate's whole symbol upright,
-    // and the symbol sampled in it bilinearly at the measuring scale
-    // (`native`, for measuring): its direction from the structure tensor,
-    // its extent from a generous upright search frame at half the measuring
-    // scale (grown while the symbol runs off it), the turn left over from
-    // the projection search on `native`. 0, or the status that ends the
-    // candidate.
-    int upright_symbol(const common::CandidateRectangle& rect, SampleFrame& frame, common::GreyImagePtr& native) const {
+    // The frame at scale 1 that holds the candidate's whole symbol upright:
+    // its direction from the structure tensor, its extent from a generous
+    // upright search frame at half the measuring scale (grown while the
+    // symbol runs off it). 0, or the status that ends the candidate.
+    int symbol_frame(const common::CandidateRectangle& rect, SampleFrame& frame) const {
         const common::CandidateRectangle region = widened(rect, page_);
         const EdgeDirection direction = edge_direction(page_, region);
         // A single direction is a linear barcode, none is noise or print.
@@ -363,7 +380,14 @@ private:
         }
         if (!extent.found()) return LATTIX_NO_START;
         frame = extent_frame(sampled, extent, 0, 1.0);
-        if (!fits(frame)) return LATTIX_NO_MEMORY;
+        return fits(frame) ? 0 : LATTIX_NO_MEMORY;
+    }
+
+    // The symbol in `frame` sampled bilinearly at the measuring scale
+    // (`native`, for measuring), and the frame turned further by the turn
+    // left over, from the projection search on `native`. 0, or the status
+    // that ends the candidate.
+    int measure_upright(SampleFrame& frame, common::GreyImagePtr& native) const {
         native = resample_linear(page_, rescaled(frame, measure_scale_, measure_scale_));
         if (!native) return LATTIX_NO_MEMORY;
         frame.angle += residual_turn(*native, symbol_extent(*native), 0.05, 0.0025);
