@@ -35,6 +35,9 @@ constexpr float kSameDirection = 0.643f;
 // Blank blocks a patch may hold in a row across its edges (wide bars and
 // spaces of large modules).
 constexpr int kMostBlankInRow = 2;
+// A patch holds dozens of blocks: searches start from every other block of
+// every other row.
+constexpr int kStartStep = 2;
 
 enum class Kind : std::uint8_t { kOther, kBlank, kCarries, kStarts };
 
@@ -59,16 +62,19 @@ struct Grid {
     std::vector<std::int32_t> sums;           // per block its three gradient sums
     std::vector<std::uint8_t> summed, known;  // per row of blocks
     std::vector<std::int32_t> xx, yy, xy;     // per column of a row of blocks
-    // The index of the block holding pixel (x, y), or -1 off the grid.
-    long index(float x, float y) const {
+    // The index of the block holding pixel (x, y), its row of blocks
+    // measured, or -1 off the grid.
+    long index(float x, float y) {
         if (x < 0.0f || y < 0.0f) return -1;
         const auto bx = static_cast<long>(x * per_pixel), by = static_cast<long>(y * per_pixel);
         if (bx >= across || by >= down) return -1;
+        if (known[static_cast<std::size_t>(by)] == 0) classify_row(static_cast<int>(by));
         return by * across + bx;
     }
     float centre_x(long i) const { return (static_cast<float>(i % across) + 0.5f) * static_cast<float>(side); }
     float centre_y(long i) const { return (static_cast<float>(i / across) + 0.5f) * static_cast<float>(side); }
     Block& block(long i) { return blocks[static_cast<std::size_t>(i)]; }
+    void classify_row(int by);
 };
 
 bool runs_along(const Block& a, const Block& b) { return a.ux * b.ux + a.uy * b.uy >= kSameDirection; }
@@ -145,23 +151,33 @@ void measure_noise(Grid& g) {
     g.noise = std::max(across[quantile], static_cast<float>(g.side * g.side));
 }
 
-void classify_row(Grid& g, int by) {
+void classify_row_of(Grid& g, int by) {
     if (g.summed[static_cast<std::size_t>(by)] == 0) sum_row(g, by);
     const std::size_t first = static_cast<std::size_t>(by) * static_cast<std::size_t>(g.across);
+    // The rules compare squares: the root is taken only for the blocks that
+    // turn out parallel.
+    const float start_floor = kStartOverNoise * g.noise, carry_floor = kCarryOverNoise * g.noise;
+    const float blank_floor = kBlankOverNoise * g.noise;
     for (std::size_t i = first; i < first + static_cast<std::size_t>(g.across); ++i) {
         const std::int32_t* sum = g.sums.data() + 3 * i;
-        const Energies e = energies_of(sum);
+        const auto sxx = static_cast<float>(sum[0]), syy = static_cast<float>(sum[1]);
+        const auto sxy = static_cast<float>(sum[2]);
+        const float beyond2 = (sxx - syy) * (sxx - syy) + 4.0f * sxy * sxy, whole = sxx + syy;
         Block& b = g.blocks[i];
-        if (e.beyond > 0.0f) {
-            b.ux = static_cast<float>(sum[0] - sum[1]) / e.beyond;
-            b.uy = 2.0f * static_cast<float>(sum[2]) / e.beyond;
-        }
-        if (e.beyond >= kStartOverNoise * g.noise && e.beyond >= kStartShare * e.whole) b.kind = Kind::kStarts;
-        else if (e.beyond >= kCarryOverNoise * g.noise && e.beyond >= kCarryShare * e.whole) b.kind = Kind::kCarries;
-        else if (e.whole < kBlankOverNoise * g.noise) b.kind = Kind::kBlank;
+        if (beyond2 >= start_floor * start_floor && beyond2 >= kStartShare * kStartShare * whole * whole)
+            b.kind = Kind::kStarts;
+        else if (beyond2 >= carry_floor * carry_floor && beyond2 >= kCarryShare * kCarryShare * whole * whole)
+            b.kind = Kind::kCarries;
+        else if (whole < blank_floor) b.kind = Kind::kBlank;
+        if (!parallel(b)) continue;
+        const float beyond = std::sqrt(beyond2);
+        b.ux = (sxx - syy) / beyond;
+        b.uy = 2.0f * sxy / beyond;
     }
     g.known[static_cast<std::size_t>(by)] = 1;
 }
+
+void Grid::classify_row(int by) { classify_row_of(*this, by); }
 
 // The gradients' main direction of a block (cos, sin), from its doubled angle.
 void direction_of(const Block& b, float& cx, float& sy) {
@@ -256,15 +272,12 @@ bool shows_bar_patch(const common::GreyView& page, int pels_per_metre) {
     // Rows of blocks from the middle of the page outwards, where labels
     // most often are.
     const int middle = grid.down / 2;
-    const int reach = static_cast<int>((shortest + narrowest) / static_cast<float>(side)) + 2;
-    for (int k = 0; k < grid.down; ++k) {
-        const int by = k % 2 == 0 ? middle + k / 2 : middle - (k + 1) / 2;
+    for (int k = 0; k < grid.down; k += kStartStep) {
+        const int by = k % (2 * kStartStep) == 0 ? middle + k / 2 : middle - (k + kStartStep) / 2;
         if (by < 0 || by >= grid.down) continue;
-        // Every block a search from this row can reach, measured.
-        for (int r = std::max(0, by - reach); r <= std::min(grid.down - 1, by + reach); ++r)
-            if (grid.known[static_cast<std::size_t>(r)] == 0) classify_row(grid, r);
+        if (grid.known[static_cast<std::size_t>(by)] == 0) grid.classify_row(by);
         const long first = static_cast<long>(by) * grid.across;
-        for (long i = first; i < first + grid.across; ++i) {
+        for (long i = first; i < first + grid.across; i += kStartStep) {
             if (grid.block(i).kind != Kind::kStarts || !long_enough(grid, i, shortest)) continue;
             if (wide_enough(grid, i, shortest, narrowest)) return true;
         }
