@@ -11,9 +11,10 @@ void orient(Raster& raster, int orientation) {
     const bool exchanged = orientation >= 5;
     const int out_w = exchanged ? h : w;
     const int out_h = exchanged ? w : h;
-    common::Raster<std::uint8_t> out(out_h, out_w * c, 0, common::RowOrder::top_first);
+    Raster turned;
+    turned.reshape(out_w, out_h, c);
     for (int y = 0; y < out_h; ++y) {
-        std::uint8_t* row = out.row(y).data();
+        std::uint8_t* row = turned.samples.row(y).data();
         for (int x = 0; x < out_w; ++x) {
             // The stored pixel that is shown at (x, y).
             int sx = x, sy = y;
@@ -31,7 +32,7 @@ void orient(Raster& raster, int orientation) {
                         static_cast<std::size_t>(c));
         }
     }
-    raster.samples = std::move(out);
+    raster.samples = std::move(turned.samples);
     if (exchanged && raster.resolution) std::swap(raster.resolution->x_ppm, raster.resolution->y_ppm);
 }
 

@@ -9,7 +9,8 @@ namespace imageio {
 
 // The picture as it is meant to be shown: for 5-8 its width, height and
 // resolution are exchanged. Values outside 2-8 leave it as it is. Throws
-// std::bad_alloc when the turned copy does not fit in memory.
+// std::bad_alloc when the turned copy does not fit in memory or its rows
+// would be too long for the raster (see Raster::reshape).
 void orient(Raster& raster, int orientation);
 
 }  // namespace imageio

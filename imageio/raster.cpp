@@ -1,7 +1,5 @@
 #include "raster.h"
 
-#include <algorithm>
-
 namespace imageio {
 
 Decoded decode_failure(LoadStatus status, std::string error) {
@@ -12,12 +10,9 @@ Decoded decode_failure(LoadStatus status, std::string error) {
 }
 
 bool within_size_limits(std::uint64_t width, std::uint64_t height, int channels, std::uint64_t max_pixels) {
-    // 2^31 - 1 bounds each side and each row's samples (at most three a
-    // pixel, whatever a decoder's working buffer holds) so that int
-    // arithmetic downstream is safe.
+    // 2^31 - 1 bounds each side so that int arithmetic downstream is safe.
     return width > 0 && height > 0 && width <= 0x7FFFFFFFu && height <= 0x7FFFFFFFu && width <= max_pixels / height &&
-           width * height <= (std::uint64_t{1} << 40) / static_cast<std::uint64_t>(channels) &&
-           width * std::min<std::uint64_t>(channels, 3) <= 0x7FFFFFFFu;
+           width * height <= (std::uint64_t{1} << 40) / static_cast<std::uint64_t>(channels);
 }
 
 std::optional<Decoded> refuse_size(std::uint64_t width, std::uint64_t height, int channels, std::uint64_t max_pixels) {
@@ -30,8 +25,6 @@ std::optional<Decoded> refuse_size(std::uint64_t width, std::uint64_t height, in
             "the image claims " + size + " pixels, more than the limit of " + std::to_string(max_pixels) + " pixels");
     if (width * height > (std::uint64_t{1} << 40) / static_cast<std::uint64_t>(channels))
         return decode_failure(LoadStatus::too_many_pixels, "the image of " + size + " pixels is too large");
-    if (width * std::min<std::uint64_t>(channels, 3) > 0x7FFFFFFFu)
-        return decode_failure(LoadStatus::too_many_pixels, "the image rows are too wide");
     return std::nullopt;
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,10 +25,15 @@ struct Raster {
 
     int width() const { return channels > 0 ? samples.width / channels : 0; }
     int height() const { return samples.height; }
-    // Makes the samples width x height pixels of `channels` samples, each
-    // `fill`. The sizes are those within_size_limits let through; may throw
-    // std::bad_alloc.
+    // Makes the samples width x height pixels of `channels_per_pixel`
+    // samples, each `fill`, for sizes within_size_limits let through. Throws
+    // std::bad_alloc when there is no memory, and also, before allocating,
+    // for a row of more than 2^31 - 1 samples, which the raster cannot index
+    // (nor could such a page become a packed DIB): the decoders report both
+    // as no memory, as such a page was reported before.
     void reshape(int width, int height, int channels_per_pixel, std::uint8_t fill = 0) {
+        if (static_cast<std::int64_t>(width) * channels_per_pixel > std::numeric_limits<std::int32_t>::max())
+            throw std::bad_alloc();
         channels = channels_per_pixel;
         samples = common::Raster<std::uint8_t>(height, width * channels_per_pixel, fill, common::RowOrder::top_first);
     }
@@ -49,8 +56,7 @@ Decoded decode_webp(const std::uint8_t* data, std::size_t size, std::uint64_t ma
 Decoded decode_gif(const std::uint8_t* data, std::size_t size, std::uint64_t max_pixels);
 
 // The failure for a picture of width x height over the limit, or nothing;
-// also refuses sizes that do not fit the samples raster (a row of more
-// than 2^31 - 1 samples could never become a packed DIB either).
+// also refuses sizes that do not fit the samples buffer.
 std::optional<Decoded> refuse_size(std::uint64_t width, std::uint64_t height, int channels, std::uint64_t max_pixels);
 
 // Whether refuse_size lets the picture through. It builds no text, so the

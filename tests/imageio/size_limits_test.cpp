@@ -1,8 +1,9 @@
 // The sizes a decoder may allocate for: every refusal names its reason, and
-// no picture passes whose row of samples the raster could not index.
+// no raster is made whose row of samples it could not index.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "raster.h"
@@ -28,12 +29,7 @@ TEST(SizeLimits, PicturesBeyondALimitAreRefusedWithTheirReason) {
         {std::uint64_t{1} << 31, 1, 1, kNoLimit, true, LoadStatus::too_many_pixels, "more than the limit"},
         // A working buffer of four bytes a pixel within 2^40 bytes.
         {std::uint64_t{1} << 20, std::uint64_t{1} << 19, 4, kNoLimit, true, LoadStatus::too_many_pixels, "too large"},
-        // One row of grey samples up to 2^31 - 1 fits the raster; of three
-        // samples a pixel it does not, nor of a four-byte working buffer.
         {0x7FFFFFFF, 1, 1, kNoLimit, false, LoadStatus::ok, ""},
-        {800'000'000, 1, 3, kNoLimit, true, LoadStatus::too_many_pixels, "rows are too wide"},
-        {800'000'000, 1, 4, kNoLimit, true, LoadStatus::too_many_pixels, "rows are too wide"},
-        {700'000'000, 1, 3, kNoLimit, false, LoadStatus::ok, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.channels);
@@ -57,6 +53,19 @@ TEST(DecodedRaster, ReshapeGivesRowsOfEveryPixelsSamplesTopFirst) {
     EXPECT_EQ(raster.samples.order, common::RowOrder::top_first);
     EXPECT_EQ(raster.samples.cells.size(), 30u);
     EXPECT_EQ(raster.samples.cell(1, 14), 7);
+}
+
+TEST(DecodedRaster, RowsTooLongToIndexAreRefusedBeforeAllocating) {
+    // One sample past 2^31 - 1 a row, and the widest side there is.
+    for (const int width : {715'827'883, 0x7FFFFFFF}) {
+        SCOPED_TRACE(width);
+        imageio::Raster raster;
+        raster.reshape(2, 2, 1);
+        EXPECT_THROW(raster.reshape(width, 1, 3), std::bad_alloc);
+        EXPECT_EQ(raster.width(), 2);  // left as it was
+        EXPECT_EQ(raster.channels, 1);
+        EXPECT_EQ(raster.samples.cells.size(), 4u);
+    }
 }
 
 }  // namespace
