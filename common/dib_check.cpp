@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/dib.h"
+#include "common/resolution.h"
 
 namespace common {
 namespace {
@@ -28,12 +29,6 @@ bool block_long_enough(const BITMAPINFOHEADER& header, const DibRules& rules) {
     return header.biSizeImage >= rows_bytes;
 }
 
-bool resolution_taken(const BITMAPINFOHEADER& header, const DibRules& rules) {
-    if (rules.resolutions.empty()) return true;
-    if (header.biXPelsPerMeter != header.biYPelsPerMeter) return false;
-    return std::ranges::find(rules.resolutions, header.biXPelsPerMeter) != rules.resolutions.end();
-}
-
 }  // namespace
 
 DibFault check_dib(const BITMAPINFOHEADER* header, const DibRules& rules) {
@@ -43,7 +38,8 @@ DibFault check_dib(const BITMAPINFOHEADER* header, const DibRules& rules) {
     if (header->biCompression != 0) return DibFault::compression;
     if (!sizes_fit(*header, rules)) return DibFault::size;
     if (!block_long_enough(*header, rules)) return DibFault::block_length;
-    if (!resolution_taken(*header, rules)) return DibFault::resolution;
+    if (!resolution_accepted(rules.resolutions, header->biXPelsPerMeter, header->biYPelsPerMeter))
+        return DibFault::resolution;
     return DibFault::none;
 }
 

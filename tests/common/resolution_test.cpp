@@ -27,4 +27,46 @@ TEST(Resolution, DotsPerInchRoundToTheNearest) {
     for (const auto& c : cases) EXPECT_EQ(common::dots_per_inch(c.ppm), c.dpi) << c.ppm;
 }
 
+// A library's list as its query gives it: the table itself, or nothing
+// when it lists none or hands back no table.
+TEST(Resolution, AQueryGivesItsTableOrNone) {
+    static constexpr std::int32_t kTable[] = {7874, 11811};
+    const auto two = [](const std::int32_t** list) {
+        if (list != nullptr) *list = kTable;
+        return 2;
+    };
+    const auto none = [](const std::int32_t** list) {
+        if (list != nullptr) *list = nullptr;
+        return 0;
+    };
+    const auto count_without_table = [](const std::int32_t** list) {
+        if (list != nullptr) *list = nullptr;
+        return 3;
+    };
+    const std::span<const std::int32_t> listed = common::accepted_resolutions(two);
+    EXPECT_EQ(listed.data(), kTable);
+    EXPECT_EQ(listed.size(), 2u);
+    EXPECT_TRUE(common::accepted_resolutions(none).empty());
+    EXPECT_TRUE(common::accepted_resolutions(count_without_table).empty());
+}
+
+TEST(Resolution, APageIsAcceptedAtAListedResolutionTheSameBothWays) {
+    static constexpr std::int32_t kTable[] = {7874, 11811};
+    const struct {
+        std::span<const std::int32_t> accepted;
+        std::int32_t x, y;
+        bool taken;
+    } cases[] = {
+        {kTable, 7874, 7874, true},
+        {kTable, 11811, 11811, true},
+        {kTable, 3937, 3937, false},
+        {kTable, 7874, 11811, false},
+        {kTable, 7875, 7875, false},
+        {{}, 1234, 99, true},
+        {{}, 0, 0, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(common::resolution_accepted(c.accepted, c.x, c.y), c.taken) << c.x << " x " << c.y;
+}
+
 }  // namespace
