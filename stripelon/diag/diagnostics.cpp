@@ -59,7 +59,6 @@ void load_state(const std::string& module_folder) {
 
 bool enabled() { return load_time_state().enabled; }
 const std::string& folder() { return load_time_state().folder; }
-int call_counter() { return g_call_counter.load(); }
 
 void trace_printf(const char* format, ...) {
     if (t_stream == nullptr) return;

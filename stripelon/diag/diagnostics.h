@@ -30,7 +30,6 @@ void load_state(const std::string& module_folder);
 bool enabled();
 // The diagnostic folder path, "<module folder>Images_Stripelon".
 const std::string& folder();
-int call_counter();
 
 struct DecodeArguments {
     const void* page;

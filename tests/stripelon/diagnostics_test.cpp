@@ -45,6 +45,27 @@ protected:
     }
     fs::path folder() const { return root_ / stripelon::diag::kFolderName; }
 
+    // The number the next decode call takes, as the name of its parameter
+    // file shows: a call refused for its small buffer writes its file under
+    // that number and gives the number back, so that asking changes nothing
+    // but that file, which is then removed.
+    int next_call_number() const {
+        constexpr int kProbeType = 4242;
+        const auto dib = fixtures::to_dib(fixtures::blank_page(fixtures::PageSize::Label, 100), 8);
+        char codeline[4];
+        int direction = 0;
+        if (STP_DecodeImage(dib.get(), 0, -1, -1, -1, -1, kProbeType, 2, codeline, &direction) != STP_NO_ROOM)
+            return -1;
+        const std::string probe = "barcodeType = " + std::to_string(kProbeType) + "\n";
+        for (const auto& entry : fs::directory_iterator(folder())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("parameters_", 0) != 0 || read_file(entry.path()).find(probe) == std::string::npos) continue;
+            fs::remove(entry.path());
+            return std::stoi(name.substr(std::string("parameters_").size()));
+        }
+        return -1;
+    }
+
     fs::path root_;
     std::string saved_module_folder_;
 };
@@ -75,7 +96,7 @@ TEST_F(Diagnostics, ParameterFileHoldsTheArgumentsAndTraceLines) {
     EXPECT_NE(text.find("<MID>"), std::string::npos);
     EXPECT_NE(text.find("<END>-FST(4)\n"), std::string::npos);
     EXPECT_TRUE(fs::exists(folder() / "slice_0000_00.bmp"));
-    EXPECT_EQ(stripelon::diag::call_counter(), 1);
+    EXPECT_EQ(next_call_number(), 1);
     // Nothing reaches the stream once the call is over.
     EXPECT_FALSE(stripelon::diag::tracing());
     stripelon::diag::trace_printf("late line\n");
@@ -88,12 +109,12 @@ TEST_F(Diagnostics, EarlyFailuresDoNotAdvanceTheCounter) {
     int direction = 0;
     EXPECT_EQ(STP_DecodeImage(dib.get(), 0, -1, -1, -1, -1, STP_EAN13, 2, codeline, &direction), STP_NO_ROOM);
     EXPECT_NE(read_file(folder() / "parameters_0000.txt").find("maxBufferSize = 2\n"), std::string::npos);
-    EXPECT_EQ(stripelon::diag::call_counter(), 0);
+    EXPECT_EQ(next_call_number(), 0);
     EXPECT_EQ(STP_DecodeImage(dib.get(), 0, -1, -1, -1, -1, STP_ITF, 64, codeline, &direction), STP_NOTHING_DECODED);
     const std::string second = read_file(folder() / "parameters_0000.txt");
     EXPECT_NE(second.find("maxBufferSize = 64\n"), std::string::npos);
     EXPECT_NE(second.find("Invalid length\n"), std::string::npos);
-    EXPECT_EQ(stripelon::diag::call_counter(), 1);
+    EXPECT_EQ(next_call_number(), 1);
     EXPECT_FALSE(fs::exists(folder() / "parameters_0001.txt"));
 }
 
@@ -169,7 +190,7 @@ TEST_F(Diagnostics, ConcurrentCallsLeaveOneParameterFileEach) {
         if (entry.path().filename().string().rfind("parameters_", 0) == 0) names.insert(entry.path().filename());
     EXPECT_EQ(names.size(), static_cast<std::size_t>(kThreads * kCalls));
     EXPECT_TRUE(names.count("parameters_0399.txt"));
-    EXPECT_EQ(stripelon::diag::call_counter(), kThreads * kCalls);
+    EXPECT_EQ(next_call_number(), kThreads * kCalls);
 }
 
 TEST_F(Diagnostics, NoFolderNoFiles) {
