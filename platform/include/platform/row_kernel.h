@@ -16,16 +16,20 @@
 //   - a plain loop over arrays, which the compiler vectorizes: written once
 //     as a SCANTK_ROW_LOOP function and called as
 //     platform::run_row_loop<loop>(arguments...), which runs it compiled for
-//     AVX2 where the processor has it and for the baseline elsewhere;
+//     AVX-512 (BW/VL) or AVX2 where the processor has them and for the
+//     baseline elsewhere (the AVX-512 form takes about 0.7 of the AVX2
+//     form's time on the binarizer's loops, the baseline 1.5 times);
 //   - a kernel written with intrinsics, whose steps differ by instruction
 //     set: a scalar reference and one function per set (under
 //     SCANTK_SIMD_X86; those beyond the SSE2 baseline marked
 //     SCANTK_TARGET_AVX2 or SCANTK_TARGET_AVX512), gathered in a table of
-//     the kernel's forms, with the form picked through processor_runs().
+//     the kernel's forms, with the form picked through processor_runs()
+//     (plain loops, even compiled for AVX2, take 3.6 to 4.5 times the SSE2
+//     intrinsics' time on the locator's edge map: bench_edge_rows_bench).
 //
 // A kernel's result must not depend on the form that runs: exact in
-// integers, or within the error bound its caller allows for (none of the
-// targets below contracts a multiply and an add into one rounding).
+// integers, or within the error bound its caller allows for. No form fuses
+// a multiply and an add into one rounding (cmake/ScantkSimd.cmake).
 #pragma once
 
 #include <utility>
@@ -43,7 +47,8 @@
 namespace platform {
 
 // The forms a kernel may have. kSse2 is the x86-64 baseline; kAvx512 is
-// AVX-512 with byte and 256-bit vector instructions (BW and VL).
+// AVX-512 with its byte instructions (BW) and its 128- and 256-bit forms
+// (VL).
 enum class SimdForm { kScalar, kSse2, kAvx2, kAvx512 };
 
 // Whether the processor running the program has the form's instructions
@@ -65,7 +70,12 @@ inline bool processor_runs(SimdForm form) {
 }
 
 #if defined(SCANTK_SIMD_X86)
-// The AVX2 form of a plain row loop.
+// The AVX-512 and AVX2 forms of a plain row loop.
+template <auto Loop, class... Arguments>
+SCANTK_TARGET_AVX512 decltype(auto) avx512_row_loop(Arguments&&... arguments) {
+    return Loop(std::forward<Arguments>(arguments)...);
+}
+
 template <auto Loop, class... Arguments>
 SCANTK_TARGET_AVX2 decltype(auto) avx2_row_loop(Arguments&&... arguments) {
     return Loop(std::forward<Arguments>(arguments)...);
@@ -76,6 +86,9 @@ SCANTK_TARGET_AVX2 decltype(auto) avx2_row_loop(Arguments&&... arguments) {
 template <auto Loop, class... Arguments>
 decltype(auto) run_row_loop(Arguments&&... arguments) {
 #if defined(SCANTK_SIMD_X86)
+#if !defined(SCANTK_ROW_LOOPS_UP_TO_AVX2)
+    if (processor_runs(SimdForm::kAvx512)) return avx512_row_loop<Loop>(std::forward<Arguments>(arguments)...);
+#endif
     if (processor_runs(SimdForm::kAvx2)) return avx2_row_loop<Loop>(std::forward<Arguments>(arguments)...);
 #endif
     return Loop(std::forward<Arguments>(arguments)...);
