@@ -1,5 +1,6 @@
 """read_barcodes on the bundled label and on generated labels, resampling included."""
 
+import re
 import warnings
 
 import numpy as np
@@ -34,7 +35,10 @@ def test_pages_the_reader_refuses_are_resampled_and_say_so(barcode_pages):
     for page in barcode_pages:
         if page["dpi"] in (100, 200, 300):
             continue
-        with pytest.warns(scantk.ResampledWarning, match=f"{page['dpi']} dpi"):
+        # The whole warning, the resolutions the reader lists included.
+        warning = (f"page of {page['dpi']} dpi resampled to 300 dpi for the barcode reader "
+                   "(it reads 100, 200 and 300 dpi)")
+        with pytest.warns(scantk.ResampledWarning, match=re.escape(warning)):
             found = scantk.read_barcodes(page["path"], types=page["type"])
         assert [b.text for b in found] == [page["text"]], page["file"]
         assert found[0].resampled_from == page["dpi"]
