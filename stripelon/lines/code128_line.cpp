@@ -52,6 +52,8 @@ int nearest_value(const int* w, float& width, int from = 0, int to = kCode128Val
 
 }  // namespace
 
+int code128_value(const int* w, float& width) { return nearest_value(w, width); }
+
 bool code128_starts(const int* w, int count) {
     float width = 0.0f;
     return count >= 7 && nearest_value(w, width, kCode128StartA, kCode128StartC) >= 0;

@@ -15,6 +15,10 @@
 
 namespace stripelon {
 
+// The symbol value (0..106) of the six elements at widths[0..5] and their
+// width; -1 when no value is clearly nearest.
+int code128_value(const int* widths, float& width);
+
 // Whether widths[0..5] are a start character (a line worth reading again).
 bool code128_starts(const int* widths, int count);
 

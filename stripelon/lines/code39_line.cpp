@@ -34,6 +34,8 @@ char read_character(const int* w, float& narrow) {
 
 }  // namespace
 
+char code39_character(const int* w, float& narrow) { return read_character(w, narrow); }
+
 bool code39_starts(const int* w, int count) {
     float narrow = 0.0f;
     return count >= 9 && read_character(w, narrow) == '*';

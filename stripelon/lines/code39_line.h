@@ -11,6 +11,10 @@
 
 namespace stripelon {
 
+// The character of the nine elements at widths[0..8] and their mean
+// narrow width; NUL when no three elements stand clearly above the rest.
+char code39_character(const int* widths, float& narrow);
+
 // Whether widths[0..8] are the start character "*".
 bool code39_starts(const int* widths, int count);
 

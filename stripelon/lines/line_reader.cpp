@@ -12,6 +12,7 @@
 #include "lines/code39_line.h"
 #include "lines/ean13_line.h"
 #include "lines/fading_edges.h"
+#include "lines/merged_line.h"
 #include "lines/quiet_grey.h"
 #include "lines/scan_line.h"
 #include "lines/table_confirm.h"
@@ -62,6 +63,9 @@ constexpr float kAngles[] = {0, 90, 45, 135, 15, 165, 30, 150, 60, 120, 75, 105}
 constexpr float kHeights[] = {0.5f,    0.25f,   0.75f,   0.375f,  0.625f,  0.125f,  0.875f, 0.4375f,
                               0.5625f, 0.3125f, 0.6875f, 0.1875f, 0.8125f, 0.0625f, 0.9375f};
 constexpr int kObliqueHeights = 9;
+// The edge forms of a line (thresholds and edge finders), and the form of
+// the characters of all of them joined by position.
+constexpr int kMergedForm = 5;
 // Half the height, in pixels, of the region reported round a read line.
 constexpr int kRegionHalfHeight = 8;
 
@@ -459,6 +463,9 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
     if (!known_symbology(barcode_type) || budget < 2 || area.width < 8 || area.height < 1) return false;
     std::vector<float> profile, sharpened;
     LineEdges forward, backward;
+    // Each form's edges of the current line, for joining by position.
+    LineEdges form_forward[kMergedForm], form_backward[kMergedForm];
+    bool have_form[kMergedForm] = {};
     LineScratch scratch;
     std::vector<Candidate> runs;
     std::vector<char> text(static_cast<std::size_t>(budget));
@@ -505,22 +512,44 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
             // lines where one of the first two forms saw the symbology's
             // start.
             bool started = false;
-            for (int form = 0; form < 5; ++form) {
-                if ((form == 2 || form == 4) && !started) continue;
-                if (form == 2) {
-                    narrow_window = local_window(forward, window);
-                    if (narrow_window == 0) continue;
+            // Last, on such lines, the characters of all forms joined by
+            // their positions (merged_line.h).
+            const bool merging = merges_by_position(barcode_type);
+            std::fill(std::begin(have_form), std::end(have_form), false);
+            for (int form = 0; form <= kMergedForm; ++form) {
+                if ((form == 2 || form == 4 || form == kMergedForm) && !started) continue;
+                if (form == kMergedForm) {
+                    if (!merging) continue;
+                    std::vector<const LineEdges*> ahead, behind;
+                    for (int f = 0; f < kMergedForm; ++f) {
+                        if (!have_form[f]) continue;
+                        ahead.push_back(&form_forward[f]);
+                        behind.push_back(&form_backward[f]);
+                    }
+                    const bool joined_ahead = merge_by_position(barcode_type, ahead, forward);
+                    const bool joined_behind = merge_by_position(barcode_type, behind, backward);
+                    if (!joined_ahead && !joined_behind) continue;
+                } else {
+                    if (form == 2) {
+                        narrow_window = local_window(forward, window);
+                        if (narrow_window == 0) continue;
+                    }
+                    if (form == 4) line_edges_fading(profile, kMinContrast, scratch, forward);
+                    else if (form == 3)
+                        line_edges_by_steps(profile, kMinContrast, narrow_window > 0 ? narrow_window : window, scratch,
+                                            forward);
+                    else
+                        line_edges(form == 1 ? sharpened : profile, kMinContrast,
+                                   form == 2 ? kLocalContrastShare : kContrastShare, form == 2 ? narrow_window : window,
+                                   scratch, forward);
+                    if (forward.edges.size() < 20) continue;
+                    reverse_edges(forward, backward);
+                    if (merging) {
+                        form_forward[form] = forward;
+                        form_backward[form] = backward;
+                        have_form[form] = true;
+                    }
                 }
-                if (form == 4) line_edges_fading(profile, kMinContrast, scratch, forward);
-                else if (form == 3)
-                    line_edges_by_steps(profile, kMinContrast, narrow_window > 0 ? narrow_window : window, scratch,
-                                        forward);
-                else
-                    line_edges(form == 1 ? sharpened : profile, kMinContrast,
-                               form == 2 ? kLocalContrastShare : kContrastShare, form == 2 ? narrow_window : window,
-                               scratch, forward);
-                if (forward.edges.size() < 20) continue;
-                reverse_edges(forward, backward);
                 for (int pass = 0; pass < 2; ++pass) {
                     const LineEdges& edges = pass == 0 ? forward : backward;
                     if (barcode_type == STP_EAN13 && !options.ean_addons && form < 2)
