@@ -170,6 +170,15 @@ SymbolExtent symbol_extent(const common::GreyImage& upright) {
     return out;
 }
 
+namespace {
+
+SCANTK_ROW_LOOP
+void add_row(const std::int32_t* __restrict row, int width, std::int64_t* __restrict profile) {
+    for (int x = 0; x < width; ++x) profile[x] += row[x];
+}
+
+}  // namespace
+
 double residual_turn(const common::GreyImage& upright, const SymbolExtent& e, double range, double step) {
     if (!e.found() || step <= 0) return 0;
     const int c0 = std::max(e.col0, 1), c1 = std::min(e.col1, upright.width - 2);
@@ -178,22 +187,33 @@ double residual_turn(const common::GreyImage& upright, const SymbolExtent& e, do
     const int width = c1 - c0 + 1;
     const double mid = (r0 + r1) / 2.0;
     const int reach = static_cast<int>(std::ceil(std::tan(range) * (r1 - r0 + 1) / 2)) + 1;
-    std::vector<double> profile(static_cast<std::size_t>(width + 2 * reach));
+    // The edge strength of every pixel, once for all the turns tried.
+    const std::size_t w = static_cast<std::size_t>(width);
+    std::vector<std::int32_t> edges(w * static_cast<std::size_t>(r1 - r0 + 1));
+    for (int y = r0; y <= r1; ++y) {
+        const std::uint8_t* row = upright.pixels + static_cast<std::size_t>(y) * upright.width;
+        std::int32_t* out = edges.data() + static_cast<std::size_t>(y - r0) * w;
+        for (int x = c0; x <= c1; ++x)
+            out[x - c0] = std::abs(static_cast<int>(row[x + 1]) - static_cast<int>(row[x - 1]));
+    }
+    // Whole sums, exact as the doubles they stand for.
+    std::vector<std::int64_t> profile(static_cast<std::size_t>(width + 2 * reach));
     double best = -1, best_turn = 0;
     for (double turn = -range; turn <= range + step / 2; turn += step) {
-        std::fill(profile.begin(), profile.end(), 0.0);
+        std::fill(profile.begin(), profile.end(), 0);
         const double slope = std::tan(turn);
         for (int y = r0; y <= r1; ++y) {
-            const std::uint8_t* row = upright.pixels + static_cast<std::size_t>(y) * upright.width;
             // Rows y up the cut-out: a frame turned too little leaves the
             // bars leaning, their x growing by slope per row.
             const int shift = static_cast<int>(std::lround((y - mid) * slope)) + reach;
-            for (int x = c0; x <= c1; ++x)
-                profile[static_cast<std::size_t>(x - c0 + shift)] +=
-                    std::abs(static_cast<int>(row[x + 1]) - static_cast<int>(row[x - 1]));
+            platform::run_row_loop<add_row>(edges.data() + static_cast<std::size_t>(y - r0) * w, width,
+                                            profile.data() + static_cast<std::size_t>(shift));
         }
         double sharpness = 0;
-        for (double v : profile) sharpness += v * v;
+        for (const std::int64_t p : profile) {
+            const double v = static_cast<double>(p);
+            sharpness += v * v;
+        }
         if (sharpness > best) {
             best = sharpness;
             best_turn = turn;
