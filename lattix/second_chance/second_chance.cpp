@@ -23,6 +23,9 @@ namespace {
 
 constexpr double kTargetModulePx = 3.5;
 constexpr double kMaxScale = 4.0;
+// Pixels that three modules along the bars are enlarged to (see
+// Attempts::candidate).
+constexpr double kRowPixelsPerThreeModules = 6;
 // Light modules left of the start pattern and right of the stop pattern
 // in a rectified symbol.
 constexpr double kRectifiedQuietModules = 8;
@@ -313,7 +316,12 @@ public:
         // has modules wide enough to be read there, at a quarter of the work.
         double scale = std::clamp(kTargetModulePx / module, measure_scale_, kMaxScale);
         while (!fits(rescaled(frame, scale, scale)) && scale > 1.0) scale = std::max(1.0, scale * 0.8);
-        frame = rescaled(frame, scale, scale);
+        // Along the bars the reader needs only enough scan lines per row:
+        // rows are three modules high or more (two in some renders, which
+        // then still span four pixels), so they are enlarged only until
+        // three modules span six pixels.
+        const double row_scale = std::clamp(kRowPixelsPerThreeModules / (3 * module), measure_scale_, scale);
+        frame = rescaled(frame, scale, row_scale);
         // The measuring cut-out is read as it is when it already has the
         // scale asked for.
         const common::GreyImagePtr cut = scale == measure_scale_ ? nullptr : resample_cubic(page_, frame);
