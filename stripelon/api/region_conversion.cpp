@@ -11,6 +11,8 @@ namespace stripelon {
 namespace {
 
 constexpr std::int64_t kMargin = STP_REGION_MARGIN;
+static_assert(kMaxRegionCols == STP_MAX_REGION_WIDTH && kMaxRegionRows == STP_MAX_REGION_HEIGHT,
+              "the sizes callers are told are those of the edge table");
 
 // value * dpi / f, the product formed in integers, the quotient in single
 // precision and truncated toward zero. Kept in 64 bits so that no argument

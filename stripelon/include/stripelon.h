@@ -65,9 +65,13 @@ typedef struct BarRegion {
  * its check of the page reads. */
 SCANTK_EXPORT int stp_accepted_resolutions(const int32_t** list);
 
-/* The columns a region's width gets on its left, and what a negative
- * offset stands for, in pixels (see STP_DecodeImageEx). */
-enum { STP_REGION_MARGIN = 40 };
+/* Region sizes in pixels (see STP_DecodeImageEx). */
+enum {
+    STP_REGION_MARGIN = 40,       /* the columns a region's width gets on its left,
+                                     and what a negative offset stands for */
+    STP_MAX_REGION_WIDTH = 2048,  /* the widest region a call reads */
+    STP_MAX_REGION_HEIGHT = 256,  /* the highest */
+};
 
 /* The pixels the decode exports read for pos_x, pos_y, sizeW, sizeH in
  * unit on pBMP (all four -1: the whole page; otherwise a region in inches

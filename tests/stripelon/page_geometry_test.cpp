@@ -157,9 +157,10 @@ TEST(LengthPixels, AreTheOffsetsAndSizesOfTheRegions) {
                 }
                 BarRegion sizes{};
                 ASSERT_EQ(stp_region_pixels(dib.get(), unit, 0, 0, v, v + 1, &sizes), STP_OK);
-                ASSERT_EQ(sizes.width, std::min({across + STP_REGION_MARGIN, W, 2048}))
+                ASSERT_EQ(sizes.width, std::min({across + STP_REGION_MARGIN, W, int{STP_MAX_REGION_WIDTH}}))
                     << dpi << " " << unit << " " << v;
-                ASSERT_EQ(sizes.height, std::min({stp_length_pixels(dib.get(), unit, v + 1, 1), H, 256}))
+                ASSERT_EQ(sizes.height,
+                          std::min({stp_length_pixels(dib.get(), unit, v + 1, 1), H, int{STP_MAX_REGION_HEIGHT}}))
                     << dpi << " " << unit << " " << v;
             }
         }

@@ -207,6 +207,8 @@ Record decode(const Input& input, const Shared& shared, const Options& o) {
 
 const char* barcode_help() {
     static const std::string text = [] {
+        const std::string largest_region =
+            std::to_string(STP_MAX_REGION_WIDTH) + " x " + std::to_string(STP_MAX_REGION_HEIGHT);
         std::string t;
         t += "Decodes EAN-13, Interleaved 2 of 5, Code 39 and Code 128 barcodes on each\n"
              "page and prints every text on a line of its own (after \"FILE: \" when\n"
@@ -218,12 +220,14 @@ const char* barcode_help() {
              "  --type T,...     symbologies: any (default: all four on every region\n"
              "                   found), ean13, itf, code39, code128; any case\n"
              "  --auto           look for barcode regions over the whole page (default)\n"
-             "  --page           the whole page, at most 2048 x 256 pixels from the\n"
-             "                   bottom-left corner\n"
+             "  --page           the whole page, at most ";
+        t += largest_region + " pixels from the\n";
+        t += "                   bottom-left corner\n"
              "  --region X,Y,W,H one region of the image as shown, from its top-left\n"
              "                   corner: X right, Y down, W wide, H high (at most\n"
-             "                   2048 x 256 pixels of it are read, from its bottom-left\n"
-             "                   corner). 'scantk locate' prints these.\n"
+             "                   ";
+        t += largest_region + " pixels of it are read, from its bottom-left\n";
+        t += "                   corner). 'scantk locate' prints these.\n"
              "  --unit px|mm|in  unit of --region (default px; mm and in take decimals)\n"
              "  --region-legacy  --region in the form of earlier versions: in mm or in\n"
              "                   (the default then), X from the right edge of the page\n"
