@@ -34,6 +34,9 @@ constexpr float kWidestInnerLight = 5.5f;
 // blur merging up to half of them.
 constexpr int kFewestBars = 8;
 constexpr int kMostBars = 34;
+// Spans tried per line and direction: a line of print or texture offers
+// dozens, and each costs the guards' placement.
+constexpr std::size_t kMostCandidates = 128;
 // Blur tried, as the Gaussian's deviation in modules.
 constexpr std::array<float, 5> kBlurs = {0.35f, 0.5f, 0.65f, 0.8f, 0.95f};
 // How far the guards are looked for around the outer edges the coarse
@@ -58,13 +61,18 @@ constexpr float kMendedMost = 0.005f;
 constexpr float kAmbiguousShare = 0.15f;
 constexpr float kAmbiguousFloor = 0.002f;
 constexpr int kMostAmbiguous = 1;
+// The worse half's mean digit cost at most this many times the better
+// half's, plus this.
+constexpr float kHalvesShare = 2.0f;
+constexpr float kHalvesFloor = 0.005f;
 // Every other text whose leading and check digits hold must cost this
 // much more, and this share more, than the text read; for a tight
-// reading, these. (The real photos of modules of about 1.5 pixels that
-// read leave margins of 0.03 to 0.1 on texts of 0.02 to 0.4; a span taken
-// at a wrong module that passed its check digit left 0.02 on 0.2.)
+// reading, these. (Lines across the real photos of modules of about 1.5
+// pixels leave margins of 0.03 to 0.1 on texts of 0.02 to 0.4, the worst
+// photo a fifth of its cost; the misreads of heavily blurred seeded crops
+// that passed every other rule left 0.02 to 0.03 on 0.16 to 0.23.)
 constexpr float kTextMargin = 0.02f;
-constexpr float kTextShare = 0.1f;
+constexpr float kTextShare = 0.2f;
 constexpr float kTightTextMargin = 0.05f;
 constexpr float kTightTextShare = 0.5f;
 // Mean squared difference of the whole symbol above which its drawing does
@@ -356,6 +364,7 @@ void find_candidates(const std::vector<DarkRun>& runs, float length, std::vector
             const float need_after = (j + 1 < n ? kQuietModules : kQuietAtLineEnd) * module;
             if (before < need_before || after < need_after) continue;
             out.push_back({from, to});
+            if (out.size() >= kMostCandidates) return;
         }
     }
 }
@@ -560,6 +569,12 @@ bool read_candidate(const std::vector<float>& grey, const Candidate& c, std::vec
         ambiguous += r.second < r.best * (1.0f + kAmbiguousShare) + kAmbiguousFloor;
     }
     if (ambiguous > kMostAmbiguous) return false;
+    // Both halves under one blur and one light fit about alike; a line that
+    // leaves the symbol part-way, or a span taken at the wrong module, fits
+    // one half far worse.
+    float halves[2] = {0.0f, 0.0f};
+    for (int p = 0; p < 12; ++p) halves[p / 6] += reads[static_cast<std::size_t>(p)].best / 6.0f;
+    if (std::max(halves[0], halves[1]) > kHalvesShare * std::min(halves[0], halves[1]) + kHalvesFloor) return false;
     const TextChoice text = cheapest_text(reads, -1, -1);
     if (text.leading < 0 || text.cost > own + kMendedMost) return false;
     const float next = next_text_cost(reads, text);
