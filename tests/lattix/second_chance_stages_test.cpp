@@ -125,6 +125,21 @@ TEST(SymbolMeasure, ALinearBarcodeHasASingleDirection) {
     EXPECT_GT(lattix::edge_direction(*g, {0, 0, 199, 99}).coherence, 0.9);
 }
 
+TEST(SymbolMeasure, TheTensorSumsStayExactOverRowsOfTheStrongestEdges) {
+    // Columns 0 0 255 255 repeating: every pixel's Sobel gradient across is
+    // +-1020, the largest there is, and along is 0, over rows far longer
+    // than the runs the sums are taken in.
+    for (const int cols : {64, 5000, 9001}) {
+        auto g = image(3, cols);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < cols; ++x) at(*g, x, y) = (x % 4) < 2 ? 0 : 255;
+        const lattix::EdgeDirection d = lattix::edge_direction(*g, {0, 0, cols - 1, 2});
+        EXPECT_DOUBLE_EQ(d.energy, 1020.0 * 1020.0) << cols;
+        EXPECT_DOUBLE_EQ(d.coherence, 1.0) << cols;
+        EXPECT_DOUBLE_EQ(d.angle, 0.0) << cols;
+    }
+}
+
 TEST(SymbolMeasure, ModuleWidthAndExtentOfAnUprightSymbol) {
     for (double m : {1.5, 2.0, 3.0, 4.0}) {
         const auto g = stacked_bars(static_cast<int>(60 * m), static_cast<int>(200 * m), m, 0);
