@@ -1,12 +1,14 @@
 // The PDF417 reader on the real sample images (photographs, scans and
 // renders nobody here made), image by image beside zxing-cpp 1.4 and, in
 // the totals, zxing-cpp 3 in the same run: read, wrong text or missed, and
-// the time of each call.
+// the time of each call; then the median time ratio to zxing-cpp 1.4 over
+// the images both read, of all and of each folder (a folder is a class).
 //
 //   bench_real_samples_bench [samples folder]
 //     default: the real samples beside the checkout.
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,8 @@ int main(int argc, char** argv) {
     std::printf("\n");
     Tally ours, strict, zxing;
     std::vector<double> ratios;
+    // The ratios by folder: each folder is one class of images.
+    std::map<std::string, std::vector<double>> folder_ratios;
     int unreadable = 0;
     bench_lattix::PeerFolder folder;
     std::vector<std::string> files, expected;
@@ -117,7 +121,10 @@ int main(int argc, char** argv) {
 #ifdef SCANTK_BENCH_HAS_ZXING
         const Outcome z = run_zxing(grey, s.expected);
         zxing.add(z);
-        if (a.verdict == Verdict::kRead && z.verdict == Verdict::kRead) ratios.push_back(a.ms / z.ms);
+        if (a.verdict == Verdict::kRead && z.verdict == Verdict::kRead) {
+            ratios.push_back(a.ms / z.ms);
+            folder_ratios[s.file.substr(0, s.file.find('/'))].push_back(a.ms / z.ms);
+        }
         std::printf(" %7s %7.2f", word(z.verdict), z.ms);
 #endif
         std::printf("\n");
@@ -128,6 +135,9 @@ int main(int argc, char** argv) {
 #ifdef SCANTK_BENCH_HAS_ZXING
     std::printf("zxing-cpp %d read, %d wrong, median %.2f ms; median time ratio on the %zu both read: %.2f\n",
                 zxing.read, zxing.wrong, bench::median(zxing.ms), ratios.size(), bench::median(ratios));
+    for (const auto& [folder, r] : folder_ratios)
+        std::printf("  %-12s median time ratio on the %zu both read: %.2f\n", folder.c_str(), r.size(),
+                    bench::median(r));
 #endif
     std::vector<bench_lattix::PeerReading> readings;
     std::string why;
