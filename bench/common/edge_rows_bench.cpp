@@ -11,7 +11,8 @@
 //               (cv::v_uint8x16 and kin), as the binarizer writes its rows;
 //   restrict    plain loops over __restrict pointers, one loop per
 //               response, left to the compiler's vectoriser, for the
-//               baseline target and (restrict_avx2) for AVX2.
+//               baseline target and (restrict_avx2, restrict_avx512) for
+//               AVX2 and AVX-512, as the libraries' row loops run.
 //
 // Every form is checked against the scalar reference on each page before it
 // is timed; a form that differs stops the program. The counters give the
@@ -32,6 +33,7 @@
 
 #include "common/grey_conversion.h"
 #include "common/locator/edge_rows.h"
+#include "platform/row_kernel.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -48,13 +50,18 @@ namespace plain {
 #undef PLAIN_KERNEL
 
 // The same loops compiled for AVX2, run only where the processor has it
-// (as the binarizer's row kernels are cloned).
-#if defined(__x86_64__) && defined(__GNUC__)
+// (as platform::run_row_loop runs the libraries' row loops).
+#if defined(SCANTK_SIMD_X86)
 #define SCANTK_BENCH_AVX2 true
-#define PLAIN_KERNEL __attribute__((target("avx2")))
+#define PLAIN_KERNEL SCANTK_TARGET_AVX2
 namespace plain_avx2 {
 #include "edge_rows_plain.inc"
 }  // namespace plain_avx2
+#undef PLAIN_KERNEL
+#define PLAIN_KERNEL SCANTK_TARGET_AVX512
+namespace plain_avx512 {
+#include "edge_rows_plain.inc"
+}  // namespace plain_avx512
 #undef PLAIN_KERNEL
 #else
 #define SCANTK_BENCH_AVX2 false
@@ -157,7 +164,7 @@ void count_levels(const std::uint8_t* row, std::int32_t cols, std::uint8_t top, 
 
 }  // namespace universal
 
-enum class Form { Scalar, Sse2, Avx2, Avx512, Universal, Restrict, RestrictAvx2 };
+enum class Form { Scalar, Sse2, Avx2, Avx512, Universal, Restrict, RestrictAvx2, RestrictAvx512 };
 
 // Which kernels a sweep runs: all three in turn on each row, or one alone
 // (thinning and counting then read rows that the sweep before left).
@@ -213,10 +220,17 @@ void sweep(Form form, Part part, const common::GreyImage& image, Response respon
                 if (count) plain::count_levels(out, cols, top, tally);
                 break;
             case Form::RestrictAvx2:
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(SCANTK_SIMD_X86)
                 if (edge) plain_avx2::edge_values(response, below, row, above, cols, top, values);
                 if (thin) plain_avx2::thin(values, cols, top, out);
                 if (count) plain_avx2::count_levels(out, cols, top, tally);
+#endif
+                break;
+            case Form::RestrictAvx512:
+#if defined(SCANTK_SIMD_X86)
+                if (edge) plain_avx512::edge_values(response, below, row, above, cols, top, values);
+                if (thin) plain_avx512::thin(values, cols, top, out);
+                if (count) plain_avx512::count_levels(out, cols, top, tally);
 #endif
                 break;
         }
@@ -277,14 +291,17 @@ void kernels(benchmark::State& state, fixtures::PageSize size, Content content, 
     check_form(Form::Universal, "universal-intrinsic", *image, response, top);
 #endif
     check_form(Form::Restrict, "plain __restrict", *image, response, top);
-    const bool avx2 = SCANTK_BENCH_AVX2 && __builtin_cpu_supports("avx2");
+    const bool avx2 = SCANTK_BENCH_AVX2 && platform::processor_runs(platform::SimdForm::kAvx2);
     if (avx2) check_form(Form::RestrictAvx2, "plain __restrict AVX2", *image, response, top);
+    const bool avx512 = SCANTK_BENCH_AVX2 && platform::processor_runs(platform::SimdForm::kAvx512);
+    if (avx512) check_form(Form::RestrictAvx512, "plain __restrict AVX-512", *image, response, top);
     const std::size_t pixels = static_cast<std::size_t>(image->height) * image->width;
     std::vector<std::uint8_t> values(pixels, top), map(pixels, top);
     // The rows that thinning and counting alone read.
     LevelTally unused;
     sweep(Form::Scalar, Part::All, *image, response, top, values, map, unused);
-    double sse2 = 0, avx2_time = 0, avx512_time = 0, universal = 0, plain = 0, plain_avx2 = 0, scalar = 0;
+    double sse2 = 0, avx2_time = 0, avx512_time = 0, universal = 0, plain = 0, plain_avx2 = 0, plain_avx512 = 0,
+           scalar = 0;
     for (auto _ : state) {
         sse2 += seconds(Form::Sse2, part, *image, response, top, values, map);
         if (avx2_intrinsics) avx2_time += seconds(Form::Avx2, part, *image, response, top, values, map);
@@ -292,6 +309,7 @@ void kernels(benchmark::State& state, fixtures::PageSize size, Content content, 
         universal += seconds(Form::Universal, part, *image, response, top, values, map);
         plain += seconds(Form::Restrict, part, *image, response, top, values, map);
         if (avx2) plain_avx2 += seconds(Form::RestrictAvx2, part, *image, response, top, values, map);
+        if (avx512) plain_avx512 += seconds(Form::RestrictAvx512, part, *image, response, top, values, map);
         scalar += seconds(Form::Scalar, part, *image, response, top, values, map);
     }
     const double n = static_cast<double>(state.iterations());
@@ -308,6 +326,7 @@ void kernels(benchmark::State& state, fixtures::PageSize size, Content content, 
     state.counters["restrict_us"] = plain / n * 1e6;
     state.counters["scalar_us"] = scalar / n * 1e6;
     if (avx2) state.counters["restrict_avx2_over_sse2"] = plain_avx2 / sse2;
+    if (avx512) state.counters["restrict_avx512_over_sse2"] = plain_avx512 / sse2;
     state.counters["universal_over_sse2"] = universal / sse2;
     state.counters["restrict_over_sse2"] = plain / sse2;
     state.counters["scalar_over_sse2"] = scalar / sse2;

@@ -24,8 +24,10 @@
 //     SCANTK_SIMD_X86; those beyond the SSE2 baseline marked
 //     SCANTK_TARGET_AVX2 or SCANTK_TARGET_AVX512), gathered in a table of
 //     the kernel's forms, with the form picked through processor_runs()
-//     (plain loops, even compiled for AVX2, take 3.6 to 4.5 times the SSE2
-//     intrinsics' time on the locator's edge map: bench_edge_rows_bench).
+//     (plain loops, even compiled for AVX2 or AVX-512, take 2 to 4.5 times
+//     the SSE2 intrinsics' time on the locator's edge map, where the
+//     intrinsics' AVX-512 form takes 0.4 to 0.7 of it:
+//     bench_edge_rows_bench).
 //
 // A kernel's result must not depend on the form that runs: exact in
 // integers, or within the error bound its caller allows for. No form fuses
