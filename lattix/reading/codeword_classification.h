@@ -89,6 +89,12 @@ private:
     ModuleCounts up_{};
     ModuleCounts nearest_{};
     ModuleCounts alternating_{};
+    // The same, each count raised to at least 1 as at() returns them, and
+    // the sum of the nearest counts: the common cases need no more.
+    ModuleCounts down_at_least_1_{};
+    ModuleCounts up_at_least_1_{};
+    ModuleCounts nearest_at_least_1_{};
+    int nearest_sum_ = 0;
 };
 
 // Codeword value 0..928, or -1 when not found, and the cluster number

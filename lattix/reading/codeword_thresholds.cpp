@@ -1,4 +1,5 @@
 // Rounding thresholds and quantisation of element widths to module counts.
+#include <algorithm>
 #include <cmath>
 
 #include "numeric/array_helpers.h"
@@ -114,6 +115,8 @@ ModuleQuantiser::ModuleQuantiser(const ElementWidths& widths, double w, int narr
         fraction_[k] = ratio - whole;
         down_[k] = to_count(whole);
         up_[k] = to_count(whole + 1.0);
+        down_at_least_1_[k] = std::max(down_[k], 1);
+        up_at_least_1_[k] = std::max(up_[k], 1);
     }
     const Totals sums = totals(widths);
     const double nb = round_half_away(sums.bars / w);
@@ -121,7 +124,11 @@ ModuleQuantiser::ModuleQuantiser(const ElementWidths& widths, double w, int narr
     // An undefined quotient (0 modules) counts as different.
     same_width_ = nb != 0.0 && ns != 0.0 && sums.spaces / ns == sums.bars / nb;
     if (!same_width_) return;
-    for (int k = 0; k < kElementsPerCodeword; ++k) nearest_[k] = to_count(round_half_away(widths[k] / w));
+    for (int k = 0; k < kElementsPerCodeword; ++k) {
+        nearest_[k] = to_count(round_half_away(widths[k] / w));
+        nearest_at_least_1_[k] = std::max(nearest_[k], 1);
+    }
+    nearest_sum_ = sum_of(nearest_);
     long long pixels = 0;
     for (int v : widths) pixels += v;
     whole_pixels_ = pixels % kModulesPerCodeword == 0;
@@ -153,14 +160,20 @@ ModuleCounts ModuleQuantiser::at(double t) const {
         return m;
     }
     if (!same_width_) {
-        round_pairs(t, 1.0 - t, m);
-    } else {
-        m = nearest_;
-        const bool asymmetric = t != 1.0 - t;
-        if (sum_of(m) != kModulesPerCodeword && asymmetric && narrow_even_ < narrow_odd_) round_pairs(1.0 - t, t, m);
-        if (sum_of(m) != kModulesPerCodeword && asymmetric && narrow_even_ > narrow_odd_) round_pairs(t, 1.0 - t, m);
-        if (sum_of(m) != kModulesPerCodeword && whole_pixels_) m = alternating_;
+        // round_pairs(t, 1 - t), each count at least 1.
+        const double t_even = 1.0 - t;
+        for (int k = 0; k < kElementsPerCodeword; k += 2) {
+            m[k] = fraction_[k] >= t ? up_at_least_1_[k] : down_at_least_1_[k];
+            m[k + 1] = fraction_[k + 1] >= t_even ? up_at_least_1_[k + 1] : down_at_least_1_[k + 1];
+        }
+        return m;
     }
+    if (nearest_sum_ == kModulesPerCodeword) return nearest_at_least_1_;
+    m = nearest_;
+    const bool asymmetric = t != 1.0 - t;
+    if (sum_of(m) != kModulesPerCodeword && asymmetric && narrow_even_ < narrow_odd_) round_pairs(1.0 - t, t, m);
+    if (sum_of(m) != kModulesPerCodeword && asymmetric && narrow_even_ > narrow_odd_) round_pairs(t, 1.0 - t, m);
+    if (sum_of(m) != kModulesPerCodeword && whole_pixels_) m = alternating_;
     for (int& v : m)
         if (v <= 0) v = 1;
     return m;

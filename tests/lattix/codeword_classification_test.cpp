@@ -212,6 +212,7 @@ TEST(CodewordQuantise, RoundingPaths) {
         {"alternating, t = 0.5", {4, 3, 4, 3, 4, 3, 12, 18}, 3, 0.5, 0, 1, {1, 1, 2, 1, 1, 1, 4, 6}},
         // Zero widths become one module.
         {"raised to one", {0, 3, 3, 3, 3, 3, 9, 18}, 3, 0.5, 0, 1, {1, 1, 1, 1, 1, 1, 3, 6}},
+        {"raised to one, bars t", {0, 2, 4, 2, 4, 2, 10, 17}, 3, 0.5, 0, 1, {1, 1, 1, 1, 1, 1, 3, 6}},
         {"no usable width", {9, 3, 3, 3, 3, 3, 9, 18}, 0, 0.5, 0, 1, {1, 1, 1, 1, 1, 1, 1, 1}},
     };
     // clang-format on
