@@ -67,9 +67,8 @@ int read_as_printed_and_mirrored(common::GreyImage& cut, ReadingBuffers& work, c
 
 // One orientation of the image: the symbol cut out with its quiet zone,
 // resampled to the reading scale, read as it is and mirrored.
-int read_orientation(const common::GreyImage& image, double max_pixels, ReadingBuffers& work, char* text,
-                     short* textLength, short* corrected, LattixSymbolInfo* info) {
-    const InkBox box = ink_box(image);
+int read_orientation(const common::GreyImage& image, const InkBox& box, double max_pixels, ReadingBuffers& work,
+                     char* text, short* textLength, short* corrected, LattixSymbolInfo* info) {
     if (!box.found()) return LATTIX_NO_CANDIDATE;
     const double module = element_module_width(image, box.paper, box.ink);
     if (module <= 0) return LATTIX_NO_START;
@@ -215,7 +214,7 @@ bool symbol_like_direction(const common::GreyImage& image, EdgeDirection& d) {
     return d.coherence >= kMinCoherence && d.coherence <= kMaxCoherence;
 }
 
-int read_image_as_symbol(const common::GreyImage& image, const EdgeDirection& d, double max_pixels,
+int read_image_as_symbol(const common::GreyImage& image, const InkBox& box, const EdgeDirection& d, double max_pixels,
                          ReadingBuffers& work, char* text, short* textLength, short* corrected,
                          LattixSymbolInfo* info) {
     // The likelier orientation first: the structure tensor's, which the
@@ -227,15 +226,19 @@ int read_image_as_symbol(const common::GreyImage& image, const EdgeDirection& d,
         turned = quarter_turned_page(image);
         if (!turned) return LATTIX_NO_MEMORY;
     }
-    const int status =
-        read_orientation(upright_first ? image : *turned, max_pixels, work, text, textLength, corrected, info);
+    // The image's own box is the caller's; the turned copy's is found in it.
+    const auto read_turned = [&] {
+        return read_orientation(*turned, ink_box(*turned), max_pixels, work, text, textLength, corrected, info);
+    };
+    const int status = upright_first ? read_orientation(image, box, max_pixels, work, text, textLength, corrected, info)
+                                     : read_turned();
     if (status == 0) return 0;
     if (upright_first) {
         turned = quarter_turned_page(image);
         if (!turned) return LATTIX_NO_MEMORY;
+        return read_turned() == 0 ? 0 : status;
     }
-    const common::GreyImage& second = upright_first ? *turned : image;
-    return read_orientation(second, max_pixels, work, text, textLength, corrected, info) == 0 ? 0 : status;
+    return read_orientation(image, box, max_pixels, work, text, textLength, corrected, info) == 0 ? 0 : status;
 }
 
 }  // namespace lattix

@@ -58,11 +58,11 @@ void fill_blank_rows(common::GreyImage& image, int margin, int paper, int ink);
 bool symbol_like_direction(const common::GreyImage& image, EdgeDirection& d);
 
 // Reads the image as one symbol (see above), the orientation that its
-// direction `d` gives first; 0 with text, textLength and corrected
-// written (and `info`, when given, with what the symbol says about its
-// data), else a negative status. `max_pixels` bounds each resampled
-// cut-out.
-int read_image_as_symbol(const common::GreyImage& image, const EdgeDirection& d, double max_pixels,
+// direction `d` gives first; `box` is the image's ink_box. 0 with text,
+// textLength and corrected written (and `info`, when given, with what the
+// symbol says about its data), else a negative status. `max_pixels`
+// bounds each resampled cut-out.
+int read_image_as_symbol(const common::GreyImage& image, const InkBox& box, const EdgeDirection& d, double max_pixels,
                          ReadingBuffers& work, char* text, short* textLength, short* corrected,
                          LattixSymbolInfo* info = nullptr);
 

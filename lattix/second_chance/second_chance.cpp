@@ -561,10 +561,13 @@ int read_second_chance(const common::GreyImage& page, int resolution, const comm
     EdgeDirection direction;
     const bool symbol_like = resolution >= kMinResolution && resolution <= kMaxResolution &&
                              pixels <= limits.max_image_symbol_pixels && symbol_like_direction(page, direction);
-    if (symbol_like && ink_fills_image(page, ink_box(page))) {
-        const auto work = std::make_unique<ReadingBuffers>();
-        if (read_image_as_symbol(page, direction, image_budget, *work, text, textLength, corrected, info) == 0)
-            return 0;
+    if (symbol_like) {
+        const InkBox box = ink_box(page);
+        if (ink_fills_image(page, box)) {
+            const auto work = std::make_unique<ReadingBuffers>();
+            if (read_image_as_symbol(page, box, direction, image_budget, *work, text, textLength, corrected, info) == 0)
+                return 0;
+        }
     }
     return read_page_versions(page, resolution, rectangles, found, text, textLength, corrected, limits, info);
 }
