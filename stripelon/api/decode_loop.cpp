@@ -113,6 +113,62 @@ int read_second_chance(const DecodeRequest& q, bool automatic, const RegionArray
     return fine_result;
 }
 
+// The located regions widened by an eighth of their width on each side
+// (at most 2048 columns about their middle), or the whole page (its middle
+// 2048 x 256 pixels at most) when nothing was located: a region cut close
+// to its bars has no quiet zones, and a tight crop shows too few bars to
+// be located.
+BarRegion* widened_regions(const RegionArray& as_given, const BITMAPINFOHEADER* page) {
+    RegionArray widened{};
+    std::size_t count = 0;
+    for (const BarRegion& r : as_given) {
+        if (r.width == 0 || r.height == 0) break;
+        BarRegion w = widened_area(r, page->biWidth, page->biHeight);
+        if (w.width > kMaxRegionCols) {
+            w.x += (w.width - kMaxRegionCols) / 2;
+            w.width = kMaxRegionCols;
+        }
+        if (w.width > 0 && (w.x != r.x || w.width != r.width)) widened[count++] = w;
+    }
+    if (as_given[0].width == 0 || as_given[0].height == 0) {
+        const int width = std::min(page->biWidth, kMaxRegionCols), height = std::min(page->biHeight, kMaxRegionRows);
+        widened[count++] = {(page->biWidth - width) / 2, (page->biHeight - height) / 2, width, height};
+    }
+    if (count == 0) return nullptr;
+    auto* list = static_cast<BarRegion*>(platform::global_alloc((count + 1) * sizeof(BarRegion)));
+    if (list != nullptr) std::copy(widened.begin(), widened.begin() + static_cast<long>(count), list);
+    return list;
+}
+
+// Reads the widened regions of an automatic call whose regions and lines
+// gave nothing; on success `list` becomes the widened regions that
+// decoded. Results as decode_region_list's.
+int read_widened(const DecodeRequest& q, const RegionArray& as_given, BarRegion*& list,
+                 diag::CallDiagnostics& diagnostics) {
+    RegionList widened;
+    widened.list = widened_regions(as_given, q.page);
+    if (widened.list == nullptr) return STP_NOTHING_DECODED;
+    const diag::TracePause pause;
+    const int result = decode_region_list(q.page, q.barcode_type, widened.list, q.codeline, q.max_buffer_size,
+                                          diagnostics, q.direction, SliceForm::kWidened, q.checks);
+    if (result == STP_OK) std::swap(list, widened.list);
+    return result;
+}
+
+// Ends a call whose later reading ran out of memory as its first pass left
+// it, with nothing read: the list cleared up to its closing record, the
+// codeline empty, no direction.
+void nothing_read(const RegionArray& as_given, BarRegion* list, const DecodeRequest& q) {
+    for (std::size_t i = 0; i < as_given.size(); ++i) {
+        const bool closing = as_given[i].width == 0 || as_given[i].height == 0;
+        list[i] = BarRegion{0, 0, 0, 0};
+        if (closing) break;
+    }
+    q.codeline[0] = '\0';
+    q.codeline[1] = '\0';
+    *q.direction = 0;
+}
+
 }  // namespace
 
 ThresholdSweep threshold_sweep(int depth) {
@@ -152,7 +208,14 @@ int decode_image(const DecodeRequest& q) {
     RegionArray as_given{};
     const bool read_again = known_symbology(q.barcode_type) && copy_list(regions.list, as_given);
     const bool whole_page = automatic || (q.pos_x == -1 && q.pos_y == -1 && q.size_w == -1 && q.size_h == -1);
-    const auto read_lines = [&] {
+    // Whether the whole page shows bars, looked at once when first asked.
+    int bars = -1;
+    const auto shows_bars = [&] {
+        if (bars < 0) bars = page_shows_bars(page) ? 1 : 0;
+        return bars == 1;
+    };
+    const auto read_lines = [&]() -> int {
+        if (whole_page && !shows_bars()) return STP_NOTHING_DECODED;
         const BarRegion area = whole_page ? BarRegion{0, 0, page->biWidth, page->biHeight}
                                           : widened_area(as_given[0], page->biWidth, page->biHeight);
         return read_lines_of_page(page, area, q.barcode_type, {q.checks.shortest_itf, q.ean_addons}, q.codeline,
@@ -169,6 +232,13 @@ int decode_image(const DecodeRequest& q) {
     }
     const bool lines_read = q.scan_lines && read_again && !lines_first;
     if (result == STP_NOTHING_DECODED && lines_read) result = read_lines();
+    if (result == STP_NOTHING_DECODED && q.second_chance && read_again && automatic && shows_bars()) {
+        result = read_widened(q, as_given, regions.list, diagnostics);
+        if (result == STP_NO_ROOM) {
+            nothing_read(as_given, regions.list, q);
+            result = STP_NOTHING_DECODED;
+        }
+    }
     // After scan lines over the whole page, the second chance (doubled
     // copies of the regions) is left to pages whose modules can be about a
     // pixel: the lines find edges to a quarter pixel, and at 150 dpi or more
@@ -180,14 +250,7 @@ int decode_image(const DecodeRequest& q) {
         if (result == STP_NO_ROOM) {
             // The second chance ran out of memory: the call ends as the
             // first pass left it, with nothing read.
-            for (std::size_t i = 0; i < as_given.size(); ++i) {
-                const bool closing = as_given[i].width == 0 || as_given[i].height == 0;
-                regions.list[i] = BarRegion{0, 0, 0, 0};
-                if (closing) break;
-            }
-            q.codeline[0] = '\0';
-            q.codeline[1] = '\0';
-            *q.direction = 0;
+            nothing_read(as_given, regions.list, q);
             result = STP_NOTHING_DECODED;
         }
     }
@@ -224,7 +287,7 @@ int decode_region_list(BITMAPINFOHEADER* page, int barcode_type, BarRegion* list
         if (!known_symbology(barcode_type)) continue;
         // The fine copy is made before the first reading sharpens the slice.
         DibPtr fine;
-        if (form != SliceForm::kAsCut) fine = fine_slice(slice.get());
+        if (form == SliceForm::kFine || form == SliceForm::kAsCutThenFine) fine = fine_slice(slice.get());
         int read = 0;
         if (form != SliceForm::kFine) read = decode_slice(slice.get(), barcode_type, out, budget, *work, checks);
         // Only what can be doubled gets the second chance.

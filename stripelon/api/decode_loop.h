@@ -17,7 +17,9 @@ struct DecodeRequest {
     BarRegion** regions;  // may be null: the list is then released here
     int* direction;
     // A page that gives no text is read once more from finer slices
-    // (scan/fine_slice.h); the strict exports turn it off.
+    // (scan/fine_slice.h), and an automatic call's regions widened to hold
+    // their quiet zones (or the whole page when none was located) before
+    // that; the strict exports turn it off.
     bool second_chance;
     // Every text a region decoder reads must also fit a row of its edge
     // table as a whole symbol (lines/table_confirm.h); the strict exports
@@ -36,8 +38,9 @@ struct DecodeRequest {
 // regions that decoded. Result codes as in stripelon.h.
 int decode_image(const DecodeRequest& request);
 
-// How a region is read: as cut from the page, or from its fine copy.
-enum class SliceForm { kAsCut, kFine, kAsCutThenFine };
+// How a region is read: as cut from the page, or from its fine copy; a
+// widened region as cut, without slice files.
+enum class SliceForm { kAsCut, kFine, kAsCutThenFine, kWidened };
 
 // The decode loop over a region list (global heap, ended by a record with
 // width or height 0) of an accepted page. Decoded texts are appended to the

@@ -8,6 +8,7 @@
 #include "diag/trace.h"
 #include "lines/line_reader.h"
 #include "locate/bar_patch.h"
+#include "locate/localize_regions.h"
 #include "platform/heap.h"
 #include "scan/workspace.h"
 
@@ -20,11 +21,22 @@ namespace {
 // cut shorter than a patch needs) are read along lines as they are.
 constexpr long long kJudgedPagePixels = 1LL << 20;
 
-bool whole_page(const BarRegion& area, const common::GreyView& page) {
-    return area.x == 0 && area.y == 0 && area.width == page.width && area.height == page.height;
-}
-
 }  // namespace
+
+bool page_shows_bars(const BITMAPINFOHEADER* page) {
+    if (page == nullptr || static_cast<long long>(page->biWidth) * page->biHeight < kJudgedPagePixels) return true;
+    // An 8-bit page is looked at in place; others through a copy on the
+    // lines' grey scale.
+    if (page->biBitCount == 8) {
+        PageStorage none;
+        common::GreyView view{};
+        if (fill_page_grey_image(page, none, view)) return shows_bar_patch(view, page->biXPelsPerMeter);
+    }
+    const common::GreyImagePtr grey(common::new_grey_image_of(page, common::kGrey8Step17));
+    // Without a copy to look at, the page is read as if it showed bars.
+    if (!grey) return true;
+    return shows_bar_patch(grey->view(), page->biXPelsPerMeter);
+}
 
 BarRegion widened_area(const BarRegion& r, int cols, int rows) {
     const long long x0 = std::max(0LL, static_cast<long long>(r.x) - r.width / 8);
@@ -45,9 +57,6 @@ int read_lines_of_page(BITMAPINFOHEADER* page, const BarRegion& area, int barcod
     const common::GreyImagePtr grey(common::new_grey_image_of(page, common::kGrey8Step17));
     if (!grey) return STP_NOTHING_DECODED;
     const common::GreyView view = grey->view();
-    if (whole_page(area, view) && static_cast<long long>(view.width) * view.height >= kJudgedPagePixels &&
-        !shows_bar_patch(view, page->biXPelsPerMeter))
-        return STP_NOTHING_DECODED;
     // The decoders' trace lines belong to the region loop's attempts.
     const diag::TracePause pause;
     LineReading reading;

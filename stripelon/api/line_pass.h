@@ -17,6 +17,13 @@ namespace stripelon {
 int read_lines_of_page(BITMAPINFOHEADER* page, const BarRegion& area, int barcode_type, const LineOptions& options,
                        char* codeline, int max_buffer_size, BarRegion*& list, int* direction);
 
+// Whether reading a whole page along lines (and its located regions
+// widened) can find anything: pages of a million pixels or more must show
+// a patch of bars (locate/bar_patch.h), where the look costs a tenth of
+// the lines; smaller pages (tight crops, whose bars may be cut shorter
+// than a patch needs) always can.
+bool page_shows_bars(const BITMAPINFOHEADER* page);
+
 // The area a caller's region is read along lines in: the region widened
 // by an eighth of its width on each side (a region cut close to the bars
 // then holds their quiet zones), within the page.

@@ -1,5 +1,6 @@
 // STP_DecodeImageOpt: Code 39 full ASCII and EAN add-ons on request (the
-// raw characters and the symbol alone otherwise), scan lines turned off,
+// raw characters and the symbol alone otherwise), scan lines turned off
+// (the whole image is then still read as a region when nothing is found),
 // and the fewest Interleaved 2 of 5 digits the caller allows; a null
 // options reads as STP_DecodeImageEx.
 #include <gtest/gtest.h>
@@ -40,6 +41,8 @@ TEST(Options, EachOptionThroughTheWholeCall) {
     const GreyPage pairs = label(Linear::Code39, "+T+E+S+T/Z", 1000, 300);
     const GreyPage tight = label(Linear::Ean13, "590123412345", 297, 120, 2);
     const GreyPage four = label(Linear::Itf, "1234", 600, 300);
+    // Bars 36 px tall at 300 dpi: shorter than the 4 mm the locator takes.
+    const GreyPage short_bars = label(Linear::Ean13, "590123412345", 1000, 72);
     // libzint draws the add-on after a "+".
     const GreyPage five = label(Linear::Ean13, "978080481663+51599", 1000, 300);
     const GreyPage two = label(Linear::Ean13, "978080481663+07", 1000, 300);
@@ -62,6 +65,7 @@ TEST(Options, EachOptionThroughTheWholeCall) {
         {"a pair for NUL leaves the text raw", code39, Linear::Code39, &full_ascii, "+A+B-$M%U/A"},
         {"scan lines read the tight crop", tight, Linear::Ean13, nullptr, "5901234123457"},
         {"without scan lines", tight, Linear::Ean13, &no_lines, "(none)"},
+        {"nothing located: the whole image as a region", short_bars, Linear::Ean13, &no_lines, "5901234123457"},
         {"four ITF digits by default", four, Linear::Itf, nullptr, "(none)"},
         {"four ITF digits allowed", four, Linear::Itf, &itf4, "1234"},
         {"EAN-13 without its add-on by default", five, Linear::Ean13, nullptr, "9780804816632"},
