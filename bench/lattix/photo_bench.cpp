@@ -88,6 +88,7 @@ const PhotoClass kClasses[] = {
          p.module_px = 1.0 + 0.4 * rng.uniform();
          p.defocus_sigma = 0.3 + 0.3 * rng.uniform();
      }},
+    {"warped print", [](PhotoCapture& p, auto& rng) { p.bow_modules = (rng.uniform() < 0.5 ? -1 : 1) * (3 + 6 * rng.uniform()); }},
 };
 // clang-format on
 
@@ -384,9 +385,9 @@ int main(int argc, char** argv) {
             if (verbose && !a.read)
                 std::printf(
                     "  not read: seed %u, %.1f MP, %.2f px/module, tilt %.1f about %.0f, turn %.1f, "
-                    "defocus %.2f, motion %.1f, glare %.2f, shadow %.2f, jpeg %d%s\n",
+                    "defocus %.2f, motion %.1f, glare %.2f, shadow %.2f, bow %.1f, jpeg %d%s\n",
                     p.seed, p.megapixels, p.module_px, p.tilt_deg, p.tilt_axis_deg, p.turn_deg, p.defocus_sigma,
-                    p.motion_px, p.glare, p.shadow, p.jpeg_quality, a.wrong ? " WRONG" : "");
+                    p.motion_px, p.glare, p.shadow, p.bow_modules, p.jpeg_quality, a.wrong ? " WRONG" : "");
             if (truth && !a.read) {
                 print_truth(p, photo);
                 print_true_area_quad(photo);

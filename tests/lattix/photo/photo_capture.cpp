@@ -151,6 +151,21 @@ Photo take_photo(const PhotoCapture& how) {
     const int height = width * 3 / 4;
     Card card = draw_card(symbol, rng);
     const double scale = how.module_px / kCardModulePx;
+    if (how.bow_modules != 0) {
+        // Warped print: each column of the card shifted down along a half
+        // sine across the card's width, so that the rows bow.
+        cv::Mat from_x(card.grey.size(), CV_32F), from_y(card.grey.size(), CV_32F);
+        const double amplitude = how.bow_modules * kCardModulePx;
+        for (int y = 0; y < card.grey.rows; ++y)
+            for (int x = 0; x < card.grey.cols; ++x) {
+                from_x.at<float>(y, x) = static_cast<float>(x);
+                from_y.at<float>(y, x) =
+                    static_cast<float>(y - amplitude * std::sin(kPi * x / static_cast<double>(card.grey.cols)));
+            }
+        cv::Mat bowed;
+        cv::remap(card.grey, bowed, from_x, from_y, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        card.grey = bowed;
+    }
     // Smoothed as much as the camera's sampling shrinks it.
     cv::GaussianBlur(card.grey, card.grey, cv::Size(), 0.45 / scale);
 

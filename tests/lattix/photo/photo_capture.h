@@ -2,8 +2,8 @@
 // AAMVA-like payload printed on a card, the card lying in a scene (a desk
 // with clutter), tilted out of the plane and turned in it, seen through a
 // pinhole camera, then degraded as a phone degrades it (defocus, motion
-// blur, a glare spot, a shadow band, sensor noise, JPEG). Deterministic
-// for a given seed.
+// blur, a glare spot, a shadow band, sensor noise, JPEG); the print may be
+// warped (a bent card, whose rows bow). Deterministic for a given seed.
 #pragma once
 
 #include <array>
@@ -30,6 +30,7 @@ struct PhotoCapture {
     double glare = 0;            // 0..1: a saturated highlight over part of the symbol
     double shadow = 0;           // 0..1: depth of a soft shadow band across the card
     bool clutter = false;        // other print and objects on the desk
+    double bow_modules = 0;      // warped print: the rows bowed by this many modules at the card's middle
     double noise_sigma = 3;      // grey levels
     int jpeg_quality = 85;       // > 0: JPEG round trip
 };
@@ -44,7 +45,8 @@ struct Photo {
     // modules (x across from the start pattern's outer edge, y down from
     // its top edge, a row being 3 modules high) to the page's pixel
     // coordinates (pixel centres at whole numbers, top-first), and the
-    // symbol's size in modules across and in rows.
+    // symbol's size in modules across and in rows. A bowed card's map
+    // holds the card as if flat.
     std::array<double, 9> module_to_page{};
     int symbol_modules = 0;
     int symbol_rows = 0;
