@@ -25,6 +25,12 @@ constexpr double kIndicatorScore = 0.8;
 constexpr double kIndicatorMargin = 0.04;
 // Places tried for each codeword around its boundaries, in modules.
 constexpr double kShifts[] = {0.0, -0.25, 0.25, -0.5, 0.5};
+// How far, in rows, a column's rows are looked for off where the columns
+// before it put them, how much of the change between those two columns
+// is carried on, and how far above the mean its best place must score.
+constexpr double kShiftReach = 0.5;
+constexpr double kShiftTrend = 0.5;
+constexpr double kClearBoundaries = 1.25;
 
 double clamp_index(double v, int n) { return std::clamp(v, 0.0, n - 1.0); }
 
@@ -242,6 +248,73 @@ bool fit_rows(const std::vector<IndicatorRead>& reads, double row_height, double
     return b < 0;
 }
 
+// How far the rows lie off the straight lines between the two sides'
+// rows, piece by piece across the symbol (each half of a codeword
+// column), followed from the left indicator's (where the lines were
+// fitted) for warped print: where the rows meet, the greys change from
+// one line to the next, so that the lines' summed change down a piece
+// peaks on the row boundaries. A piece without clear boundaries (a
+// highlight's core) keeps the shift before it.
+struct RowShift {
+    double x = 0;      // the piece's middle
+    double shift = 0;  // in lines
+};
+
+template <class Straight>
+std::vector<RowShift> row_shifts(const Sampler& s, const std::vector<double>& bounds, int columns, int rows,
+                                 const Straight& straight) {
+    std::vector<RowShift> out;
+    // Pieces from the left indicator's right half to the last data column's.
+    for (int c = 1; c <= columns + 1; ++c)
+        for (int half = 0; half < 2; ++half) {
+            const double xa = bounds[static_cast<std::size_t>(c)], xb = bounds[static_cast<std::size_t>(c + 1)];
+            if (c > 1 || half == 1) out.push_back({xa + (half + 0.5) * (xb - xa) / 2, 0.0});
+        }
+    if (rows < 2) return out;
+    const double height = std::fabs(straight(1).at(bounds[2]) - straight(0).at(bounds[2]));
+    if (!(height > 1)) return out;
+    const int lines = s.rows();
+    const double piece = (bounds[2] - bounds[1]) / 2;
+    std::vector<double> change(static_cast<std::size_t>(lines), 0.0);
+    double before = 0, last = 0;
+    for (RowShift& p : out) {
+        std::fill(change.begin(), change.end(), 0.0);
+        for (int v = 1; v + 1 < lines; ++v)
+            for (double x = p.x - 0.4 * piece; x < p.x + 0.4 * piece; x += 1)
+                change[static_cast<std::size_t>(v)] += std::fabs(s.at(x, v + 1) - s.at(x, v - 1));
+        const auto change_at = [&](double v) {
+            if (v < 0 || v > lines - 1) return 0.0;
+            const int i = std::min(static_cast<int>(v), lines - 2);
+            const double t = v - i;
+            return change[static_cast<std::size_t>(i)] * (1 - t) + change[static_cast<std::size_t>(i + 1)] * t;
+        };
+        // Boundaries between row - 1 and row, halfway between their lines.
+        const auto score = [&](double shift) {
+            double sum = 0;
+            for (int row = 1; row < rows; ++row)
+                sum += change_at((straight(row - 1).at(p.x) + straight(row).at(p.x)) / 2 + shift);
+            return sum;
+        };
+        const double expected = last + kShiftTrend * (last - before);
+        double best = expected, best_score = -1, total = 0;
+        int tried = 0;
+        for (double shift = expected - kShiftReach * height; shift <= expected + kShiftReach * height; shift += 0.25) {
+            const double v = score(shift);
+            total += v;
+            ++tried;
+            if (v > best_score) {
+                best_score = v;
+                best = shift;
+            }
+        }
+        const bool clear = tried > 0 && best_score > kClearBoundaries * total / tried;
+        p.shift = clear ? best : last;
+        before = last;
+        last = p.shift;
+    }
+    return out;
+}
+
 }  // namespace
 
 GridReading read_grid_cells(const common::GreyImage& cut, const Rectified& r) {
@@ -299,6 +372,17 @@ GridReading read_grid_cells(const common::GreyImage& cut, const Rectified& r) {
         rb = lb;
     }
 
+    // The straight row lines between the two sides, and how far each
+    // codeword column's rows lie off them (warped print).
+    const auto straight = [&](int row) {
+        RowLine line;
+        line.x0 = x_left;
+        line.v0 = la + lb * row;
+        line.slope = (ra + rb * row - line.v0) / (x_right - x_left);
+        return line;
+    };
+    const std::vector<RowShift> shifts = row_shifts(s, bounds, columns, rows, straight);
+
     // Every cell told by its profile along its row's line.
     out.rows = rows;
     out.columns = columns;
@@ -307,13 +391,17 @@ GridReading read_grid_cells(const common::GreyImage& cut, const Rectified& r) {
     std::vector<CellRead>& cells = out.cells;
     cells.assign(static_cast<std::size_t>(count), CellRead{});
     for (int row = 0; row < rows; ++row) {
-        RowLine line;
-        line.x0 = x_left;
-        line.v0 = la + lb * row;
-        line.slope = (ra + rb * row - line.v0) / (x_right - x_left);
         const double height = std::fabs((lb + rb) / 2);
         const std::vector<double> offsets{-0.25 * height, 0.0, 0.25 * height};
         for (int c = 0; c < columns; ++c) {
+            // Through the shifted rows of the codeword's two halves.
+            const RowShift& p0 = shifts[static_cast<std::size_t>(2 * c + 1)];
+            const RowShift& p1 = shifts[static_cast<std::size_t>(2 * c + 2)];
+            const RowLine base = straight(row);
+            RowLine line;
+            line.x0 = p0.x;
+            line.v0 = base.at(p0.x) + p0.shift;
+            line.slope = base.slope + (p1.shift - p0.shift) / (p1.x - p0.x);
             const double xa = bounds[static_cast<std::size_t>(c + 2)], xb = bounds[static_cast<std::size_t>(c + 3)];
             const double cell_module = (xb - xa) / 17;
             CellRead& cell = cells[static_cast<std::size_t>(row * columns + c)];

@@ -1,8 +1,10 @@
 // The second reader of a rectified symbol against the light and focus
-// that defeat the element widths: a libzint symbol drawn at the
-// rectified scale, then blurred across its bars, washed out under a
-// highlight, or half in a deep shadow. Each must read exactly, and the
-// blurred one is one the specified reader cannot read.
+// that defeat the element widths, and against warped print: a libzint
+// symbol drawn at the rectified scale, then blurred across its bars,
+// washed out under a highlight, half in a deep shadow, or with its rows
+// bowed by two rows in the middle (a bent card), which no straight row
+// line between the two indicators follows. Each must read exactly, and
+// the blurred one is one the specified reader cannot read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,8 +23,9 @@ constexpr double kPx = 3.5;     // pixels per module
 constexpr double kQuiet = 8;    // modules of margin across
 constexpr double kMargin = 4;   // and along
 constexpr int kRowModules = 3;  // a row's height
+constexpr double kPi = 3.14159265358979323846;
 
-enum class Light { Blur, Highlight, Shadow };
+enum class Light { Blur, Highlight, Shadow, Bow };
 
 struct Drawn {
     common::GreyImagePtr cut;
@@ -39,7 +42,10 @@ Drawn draw(const fixtures::ModuleMatrix& symbol, Light light) {
     std::vector<double> grey(static_cast<std::size_t>(width) * height);
     for (int v = 0; v < height; ++v)
         for (int u = 0; u < width; ++u) {
-            const double mx = (u + 0.5) / kPx - kQuiet, my = (height - v - 0.5) / kPx - kMargin;
+            const double mx = (u + 0.5) / kPx - kQuiet;
+            // Bowed: the rows shifted down along a half sine across the symbol.
+            const double bow = light == Light::Bow ? 2 * kRowModules * std::sin(kPi * mx / symbol.cols) : 0;
+            const double my = (height - v - 0.5) / kPx - kMargin - bow;
             const int c = static_cast<int>(std::floor(mx)), r = static_cast<int>(std::floor(my / kRowModules));
             const bool dark = c >= 0 && c < symbol.cols && r >= 0 && r < symbol.rows && symbol.at(r, c);
             grey[static_cast<std::size_t>(v) * width + u] = dark ? 30 : 220;
@@ -115,6 +121,7 @@ const LightCase kCases[] = {
     {"blurred_across", Light::Blur, false},
     {"highlight", Light::Highlight, true},
     {"deep_shadow", Light::Shadow, true},
+    {"bowed_rows", Light::Bow, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Light, GridReader, testing::ValuesIn(kCases),

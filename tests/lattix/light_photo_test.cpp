@@ -1,8 +1,9 @@
 // Phone-like photographs of licence backs under the light and focus a
 // handheld capture gets, through the whole call: motion blur that merges
 // the narrow elements, a highlight that washes out part of the symbol, a
-// shadow band across it. Each must give exactly the bytes encoded, and
-// the strict entry, where it reads, the same.
+// shadow band across it; and a bent card, whose rows bow. Each must give
+// exactly the bytes encoded, and the strict entry, where it reads, the
+// same.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +24,7 @@ struct LightCase {
     double glare = 0;
     double shadow = 0;
     std::uint32_t seed = 7;
+    double bow_modules = 0;
 };
 
 // clang-format off
@@ -33,6 +35,9 @@ const LightCase kCases[] = {
     {"glare_0_8", 0, 0, 0.8, 0, 15},
     {"glare_0_7", 0, 0, 0.7, 0, 17},
     {"shadow_0_7", 0, 0, 0, 0.7, 19},
+    {"bowed_b", 0, 0, 0, 0, 21, -8},
+    {"bowed_c", 0, 0, 0, 0, 22, 12},
+    {"bowed_d", 0, 0, 0, 0, 23, -14},
 };
 // clang-format on
 
@@ -51,6 +56,7 @@ TEST_P(Light, ReadsExactlyTheBytesEncoded) {
     p.motion_deg = c.motion_deg;
     p.glare = c.glare;
     p.shadow = c.shadow;
+    p.bow_modules = c.bow_modules;
     p.ec_level = 5;
     p.data_columns = 8;
     p.bytes = 160;
