@@ -56,13 +56,12 @@ BitGrid mirrored(const BitGrid& image) {
     return out;
 }
 
+// Two quarter turns (rotate_quarter) in one step: turned by 180 degrees,
+// cell (i, j) of an m x n image is cell (m - 1 - i, n - 1 - j), so the
+// row-major cells come in reverse order.
 BitGrid turned_180(const BitGrid& image) {
-    const auto m = static_cast<std::size_t>(image.height);
-    const auto n = static_cast<std::size_t>(image.width);
-    std::vector<std::uint8_t> quarter(m * n);
     BitGrid out(image.height, image.width);
-    rotate_quarter(std::span<const std::uint8_t>(image.cells), m, n, std::span<std::uint8_t>(quarter));
-    rotate_quarter(std::span<const std::uint8_t>(quarter), n, m, std::span<std::uint8_t>(out.cells));
+    std::reverse_copy(image.cells.begin(), image.cells.end(), out.cells.begin());
     return out;
 }
 

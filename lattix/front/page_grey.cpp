@@ -1,5 +1,6 @@
 #include "front/page_grey.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "common/dib_check.h"
@@ -36,8 +37,16 @@ common::GreyImagePtr grey_page(const BITMAPINFOHEADER* page) {
 
 double mean_grey(const common::GreyImage& image) {
     const std::size_t count = static_cast<std::size_t>(image.height) * static_cast<std::size_t>(image.width);
+    // Sums of 2^16 pixels stay within 32 bits, which the loop adds in
+    // lanes four times as many as 64-bit sums.
+    constexpr std::size_t kRun = std::size_t{1} << 16;
     std::uint64_t total = 0;
-    for (std::size_t i = 0; i < count; ++i) total += image.pixels[i];
+    for (std::size_t from = 0; from < count; from += kRun) {
+        const std::size_t to = std::min(count, from + kRun);
+        std::uint32_t run = 0;
+        for (std::size_t i = from; i < to; ++i) run += image.pixels[i];
+        total += run;
+    }
     return static_cast<double>(total) / static_cast<double>(count);
 }
 
