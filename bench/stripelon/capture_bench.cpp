@@ -1,6 +1,7 @@
 // Labels as people capture them (support/capture_set.h: flatbed 300 dpi,
 // phone photos, bottle labels, any angle, thermal print, 1 px modules at
-// 100 dpi, ITF-14 in its bearer box, pages of print without a barcode)
+// 100 dpi, ITF-14 in its bearer box, pages of print without a barcode at
+// 200 dpi and, N of them, A4 pages at 300 dpi)
 // read by Stripelon, its strict entry,
 // zxing-cpp 1.4, ZBar and zxing-cpp 3 in one run: read, wrong and median
 // ms per class and symbology.
@@ -14,7 +15,7 @@
 //       (N labels per symbology and class, default 20 (ITF-14: N in all);
 //       seed S, default 1; -heldout reads the held-out set, seed 1000 + S,
 //       which no setting was tuned on; R timed calls per label, default 3;
-//       -class K only class K (0..7); -v every miss and wrong text;
+//       -class K only class K (0..8); -v every miss and wrong text;
 //       -dump K I writes label I of class K as capture.pgm and stops)
 #include <cstdio>
 #include <cstdlib>
@@ -123,7 +124,8 @@ int main(int argc, char** argv) {
     for (int k = 0; k < bench_stripelon::kCaptureClasses; ++k) {
         if (only >= 0 && k != only) continue;
         const auto kind = static_cast<CaptureClass>(k);
-        const int count = kind == CaptureClass::Itf14Bearers ? per_type : 4 * per_type;
+        const int count =
+            kind == CaptureClass::Itf14Bearers || kind == CaptureClass::Print300 ? per_type : 4 * per_type;
         for (int i = 0; i < count; ++i) {
             const Capture c = bench_stripelon::make_capture(kind, seed, i);
             Item item;

@@ -162,36 +162,41 @@ void place_on_bottle(GreyPage& page, const GreyPage& label, SeededRandom& rng) {
     }
 }
 
-// An A5 page at 200 dpi of printed text: lines of letters drawn as
-// strokes of one or two pixels, some rules and a grey photo block.
-GreyPage print_without_barcode(SeededRandom& rng) {
-    GreyPage page = blank(1169, 1654, 200, 245);
+// A page of printed text at `dpi` (sizes as on an A5 page at 200 dpi,
+// scaled): lines of letters drawn as strokes of one or two pixels at 200
+// dpi, some rules and a grey photo block.
+GreyPage print_without_barcode(SeededRandom& rng, int width, int height, int dpi) {
+    const double s = dpi / 200.0;
+    const auto at = [s](double v) { return static_cast<int>(std::lround(v * s)); };
+    GreyPage page = blank(width, height, dpi, 245);
     cv::Mat m = mat_of(page);
-    for (int y = 80; y + 30 < page.height - 80; y += 28 + static_cast<int>(rng.below(8))) {
-        int x = 80;
-        while (x < page.width - 120) {
+    for (int y = at(80); y + at(30) < page.height - at(80); y += at(28 + static_cast<int>(rng.below(8)))) {
+        int x = at(80);
+        while (x < page.width - at(120)) {
             const int word = 3 + static_cast<int>(rng.below(9));
             for (int k = 0; k < word; ++k) {
-                const int w = 8 + static_cast<int>(rng.below(6));
-                const int h = rng.below(4) == 0 ? 20 : 14;
+                const int w = at(8 + static_cast<int>(rng.below(6)));
+                const int h = at(rng.below(4) == 0 ? 20 : 14);
                 // A letter: two or three strokes in its box.
-                for (int s = 0; s < 2 + static_cast<int>(rng.below(2)); ++s) {
+                for (int st = 0; st < 2 + static_cast<int>(rng.below(2)); ++st) {
                     const int sx = x + static_cast<int>(rng.below(static_cast<std::uint32_t>(w)));
-                    cv::line(m, cv::Point(sx, y + 20 - h), cv::Point(sx + static_cast<int>(rng.below(5)) - 2, y + 20),
-                             cv::Scalar(30), 1 + static_cast<int>(rng.below(2)));
+                    cv::line(m, cv::Point(sx, y + at(20) - h),
+                             cv::Point(sx + at(static_cast<int>(rng.below(5)) - 2), y + at(20)), cv::Scalar(30),
+                             at(1 + static_cast<int>(rng.below(2))));
                 }
-                x += w + 2;
+                x += w + at(2);
             }
-            x += 12;
+            x += at(12);
         }
         if (rng.below(12) == 0)
-            cv::line(m, cv::Point(80, y + 26), cv::Point(page.width - 80, y + 26), cv::Scalar(40), 2);
+            cv::line(m, cv::Point(at(80), y + at(26)), cv::Point(page.width - at(80), y + at(26)), cv::Scalar(40),
+                     at(2));
     }
-    const int bx = 200 + static_cast<int>(rng.below(400)), by = 300 + static_cast<int>(rng.below(800));
-    for (int y = by; y < by + 300; ++y)
-        for (int x = bx; x < bx + 400; ++x)
-            page.at(x, y) =
-                static_cast<std::uint8_t>(60 + 100 * (0.5 + 0.5 * std::sin(x * 0.05 + y * 0.03)) + 40 * rng.uniform());
+    const int bx = at(200 + static_cast<int>(rng.below(400))), by = at(300 + static_cast<int>(rng.below(800)));
+    for (int y = by; y < by + at(300); ++y)
+        for (int x = bx; x < bx + at(400); ++x)
+            page.at(x, y) = static_cast<std::uint8_t>(60 + 100 * (0.5 + 0.5 * std::sin(x * 0.05 / s + y * 0.03 / s)) +
+                                                      40 * rng.uniform());
     return page;
 }
 
@@ -211,6 +216,7 @@ const char* class_name(CaptureClass c) {
         case CaptureClass::OnePixel: return "1 px at 100 dpi";
         case CaptureClass::Itf14Bearers: return "ITF-14 bearers";
         case CaptureClass::NoBarcode: return "no barcode";
+        case CaptureClass::Print300: return "print 300 dpi";
     }
     return "";
 }
@@ -223,9 +229,10 @@ Capture make_capture(CaptureClass kind, std::uint32_t seed, int index) {
     c.type = kind == CaptureClass::Itf14Bearers ? Linear::Itf : kTypes[index % 4];
     std::string data;
     random_text(c.type, rng, kind == CaptureClass::Itf14Bearers, data, c.expected);
-    if (kind == CaptureClass::NoBarcode) {
+    if (kind == CaptureClass::NoBarcode || kind == CaptureClass::Print300) {
         c.expected.clear();
-        c.page = print_without_barcode(rng);
+        c.page = kind == CaptureClass::NoBarcode ? print_without_barcode(rng, 1169, 1654, 200)
+                                                 : print_without_barcode(rng, 2480, 3508, 300);
         fixtures::Degradation d;
         d.seed = seed * 31u + static_cast<std::uint32_t>(index);
         d.blur_sigma = 0.7;
@@ -320,7 +327,8 @@ Capture make_capture(CaptureClass kind, std::uint32_t seed, int index) {
             d.noise_sigma = 1.5 + 1.5 * rng.uniform();
             break;
         }
-        case CaptureClass::NoBarcode: break;  // made above
+        case CaptureClass::NoBarcode:
+        case CaptureClass::Print300: break;  // made above
         case CaptureClass::OnePixel: {
             const double module = 1.0 + 0.25 * rng.uniform();
             c.page = blank(394, 197, 100, 240);
