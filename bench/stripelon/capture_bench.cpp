@@ -199,5 +199,23 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("labels the strict entry reads that the default entry reads otherwise or not: %d\n", differs);
+    // What the default entry's added finding costs where the strict entry
+    // reads the right text already: per class, the two medians over those
+    // labels.
+    for (int k = 0; k < bench_stripelon::kCaptureClasses; ++k) {
+        std::vector<double> ours_ms, strict_ms;
+        for (const Item& item : items) {
+            const PeerReading& strict = item.readings[1];
+            if (item.group / 5 != k || item.expected.empty() || !strict.success || strict.text != item.expected)
+                continue;
+            ours_ms.push_back(item.readings[0].ms);
+            strict_ms.push_back(strict.ms);
+        }
+        if (ours_ms.empty()) continue;
+        const double ours = bench::median(ours_ms), plain = bench::median(strict_ms);
+        std::printf("%-28s %4zu labels the strict entry reads: %.3f ms default, %.3f ms strict (x %.2f)\n",
+                    bench_stripelon::class_name(static_cast<CaptureClass>(k)), ours_ms.size(), ours, plain,
+                    plain > 0 ? ours / plain : 0.0);
+    }
     return all[0].wrong == 0 ? 0 : 1;
 }
