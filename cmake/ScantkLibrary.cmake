@@ -1,4 +1,5 @@
-# scantk_library(<name> [PLUGIN] [ARCHIVE <archive>] [LINKS <targets>...])
+# scantk_library(<name> [PLUGIN] [ARCHIVE <archive>] [LINKS <targets>...]
+#                [EXPORTS <patterns>...])
 #
 # Builds the shared library lib<name>.so from every .cpp file below
 # <name>/ (the folder of the calling CMakeLists.txt).  The same sources
@@ -9,8 +10,15 @@
 # A PLUGIN is loaded by its file name (the straightener, the OCR engine):
 # that name carries no version, and it is not part of the CMake package
 # or of pkg-config.
+#
+# EXPORTS lists the symbol patterns (linker version-script globs, mangled
+# names) that a library with a C interface exports; every other symbol is
+# local. Hidden visibility alone lets the weak instantiations of standard
+# templates out (a map's tree, a shared pointer's typeinfo), and two
+# libraries loaded into one scanner application would then bind each
+# other's copies.
 function(scantk_library name)
-  cmake_parse_arguments(ARG "PLUGIN" "ARCHIVE" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "PLUGIN" "ARCHIVE" "LINKS;EXPORTS" ${ARGN})
   set(archive ${name}_internal)
   if(ARG_ARCHIVE)
     set(archive ${ARG_ARCHIVE})
@@ -41,6 +49,15 @@ function(scantk_library name)
       "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform/include>"
       "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/scantk>")
   target_link_options(${name} PRIVATE "-Wl,--no-undefined")
+  if(ARG_EXPORTS)
+    list(JOIN ARG_EXPORTS ";\n    " globals)
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}.exports")
+    file(CONFIGURE OUTPUT "${script}"
+         CONTENT "{\n  global:\n    ${globals};\n  local: *;\n};\n")
+    target_link_options(${name} PRIVATE "-Wl,--version-script=${script}")
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS "${script}")
+    set_property(TARGET ${name} PROPERTY SCANTK_EXPORTS "${ARG_EXPORTS}")
+  endif()
   if(NOT ARG_PLUGIN)
     set_target_properties(${name} PROPERTIES
       VERSION ${PROJECT_VERSION}
