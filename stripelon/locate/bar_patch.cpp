@@ -32,9 +32,10 @@ constexpr int kNoiseRowStep = 8;
 // Two blocks run one way when their edges are within 25 degrees: the
 // cosine of the doubled angle between them is at least cos 50 degrees.
 constexpr float kSameDirection = 0.643f;
-// Blank blocks a patch may hold in a row across its edges (wide bars and
-// spaces of large modules).
-constexpr int kMostBlankInRow = 2;
+// Blank a patch may hold in a row across its edges: the wide bars and
+// spaces of modules up to 2 mm (4 modules), and at least two blocks.
+constexpr float kMostBlankMm = 8.0f;
+constexpr int kFewestBlankBlocks = 2;
 // A patch holds dozens of blocks: searches start from every other block of
 // every other row.
 constexpr int kStartStep = 2;
@@ -213,8 +214,10 @@ bool long_enough(Grid& grid, long i, float enough) {
 }
 
 // Whether blocks with bars long enough (`shortest`), running as block i,
-// reach `narrowest` pixels across its edges, blank blocks between them.
-bool wide_enough(Grid& grid, long i, float shortest, float narrowest) {
+// add up to `narrowest` pixels across its edges, passing over at most
+// `most_blank` blank blocks in a row between them (the blank ones do not
+// count: two rules or frame lines a few millimetres apart are no patch).
+bool wide_enough(Grid& grid, long i, float shortest, float narrowest, int most_blank) {
     const Block self = grid.block(i);
     float cx = 0.0f, sy = 0.0f;
     direction_of(self, cx, sy);
@@ -231,9 +234,9 @@ bool wide_enough(Grid& grid, long i, float shortest, float narrowest) {
             if (j < 0) break;
             const Block& b = grid.block(j);
             if (parallel(b) && runs_along(self, b) && long_enough(grid, j, shortest)) {
-                width += side * static_cast<float>(1 + blank);
+                width += side;
                 blank = 0;
-            } else if (b.kind == Kind::kBlank && blank < kMostBlankInRow) {
+            } else if (b.kind == Kind::kBlank && blank < most_blank) {
                 ++blank;
             } else {
                 break;
@@ -255,6 +258,8 @@ bool shows_bar_patch(const common::GreyView& page, int pels_per_metre) {
     grid.across = (page.width - 1) / side;
     grid.down = (page.height - 1) / side;
     const float shortest = kShortestBarsMm * pixels_per_mm, narrowest = kNarrowestPatchMm * pixels_per_mm;
+    const int most_blank =
+        std::max(kFewestBlankBlocks, static_cast<int>(kMostBlankMm * pixels_per_mm / static_cast<float>(side)));
     if (grid.across < 1 || grid.down < 1 || static_cast<float>(grid.across * side) < narrowest ||
         static_cast<float>(grid.down * side) < narrowest)
         return true;
@@ -279,7 +284,7 @@ bool shows_bar_patch(const common::GreyView& page, int pels_per_metre) {
         const long first = static_cast<long>(by) * grid.across;
         for (long i = first; i < first + grid.across; i += kStartStep) {
             if (grid.block(i).kind != Kind::kStarts || !long_enough(grid, i, shortest)) continue;
-            if (wide_enough(grid, i, shortest, narrowest)) return true;
+            if (wide_enough(grid, i, shortest, narrowest, most_blank)) return true;
         }
     }
     return false;

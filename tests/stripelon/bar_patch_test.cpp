@@ -1,6 +1,6 @@
 // The look for bars before a large page is read along scan lines: a page
 // of print gives it no patch of bars, a symbol at any angle, of low
-// contrast or among the print does; and through the whole call a turned
+// contrast, of large modules or among the print does; and through the whole call a turned
 // symbol on a large page still reads while a page of print reads nothing.
 #include <gtest/gtest.h>
 
@@ -46,20 +46,23 @@ GreyPage print_page(std::uint32_t seed) {
     return page;
 }
 
-GreyPage blank(std::uint8_t paper) {
+GreyPage blank(std::uint8_t paper, int width = 1000, int height = 1200, int dpi = kDpi) {
     GreyPage page;
-    page.width = 1000;
-    page.height = 1200;
-    page.dpi = kDpi;
+    page.width = width;
+    page.height = height;
+    page.dpi = dpi;
     page.pixels.assign(static_cast<std::size_t>(page.width) * page.height, paper);
     return page;
 }
 
-// A Code 128 symbol of 2 px modules, bars 80 px tall, at the page's
-// middle, turned by `degrees` with the page; ink and paper as given.
-GreyPage with_symbol(GreyPage page, double degrees, std::uint8_t ink, std::uint8_t paper) {
-    const fixtures::ModuleMatrix symbol = fixtures::encode_linear(Linear::Code128, "PATCH-42");
-    fixtures::draw_linear_scaled(page, symbol, 2.0, 80, page.width / 2.0, page.height / 2.0, ink, paper);
+// A Code 128 symbol of 2 px modules, bars 80 px tall (or of `module` px
+// and bars 30 modules tall), at the page's middle, turned by `degrees`
+// with the page; ink and paper as given.
+GreyPage with_symbol(GreyPage page, double degrees, std::uint8_t ink, std::uint8_t paper, double module = 2.0,
+                     const char* text = "PATCH-42") {
+    const fixtures::ModuleMatrix symbol = fixtures::encode_linear(Linear::Code128, text);
+    const int bars = module > 2.0 ? static_cast<int>(30 * module) : 80;
+    fixtures::draw_linear_scaled(page, symbol, module, bars, page.width / 2.0, page.height / 2.0, ink, paper);
     fixtures::Degradation d;
     d.rotate_deg = degrees;
     d.blur_sigma = 0.7;
@@ -95,6 +98,8 @@ TEST(BarPatch, PrintShowsNoneAndASymbolShowsOneAtAnyAngleAndContrast) {
         {"symbol turned 90 degrees", with_symbol(blank(245), 90, 30, 245), true},
         {"symbol 20 grey levels darker than its paper", with_symbol(blank(230), 0, 210, 230), true},
         {"symbol among print", with_symbol(print_page(3), 12, 30, 245), true},
+        {"modules of 1.7 mm, wide bars and spaces of 7 mm",
+         with_symbol(blank(245, 1400, 900, 300), 0, 30, 245, 20.0, "P4"), true},
     };
     for (const auto& c : cases) EXPECT_EQ(shows(c.page), c.expected) << c.what;
 }
