@@ -2,8 +2,8 @@
 // three pixels a module, blurred as a phone camera blurs them (a sensor
 // that averages each pixel, then a Gaussian), with noise and whole grey
 // levels; read in both directions, and never read as another text when a
-// digit is wrong, a part is missing, a highlight covers a digit or the bars
-// are no EAN-13 at all.
+// digit is wrong, a part is missing, a highlight covers a digit, the line
+// leaves the symbol part-way or the bars are no EAN-13 at all.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -182,6 +182,28 @@ TEST(Ean13Profile, NothingElseReads) {
     // Paper alone, and a line too short for a symbol.
     EXPECT_EQ(read(std::vector<float>(400, 200.0f)), "(none)");
     EXPECT_EQ(read(std::vector<float>(40, 100.0f)), "(none)");
+}
+
+// A line that crosses a turned symbol near its top edge leaves it part-way
+// and meets other bars (the neighbouring print) in its last digits: drawn
+// as the symbol of the seed's digits with the modules from `cut` on drawn at
+// random. Without the rule that both halves fit alike, or the margin the
+// next valid text must keep in proportion to the text's own cost, each of
+// these seeds reads a text with other digits.
+TEST(Ean13Profile, ALineLeavingTheSymbolReadsNothingElse) {
+    const std::uint32_t seeds[] = {46, 83, 148, 164, 213, 216, 233, 246, 340, 346, 380, 47, 156, 241};
+    for (const std::uint32_t seed : seeds) {
+        fixtures::SeededRandom random(seed);
+        std::string digits;
+        for (int i = 0; i < 12; ++i) digits.push_back(static_cast<char>('0' + random.below(10)));
+        std::vector<std::uint8_t> modules = zint_modules(fixtures::Linear::Ean13, digits);
+        const std::size_t cut = 70 + random.below(22);
+        for (std::size_t k = cut; k < modules.size(); ++k) modules[k] = static_cast<std::uint8_t>(random.below(2));
+        Drawing how{1.3f + 0.7f * static_cast<float>(random.uniform()),
+                    0.4f + 0.5f * static_cast<float>(random.uniform()), 3.0f, seed + 1000};
+        const std::string text = read(draw(modules, how));
+        EXPECT_TRUE(text == "(none)" || text.substr(0, 12) == digits) << "seed " << seed << " read " << text;
+    }
 }
 
 }  // namespace
