@@ -14,6 +14,9 @@ namespace {
 // a row of blocks, coarse enough to hold a few elements of 1 px modules.
 constexpr float kBlockMm = 0.635f;
 constexpr int kSmallestBlock = 3;
+// The gradient sums of a block stay within 32 bits up to this side (each
+// pixel adds at most 510 squared): finer pages are not judged.
+constexpr int kLargestBlock = 64;
 constexpr float kShortestBarsMm = 4.0f;
 constexpr float kNarrowestPatchMm = 5.0f;
 // A block's parallel edges are the energy of its gradients in their main
@@ -250,7 +253,7 @@ bool wide_enough(Grid& grid, long i, float shortest, float narrowest, int most_b
 
 bool shows_bar_patch(const common::GreyView& page, int pels_per_metre) {
     const float pixels_per_mm = static_cast<float>(pels_per_metre) / 1000.0f;
-    if (!(pixels_per_mm > 0.0f) || page.pixels == nullptr) return true;
+    if (!(pixels_per_mm > 0.0f) || !(kBlockMm * pixels_per_mm <= kLargestBlock) || page.pixels == nullptr) return true;
     const int side = std::max(kSmallestBlock, static_cast<int>(std::lround(kBlockMm * pixels_per_mm)));
     Grid grid;
     grid.side = side;

@@ -19,7 +19,7 @@ namespace stripelon {
 
 // Whether `page` (any row order) holds a patch of parallel edges as large
 // as the bars of a barcode; `pels_per_metre` is its resolution. True for
-// a page too small or too coarse to judge.
+// a page too small to judge, or of no resolution or one beyond 2500 dpi.
 bool shows_bar_patch(const common::GreyView& page, int pels_per_metre);
 
 }  // namespace stripelon

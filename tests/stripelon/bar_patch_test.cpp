@@ -108,6 +108,8 @@ TEST(BarPatch, UnjudgedPagesCountAsShowingBars) {
     const GreyPage page = degraded(print_page(4));
     const common::GreyView view{page.pixels.data(), page.height, page.width, 256, 255};
     EXPECT_TRUE(stripelon::shows_bar_patch(view, 0));
+    // So fine that a block's sums could pass 32 bits.
+    EXPECT_TRUE(stripelon::shows_bar_patch(view, fixtures::pels_per_metre(4000)));
     const common::GreyView strip{page.pixels.data(), 20, page.width, 256, 255};
     EXPECT_TRUE(stripelon::shows_bar_patch(strip, fixtures::pels_per_metre(kDpi)));
 }
