@@ -45,8 +45,9 @@
 // modules of one or two pixels, rows of two or three), that states a
 // resolution of 1000 to 400000 pixels per metre and whose ink fills most
 // of it is first read as the symbol itself: the ink's bounding box is
-// given a quiet zone, resampled from the module width its rows show and
-// read as printed, mirrored and turned by a quarter; data columns cut off
+// given a quiet zone, read at its own scale when its rows show modules of
+// 1.8 pixels or more, then resampled from that module width, and read as
+// printed, mirrored and turned by a quarter; data columns cut off
 // at an edge are erasures there, and modules under two pixels (which a
 // render scaled by nearest pixels makes one pixel and now and then two) are
 // read again on the symbol's own module grid. Then the regions (found again on a
@@ -55,7 +56,8 @@
 // modules, or, at any angle on pages stating 100 dpi or more, where the
 // page's texture shows a patch of bars and rows, when there were none) are
 // turned upright by the symbol's measured angle, resampled to about 3.5
-// pixels per module and read again, plain, then sharpened, then with
+// pixels per module across the bars (along them until three modules span
+// six pixels) and read again, plain, then sharpened, then with
 // stretched contrast; a symbol that still does not read is rectified
 // through the homography of its own start and stop patterns (found along
 // scan lines across it and fitted as two lines, whose ends are its
