@@ -28,15 +28,16 @@ namespace {
 
 // The files that read today; one that stops reading fails the test.
 const std::set<std::string> kReads = {
-    "code128-1/1.png",   "code128-1/3.webp",  "code128-1/5.png",   "code128-2/#444.webp", "code128-2/02.webp",
-    "code128-2/10.webp", "code128-2/14.webp", "code128-2/22.webp", "code128-2/28.webp",   "code128-2/32.webp",
-    "code128-3/1.png",   "code39-1/3.png",    "code39-2/wide.png", "code39-3/01.webp",    "code39-3/07.webp",
-    "code39-3/15.webp",  "ean13-1/14.webp",   "ean13-1/20.webp",   "ean13-1/29.webp",     "ean13-1/31.webp",
-    "ean13-1/6.webp",    "ean13-2/03.webp",   "ean13-2/05.webp",   "ean13-2/17.webp",     "ean13-2/21.webp",
-    "ean13-2/26.webp",   "ean13-3/03.webp",   "ean13-3/30.webp",   "ean13-3/36.webp",     "ean13-3/45.webp",
-    "ean13-4/01.webp",   "ean13-4/03.webp",   "ean13-4/07.webp",   "ean13-4/09.webp",     "ean13-4/11.webp",
-    "itf-1/#220.png",    "itf-1/13.webp",     "itf-1/2.webp",      "itf-1/5.webp",        "itf-1/7.webp",
-    "itf-1/9.webp",      "itf-2/01.webp",     "itf-2/06.webp",     "itf-2/08.webp",
+    "code128-1/1.png",   "code128-1/3.webp",  "code128-1/5.png",       "code128-2/#444.webp", "code128-2/02.webp",
+    "code128-2/10.webp", "code128-2/14.webp", "code128-2/22.webp",     "code128-2/28.webp",   "code128-2/32.webp",
+    "code128-3/1.png",   "code39-1/3.png",    "code39-1/code32-1.png", "ean13-2/23.webp",     "code39-2/wide.png",
+    "code39-3/01.webp",  "code39-3/07.webp",  "code39-3/15.webp",      "ean13-1/14.webp",     "ean13-1/20.webp",
+    "ean13-1/29.webp",   "ean13-1/31.webp",   "ean13-1/6.webp",        "ean13-2/03.webp",     "ean13-2/05.webp",
+    "ean13-2/17.webp",   "ean13-2/21.webp",   "ean13-2/26.webp",       "ean13-3/03.webp",     "ean13-3/30.webp",
+    "ean13-3/36.webp",   "ean13-3/45.webp",   "ean13-4/01.webp",       "ean13-4/03.webp",     "ean13-4/07.webp",
+    "ean13-4/09.webp",   "ean13-4/11.webp",   "itf-1/#220.png",        "itf-1/13.webp",       "itf-1/2.webp",
+    "itf-1/5.webp",      "itf-1/7.webp",      "itf-1/9.webp",          "itf-2/01.webp",       "itf-2/06.webp",
+    "itf-2/08.webp",
 };
 
 // Files whose expected text is not what their bars carry, with the text
