@@ -21,21 +21,28 @@ namespace {
 // cut shorter than a patch needs) are read along lines as they are.
 constexpr long long kJudgedPagePixels = 1LL << 20;
 
+// The page's grey on the lines' scale, in storage order: an 8-bit page's
+// rows in place, any other page through a copy held in `copy`. False when
+// no copy can be made.
+bool page_grey(const BITMAPINFOHEADER* page, common::GreyImagePtr& copy, common::GreyView& view) {
+    if (page->biBitCount == 8) {
+        PageStorage none;  // an 8-bit page needs none
+        if (fill_page_grey_image(page, none, view)) return true;
+    }
+    copy.reset(common::new_grey_image_of(page, common::kGrey8Step17));
+    if (!copy) return false;
+    view = copy->view();
+    return true;
+}
+
 }  // namespace
 
 bool page_shows_bars(const BITMAPINFOHEADER* page) {
     if (page == nullptr || static_cast<long long>(page->biWidth) * page->biHeight < kJudgedPagePixels) return true;
-    // An 8-bit page is looked at in place; others through a copy on the
-    // lines' grey scale.
-    if (page->biBitCount == 8) {
-        PageStorage none;
-        common::GreyView view{};
-        if (fill_page_grey_image(page, none, view)) return shows_bar_patch(view, page->biXPelsPerMeter);
-    }
-    const common::GreyImagePtr grey(common::new_grey_image_of(page, common::kGrey8Step17));
+    common::GreyImagePtr copy;
+    common::GreyView view{};
     // Without a copy to look at, the page is read as if it showed bars.
-    if (!grey) return true;
-    return shows_bar_patch(grey->view(), page->biXPelsPerMeter);
+    return !page_grey(page, copy, view) || shows_bar_patch(view, page->biXPelsPerMeter);
 }
 
 BarRegion widened_area(const BarRegion& r, int cols, int rows) {
@@ -54,9 +61,9 @@ int read_lines_of_page(BITMAPINFOHEADER* page, const BarRegion& area, int barcod
     if (budget < 2) return STP_NOTHING_DECODED;
     Workspace* work = thread_workspace();
     if (work == nullptr) return STP_NOTHING_DECODED;
-    const common::GreyImagePtr grey(common::new_grey_image_of(page, common::kGrey8Step17));
-    if (!grey) return STP_NOTHING_DECODED;
-    const common::GreyView view = grey->view();
+    common::GreyImagePtr copy;
+    common::GreyView view{};
+    if (!page_grey(page, copy, view)) return STP_NOTHING_DECODED;
     // The decoders' trace lines belong to the region loop's attempts.
     const diag::TracePause pause;
     LineReading reading;
