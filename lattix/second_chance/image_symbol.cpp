@@ -22,7 +22,7 @@ constexpr double kTargetModulePx = 3.5;
 // Wide modules are read at a smaller scale (the reader handles them
 // there, at a fraction of the work); narrow ones are enlarged at most
 // four times.
-constexpr double kMinScale = 0.5;
+constexpr double kMinScale = 0.3;
 constexpr double kMaxScale = 4.0;
 // A row crossing a symbol holds its start pattern, left row indicator and
 // at least one codeword: 24 elements.

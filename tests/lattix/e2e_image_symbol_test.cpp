@@ -43,6 +43,8 @@ struct CropCase {
 // clang-format off
 const CropCase kCrops[] = {
     {"tight_2px_no_quiet_zone", 2, 6, 0, 3, 4, false, false, 0, 0, 0.5},
+    // Wide modules, read at a reduced scale.
+    {"wide_8px_no_quiet_zone", 8, 24, 0, 3, 3, false, false, 0, 0, 1.5},
     {"tiny_1px_rows_3px", 1, 3, 1, 3, 3},
     {"tiny_1px_rows_2px", 1, 2, 1, 3, 3},
     {"mirrored_2px", 2, 6, 1, 3, 4, true},
