@@ -19,8 +19,8 @@ constexpr int kMinHits = 6;
 constexpr double kShortSpan = 0.6;
 // A line shorter than the other by more than this many modules lost rows.
 constexpr double kShortModules = 3;
-// How much farther the other line must reach at one end than at the other.
-constexpr double kOneSided = 3;
+// Modules of margin above and below a rectified symbol.
+constexpr double kRectifiedMarginModules = 10;
 // How far, in modules, the short line may pass the other's end and still
 // lie within its span.
 constexpr double kNested = 2;
@@ -148,18 +148,19 @@ std::array<double, 2> hit_span(const std::vector<PatternHit>& hits, double max_g
 }
 
 // Lengthens whichever of two spans across the scan is more than
-// kShortModules shorter in modules than the other, by what it lacks, at
-// the ends where the other reaches farther (shared out as they do).
+// kShortModules shorter in modules than the other and lies within it, by
+// what it lacks, at the ends where the other reaches farther (shared out
+// as they do).
 void lengthen_short_span(std::array<double, 2>& a, std::array<double, 2>& b, double a_module, double b_module) {
     const double a_height = (a[1] - a[0]) / a_module, b_height = (b[1] - b[0]) / b_module;
     const auto lengthen = [](std::array<double, 2>& shorter, const std::array<double, 2>& longer, double lack,
                              double module) {
         const double low = shorter[0] - longer[0], high = longer[1] - shorter[1];
-        // Rows lost to light leave the short line within the other's span,
-        // at one end; a keystone shortens it at both ends alike, and a
-        // symbol askew to the scan shifts it past the other at one end.
+        // Rows lost to light leave the short line within the other's span
+        // (a keystone changes a line's length and its modules alike, so
+        // leaves its height in modules); a symbol askew to the scan shifts
+        // one line past the other at one end, and is left as found.
         if (low < -kNested * module || high < -kNested * module) return;
-        if (std::max(low, high) < kOneSided * std::max(0.0, std::min(low, high))) return;
         if (low + high <= 0) return;
         const double l = std::max(0.0, low), h = std::max(0.0, high);
         shorter[0] -= lack * l / (l + h);
@@ -323,9 +324,11 @@ bool rectify(const SymbolQuad& quad, double px, double quiet, bool mirrored, Rec
                                  std::hypot(t_high.x - t_low.x, t_high.y - t_low.y) / quad.stop_module) /
                                 2;
     if (!(modules > 0) || !(rows_modules > 0)) return false;
-    // A few modules above and below: the outermost scan lines with hits lie
-    // up to a module inside the symbol.
-    const double margin_v = 4;
+    // Some rows' worth above and below: the outermost scan lines with hits
+    // lie up to a module inside the symbol, and a shadow or a highlight
+    // over both patterns' ends leaves both lines rows short, while the
+    // rows are there for the readers to find.
+    const double margin_v = kRectifiedMarginModules;
     const double x0 = quiet * px, x1 = (quiet + modules) * px;
     const double y0 = margin_v * px, y1 = (margin_v + rows_modules) * px;
     out.x0 = x0;

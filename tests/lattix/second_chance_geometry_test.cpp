@@ -85,11 +85,12 @@ TEST(SymbolQuad, CornersOfASymbolSeenAskew) {
 
 // A symbol whose stop pattern is lost over part of its height (a shadow
 // or a highlight there): over most rows, the stop line keeps the start
-// line's span; over a few rows at one end, it is lengthened there by what
-// it lacks. Either way its ends are still the symbol's corners.
+// line's span; over a few rows at one end or both, it is lengthened there
+// by what it lacks. Either way its ends are still the symbol's corners.
 struct WashedStop {
     const char* name;
-    double share;  // of the rows, from the top
+    double share;             // of the rows, from the top
+    double bottom_share = 0;  // and from the bottom
 };
 
 class LostPattern : public testing::TestWithParam<WashedStop> {};
@@ -103,11 +104,12 @@ TEST_P(LostPattern, KeepsTheSymbolsCorners) {
     ASSERT_TRUE(page);
     const int stop_x = quiet + (symbol.cols - 18) * m;
     const int washed_rows = static_cast<int>(symbol.rows * GetParam().share);
+    const int washed_bottom = symbol.rows - static_cast<int>(symbol.rows * GetParam().bottom_share);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int top_y = h - 1 - y, r = (top_y - quiet) / (3 * m), c = (x - quiet) / m;
             const bool inside = x >= quiet && x < w - quiet && top_y >= quiet && top_y < h - quiet;
-            const bool washed = x >= stop_x && r < washed_rows;
+            const bool washed = x >= stop_x && (r < washed_rows || r >= washed_bottom);
             page->pixels[static_cast<std::size_t>(y) * w + x] = inside && !washed && symbol.at(r, c) ? 20 : 230;
         }
     lattix::ScanArea area;
@@ -124,7 +126,7 @@ TEST_P(LostPattern, KeepsTheSymbolsCorners) {
     EXPECT_NEAR(quad.start[1].y, top, 3 * m);
 }
 
-const WashedStop kWashed[] = {{"most_rows", 0.75}, {"top_third", 0.34}};
+const WashedStop kWashed[] = {{"most_rows", 0.75}, {"top_third", 0.34}, {"both_ends", 0.2, 0.2}};
 
 INSTANTIATE_TEST_SUITE_P(SymbolQuad, LostPattern, testing::ValuesIn(kWashed),
                          [](const testing::TestParamInfo<WashedStop>& info) { return std::string(info.param.name); });
