@@ -629,6 +629,9 @@ bool read_one_way(const std::vector<float>& grey, Ean13ProfileReading& reading) 
 
 bool read_ean13_profile(const std::vector<float>& profile, Ean13ProfileReading& reading) {
     if (profile.size() < static_cast<std::size_t>(kSymbolModules)) return false;
+    // Grey that is no number would leave the sorting of the levels without
+    // an order.
+    if (!std::all_of(profile.begin(), profile.end(), [](float g) { return std::isfinite(g); })) return false;
     reading.reversed = false;
     if (read_one_way(profile, reading)) return true;
     const std::vector<float> reversed(profile.rbegin(), profile.rend());

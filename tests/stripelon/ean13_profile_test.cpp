@@ -179,9 +179,13 @@ TEST(Ean13Profile, NothingElseReads) {
     // Code 128 and Interleaved 2 of 5 of about the same length.
     EXPECT_EQ(read(draw(zint_modules(fixtures::Linear::Code128, "AB12345678"), how)), "(none)");
     EXPECT_EQ(read(draw(zint_modules(fixtures::Linear::Itf, "00012345678905"), how)), "(none)");
-    // Paper alone, and a line too short for a symbol.
+    // Paper alone, a line too short for a symbol, and a symbol with a
+    // sample that is no number.
     EXPECT_EQ(read(std::vector<float>(400, 200.0f)), "(none)");
     EXPECT_EQ(read(std::vector<float>(40, 100.0f)), "(none)");
+    std::vector<float> spoilt = draw(whole, how);
+    spoilt[spoilt.size() / 2] = std::nanf("");
+    EXPECT_EQ(read(spoilt), "(none)");
 }
 
 // A line that crosses a turned symbol near its top edge leaves it part-way
