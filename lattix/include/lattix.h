@@ -51,7 +51,7 @@
 // at an edge are erasures there, and modules under two pixels (which a
 // render scaled by nearest pixels makes one pixel and now and then two) are
 // read again on the symbol's own module grid. Then the regions (found again on a
-// lightly smoothed page, on the page turned by 90 degrees for a card
+// lightly smoothed page below 600 dpi, on the page turned by 90 degrees for a card
 // scanned portrait, on the page at half scale for a fine scan of large
 // modules, or, at any angle on pages stating 100 dpi or more, where the
 // page's texture shows a patch of bars and rows, when there were none) are
