@@ -2,8 +2,9 @@
 // ITF, Code 39 and Code 128 as people capture them, each with its expected
 // text) read by Stripelon, its strict entry and the peers in one run:
 // read, wrong and median ms per folder and per symbology. Two files are
-// counted by what their bars carry (the raw Code 39 of a Code 32
-// pharmacode, and a photo labelled with another book's number).
+// counted by what their bars carry: a Code 32 pharmacode reads right as
+// its raw Code 39 too, and a photo labelled with another book's number
+// reads right only as the number on its bars.
 //
 // The column "grey profile" is the EAN-13 reader of the grey along a line
 // (decoders/ean13_profile.h) alone, along every row and column of an EAN-13
@@ -58,12 +59,17 @@ struct Sample {
     Linear type;
     int type_code;
     std::string expected;
+    std::string also_right;  // another reading of the same bars, when there is one
+    bool right(const PeerReading& r) const {
+        return r.success && (r.text == expected || (!also_right.empty() && r.text == also_right));
+    }
 };
 
-// Files whose expected text is not what their bars carry, with the text
-// the bars do carry (as the real samples test takes them).
-const std::map<std::string, std::string> kBarsCarry = {{"code39-1/code32-1.png", "3PRM8N"},
-                                                       {"ean13-2/23.webp", "9784872348880"}};
+// The raw Code 39 of a Code 32 pharmacode (whose expected text is its
+// pharmacy interpretation), and the number on the bars of a photo whose
+// expected text belongs to another book of its folder.
+const std::map<std::string, std::string> kAlsoRight = {{"code39-1/code32-1.png", "3PRM8N"}};
+const std::map<std::string, std::string> kBarsCarry = {{"ean13-2/23.webp", "9784872348880"}};
 
 bool symbology(const std::string& name, Linear& type, int& code) {
     if (name == "ean13") type = Linear::Ean13, code = STP_EAN13;
@@ -97,6 +103,8 @@ std::vector<Sample> read_manifest(const std::string& root) {
         s.folder = s.file.substr(0, s.file.find('/'));
         const auto carried = kBarsCarry.find(s.file);
         s.expected = carried != kBarsCarry.end() ? carried->second : from_hex(hex);
+        const auto also = kAlsoRight.find(s.file);
+        if (also != kAlsoRight.end()) s.also_right = also->second;
         samples.push_back(s);
     }
     return samples;
@@ -197,10 +205,10 @@ fixtures::GreyPage blurred_crop(std::uint32_t seed, std::string& expected) {
 struct Tally {
     int images = 0, right = 0, wrong = 0;
     std::vector<double> ms;
-    void add(const PeerReading& r, const std::string& expected) {
+    void add(const PeerReading& r, const Sample& s) {
         ++images;
-        right += r.success && r.text == expected;
-        wrong += r.success && r.text != expected;
+        right += s.right(r);
+        wrong += r.success && !s.right(r);
         ms.push_back(r.ms);
     }
 };
@@ -324,12 +332,12 @@ int main(int argc, char** argv) {
                 groups[g] = std::vector<Tally>(names.size());
                 order.push_back(g);
             }
-            for (std::size_t k = 0; k < names.size(); ++k) groups[g][k].add(readings[i][k], s.expected);
+            for (std::size_t k = 0; k < names.size(); ++k) groups[g][k].add(readings[i][k], s);
         }
         if (!verbose) continue;
         for (std::size_t k = 0; k < names.size(); ++k) {
             const PeerReading& r = readings[i][k];
-            if (r.success && r.text == s.expected) continue;
+            if (s.right(r)) continue;
             std::printf("  %-22s %-14s %s \"%s\" (expected \"%s\")\n", s.file.c_str(), names[k].c_str(),
                         r.success ? "WRONG" : "missed", printable(r.text).c_str(), printable(s.expected).c_str());
         }
