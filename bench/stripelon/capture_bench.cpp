@@ -1,7 +1,8 @@
 // Labels as people capture them (support/capture_set.h: flatbed 300 dpi,
 // phone photos, bottle labels, any angle, thermal print, 1 px modules at
 // 100 dpi, ITF-14 in its bearer box, pages of print without a barcode at
-// 200 dpi and, N of them, A4 pages at 300 dpi)
+// 200 dpi and, N of them, A4 pages at 300 dpi, phone photos at a steep
+// angle)
 // read by Stripelon, its strict entry,
 // zxing-cpp 1.4, ZBar and zxing-cpp 3 in one run: read, wrong and median
 // ms per class and symbology.
@@ -15,7 +16,7 @@
 //       (N labels per symbology and class, default 20 (ITF-14: N in all);
 //       seed S, default 1; -heldout reads the held-out set, seed 1000 + S,
 //       which no setting was tuned on; R timed calls per label, default 3;
-//       -class K only class K (0..8); -v every miss and wrong text;
+//       -class K only class K (0..9); -v every miss and wrong text;
 //       -dump K I writes label I of class K as capture.pgm and stops)
 #include <cstdio>
 #include <cstdlib>

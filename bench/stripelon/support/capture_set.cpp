@@ -217,6 +217,7 @@ const char* class_name(CaptureClass c) {
         case CaptureClass::Itf14Bearers: return "ITF-14 bearers";
         case CaptureClass::NoBarcode: return "no barcode";
         case CaptureClass::Print300: return "print 300 dpi";
+        case CaptureClass::SteepPerspective: return "steep perspective";
     }
     return "";
 }
@@ -283,6 +284,37 @@ Capture make_capture(CaptureClass kind, std::uint32_t seed, int index) {
             }
             place_perspective(c.page, label, corners);
             d.blur_sigma = 1.0 + 1.2 * rng.uniform();
+            d.noise_sigma = 3 + 2 * rng.uniform();
+            d.uneven_light = 0.3 * rng.uniform();
+            d.jpeg_quality = 75 + static_cast<int>(rng.below(20));
+            break;
+        }
+        case CaptureClass::SteepPerspective: {
+            c.page = blank(1600, 1200, 300, static_cast<std::uint8_t>(90 + rng.below(60)));
+            const double module = 3.0 + rng.uniform();
+            GreyPage label = flat_label(symbol, module, bar_height(c.type, module), 25, 235, false);
+            const double w = c.page.width * (0.45 + 0.25 * rng.uniform());
+            const double h = w * label.height / label.width;
+            const double tilt = (rng.uniform() - 0.5) * 1.2;  // one side up to 60 % shorter
+            const double skew = (rng.uniform() - 0.5) * 0.6;
+            const double cx = c.page.width / 2.0, cy = c.page.height / 2.0;
+            const double left = 1 + std::min(0.0, tilt), right = 1 - std::max(0.0, tilt);
+            const double squeeze = 0.15 * std::fabs(tilt);  // the far side also comes nearer the middle
+            cv::Point2f corners[4] = {
+                {static_cast<float>(cx - w / 2 * (1 - (tilt < 0 ? squeeze : 0)) + skew * h),
+                 static_cast<float>(cy - h * left / 2)},
+                {static_cast<float>(cx + w / 2 * (1 - (tilt > 0 ? squeeze : 0)) + skew * h),
+                 static_cast<float>(cy - h * right / 2)},
+                {static_cast<float>(cx + w / 2 * (1 - (tilt > 0 ? squeeze : 0))), static_cast<float>(cy + h * right / 2)},
+                {static_cast<float>(cx - w / 2 * (1 - (tilt < 0 ? squeeze : 0))), static_cast<float>(cy + h * left / 2)}};
+            const double a = (rng.uniform() - 0.5) * 60 * kPi / 180;
+            for (cv::Point2f& p : corners) {
+                const double x = p.x - cx, y = p.y - cy;
+                p = cv::Point2f(static_cast<float>(cx + x * std::cos(a) - y * std::sin(a)),
+                                static_cast<float>(cy + x * std::sin(a) + y * std::cos(a)));
+            }
+            place_perspective(c.page, label, corners);
+            d.blur_sigma = 0.8 + 0.8 * rng.uniform();
             d.noise_sigma = 3 + 2 * rng.uniform();
             d.uneven_light = 0.3 * rng.uniform();
             d.jpeg_quality = 75 + static_cast<int>(rng.below(20));

@@ -3,8 +3,10 @@
 // (perspective tilt and blur), labels on bottles (cylindrical warp with a
 // specular stripe), labels turned to any angle, thermal print of low
 // contrast, modules of about one pixel at 100 dpi, and ITF-14 inside its
-// bearer box; and pages of print without a barcode (A5 at 200 dpi, A4 at
-// 300 dpi), where any text read is wrong. Symbols come from libzint; every image is fixed by its seed
+// bearer box; pages of print without a barcode (A5 at 200 dpi, A4 at
+// 300 dpi), where any text read is wrong; and phone photos at a steep
+// angle (one side of the label up to 60 % shorter, turned up to 30
+// degrees). Symbols come from libzint; every image is fixed by its seed
 // and index.
 #pragma once
 
@@ -15,8 +17,19 @@
 
 namespace bench_stripelon {
 
-enum class CaptureClass { Flatbed, Phone, Bottle, AnyAngle, Thermal, OnePixel, Itf14Bearers, NoBarcode, Print300 };
-inline constexpr int kCaptureClasses = 9;
+enum class CaptureClass {
+    Flatbed,
+    Phone,
+    Bottle,
+    AnyAngle,
+    Thermal,
+    OnePixel,
+    Itf14Bearers,
+    NoBarcode,
+    Print300,
+    SteepPerspective
+};
+inline constexpr int kCaptureClasses = 10;
 const char* class_name(CaptureClass c);
 
 struct Capture {
