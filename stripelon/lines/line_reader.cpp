@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decoders/decoders.h"
+#include "lines/bearer_box.h"
 #include "lines/code128_line.h"
 #include "lines/code39_line.h"
 #include "lines/ean13_line.h"
@@ -609,9 +610,15 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                         }
                         bool accepted = barcode_type == STP_CODE128;
                         if (!accepted) {
-                            if (barcode_type == STP_ITF &&
-                                std::strlen(text.data()) < static_cast<std::size_t>(options.shortest_itf))
-                                continue;
+                            if (barcode_type == STP_ITF) {
+                                const std::size_t digits = std::strlen(text.data());
+                                if (digits < static_cast<std::size_t>(options.shortest_itf)) continue;
+                                const float narrow =
+                                    static_cast<float>(widths[0] + widths[1] + widths[2] + widths[3]) / 4.0f;
+                                if (inside_bearer_box(edges.edges, c.first, c.last, narrow, profile, pass == 1) &&
+                                    digits != static_cast<std::size_t>(kItf14Digits))
+                                    continue;
+                            }
                             const TextFit fit =
                                 text_fit(barcode_type, barcode_type == STP_EAN13 ? ean_digits : text.data(),
                                          widths.data(), count);
