@@ -10,10 +10,12 @@ namespace stripelon {
 namespace {
 
 constexpr float kPixel = 1.0f;
+constexpr int kRowsForASecond = 4;
 
 // Quiet zones of Interleaved 2 of 5, in narrow widths, as its standard
 // asks.
 constexpr float kItfQuietNarrows = 10.0f;
+constexpr int kItfPairEdges = 10;
 
 // Whether a row that fits an Interleaved 2 of 5 text (its first `needed`
 // elements) shows a bar inside the quiet zones: the symbol goes on there,
@@ -26,6 +28,18 @@ bool itf_goes_on(const EdgeTable& edges, int row, int needed, const int* widths)
            (!edges.light_after_reaches_edge(row, needed) && static_cast<float>(edges.light_after(row, needed)) < quiet);
 }
 
+// Whether a row of the table crosses a pair or more beyond the `needed`
+// elements of a text's symbol: a region cut square across a turned or
+// steeply photographed symbol has rows that enter or leave it through its
+// top and bottom edges, and such a row can hold the start, some pairs and
+// a stop-like end of its own, light on both sides; the rows that cross more
+// of it show that the symbol is longer.
+bool crosses_more_than(const EdgeTable& edges, int needed) {
+    for (int row = 0; row < edges.retained_rows; ++row)
+        if (edges.count(row) >= needed + 1 + kItfPairEdges) return true;
+    return false;
+}
+
 }  // namespace
 
 bool text_confirmed(int barcode_type, const EdgeTable& edges, const char* text, int shortest_itf) {
@@ -36,13 +50,14 @@ bool text_confirmed(int barcode_type, const EdgeTable& edges, const char* text, 
     const int needed = symbol_elements(barcode_type, text);
     if (needed <= 0) return false;
     std::vector<int> widths(static_cast<std::size_t>(needed));
-    int loose = 0;
+    int fitting = 0;
     bool itf_confirmed = false;
     // From the middle row outwards: the rows near a symbol's middle cross
     // all of it, so the search mostly ends at once. Interleaved 2 of 5,
     // which has no check character, is read over every row: each row that
     // shows the symbol must show its quiet zones.
     const int rows = edges.retained_rows;
+    if (barcode_type == STP_ITF && crosses_more_than(edges, needed)) return false;
     for (int k = 0; k < rows; ++k) {
         const int row = rows / 2 + (k % 2 == 0 ? k / 2 : -(k / 2 + 1));
         if (row < 0 || row >= rows) continue;
@@ -60,8 +75,12 @@ bool text_confirmed(int barcode_type, const EdgeTable& edges, const char* text, 
             itf_confirmed = true;
             continue;
         }
-        if (barcode_type != STP_EAN13 || fit == TextFit::kTight) return true;
-        if (++loose == 2) return true;
+        // EAN-13: one row that fits well, or two that fit. Code 39, which
+        // has no check character: two rows, unless the table has fewer than
+        // kRowsForASecond (a text that only one row of many shows is that
+        // row's misreading: pixel rounding at modules of about a pixel).
+        const bool one_suffices = barcode_type == STP_EAN13 ? fit == TextFit::kTight : rows < kRowsForASecond;
+        if (one_suffices || ++fitting == 2) return true;
     }
     return itf_confirmed;
 }

@@ -1,9 +1,11 @@
 // The default entries' check of a text that the region decoders read from
 // an edge table: the text must fit a row of the table as a whole symbol
 // from the row's first bar (text_fit.h), EAN-13 on two rows or on one
-// where every digit fits well, and Interleaved 2 of 5 must have at least
+// where every digit fits well, Code 39 on two rows of a table of several,
+// and Interleaved 2 of 5 must have at least
 // the digits the caller allows (kShortestItf unless told), quiet zones of
-// ten narrow widths on every row that shows it (no bar nearer). Code 128 texts stand
+// ten narrow widths on every row that shows it (no bar nearer), and no
+// row of the table crossing a pair or more beyond it. Code 128 texts stand
 // as read: its decoder already bounds every character by the row's module
 // and checks the check character.
 #pragma once

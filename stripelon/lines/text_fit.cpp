@@ -39,11 +39,15 @@ constexpr float kTightWideMargin = 1.6f;
 // width it belongs with: blur and ink spread move bars and spaces by a
 // fraction of a narrow width, not by half of it, so the start and stop
 // patterns take kNarrowLow. Inside a character a highlight can leave a bar
-// much thinner (kThinnedLow), but not as thin as the edges found in noise.
-constexpr float kNarrowLow = 0.5f, kThinnedLow = 0.12f, kNarrowHigh = 1.8f;
+// thinner (kItfThinnedLow), but not as thin as the edges found in noise or
+// in a washed-out stretch (a bar of one pixel among narrow ones of seven).
+constexpr float kNarrowLow = 0.5f, kNarrowHigh = 1.8f;
 // Code 39 has no check character to catch a wide bar washed thin (its
 // spaces widened): its narrow elements keep to within this share.
 constexpr float kCode39ThinnedLow = 0.6f;
+constexpr float kItfThinnedLow = 0.35f;
+// Wide elements within these shares of the wide width beside them.
+constexpr float kWideLow = 0.6f, kWideHigh = 1.8f;
 bool near(float width, float narrow, float quantum, float low = kNarrowLow) {
     return width + quantum >= low * narrow && width - quantum <= kNarrowHigh * narrow;
 }
@@ -127,7 +131,7 @@ struct Characters {
 };
 
 TextFit narrow_wide_fit(const Characters& c, const int* w, int count, int elements, bool gaps, float quantum,
-                        float thinned_low) {
+                        float thinned_low, bool narrow_across) {
     if (count < elements) return TextFit::kNone;
     for (int i = 0; i < elements; ++i)
         if (w[i] <= 0) return TextFit::kNone;
@@ -154,14 +158,39 @@ TextFit narrow_wide_fit(const Characters& c, const int* w, int count, int elemen
         widths.push_back(static_cast<float>(sum));
         const float narrow = narrow_n > 0 ? narrow_sum / static_cast<float>(narrow_n) : 0.0f;
         narrows.push_back(narrow);
-        // Narrow elements of one width: edges found in noise or in the
-        // shading at a label's edge make elements of any width.
-        for (int i = first; i < first + c.size; ++i)
-            if (c.wide[static_cast<std::size_t>(i)] == 0 &&
-                !near(static_cast<float>(w[i]), narrow, quantum, thinned_low))
-                return TextFit::kNone;
     }
     if (margin < kWideMargin) return TextFit::kNone;
+    // Narrow elements of one width, and wide ones: each against the middle
+    // width of its class over the character and its neighbours (the module
+    // changes slowly along a curved or tilted row), or narrow ones against
+    // the character's own mean narrow width when not `narrow_across` (Code
+    // 39 rows of whole pixels, read without a pixel's allowance, where a
+    // module of 1.5 pixels makes narrow elements of 1 and 2). Edges found in
+    // noise, in the shading at a label's edge or in a washed-out stretch
+    // under a highlight make elements of any width.
+    const std::size_t n = c.first.size();
+    std::vector<float> narrow_w, wide_w;
+    for (std::size_t k = 0; k < n; ++k) {
+        narrow_w.clear();
+        wide_w.clear();
+        for (std::size_t j = k > 0 ? k - 1 : 0; j <= std::min(n - 1, k + 1); ++j)
+            for (int i = c.first[j]; i < c.first[j] + c.size; ++i)
+                (c.wide[static_cast<std::size_t>(i)] != 0 ? wide_w : narrow_w).push_back(static_cast<float>(w[i]));
+        const auto middle = [](std::vector<float>& v) {
+            std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+            return v[v.size() / 2];
+        };
+        const float narrow = narrow_w.empty() ? 0.0f : middle(narrow_w);
+        const float wide = wide_w.empty() ? 0.0f : middle(wide_w);
+        for (int i = c.first[k]; i < c.first[k] + c.size; ++i) {
+            const auto f = static_cast<float>(w[i]);
+            if (c.wide[static_cast<std::size_t>(i)] == 0) {
+                if (!near(f, narrow_across ? narrow : narrows[k], quantum, thinned_low)) return TextFit::kNone;
+            } else if (f + quantum < kWideLow * wide || f - quantum > kWideHigh * wide) {
+                return TextFit::kNone;
+            }
+        }
+    }
     // Each character against its neighbours, each gap against the narrow
     // width of the characters beside it: a curved label changes both
     // slowly along the row, a lost or added character at once.
@@ -209,7 +238,7 @@ TextFit code39_fit(const char* text, const int* w, int count, float quantum) {
         c.first.push_back(10 * k);
         for (int i = 0; i < 9; ++i) c.wide[static_cast<std::size_t>(10 * k + i)] = pattern[i] == '1' ? 1 : 0;
     }
-    return narrow_wide_fit(c, w, count, elements, true, quantum, kCode39ThinnedLow);
+    return narrow_wide_fit(c, w, count, elements, true, quantum, kCode39ThinnedLow, false);
 }
 
 TextFit itf_fit(const char* text, const int* w, int count, float quantum) {
@@ -231,7 +260,7 @@ TextFit itf_fit(const char* text, const int* w, int count, float quantum) {
         }
     }
     c.wide[static_cast<std::size_t>(elements - 3)] = 1;  // the stop's wide bar
-    const TextFit pairs_fit = narrow_wide_fit(c, w, count, elements, false, quantum, kThinnedLow);
+    const TextFit pairs_fit = narrow_wide_fit(c, w, count, elements, false, quantum, kItfThinnedLow, true);
     if (pairs_fit == TextFit::kNone) return pairs_fit;
     // Start and stop: their narrow elements no wider than the narrowest
     // wide element of the first and last pair, the stop's bar wide.

@@ -136,14 +136,20 @@ Widths followed(Widths w, int light) {
 // The region decoders' texts in the default entries: EAN-13 on two rows
 // that fit loosely or one that fits well; Interleaved 2 of 5 only from 6
 // digits on, even when the row fits, and not when any row that shows it
-// has a bar inside its quiet zones (10 narrow widths): a highlight washed
+// has a bar inside its quiet zones (10 narrow widths) -- a highlight washed
 // the middle of that row's symbol out at the decoder's threshold, and the
-// pairs before it look whole.
+// pairs before it look whole -- or when another row crosses more than a
+// pair beyond it (rows entering and leaving a turned symbol); Code 39,
+// which has no check character either, on two rows of a table of several.
 TEST(TextFit, RegionTextsNeedTheirRows) {
     const Widths ean = zint_widths(fixtures::Linear::Ean13, "590123412345");
     const Widths loose = shifted(ean, 10, 4);
     const Widths four = zint_widths(fixtures::Linear::Itf, "0708");
     const Widths six = zint_widths(fixtures::Linear::Itf, "070836");
+    const Widths eight = zint_widths(fixtures::Linear::Itf, "99887766");
+    const Widths other_six = zint_widths(fixtures::Linear::Itf, "998877");
+    const Widths code39 = code39_widths("MEL.94987");
+    const Widths lost = lost_character();
     const struct {
         const char* what;
         int type;
@@ -166,6 +172,11 @@ TEST(TextFit, RegionTextsNeedTheirRows) {
          "070836",
          {six, followed(six, 12 * kPx)},
          true},
+        {"six digits beside a row that crosses a pair more", STP_ITF, "070836", {six, eight}, false},
+        {"six digits beside a row of as many elements", STP_ITF, "070836", {six, other_six}, true},
+        {"Code 39 on its only row", STP_CODE39, "MEL.94987", {code39}, true},
+        {"Code 39 on one row of four", STP_CODE39, "MEL.94987", {code39, lost, lost, lost}, false},
+        {"Code 39 on two rows of four", STP_CODE39, "MEL.94987", {lost, code39, code39, lost}, true},
         {"Code 128 as read", STP_CODE128, "ABC", {ean}, true},
     };
     for (const auto& c : cases) {
