@@ -19,6 +19,10 @@ constexpr int kMinHits = 6;
 constexpr double kShortSpan = 0.6;
 // A line shorter than the other by more than this many modules lost rows.
 constexpr double kShortModules = 3;
+// Hits of one pattern from which its line counts as there, and how much
+// longer the scan lines are drawn when the other pattern's is not.
+constexpr int kOneLineHits = 12;
+constexpr double kLongerScan = 1.6;
 // Modules of margin above and below a rectified symbol.
 constexpr double kRectifiedMarginModules = 10;
 // How far, in modules, the short line may pass the other's end and still
@@ -181,10 +185,9 @@ std::array<PagePoint, 2> line_ends(double a, double b, const std::array<double, 
     return {at(span[0]), at(span[1])};
 }
 
-}  // namespace
-
-SymbolQuad find_symbol_quad(const common::GreyImage& page, const ScanArea& area) {
+SymbolQuad find_quad(const common::GreyImage& page, const ScanArea& area, int& one_pattern_hits) {
     SymbolQuad quad;
+    one_pattern_hits = 0;
     if (area.length <= 0 || area.breadth <= 0) return quad;
     const PagePoint d{std::cos(area.angle), std::sin(area.angle)};
     const PagePoint n{-d.y, d.x};
@@ -247,6 +250,8 @@ SymbolQuad find_symbol_quad(const common::GreyImage& page, const ScanArea& area)
     }
     quad.pattern_hits =
         static_cast<int>(found[0][0].size() + found[0][1].size() + found[1][0].size() + found[1][1].size());
+    for (const auto& kind : found)
+        for (const auto& hits : kind) one_pattern_hits = std::max(one_pattern_hits, static_cast<int>(hits.size()));
     // The reading direction with the more hits of the weaker pattern.
     const auto weaker = [&](int dir) { return std::min(found[0][dir].size(), found[1][dir].size()); };
     const int dir = weaker(1) > weaker(0) ? 1 : 0;
@@ -284,6 +289,22 @@ SymbolQuad find_symbol_quad(const common::GreyImage& page, const ScanArea& area)
     quad.hits = static_cast<int>(std::min(starts.size(), stops.size()));
     quad.found = true;
     return quad;
+}
+
+}  // namespace
+
+SymbolQuad find_symbol_quad(const common::GreyImage& page, const ScanArea& area) {
+    int one_pattern = 0;
+    const SymbolQuad quad = find_quad(page, area, one_pattern);
+    if (quad.found || one_pattern < kOneLineHits) return quad;
+    // One pattern's line is there and the other's is not: the area, cut
+    // from the symbol's extent on the page, may stop short of it (a shadow
+    // across the symbol splits its extent in two). The lines are looked
+    // along again, longer either way.
+    ScanArea longer = area;
+    longer.length *= kLongerScan;
+    const SymbolQuad again = find_quad(page, longer, one_pattern);
+    return again.found ? again : quad;
 }
 
 double SymbolQuad::keystone() const {

@@ -131,6 +131,33 @@ const WashedStop kWashed[] = {{"most_rows", 0.75}, {"top_third", 0.34}, {"both_e
 INSTANTIATE_TEST_SUITE_P(SymbolQuad, LostPattern, testing::ValuesIn(kWashed),
                          [](const testing::TestParamInfo<WashedStop>& info) { return std::string(info.param.name); });
 
+// An area that stops short of the stop pattern (the symbol's extent on
+// the page cut by a shadow across it) holds the start pattern's line
+// only: the lines are drawn longer, and both patterns are found.
+TEST(SymbolQuad, AnAreaShortOfOnePatternIsScannedLonger) {
+    const fixtures::ModuleMatrix symbol = fixtures::encode_pdf417({"DAQ D1234567 DCS SAMPLE DAC JANE", 3, 4});
+    ASSERT_GT(symbol.rows, 0) << symbol.error;
+    const int m = 3, quiet = 30;
+    const int w = symbol.cols * m + 2 * quiet, h = symbol.rows * 3 * m + 2 * quiet;
+    common::GreyImagePtr page(common::new_grey_image(256, h, w));
+    ASSERT_TRUE(page);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int top_y = h - 1 - y, r = (top_y - quiet) / (3 * m), c = (x - quiet) / m;
+            const bool inside = x >= quiet && x < w - quiet && top_y >= quiet && top_y < h - quiet;
+            page->pixels[static_cast<std::size_t>(y) * w + x] = inside && symbol.at(r, c) ? 20 : 230;
+        }
+    lattix::ScanArea area;
+    area.centre = {0.42 * w, h / 2.0};
+    area.angle = 0;
+    area.length = 0.7 * w;  // from before the start pattern to short of the stop pattern
+    area.breadth = h - 20;
+    const lattix::SymbolQuad quad = lattix::find_symbol_quad(*page, area);
+    ASSERT_TRUE(quad.found);
+    EXPECT_NEAR(quad.start[0].x, quiet - 0.5, 2 * m);
+    EXPECT_NEAR(quad.stop[0].x, w - quiet - 0.5, 2 * m);
+}
+
 // Candidates from texture: a symbol turned by 45 degrees, which the
 // locator's vertical edges miss, gives a patch around it; a linear
 // barcode (one direction) and flat paper give none.
