@@ -154,10 +154,12 @@ constexpr int kFineScanResolution = 23622;  // 600 dpi in pixels per metre
 // are refused as the locator refuses them.
 constexpr int kMinResolution = 1000;
 constexpr int kMaxResolution = 400000;
-// The texture search does not depend on the resolution, but a page that
+// The texture search does not depend on the resolution, but a scan that
 // states less than 100 dpi (no scanner's setting) is left to the locator,
 // whose limits follow the stated resolution: a resolution stated wrongly
-// then shows as a page without a symbol, which the caller can correct.
+// then shows as a page without a symbol, which the caller can correct. A
+// photograph is searched whatever it states: cameras write 72 dpi, and a
+// page of 3 megapixels at 72 dpi would be a card a metre wide.
 constexpr int kMinTextureResolution = 3937;
 // Pixels from which a page that is no fine scan is taken for a photograph
 // (a card scanned at 300 dpi has a million).
@@ -540,7 +542,8 @@ int read_page_versions(const common::GreyImage& page, int resolution, const comm
             status = read_located(candidates, limits, text, textLength, corrected, info);
         return status == 0;
     };
-    const bool texture = resolution >= kMinTextureResolution && resolution <= kMaxResolution;
+    const bool texture = (resolution >= kMinTextureResolution || (photo && resolution >= kMinResolution)) &&
+                         resolution <= kMaxResolution;
     if (texture && photo && read_variant(Variant::kTexture)) return 0;
     if (fine_scan && read_variant(Variant::kHalfScale)) return 0;
     // Measured only when needed: on a fine scan it costs as much as a locate.
