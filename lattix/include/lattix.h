@@ -53,7 +53,8 @@
 // read again on the symbol's own module grid. Then the regions (found again on a
 // lightly smoothed page below 600 dpi, on the page turned by 90 degrees for a card
 // scanned portrait, on the page at half scale for a fine scan of large
-// modules, or, at any angle on pages stating 100 dpi or more, where the
+// modules, or, at any angle on pages stating 100 dpi or more and on
+// photographs of 3 megapixels or more whatever they state, where the
 // page's texture shows a patch of bars and rows, when there were none) are
 // turned upright by the symbol's measured angle, resampled to about 3.5
 // pixels per module across the bars (along them until three modules span
