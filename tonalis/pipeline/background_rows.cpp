@@ -4,8 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include <opencv2/core/hal/intrin.hpp>
-
 #include "pipeline/bit_rows.h"
 #include "pipeline/exact_background.h"
 #include "pipeline/parameters.h"

@@ -1,23 +1,10 @@
 #include "pipeline/bit_rows.h"
 
+#include <algorithm>
 #include <array>
-
-#include <opencv2/core/hal/intrin.hpp>
 
 namespace tonalis {
 namespace {
-
-constexpr std::array<std::uint8_t, 256> make_reversed() {
-    std::array<std::uint8_t, 256> table{};
-    for (unsigned b = 0; b < 256; ++b) {
-        unsigned r = 0;
-        for (int bit = 0; bit < 8; ++bit) r |= ((b >> bit) & 1u) << (7 - bit);
-        table[b] = static_cast<std::uint8_t>(r);
-    }
-    return table;
-}
-
-constexpr std::array<std::uint8_t, 256> kReversed = make_reversed();
 
 constexpr std::array<std::uint64_t, 256> make_byte_masks() {
     std::array<std::uint64_t, 256> table{};
@@ -31,32 +18,39 @@ constexpr std::array<std::uint64_t, 256> make_byte_masks() {
     return table;
 }
 
+// Flags are turned to bits a chunk at a time, through words on the stack.
+constexpr int kChunkWords = 64;
+constexpr int kChunkPixels = 64 * kChunkWords;
+
+// Bit i of every byte moved to bit 7 - i: the level bits give pixel 8k + i
+// in bit i of byte k, the packed row wants it in bit 7 - i.
+constexpr std::uint64_t reverse_in_bytes(std::uint64_t word) {
+    word = (word >> 4 & 0x0f0f0f0f0f0f0f0fu) | (word & 0x0f0f0f0f0f0f0f0fu) << 4;
+    word = (word >> 2 & 0x3333333333333333u) | (word & 0x3333333333333333u) << 2;
+    return (word >> 1 & 0x5555555555555555u) | (word & 0x5555555555555555u) << 1;
+}
+
 }  // namespace
 
 const std::array<std::uint64_t, 256> kByteMasks = make_byte_masks();
 
-std::uint8_t reverse_bits(unsigned byte) { return kReversed[byte & 0xffu]; }
-
 void pack_flags(const std::uint8_t* flags, int width, std::uint8_t* out) {
-    int x = 0;
-#if CV_SIMD128
-    // The sign mask gives pixel x + i in bit i; the packed byte wants it in
-    // bit 7 - i.
-    for (; x + 16 <= width; x += 16) {
-        const unsigned bits = static_cast<unsigned>(cv::v_signmask(cv::v_load(flags + x) != cv::v_setzero_u8()));
-        out[x >> 3] = kReversed[bits & 0xffu];
-        out[(x >> 3) + 1] = kReversed[bits >> 8];
-    }
-#endif
-    for (; x + 8 <= width; x += 8) {
-        unsigned byte = 0;
-        for (int bit = 0; bit < 8; ++bit) byte |= unsigned{flags[x + bit] != 0} << (7 - bit);
-        out[x >> 3] = static_cast<std::uint8_t>(byte);
-    }
-    if (x < width) {
-        unsigned byte = 0;
-        for (int bit = 0; x + bit < width; ++bit) byte |= unsigned{flags[x + bit] != 0} << (7 - bit);
-        out[x >> 3] = static_cast<std::uint8_t>(byte);
+    pack_flags(common::level_bits::at_most, flags, width, out);
+}
+
+void pack_flags(common::level_bits::Kernel zero_bits, const std::uint8_t* flags, int width, std::uint8_t* out) {
+    std::array<std::uint64_t, kChunkWords> words{};
+    for (int x = 0, pixels = 0; x < width; x += pixels) {
+        pixels = std::min(kChunkPixels, width - x);
+        zero_bits(flags + x, pixels, 0, words.data());
+        std::uint8_t* chunk_out = out + x / 8;
+        for (int w = 0; w * 64 < pixels; ++w) {
+            const int left = pixels - w * 64;
+            const std::uint64_t set = left >= 64 ? ~words[w] : ~words[w] & ((std::uint64_t{1} << left) - 1);
+            const std::uint64_t packed = reverse_in_bytes(set);
+            const int bytes = std::min(8, (left + 7) / 8);
+            for (int b = 0; b < bytes; ++b) chunk_out[w * 8 + b] = static_cast<std::uint8_t>(packed >> (8 * b));
+        }
     }
 }
 
