@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decoders/decoders.h"
+#include "decoders/ean13_profile.h"
 #include "lines/bearer_box.h"
 #include "lines/code128_line.h"
 #include "lines/code39_line.h"
@@ -457,6 +458,28 @@ BarRegion region_between(float ax, float ay, float bx, float by, int cols, int r
     return {x0, y0, std::min(x1 - x0 + 1, kMaxRegionCols), std::min(y1 - y0 + 1, kMaxRegionRows)};
 }
 
+// An EAN-13 read from the line's grey (decoders/ean13_profile.h): one that
+// fits tightly counts alone, any other only when a second line reads the
+// same text, as for the edge forms.
+bool read_ean13_from_grey(const std::vector<float>& profile, const Line& line, int line_number, float cosine,
+                          float sine, const common::GreyView& page, std::map<std::string, int>& loose, char* out,
+                          LineReading& reading) {
+    Ean13ProfileReading grey;
+    if (!read_ean13_profile(profile, grey)) return false;
+    if (!grey.tight) {
+        const auto seen = loose.find(grey.text);
+        if (seen == loose.end() || seen->second == line_number) {
+            loose.emplace(grey.text, line_number);
+            return false;
+        }
+    }
+    std::memcpy(out, grey.text, sizeof grey.text);
+    const bool with_columns = !grey.reversed == (cosine > 0.01f || (cosine > -0.01f && sine > 0));
+    reading.direction = with_columns ? 1 : 2;
+    reading.region = region_of(line, grey.from, grey.to, page.width, page.height);
+    return true;
+}
+
 }  // namespace
 
 bool read_along_lines(const common::GreyView& page, const BarRegion& area, int barcode_type, int x_pels_per_metre,
@@ -652,6 +675,12 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                     }
                 }
             }
+            // Last on a level or upright line, EAN-13 from the grey itself:
+            // on a blurred photo of modules of one or two pixels the thin
+            // elements never cross a threshold, so no edge form holds them.
+            if (barcode_type == STP_EAN13 && !options.ean_addons && budget >= 14 && square &&
+                read_ean13_from_grey(profile, line, line_number, cosine, sine, page, loose, out, reading))
+                return true;
         }
         const HalfRead *left = nullptr, *right = nullptr;
         if (budget >= 14 && join_halves(halves, ean_digits, left, right)) {
