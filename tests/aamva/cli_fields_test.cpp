@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "payloads.h"
 #include "tool_run.h"
 
@@ -14,8 +16,15 @@ namespace {
 
 const std::string kSample = std::string(SCANTK_SOURCE_DIR) + "/samples/licence_back.png";
 
+// Paths of this process alone: other test programs, and other builds' runs of
+// this one, may be writing the same names into the temporary folder at once.
+std::string temp_path(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("scantk_fields_" + std::to_string(::getpid()) + "_" + name))
+        .string();
+}
+
 std::string temp_file(const std::string& name, const std::string& bytes) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = temp_path(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
@@ -126,7 +135,7 @@ TEST(ToolFields, NoFieldIsAFailureAndExpiryIsCheckedOnTheGivenDay) {
 // image is pointed to the command that reads it.
 TEST(ToolFields, AamvaReadsFoldersOfPayloadFilesAndPointsImagesToPdf417) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(::testing::TempDir()) / "aamva_payloads";
+    const fs::path folder = temp_path("aamva_payloads");
     fs::remove_all(folder);
     fs::create_directories(folder / "below");
     const std::string text = aamva_test::payload(10, "636000", {{"DL", aamva_test::us_licence_elements()}});
