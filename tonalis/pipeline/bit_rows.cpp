@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace tonalis {
 namespace {
@@ -30,6 +32,16 @@ constexpr std::uint64_t reverse_in_bytes(std::uint64_t word) {
     return (word >> 1 & 0x5555555555555555u) | (word & 0x5555555555555555u) << 1;
 }
 
+// Byte k of the word (pixels 8k to 8k + 7) to out[k], for k < bytes; a
+// whole word in one store where the processor keeps the low byte first.
+inline void store_bytes(std::uint64_t word, int bytes, std::uint8_t* out) {
+    if (std::endian::native == std::endian::little && bytes == 8) {
+        std::memcpy(out, &word, 8);
+        return;
+    }
+    for (int b = 0; b < bytes; ++b) out[b] = static_cast<std::uint8_t>(word >> (8 * b));
+}
+
 }  // namespace
 
 const std::array<std::uint64_t, 256> kByteMasks = make_byte_masks();
@@ -39,7 +51,8 @@ void pack_flags(const std::uint8_t* flags, int width, std::uint8_t* out) {
 }
 
 void pack_flags(common::level_bits::Kernel zero_bits, const std::uint8_t* flags, int width, std::uint8_t* out) {
-    std::array<std::uint64_t, kChunkWords> words{};
+    // Only the words the kernel writes for a chunk are read.
+    std::array<std::uint64_t, kChunkWords> words;
     for (int x = 0, pixels = 0; x < width; x += pixels) {
         pixels = std::min(kChunkPixels, width - x);
         zero_bits(flags + x, pixels, 0, words.data());
@@ -47,9 +60,7 @@ void pack_flags(common::level_bits::Kernel zero_bits, const std::uint8_t* flags,
         for (int w = 0; w * 64 < pixels; ++w) {
             const int left = pixels - w * 64;
             const std::uint64_t set = left >= 64 ? ~words[w] : ~words[w] & ((std::uint64_t{1} << left) - 1);
-            const std::uint64_t packed = reverse_in_bytes(set);
-            const int bytes = std::min(8, (left + 7) / 8);
-            for (int b = 0; b < bytes; ++b) chunk_out[w * 8 + b] = static_cast<std::uint8_t>(packed >> (8 * b));
+            store_bytes(reverse_in_bytes(set), std::min(8, (left + 7) / 8), chunk_out + w * 8);
         }
     }
 }
