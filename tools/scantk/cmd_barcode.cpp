@@ -214,8 +214,7 @@ const char* barcode_help() {
              "page and prints every text on a line of its own (after \"FILE: \" when\n"
              "there are several inputs; an input that gave nothing has an empty line).\n"
              "Pages at a resolution other than ";
-        t += resolutions_in_words(stp_accepted_resolutions) + " are resampled to\n";
-        t += std::to_string(finest_dpi(stp_accepted_resolutions)) + " dpi first, and the tool says so.\n";
+        t += resampling_in_words(stp_accepted_resolutions, "\n") + ", and the tool says so.\n";
         t += "\n"
              "  --type T,...     symbologies: any (default: all four on every region\n"
              "                   found), ean13, itf, code39, code128; any case\n"

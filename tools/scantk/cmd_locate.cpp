@@ -81,8 +81,7 @@ const char* locate_help() {
              "given back to it: pixels of the image as shown from its top-left corner\n"
              "(rounded outwards), or mm or in from that corner. Pages at other\n"
              "resolutions than ";
-        t += resolutions_in_words(stp_accepted_resolutions) + " are resampled to ";
-        t += std::to_string(finest_dpi(stp_accepted_resolutions)) + " dpi first;\n";
+        t += resampling_in_words(stp_accepted_resolutions, " ") + ";\n";
         t += "the regions are still those of the image as shown.\n"
              "\n"
              "  --type T         the clusters of bars must be as long as symbology T\n"

@@ -112,6 +112,11 @@ std::string resolutions_in_words(common::ResolutionQuery accepted) {
     return words + " dpi";
 }
 
+std::string resampling_in_words(common::ResolutionQuery accepted, const char* between) {
+    return resolutions_in_words(accepted) + " are resampled to" + between + std::to_string(finest_dpi(accepted)) +
+           " dpi first";
+}
+
 bool load_fitted_page(const Input& input, const Shared& shared, common::ResolutionQuery accepted, Page& page,
                       Record& failure) {
     if (!load_page(input, shared, page, failure)) return false;

@@ -53,6 +53,11 @@ int finest_dpi(common::ResolutionQuery accepted);
 // 300 dpi" ("any resolution" when it lists none).
 std::string resolutions_in_words(common::ResolutionQuery accepted);
 
+// fit_resolution's rule as a help text states it: "100, 200 or 300 dpi are
+// resampled to<between>300 dpi first", `between` being where the text
+// wraps its line there (a space or a line break).
+std::string resampling_in_words(common::ResolutionQuery accepted, const char* between);
+
 // load_page and fit_resolution in one step for the commands that take the
 // page as it is: false with `failure` filled in when either fails.
 bool load_fitted_page(const Input& input, const Shared& shared, common::ResolutionQuery accepted, Page& page,
