@@ -12,10 +12,12 @@ namespace {
 
 constexpr int kPageDepths[] = {4, 8, 24};
 
-// Any resolution (the locator measures the page itself); the grey page is
-// one block of fewer than 2^31 pixels, so it must fit 32-bit sizes too.
-constexpr common::DibRules kPageRules{
-    .depths = kPageDepths, .max_pixels = std::numeric_limits<std::int32_t>::max(), .grey_copy_must_fit = true};
+// The grey page is one block of fewer than 2^31 pixels, so it must fit
+// 32-bit sizes too.
+constexpr common::DibRules kPageRules{.depths = kPageDepths,
+                                      .resolutions = kAcceptedResolutions,
+                                      .max_pixels = std::numeric_limits<std::int32_t>::max(),
+                                      .grey_copy_must_fit = true};
 
 }  // namespace
 

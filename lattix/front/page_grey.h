@@ -5,11 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "common/grey_image.h"
 #include "scantk_types.h"
 
 namespace lattix {
+
+// The resolutions a page may have: none listed, so any (the locator
+// measures the page itself). The page check takes this, and
+// lattix_accepted_resolutions hands the same to callers.
+inline constexpr std::span<const std::int32_t> kAcceptedResolutions{};
 
 // Checks the header of an input page: depth 4, 8 or 24, uncompressed
 // (biCompression 0); width and height at
