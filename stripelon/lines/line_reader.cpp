@@ -14,6 +14,7 @@
 #include "lines/code39_line.h"
 #include "lines/ean13_line.h"
 #include "lines/fading_edges.h"
+#include "lines/itf_line.h"
 #include "lines/merged_line.h"
 #include "lines/quiet_grey.h"
 #include "lines/scan_line.h"
@@ -48,6 +49,10 @@ int fewest_edges(int barcode_type) {
 // narrow widths before the start and after the end up to this many from
 // the symbol.
 constexpr float kBesideNarrows = 3.0f;
+// Interleaved 2 of 5 quiet zones on a line, in the narrow width of the
+// start or stop beside each (the decoder's behind the stop; the bottle
+// labels' compressed ends leave less than the standard's ten).
+constexpr float kItfQuietNarrows = 5.0f;
 constexpr float kSmallestOffset = 3.0f;
 constexpr float kQuietBeforeNarrows = 10.0f, kQuietAfterNarrows = 7.0f, kQuietGapNarrows = 2.0f;
 // Levels by which bars must differ from their paper, and the share of the
@@ -626,9 +631,20 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                                      0))
                                 continue;
                         } else {
-                            if (!fill_row(edges, c, work.edges)) continue;
-                            if (decode_symbology(barcode_type, work.edges, text.data(), budget,
-                                                 x_pels_per_metre * kLineSubpixels) != 0)
+                            // Interleaved 2 of 5: each pair at its own width,
+                            // else the row as the region decoder reads it.
+                            const int light_before =
+                                edges.edges[static_cast<std::size_t>(c.first)] -
+                                (c.first > 0 ? edges.edges[static_cast<std::size_t>(c.first - 1)] : 0);
+                            const int light_after = (c.last + 1 < static_cast<int>(edges.edges.size())
+                                                         ? edges.edges[static_cast<std::size_t>(c.last + 1)]
+                                                         : edges.length) -
+                                                    edges.edges[static_cast<std::size_t>(c.last)];
+                            if (!read_itf_widths(widths.data(), count, light_before, light_after, text.data(),
+                                                 budget) &&
+                                (!fill_row(edges, c, work.edges) ||
+                                 decode_symbology(barcode_type, work.edges, text.data(), budget,
+                                                  x_pels_per_metre * kLineSubpixels) != 0))
                                 continue;
                         }
                         bool accepted = barcode_type == STP_CODE128;
@@ -640,6 +656,27 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                                     static_cast<float>(widths[0] + widths[1] + widths[2] + widths[3]) / 4.0f;
                                 if (inside_bearer_box(edges.edges, c.first, c.last, narrow, profile, pass == 1) &&
                                     digits != static_cast<std::size_t>(kItf14Digits))
+                                    continue;
+                                // Light of kItfQuietNarrows before the start and
+                                // after the stop, each in its own narrow width (a
+                                // steep angle or a curve shrinks the module from
+                                // one end to the other): the run may end at a
+                                // wide space inside a longer symbol.
+                                const std::size_t symbol =
+                                    static_cast<std::size_t>(symbol_elements(STP_ITF, text.data()));
+                                if (symbol > static_cast<std::size_t>(count)) continue;
+                                const float stop_narrow =
+                                    0.5f * static_cast<float>(widths[symbol - 2] + widths[symbol - 1]);
+                                const auto& e = edges.edges;
+                                const float before =
+                                    static_cast<float>(e[static_cast<std::size_t>(c.first)] -
+                                                       (c.first > 0 ? e[static_cast<std::size_t>(c.first - 1)] : 0));
+                                const int end = c.first + static_cast<int>(symbol);
+                                const float after = static_cast<float>((end + 1 < static_cast<int>(e.size())
+                                                                            ? e[static_cast<std::size_t>(end + 1)]
+                                                                            : edges.length) -
+                                                                       e[static_cast<std::size_t>(end)]);
+                                if (before < kItfQuietNarrows * narrow || after < kItfQuietNarrows * stop_narrow)
                                     continue;
                             }
                             const TextFit fit =
