@@ -59,18 +59,31 @@ std::vector<double> blur_kernel(double blur_modules) {
     return k;
 }
 
-// The profile less its mean, scaled to length kScale; false when flat.
-bool normalised(const CodewordProfile& p, std::array<std::int16_t, kTemplateSamples>& out) {
-    double mean = 0;
-    for (const float v : p) mean += v;
+// The profile less its mean (and its linear trend, when `level` is set),
+// scaled to length kScale; false when flat. A highlight's shoulder or a
+// shadow's edge adds a slope across a codeword that the mean alone leaves.
+bool normalised(const CodewordProfile& p, std::array<std::int16_t, kTemplateSamples>& out, bool level) {
+    constexpr double kMid = (kTemplateSamples - 1) / 2.0;
+    double mean = 0, slope = 0, spread = 0;
+    for (int i = 0; i < kTemplateSamples; ++i) {
+        mean += p[static_cast<std::size_t>(i)];
+        slope += (i - kMid) * p[static_cast<std::size_t>(i)];
+        spread += (i - kMid) * (i - kMid);
+    }
     mean /= kTemplateSamples;
+    slope = level ? slope / spread : 0;
+    std::array<double, kTemplateSamples> rest{};
     double norm = 0;
-    for (const float v : p) norm += (v - mean) * (v - mean);
+    for (int i = 0; i < kTemplateSamples; ++i) {
+        const double v = p[static_cast<std::size_t>(i)] - mean - slope * (i - kMid);
+        rest[static_cast<std::size_t>(i)] = v;
+        norm += v * v;
+    }
     if (norm <= 1e-12) return false;
     const double k = kScale / std::sqrt(norm);
     for (int i = 0; i < kTemplateSamples; ++i)
         out[static_cast<std::size_t>(i)] =
-            static_cast<std::int16_t>(std::lround((p[static_cast<std::size_t>(i)] - mean) * k));
+            static_cast<std::int16_t>(std::lround(rest[static_cast<std::size_t>(i)] * k));
     return true;
 }
 
@@ -82,7 +95,7 @@ CodewordProfile start_pattern_profile(double blur_modules) {
     return render({8, 1, 1, 1, 1, 1, 1, 3}, blur_kernel(blur_modules));
 }
 
-CodewordTemplates::CodewordTemplates(double blur_modules) {
+CodewordTemplates::CodewordTemplates(double blur_modules, bool level_slopes) : level_slopes_(level_slopes) {
     const std::vector<double> kernel = blur_kernel(blur_modules);
     std::array<std::int16_t, kTemplateSamples> n{};
     for (int c = 0; c < 3; ++c) {
@@ -91,7 +104,7 @@ CodewordTemplates::CodewordTemplates(double blur_modules) {
         for (int value = 0; value < kCodewordValues; ++value) {
             ModuleCounts widths{};
             if (!codeword_widths(3 * c, value, widths)) continue;
-            if (normalised(render(widths, kernel), n))
+            if (normalised(render(widths, kernel), n, level_slopes_))
                 std::copy(n.begin(), n.end(), all.begin() + static_cast<std::ptrdiff_t>(value) * kTemplateSamples);
         }
     }
@@ -101,7 +114,7 @@ TemplateMatch CodewordTemplates::best(const CodewordProfile& profile, int cluste
     TemplateMatch m;
     const auto [lo, hi] = std::minmax_element(profile.begin(), profile.end());
     std::array<std::int16_t, kTemplateSamples> p{};
-    if (*hi - *lo < min_range || !normalised(profile, p)) return m;
+    if (*hi - *lo < min_range || !normalised(profile, p, level_slopes_)) return m;
     int best_dot = -(1 << 30), second_dot = -(1 << 30);
     for (int c = 0; c < 3; ++c) {
         if (cluster >= 0 && c != cluster_index(cluster)) continue;
@@ -126,7 +139,7 @@ TemplateMatch CodewordTemplates::best(const CodewordProfile& profile, int cluste
 
 double CodewordTemplates::correlation(const CodewordProfile& a, const CodewordProfile& b) {
     std::array<std::int16_t, kTemplateSamples> x{}, y{};
-    if (!normalised(a, x) || !normalised(b, y)) return 0;
+    if (!normalised(a, x, false) || !normalised(b, y, false)) return 0;
     long long dot = 0;
     for (int i = 0; i < kTemplateSamples; ++i) dot += x[static_cast<std::size_t>(i)] * y[static_cast<std::size_t>(i)];
     return static_cast<double>(dot) / (kScale * kScale);

@@ -5,7 +5,8 @@
 // the codeword's own pattern, blurred as the symbol is, better than any
 // other. Every pattern of a cluster is rendered at a few samples per
 // module, blurred, and compared with a profile by correlation, which no
-// change of light or contrast over the codeword alters.
+// change of light or contrast over the codeword alters (nor, when asked,
+// a light that changes evenly across it).
 #pragma once
 
 #include <array>
@@ -33,8 +34,10 @@ class CodewordTemplates {
 public:
     // The patterns of clusters 0, 3 and 6 blurred by a Gaussian of
     // `blur_modules` modules (0: sharp), each with the space that ends the
-    // codeword before it and the bar that begins the one after it.
-    explicit CodewordTemplates(double blur_modules);
+    // codeword before it and the bar that begins the one after it. With
+    // `level_slopes`, patterns and profiles are compared less their linear
+    // trend too, which the shoulder of a highlight adds across a codeword.
+    explicit CodewordTemplates(double blur_modules, bool level_slopes = false);
 
     // The best pattern of `cluster` (or of any cluster for -1) for the
     // profile. A profile whose greys span under `min_range` has no value.
@@ -47,6 +50,7 @@ private:
     // Zero-mean patterns of unit length, scaled to kScale, value by value
     // per cluster.
     std::array<std::vector<std::int16_t>, 3> patterns_;
+    bool level_slopes_ = false;
 };
 
 // The start pattern (17 modules, bar first, after a space) blurred by

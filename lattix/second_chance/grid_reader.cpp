@@ -317,7 +317,7 @@ std::vector<RowShift> row_shifts(const Sampler& s, const std::vector<double>& bo
 
 }  // namespace
 
-GridReading read_grid_cells(const common::GreyImage& cut, const Rectified& r) {
+GridReading read_grid_cells(const common::GreyImage& cut, const Rectified& r, bool level_slopes) {
     GridReading out;
     out.status = LATTIX_NO_START;
     if (cut.height < 8 || cut.width < 8 || !(r.modules > 0) || r.x1 <= r.x0 || r.y1 <= r.y0) return out;
@@ -334,7 +334,7 @@ GridReading read_grid_cells(const common::GreyImage& cut, const Rectified& r) {
     };
     const double start_end = edge(r.x0 + 17 * rough);
     const double blur = start_pattern_blur(s, r, r.x0, start_end);
-    const CodewordTemplates templates(blur);
+    const CodewordTemplates templates(blur, level_slopes);
     const std::vector<IndicatorRead> left = read_indicator_lines(s, r, templates, start_end, edge(r.x0 + 34 * rough));
     const std::vector<IndicatorRead> right =
         read_indicator_lines(s, r, templates, edge(r.x1 - 35 * rough), edge(r.x1 - 18 * rough));
@@ -421,10 +421,12 @@ GridReading read_grid_cells(const common::GreyImage& cut, const Rectified& r) {
     return out;
 }
 
-int read_symbol_grid(const common::GreyImage& cut, const Rectified& r, ReadingBuffers& work, char* text,
-                     short* textLength, short* corrected, LattixSymbolInfo* info) {
-    const GridReading g = read_grid_cells(cut, r);
-    if (g.status != 0) return g.status;
+namespace {
+
+// The cells corrected and decoded: 0 with the text written, else
+// LATTIX_CORRECTION_FAILED.
+int correct_cells(const GridReading& g, ReadingBuffers& work, char* text, short* textLength, short* corrected,
+                  LattixSymbolInfo* info) {
     const std::vector<CellRead>& cells = g.cells;
     const int count = g.rows * g.columns, level = g.level;
     // Corrected with the least clear cells as erasures, more of them each
@@ -458,6 +460,23 @@ int read_symbol_grid(const common::GreyImage& cut, const Rectified& r, ReadingBu
             return 0;
     }
     return LATTIX_CORRECTION_FAILED;
+}
+
+}  // namespace
+
+int read_symbol_grid(const common::GreyImage& cut, const Rectified& r, ReadingBuffers& work, char* text,
+                     short* textLength, short* corrected, LattixSymbolInfo* info) {
+    int status = LATTIX_NO_START;
+    for (const bool level_slopes : {false, true}) {
+        const GridReading g = read_grid_cells(cut, r, level_slopes);
+        if (g.status != 0) {
+            if (!level_slopes) status = g.status;
+            continue;
+        }
+        status = correct_cells(g, work, text, textLength, corrected, info);
+        if (status == 0) return 0;
+    }
+    return status;
 }
 
 }  // namespace lattix

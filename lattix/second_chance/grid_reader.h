@@ -26,7 +26,8 @@ struct CellRead {
 };
 
 // The cells of the symbol, row by row, with its size as its indicators
-// give it; status 0, or why no grid was found.
+// give it; status 0, or why no grid was found. With `level_slopes`, each
+// profile is told less its linear trend too (codeword_templates.h).
 struct GridReading {
     int status = 0;
     int rows = 0;
@@ -34,11 +35,12 @@ struct GridReading {
     int level = 0;
     std::vector<CellRead> cells;
 };
-GridReading read_grid_cells(const common::GreyImage& cut, const Rectified& r);
+GridReading read_grid_cells(const common::GreyImage& cut, const Rectified& r, bool level_slopes = false);
 
 // Reads the symbol that `r` places in the rectified cut-out `cut`
-// (storage order). 0 with text, textLength and corrected written (and
-// `info`, when given), else a negative status.
+// (storage order), its cells told as they are and, when they do not
+// correct, told again less their slopes. 0 with text, textLength and
+// corrected written (and `info`, when given), else a negative status.
 int read_symbol_grid(const common::GreyImage& cut, const Rectified& r, ReadingBuffers& work, char* text,
                      short* textLength, short* corrected, LattixSymbolInfo* info = nullptr);
 

@@ -25,7 +25,7 @@ constexpr double kMargin = 4;   // and along
 constexpr int kRowModules = 3;  // a row's height
 constexpr double kPi = 3.14159265358979323846;
 
-enum class Light { Blur, Highlight, Shadow, Bow };
+enum class Light { Even, Blur, Highlight, Shadow, Bow, Shoulder };
 
 struct Drawn {
     common::GreyImagePtr cut;
@@ -72,6 +72,12 @@ Drawn draw(const fixtures::ModuleMatrix& symbol, Light light) {
                 // ink and paper alike, its shoulder the paper only.
                 const double dx = u - 0.4 * width, dy = v - 0.5 * height;
                 g += 420 * std::exp(-(dx * dx + dy * dy) / (2 * std::pow(0.06 * width, 2)));
+            } else if (light == Light::Shoulder) {
+                // A wide highlight on the middle of the top edge: the
+                // codewords around its core lie on its shoulder, lighter at
+                // one end than at the other.
+                const double dx = u - 0.5 * width, dy = v;
+                g += 300 * std::exp(-(dx * dx + dy * dy) / (2 * std::pow(0.2 * width, 2)));
             } else if (light == Light::Shadow) {
                 // The right half at a fifth of the light, softly.
                 const double t = std::clamp((u - 0.55 * width) / (0.05 * width), 0.0, 1.0);
@@ -126,5 +132,36 @@ const LightCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Light, GridReader, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<LightCase>& info) { return std::string(info.param.name); });
+
+// Under the shoulder of a highlight every codeword is lighter at one end
+// than at the other: told less that slope, fewer cells are misread (a
+// misread cell costs the correction twice what an erased one does), and
+// the symbol reads exactly.
+TEST(GridReaderSlopes, LevelledCellsOnAHighlightsShoulder) {
+    const std::string data = fixtures::licence_data(150, 3);
+    const fixtures::ModuleMatrix symbol = fixtures::encode_pdf417({data, 5, 7});
+    ASSERT_GT(symbol.rows, 0) << symbol.error;
+    const Drawn clean = draw(symbol, Light::Even);
+    const Drawn lit = draw(symbol, Light::Shoulder);
+    ASSERT_TRUE(clean.cut && lit.cut);
+    const lattix::GridReading want = lattix::read_grid_cells(*clean.cut, clean.where);
+    ASSERT_EQ(want.status, 0);
+    const auto misread = [&](bool level_slopes) {
+        const lattix::GridReading got = lattix::read_grid_cells(*lit.cut, lit.where, level_slopes);
+        EXPECT_EQ(got.cells.size(), want.cells.size());
+        int wrong = 0;
+        for (std::size_t k = 0; k < got.cells.size() && k < want.cells.size(); ++k)
+            wrong += got.cells[k].value >= 0 && got.cells[k].value != want.cells[k].value;
+        return wrong;
+    };
+    const int plain = misread(false), levelled = misread(true);
+    EXPECT_GT(plain, 5);
+    EXPECT_LT(3 * levelled, 2 * plain) << plain << " misread as they are, " << levelled << " levelled";
+    lattix::ReadingBuffers work;
+    std::vector<char> text(2700);
+    short length = 0, corrected = 0;
+    ASSERT_EQ(lattix::read_symbol_grid(*lit.cut, lit.where, work, text.data(), &length, &corrected), 0);
+    EXPECT_EQ(std::string(text.data(), static_cast<std::size_t>(length)), data);
+}
 
 }  // namespace
