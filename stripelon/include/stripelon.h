@@ -138,7 +138,21 @@ SCANTK_EXPORT int STP_GetVersion(char* buffer, unsigned short size);
  * its own width (tight crops, perspective, curved and glossy labels, any
  * angle, modules from 1 to 20 pixels and more). The region list then holds
  * the box round the part of the line that read, within 2048 x 256 pixels.
- * This comes before the second chance.
+ * On level and upright lines EAN-13 is also read from the grey itself
+ * (each digit matched against its patterns drawn at the line's module and
+ * blurred), for blurred photos of modules of one or two pixels.
+ *
+ * Then, on automatic calls, each located region is read once more widened
+ * by an eighth of its width on each side (so a region cut too tight gets
+ * its quiet zones back), and when nothing was located the middle 2048 x
+ * 256 pixels of the page are read as one region; the region list holds the
+ * region that read. All this comes before the second chance.
+ *
+ * Pages of a million pixels or more are first looked over for a patch of
+ * parallel edges at least 4 mm long and 5 mm across (bars of modules up to
+ * 2 mm); on a page without one the scan lines over the page and the
+ * widened regions are left out, so a barcode of shorter bars on such a page
+ * reads only where its located regions (or the second chance) read it.
  *
  * Never a wrong text: in these entries a text counts only when, drawn
  * again as the symbol's elements, it fits the row it was read from
