@@ -2,6 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "platform/row_kernel.h"
+
+#if defined(SCANTK_SIMD_X86)
+#include <emmintrin.h>
+#endif
 
 namespace lattix {
 
@@ -28,21 +38,25 @@ constexpr std::int32_t rounded(double v) {
 
 // The four Keys weights of the samples at -1, 0, 1, 2 for every position
 // past sample 0 (cubic_weight(t + 1), cubic_weight(t), ... in polynomial
-// form), in units of 2^-12, each quadruple summing to exactly one.
+// form), in units of 2^-12, each quadruple summing to exactly one. They
+// lie between -0.08 and 1, so 16 bits hold them and a vector multiply
+// takes four at once.
 struct CubicTable {
-    std::int32_t w[kFractions][4] = {};
+    alignas(8) std::int16_t w[kFractions][4] = {};
     constexpr CubicTable() {
         for (int f = 0; f < kFractions; ++f) {
             const double t = static_cast<double>(f) / kFractions, t2 = t * t, t3 = t2 * t;
             const double exact[4] = {-0.5 * t3 + t2 - 0.5 * t, 1.5 * t3 - 2.5 * t2 + 1, -1.5 * t3 + 2 * t2 + 0.5 * t,
                                      0.5 * t3 - 0.5 * t2};
+            std::int32_t q[4] = {};
             int sum = 0;
             for (int k = 0; k < 4; ++k) {
-                w[f][k] = rounded(exact[k] * kWeightOne);
-                sum += w[f][k];
+                q[k] = rounded(exact[k] * kWeightOne);
+                sum += q[k];
             }
             // The rounding's leftover goes to the nearest sample, the largest weight.
-            w[f][t < 0.5 ? 1 : 2] += kWeightOne - sum;
+            q[t < 0.5 ? 1 : 2] += kWeightOne - sum;
+            for (int k = 0; k < 4; ++k) w[f][k] = static_cast<std::int16_t>(q[k]);
         }
     }
 };
@@ -51,40 +65,107 @@ constexpr CubicTable kCubic;
 inline std::uint8_t clamp_grey(std::int64_t v) { return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<std::uint8_t>(v); }
 
 // A page coordinate in 1/1024 pixel: floor(v * 1024 + 0.5), held well inside
-// 32 bits for coordinates far off the page (the offset makes the
-// truncation a floor without a call).
-inline std::int32_t fixed(double v) {
+// 32 bits for coordinates far off the page (the offset keeps the sum
+// positive, so that the truncation is a floor without a call, and lets a
+// vector conversion make it; a coordinate that is not a number goes off
+// the page).
+SCANTK_ROW_LOOP std::int32_t fixed(double v) {
     constexpr double limit = 1 << 19;
-    constexpr double offset = 1 << 30;
-    const double clamped = v < -limit ? -limit : v > limit ? limit : v;
-    return static_cast<std::int32_t>(static_cast<std::int64_t>(clamped * kFractions + (offset + 0.5)) -
-                                     static_cast<std::int64_t>(offset));
+    constexpr int offset = 1 << 30;
+    const double clamped = !(v >= -limit) ? -limit : v > limit ? limit : v;
+    return static_cast<std::int32_t>(clamped * kFractions + (offset + 0.5)) - offset;
 }
 
-// Cubic convolution at the page point (X, Y) in 1/1024 pixel, pixel-index
-// coordinates.
-inline std::uint8_t cubic_at(const common::GreyImage& page, std::int32_t X, std::int32_t Y) {
-    const int ix = X >> kFractionBits, iy = Y >> kFractionBits;
-    const std::int32_t* wx = kCubic.w[X & (kFractions - 1)];
-    const std::int32_t* wy = kCubic.w[Y & (kFractions - 1)];
-    const std::size_t w = static_cast<std::size_t>(page.width);
-    std::int64_t sum = 0;
-    if (ix >= 1 && iy >= 1 && ix + 2 < page.width && iy + 2 < page.height) {
-        const std::uint8_t* src = page.pixels + static_cast<std::size_t>(iy - 1) * w + (ix - 1);
-        for (int j = 0; j < 4; ++j, src += w)
-            sum += std::int64_t{wy[j]} * (wx[0] * src[0] + wx[1] * src[1] + wx[2] * src[2] + wx[3] * src[3]);
-    } else {
-        // Near the edge: the nearest edge pixel stands in for points off the page.
-        const int last_x = page.width - 1, last_y = page.height - 1;
-        for (int j = 0; j < 4; ++j) {
-            const std::uint8_t* src = page.pixels + static_cast<std::size_t>(std::clamp(iy + j - 1, 0, last_y)) * w;
-            std::int32_t line = 0;
-            for (int k = 0; k < 4; ++k) line += wx[k] * src[std::clamp(ix + k - 1, 0, last_x)];
-            sum += std::int64_t{wy[j]} * line;
-        }
+// The positions of one cut-out row on the page, in 1/1024 pixel: pixel u
+// maps to (x0 + cu * du, y0 + su * du) with du its distance from the row's
+// middle. Each position is mapped on its own rather than stepped from its
+// neighbour, so that no rounding gathers along the row.
+SCANTK_ROW_LOOP void frame_row(double x0, double y0, double cu, double su, double middle, int n, std::int32_t* xs,
+                               std::int32_t* ys) {
+    for (int u = 0; u < n; ++u) {
+        const double du = u + 0.5 - middle;
+        xs[u] = fixed(x0 + cu * du);
+        ys[u] = fixed(y0 + su * du);
     }
-    constexpr std::int64_t half = std::int64_t{1} << (2 * kWeightBits - 1);
-    return clamp_grey((sum + half) >> (2 * kWeightBits));
+}
+
+// The same for row v of a projective map (see Homography): one division
+// per coordinate, which the vector forms make two, four or eight at once.
+SCANTK_ROW_LOOP void projective_row(const double* h, double v, int n, std::int32_t* xs, std::int32_t* ys) {
+    const double bx = h[1] * v, by = h[4] * v, bw = h[7] * v;
+    for (int u = 0; u < n; ++u) {
+        const double w = h[6] * u + bw + 1;
+        xs[u] = fixed((h[0] * u + bx + h[2]) / w);
+        ys[u] = fixed((h[3] * u + by + h[5]) / w);
+    }
+}
+
+constexpr std::int64_t kHalf = std::int64_t{1} << (2 * kWeightBits - 1);
+
+// Cubic convolution at a point whose 4 x 4 neighbourhood lies on the page:
+// `src` is its top-left sample, wx and wy the weights across and down.
+inline std::uint8_t cubic_inside(const std::uint8_t* src, std::size_t stride, const std::int16_t* wx,
+                                 const std::int16_t* wy) {
+#if defined(SCANTK_SIMD_X86)
+    // Two rows of four samples against the weights across in each of two
+    // multiply-adds; the four row sums are then weighed down in 64 bits.
+    std::uint32_t r[4];
+    for (int j = 0; j < 4; ++j) std::memcpy(&r[j], src + static_cast<std::size_t>(j) * stride, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i p01 = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r[0])), _mm_cvtsi32_si128(static_cast<int>(r[1]))), zero);
+    const __m128i p23 = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r[2])), _mm_cvtsi32_si128(static_cast<int>(r[3]))), zero);
+    __m128i weights = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(wx));
+    weights = _mm_unpacklo_epi64(weights, weights);
+    const __m128 m01 = _mm_castsi128_ps(_mm_madd_epi16(p01, weights));
+    const __m128 m23 = _mm_castsi128_ps(_mm_madd_epi16(p23, weights));
+    const __m128i lines = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(2, 0, 2, 0))),
+                                        _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(3, 1, 3, 1))));
+    alignas(16) std::int32_t line[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(line), lines);
+#else
+    std::int32_t line[4];
+    for (int j = 0; j < 4; ++j, src += stride)
+        line[j] = wx[0] * src[0] + wx[1] * src[1] + wx[2] * src[2] + wx[3] * src[3];
+#endif
+    const std::int64_t sum = std::int64_t{wy[0]} * line[0] + std::int64_t{wy[1]} * line[1] +
+                             std::int64_t{wy[2]} * line[2] + std::int64_t{wy[3]} * line[3];
+    return clamp_grey((sum + kHalf) >> (2 * kWeightBits));
+}
+
+// Cubic convolution near the page's edge: the nearest edge pixel stands in
+// for points off the page.
+inline std::uint8_t cubic_edge(const common::GreyImage& page, int ix, int iy, const std::int16_t* wx,
+                               const std::int16_t* wy) {
+    const std::size_t w = static_cast<std::size_t>(page.width);
+    const int last_x = page.width - 1, last_y = page.height - 1;
+    std::int64_t sum = 0;
+    for (int j = 0; j < 4; ++j) {
+        const std::uint8_t* src = page.pixels + static_cast<std::size_t>(std::clamp(iy + j - 1, 0, last_y)) * w;
+        std::int32_t line = 0;
+        for (int k = 0; k < 4; ++k) line += wx[k] * src[std::clamp(ix + k - 1, 0, last_x)];
+        sum += std::int64_t{wy[j]} * line;
+    }
+    return clamp_grey((sum + kHalf) >> (2 * kWeightBits));
+}
+
+// One cut-out row by cubic convolution at the page points (xs[u], ys[u]) in
+// 1/1024 pixel, pixel-index coordinates.
+void cubic_row(const common::GreyImage& page, const std::int32_t* xs, const std::int32_t* ys, int n,
+               std::uint8_t* out) {
+    const std::size_t w = static_cast<std::size_t>(page.width);
+    // Unsigned comparisons test both ends of the interior at once.
+    const unsigned inner_x = static_cast<unsigned>(page.width - 3), inner_y = static_cast<unsigned>(page.height - 3);
+    for (int u = 0; u < n; ++u) {
+        const int ix = xs[u] >> kFractionBits, iy = ys[u] >> kFractionBits;
+        const std::int16_t* wx = kCubic.w[xs[u] & (kFractions - 1)];
+        const std::int16_t* wy = kCubic.w[ys[u] & (kFractions - 1)];
+        if (page.width >= 4 && page.height >= 4 && static_cast<unsigned>(ix - 1) < inner_x &&
+            static_cast<unsigned>(iy - 1) < inner_y)
+            out[u] = cubic_inside(page.pixels + static_cast<std::size_t>(iy - 1) * w + (ix - 1), w, wx, wy);
+        else out[u] = cubic_edge(page, ix, iy, wx, wy);
+    }
 }
 
 // Bilinear interpolation at (X, Y) in 1/1024 pixel, edges clamped.
@@ -105,35 +186,71 @@ inline std::uint8_t linear_at(const common::GreyImage& page, std::int32_t X, std
     return clamp_grey((v + (1 << (2 * kFractionBits - 1))) >> (2 * kFractionBits));
 }
 
-template <class Sample>
-common::GreyImagePtr resample(const common::GreyImage& page, const SampleFrame& f, Sample sample) {
-    if (f.rows < 1 || f.cols < 1 || f.scale <= 0 || f.along() <= 0 || page.height < 1 || page.width < 1) return nullptr;
-    common::GreyImagePtr out(common::new_grey_image(256, f.rows, f.cols));
+void linear_row(const common::GreyImage& page, const std::int32_t* xs, const std::int32_t* ys, int n,
+                std::uint8_t* out) {
+    const std::size_t w = static_cast<std::size_t>(page.width);
+    // Points whose four neighbours lie on the page need no clamping.
+    const unsigned inner_x = static_cast<unsigned>(page.width - 1), inner_y = static_cast<unsigned>(page.height - 1);
+    for (int u = 0; u < n; ++u) {
+        const int ix = xs[u] >> kFractionBits, iy = ys[u] >> kFractionBits;
+        if (static_cast<unsigned>(ix) < inner_x && static_cast<unsigned>(iy) < inner_y) {
+            const int tx = xs[u] & (kFractions - 1), ty = ys[u] & (kFractions - 1);
+            const std::uint8_t* a = page.pixels + static_cast<std::size_t>(iy) * w + ix;
+            const std::uint8_t* b = a + w;
+            const int top = a[0] * kFractions + tx * (a[1] - a[0]);
+            const int bottom = b[0] * kFractions + tx * (b[1] - b[0]);
+            const int v = top * kFractions + ty * (bottom - top);
+            out[u] = static_cast<std::uint8_t>((v + (1 << (2 * kFractionBits - 1))) >> (2 * kFractionBits));
+        } else {
+            out[u] = linear_at(page, xs[u], ys[u]);
+        }
+    }
+}
+
+// The positions of a row, made by the map's row loop, then sampled; the
+// position buffer is reused from row to row.
+template <class Positions, class Sampler>
+common::GreyImagePtr resample_rows(const common::GreyImage& page, int rows, int cols, Positions positions,
+                                   Sampler sample_row) {
+    common::GreyImagePtr out(common::new_grey_image(256, rows, cols));
     if (!out) return nullptr;
+    std::vector<std::int32_t> xs, ys;
+    try {
+        xs.resize(static_cast<std::size_t>(cols));
+        ys.resize(static_cast<std::size_t>(cols));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    for (int v = 0; v < rows; ++v) {
+        positions(v, xs.data(), ys.data());
+        sample_row(page, xs.data(), ys.data(), cols, out->pixels + static_cast<std::size_t>(v) * cols);
+    }
+    return out;
+}
+
+template <class Sampler>
+common::GreyImagePtr resample(const common::GreyImage& page, const SampleFrame& f, Sampler sample_row) {
+    if (f.rows < 1 || f.cols < 1 || f.scale <= 0 || f.along() <= 0 || page.height < 1 || page.width < 1) return nullptr;
     // Page steps of one cut-out column (cu, su) and one cut-out row (cv, sv).
     const double cu = std::cos(f.angle) / f.scale, su = std::sin(f.angle) / f.scale;
     const double cv = std::cos(f.angle) / f.along(), sv = std::sin(f.angle) / f.along();
-    for (int v = 0; v < f.rows; ++v) {
+    const auto positions = [&](int v, std::int32_t* xs, std::int32_t* ys) {
         const double dv = v + 0.5 - f.rows / 2.0;
-        std::uint8_t* row = out->pixels + static_cast<std::size_t>(v) * f.cols;
         // Pixel centres of the page sit at whole coordinates plus a half.
         const double x0 = f.centre_x - sv * dv - 0.5, y0 = f.centre_y + cv * dv - 0.5;
-        for (int u = 0; u < f.cols; ++u) {
-            const double du = u + 0.5 - f.cols / 2.0;
-            row[u] = sample(page, fixed(x0 + cu * du), fixed(y0 + su * du));
-        }
-    }
-    return out;
+        platform::run_row_loop<frame_row>(x0, y0, cu, su, f.cols / 2.0, f.cols, xs, ys);
+    };
+    return resample_rows(page, f.rows, f.cols, positions, sample_row);
 }
 
 }  // namespace
 
 common::GreyImagePtr resample_cubic(const common::GreyImage& page, const SampleFrame& frame) {
-    return resample(page, frame, cubic_at);
+    return resample(page, frame, cubic_row);
 }
 
 common::GreyImagePtr resample_linear(const common::GreyImage& page, const SampleFrame& frame) {
-    return resample(page, frame, linear_at);
+    return resample(page, frame, linear_row);
 }
 
 PagePoint Homography::map(double u, double v) const {
@@ -179,16 +296,10 @@ common::GreyImagePtr resample_projective(const common::GreyImage& page, const Ho
     const auto denominator = [&](double u, double v) { return map.h[6] * u + map.h[7] * v + 1; };
     for (const auto& [u, v] : {std::pair{0.0, 0.0}, {cols - 1.0, 0.0}, {0.0, rows - 1.0}, {cols - 1.0, rows - 1.0}})
         if (denominator(u, v) <= 1e-9) return nullptr;
-    common::GreyImagePtr out(common::new_grey_image(256, rows, cols));
-    if (!out) return nullptr;
-    for (int v = 0; v < rows; ++v) {
-        std::uint8_t* row = out->pixels + static_cast<std::size_t>(v) * cols;
-        for (int u = 0; u < cols; ++u) {
-            const PagePoint p = map.map(u, v);
-            row[u] = cubic_at(page, fixed(p.x), fixed(p.y));
-        }
-    }
-    return out;
+    const auto positions = [&](int v, std::int32_t* xs, std::int32_t* ys) {
+        platform::run_row_loop<projective_row>(map.h.data(), static_cast<double>(v), cols, xs, ys);
+    };
+    return resample_rows(page, rows, cols, positions, cubic_row);
 }
 
 double grey_at(const common::GreyImage& page, PagePoint p) {
