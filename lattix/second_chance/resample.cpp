@@ -122,16 +122,29 @@ inline std::uint8_t cubic_inside(const std::uint8_t* src, std::size_t stride, co
     const __m128 m23 = _mm_castsi128_ps(_mm_madd_epi16(p23, weights));
     const __m128i lines = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(2, 0, 2, 0))),
                                         _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(3, 1, 3, 1))));
-    alignas(16) std::int32_t line[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(line), lines);
+    // The row sums need 22 bits and their weights 13, too many for a 32-bit
+    // product: each sum is split at bit 12 into a high and a low part that
+    // 16 bits hold, both parts weighed down at once, and the two totals
+    // joined in the rounding (exact: floor((4096 h + l) / 2^24) is
+    // floor((h + floor(l / 4096)) / 4096)).
+    const __m128i low = _mm_and_si128(lines, _mm_set1_epi32(kWeightOne - 1));
+    const __m128i high = _mm_srai_epi32(lines, kWeightBits);
+    __m128i down = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(wy));
+    down = _mm_unpacklo_epi64(down, down);
+    const __m128i parts = _mm_madd_epi16(_mm_packs_epi32(low, high), down);  // low01, low23, high01, high23
+    const __m128i pairs = _mm_add_epi32(parts, _mm_shuffle_epi32(parts, _MM_SHUFFLE(2, 3, 0, 1)));
+    const std::int32_t low_sum = _mm_cvtsi128_si32(pairs);
+    const std::int32_t high_sum = _mm_cvtsi128_si32(_mm_shuffle_epi32(pairs, _MM_SHUFFLE(3, 2, 3, 2)));
+    const std::int32_t v = (high_sum + (1 << (kWeightBits - 1)) + (low_sum >> kWeightBits)) >> kWeightBits;
+    return static_cast<std::uint8_t>(v <= 0 ? 0 : v >= 255 ? 255 : v);
 #else
     std::int32_t line[4];
     for (int j = 0; j < 4; ++j, src += stride)
         line[j] = wx[0] * src[0] + wx[1] * src[1] + wx[2] * src[2] + wx[3] * src[3];
-#endif
     const std::int64_t sum = std::int64_t{wy[0]} * line[0] + std::int64_t{wy[1]} * line[1] +
                              std::int64_t{wy[2]} * line[2] + std::int64_t{wy[3]} * line[3];
     return clamp_grey((sum + kHalf) >> (2 * kWeightBits));
+#endif
 }
 
 // Cubic convolution near the page's edge: the nearest edge pixel stands in
