@@ -29,6 +29,12 @@ constexpr double kRectifiedMarginModules = 10;
 // lie within its span.
 constexpr double kNested = 2;
 
+// The blur along a scan line that a look on sharpened lines takes out,
+// in samples (3 pixels: motion blur of 3 to 8 pixels leaves modules of
+// 1.6 to 3 pixels merged), and how strongly.
+constexpr int kSharpenSamples = 6;
+constexpr double kSharpenGain = 2;
+
 struct Run {
     int begin = 0;  // first sample
     int length = 0;
@@ -185,7 +191,25 @@ std::array<PagePoint, 2> line_ends(double a, double b, const std::array<double, 
     return {at(span[0]), at(span[1])};
 }
 
-SymbolQuad find_quad(const common::GreyImage& page, const ScanArea& area, int& one_pattern_hits) {
+// The scan line's samples with the contrast a blur along it took from
+// narrow elements given back: each sample moved away from the mean of the
+// `width` samples around it, `gain` times as far as it lies from it.
+void sharpen_line(std::vector<double>& g, std::vector<double>& scratch, int width, double gain) {
+    const int n = static_cast<int>(g.size()), reach = width / 2;
+    scratch.assign(g.begin(), g.end());
+    double sum = 0;
+    int count = 0, lo = 0, hi = -1;
+    for (int k = 0; k < n; ++k) {
+        for (; hi < std::min(n - 1, k + reach); ++hi, ++count) sum += scratch[static_cast<std::size_t>(hi + 1)];
+        for (; lo < k - reach; ++lo, --count) sum -= scratch[static_cast<std::size_t>(lo)];
+        const double v = scratch[static_cast<std::size_t>(k)];
+        g[static_cast<std::size_t>(k)] = std::clamp(v + gain * (v - sum / count), 0.0, 255.0);
+    }
+}
+
+// Looks along the area's scan lines for the patterns, each line sharpened
+// first when `sharpen` is set.
+SymbolQuad find_quad(const common::GreyImage& page, const ScanArea& area, int& one_pattern_hits, bool sharpen = false) {
     SymbolQuad quad;
     one_pattern_hits = 0;
     if (area.length <= 0 || area.breadth <= 0) return quad;
@@ -197,7 +221,7 @@ SymbolQuad find_quad(const common::GreyImage& page, const ScanArea& area, int& o
     if (samples < 40 || lines < kMinHits) return quad;
     // Hits by kind: start and stop, read along +d and along -d.
     std::vector<PatternHit> found[2][2];
-    std::vector<double> g(static_cast<std::size_t>(samples));
+    std::vector<double> g(static_cast<std::size_t>(samples)), scratch;
     for (int l = 0; l < lines; ++l) {
         const double offset = (l + 0.5) * spacing - area.breadth / 2;
         const PagePoint origin{area.centre.x + offset * n.x - area.length / 2 * d.x,
@@ -210,6 +234,7 @@ SymbolQuad find_quad(const common::GreyImage& page, const ScanArea& area, int& o
             hi = std::max(hi, v);
         }
         if (hi - lo < 24) continue;
+        if (sharpen) sharpen_line(g, scratch, kSharpenSamples, kSharpenGain);
         // The window: a few modules of the widest symbol the area can
         // hold, a tenth of its length, but at least 24 samples.
         const int window = std::max(24, samples / 10);
@@ -296,15 +321,23 @@ SymbolQuad find_quad(const common::GreyImage& page, const ScanArea& area, int& o
 SymbolQuad find_symbol_quad(const common::GreyImage& page, const ScanArea& area) {
     int one_pattern = 0;
     const SymbolQuad quad = find_quad(page, area, one_pattern);
-    if (quad.found || one_pattern < kOneLineHits) return quad;
-    // One pattern's line is there and the other's is not: the area, cut
-    // from the symbol's extent on the page, may stop short of it (a shadow
-    // across the symbol splits its extent in two). The lines are looked
-    // along again, longer either way.
-    ScanArea longer = area;
-    longer.length *= kLongerScan;
-    const SymbolQuad again = find_quad(page, longer, one_pattern);
-    return again.found ? again : quad;
+    if (quad.found) return quad;
+    if (one_pattern >= kOneLineHits) {
+        // One pattern's line is there and the other's is not: the area, cut
+        // from the symbol's extent on the page, may stop short of it (a
+        // shadow across the symbol splits its extent in two). The lines are
+        // looked along again, longer either way.
+        ScanArea longer = area;
+        longer.length *= kLongerScan;
+        const SymbolQuad again = find_quad(page, longer, one_pattern);
+        if (again.found) return again;
+    }
+    // A few patterns but no lines: a motion blur along the scan may have
+    // merged the patterns' narrow elements, which sharpened lines show
+    // again. What the plain look found stays the answer otherwise.
+    if (quad.pattern_hits == 0) return quad;
+    const SymbolQuad sharpened = find_quad(page, area, one_pattern, true);
+    return sharpened.found ? sharpened : quad;
 }
 
 double SymbolQuad::keystone() const {

@@ -54,8 +54,10 @@ struct ScanArea {
 };
 
 // Finds the start and stop patterns along scan lines of the area, in
-// either reading direction, and fits their two lines (outliers dropped).
-// Not found when either line has fewer than six hits.
+// either reading direction, and fits their two lines (outliers dropped);
+// when patterns but no lines are found, looks again along sharpened scan
+// lines (a motion blur merges narrow elements). Not found when either
+// line has fewer than six hits.
 SymbolQuad find_symbol_quad(const common::GreyImage& page, const ScanArea& area);
 
 // The map from a cut-out of the symbol rectified (start pattern on the

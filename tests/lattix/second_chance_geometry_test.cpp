@@ -1,12 +1,15 @@
 // The symbol's geometry from its own patterns: the projective map through
 // four points, the corners found from the start and stop patterns of a
-// symbol seen askew or half in shadow against the corners it was drawn
-// with, and the candidates the page's texture gives at any angle.
+// symbol seen askew, half in shadow or smeared by motion against the
+// corners it was drawn with, and the candidates the page's texture gives
+// at any angle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "second_chance/pattern_geometry.h"
 #include "second_chance/resample.h"
@@ -17,6 +20,8 @@ namespace {
 
 using lattix::Homography;
 using lattix::PagePoint;
+
+constexpr double kPi = 3.14159265358979323846;
 
 double distance(const PagePoint& a, const PagePoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -156,6 +161,51 @@ TEST(SymbolQuad, AnAreaShortOfOnePatternIsScannedLonger) {
     ASSERT_TRUE(quad.found);
     EXPECT_NEAR(quad.start[0].x, quiet - 0.5, 2 * m);
     EXPECT_NEAR(quad.stop[0].x, w - quiet - 0.5, 2 * m);
+}
+
+// A symbol of 2-pixel modules smeared by a motion of 6 pixels at 30
+// degrees to its rows (a handheld shot): the narrow elements of both
+// patterns merge, so that no plain scan line shows them; the lines are
+// found on sharpened scan lines, their ends at the symbol's corners.
+TEST(SymbolQuad, PatternsMergedByMotionBlurAreFoundOnSharpenedLines) {
+    const fixtures::ModuleMatrix symbol = fixtures::encode_pdf417({"DAQ D1234567 DCS SAMPLE DAC JANE", 3, 4});
+    ASSERT_GT(symbol.rows, 0) << symbol.error;
+    const int m = 2, quiet = 30, motion = 6;
+    const double a = 30 * kPi / 180;
+    const int w = symbol.cols * m + 2 * quiet, h = symbol.rows * 3 * m + 2 * quiet;
+    std::vector<double> sharp(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int top_y = h - 1 - y, r = (top_y - quiet) / (3 * m), c = (x - quiet) / m;
+            const bool inside = x >= quiet && x < w - quiet && top_y >= quiet && top_y < h - quiet;
+            sharp[static_cast<std::size_t>(y) * w + x] = inside && symbol.at(r, c) ? 30 : 220;
+        }
+    common::GreyImagePtr page(common::new_grey_image(256, h, w));
+    ASSERT_TRUE(page);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double sum = 0;
+            // The motion's path, 8 samples per pixel.
+            const int n = 8 * motion;
+            for (int k = 0; k < n; ++k) {
+                const double t = (k + 0.5) / n * motion - motion / 2.0;
+                const int xx = std::clamp(static_cast<int>(std::lround(x + t * std::cos(a))), 0, w - 1);
+                const int yy = std::clamp(static_cast<int>(std::lround(y + t * std::sin(a))), 0, h - 1);
+                sum += sharp[static_cast<std::size_t>(yy) * w + xx];
+            }
+            page->pixels[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(std::lround(sum / n));
+        }
+    lattix::ScanArea area;
+    area.centre = {w / 2.0, h / 2.0};
+    area.angle = 0;
+    area.length = w;
+    area.breadth = h - 20;
+    const lattix::SymbolQuad quad = lattix::find_symbol_quad(*page, area);
+    ASSERT_TRUE(quad.found);
+    EXPECT_NEAR(quad.start[0].x, quiet - 0.5, 2 * m);
+    EXPECT_NEAR(quad.stop[0].x, w - quiet - 0.5, 2 * m);
+    EXPECT_NEAR(quad.start[0].y, quiet - 0.5, 3 * m);
+    EXPECT_NEAR(quad.start[1].y, h - quiet - 0.5, 3 * m);
 }
 
 // Candidates from texture: a symbol turned by 45 degrees, which the
