@@ -156,13 +156,18 @@ SCANTK_EXPORT int STP_GetVersion(char* buffer, unsigned short size);
  *
  * Never a wrong text: in these entries a text counts only when, drawn
  * again as the symbol's elements, it fits the row it was read from
- * (characters, gaps and elements bounded by the row's own module); EAN-13
- * needs two rows or lines that read it, or one where every digit fits
- * well; Interleaved 2 of 5 needs at least 6 digits, and on scan lines
- * Interleaved 2 of 5 and Code 39 need light in their quiet zones on the
- * lines beside. A text the strict entry reads is thus given unless it
- * fails these checks (then the call reads on, as if that attempt had
- * failed).
+ * (characters, gaps and elements bounded by the row's own module: narrow
+ * and wide elements near their neighbours' widths, Code 39 gaps within a
+ * narrow width of the symbol's usual gap); EAN-13 needs two rows or lines
+ * that read it, or one where every digit fits well; a Code 39 text from a
+ * region of four rows or more needs two of them. Interleaved 2 of 5 needs
+ * at least 6 digits (itf_fewest_digits), 14 inside a bearer box (ITF-14),
+ * and from a region no bar within 10 narrow widths of either end on any
+ * row. On scan lines Interleaved 2 of 5 and Code 39 need light in their
+ * quiet zones on the lines beside, and the quiet zones must be paper in
+ * the grey too (a bar washed out by a highlight still dips below it). A
+ * text the strict entry reads is thus given unless it fails these checks
+ * (then the call reads on, as if that attempt had failed).
  *
  * GS1-128: on scan lines a Code 128 symbol whose first character is FNC1
  * reads as GS1-128, the FNC1 not written (it is what the AIM identifier
