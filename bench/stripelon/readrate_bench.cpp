@@ -13,12 +13,15 @@
 // `runs` runs of one call; the figure printed is the median over labels.
 //
 //   bench_stripelon_readrate_bench [labels] [runs] [seed] [-v] [-dump N]
-//                                  [-only ean13|itf|code39|code128] [-sharp] [-angle A] [-strict]
+//                                  [-only ean13|itf|code39|code128] [-sharp] [-dpi 200|300] [-angle A]
+//                                  [-strict] [-no-peers]
 //       (default 320 labels, 3 runs, seed 1; -v lists every miss and wrong
 //       text; -dump N writes label N as label_N.pgm and stops; -only,
-//       -sharp and -angle keep only labels of one symbology, only sharp
-//       ones, and turns of at most A degrees; -strict adds a column for the
-//       strict call, without the second chance for pages that give nothing)
+//       -sharp, -dpi and -angle keep only labels of one symbology, only
+//       sharp ones, only those of one resolution, and turns of at most A
+//       degrees; -strict adds a column for the
+//       strict call, without the second chance for pages that give nothing;
+//       -no-peers leaves the peers out, for profiling ours alone)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -166,6 +169,8 @@ int main(int argc, char** argv) {
     int only = -1;
     bool sharp_only = false;
     bool strict = false;
+    int only_dpi = 0;
+    bool peers = true;
     double max_angle = 5.0;
     std::vector<int> numbers;
     for (int i = 1; i < argc; ++i) {
@@ -180,6 +185,10 @@ int main(int argc, char** argv) {
             strict = true;
         } else if (std::strcmp(argv[i], "-sharp") == 0) {
             sharp_only = true;
+        } else if (std::strcmp(argv[i], "-no-peers") == 0) {
+            peers = false;
+        } else if (std::strcmp(argv[i], "-dpi") == 0 && i + 1 < argc) {
+            only_dpi = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "-angle") == 0 && i + 1 < argc) {
             max_angle = std::atof(argv[++i]);
         } else numbers.push_back(std::atoi(argv[i]));
@@ -203,10 +212,10 @@ int main(int argc, char** argv) {
     readers.push_back(std::make_unique<Ours>(false));
     if (strict) readers.push_back(std::make_unique<Ours>(true));
 #ifdef SCANTK_BENCH_HAS_ZXING
-    readers.push_back(std::make_unique<Zxing>());
+    if (peers) readers.push_back(std::make_unique<Zxing>());
 #endif
 #ifdef SCANTK_BENCH_HAS_ZBAR
-    readers.push_back(std::make_unique<Zbar>());
+    if (peers) readers.push_back(std::make_unique<Zbar>());
 #endif
     const std::size_t nr = readers.size();
     // Groups: symbology x dpi x kind, and the whole set last.
@@ -214,7 +223,7 @@ int main(int argc, char** argv) {
     for (int i = 0, taken = 0; taken < labels; ++i) {
         const fixtures::LabelSpec spec = fixtures::label_spec(seed, i, max_angle);
         if ((only >= 0 && static_cast<int>(spec.type) != only) ||
-            (sharp_only && spec.kind != fixtures::LabelKind::Sharp))
+            (sharp_only && spec.kind != fixtures::LabelKind::Sharp) || (only_dpi != 0 && spec.dpi != only_dpi))
             continue;
         ++taken;
         const fixtures::Label label = fixtures::render_label(spec);
