@@ -16,8 +16,8 @@
 //
 // The steps are written once, in edge_rows_avx2.inc;
 // edge_rows_avx512.cpp compiles them again for processors with
-// AVX-512 (BW and VL), where the same 32-pixel steps have 32 vector
-// registers instead of 16 and no counter leaves them.
+// AVX-512 (BW and VL), where they have 32 vector registers instead of 16,
+// and takes the same steps 64 pixels at a time for the edge map's sweep.
 #include <cstddef>
 #include <cstdint>
 

@@ -6,9 +6,9 @@
 //
 // Each kernel has a plain scalar form, the reference, and vector forms
 // that give identical results for every input: SSE2 (16 pixels at a time,
-// the x86-64 baseline), AVX2 (32 pixels at a time) and the same AVX2 steps
-// compiled for AVX-512 BW/VL processors (32 vector registers), each taken
-// only where the processor has it. fastest_kernels() gives the fastest form
+// the x86-64 baseline), AVX2 (32 pixels at a time) and the same steps for
+// AVX-512 BW/VL processors (64 pixels at a time for the response and the
+// thinning with its counting), each taken only where the processor has it. fastest_kernels() gives the fastest form
 // the processor offers; kernels() gives each form by name, so that the tests
 // hold every form against the reference on whatever machine runs them.
 //
