@@ -14,21 +14,29 @@
 //
 //   bench_stripelon_readrate_bench [labels] [runs] [seed] [-v] [-dump N]
 //                                  [-only ean13|itf|code39|code128] [-sharp] [-dpi 200|300] [-angle A]
-//                                  [-strict] [-no-peers]
+//                                  [-strict] [-no-peers] [-stages]
 //       (default 320 labels, 3 runs, seed 1; -v lists every miss and wrong
 //       text; -dump N writes label N as label_N.pgm and stops; -only,
 //       -sharp, -dpi and -angle keep only labels of one symbology, only
 //       sharp ones, only those of one resolution, and turns of at most A
 //       degrees; -strict adds a column for the
 //       strict call, without the second chance for pages that give nothing;
-//       -no-peers leaves the peers out, for profiling ours alone)
+//       -no-peers leaves the peers out, for profiling ours alone; -stages
+//       prints, over the labels the strict call reads, where its time goes:
+//       the locator's stages and the reading of the located regions, as
+//       strict and with the default entry's text checks)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "api/decode_loop.h"
+#include "common/locator/config.h"
+#include "common/locator/stages.h"
 #include "harness/bench_timing.h"
+#include "locate/localize_regions.h"
+#include "platform/heap.h"
 #include "stripelon.h"
 #include "support/fixtures.h"
 #include "support/label_set.h"
@@ -159,6 +167,70 @@ const char* type_name(Linear t) {
     return names[static_cast<int>(t)];
 }
 
+// The parts of one strict call on a page, each timed alone (median of
+// `runs` calls): the call, the locator as a whole and its stages, and the
+// decode loop over the located regions without and with the text checks.
+struct StageTimes {
+    static constexpr int kCount = 7;
+    static constexpr const char* kNames[kCount] = {"strict call",
+                                                   "  locating",
+                                                   "    edge map",
+                                                   "    labelling",
+                                                   "    clusters",
+                                                   "  region reading",
+                                                   "  region reading, text checks"};
+    double ms[kCount] = {};
+};
+
+StageTimes time_stages(BITMAPINFOHEADER* page, int type, int runs) {
+    StageTimes t;
+    char codeline[512];
+    int direction = 0;
+    t.ms[0] = bench::median_ms(runs, [&] {
+        STP_DecodeImageExStrict(page, 0, 0, 0, 0, 0, type, sizeof codeline, codeline, nullptr, &direction);
+    });
+    t.ms[1] = bench::median_ms(runs, [&] { platform::global_free(stripelon::localize_regions(page, type)); });
+    stripelon::PageStorage storage;
+    common::GreyView grey{};
+    if (!stripelon::fill_page_grey_image(page, storage, grey) || grey.height < 3 || grey.width < 3) return t;
+    const common::LocatorConfig config =
+        common::barcode_locator_config(page->biXPelsPerMeter, page->biYPelsPerMeter, common::barcode_min_segments(type),
+                                       common::kMaxLocatorCandidates, grey.height);
+    std::vector<std::uint8_t> map(static_cast<std::size_t>(grey.width) * static_cast<std::size_t>(grey.height));
+    common::EdgeHistogram histogram;
+    t.ms[2] = bench::median_ms(runs, [&] { common::build_edge_map(config, grey, map.data(), histogram); });
+    const int threshold = common::otsu_threshold(histogram);
+    std::vector<common::EdgeSegment> segments;
+    t.ms[3] =
+        bench::median_ms(runs, [&] { segments = common::label_edges(map.data(), grey.height, grey.width, threshold); });
+    t.ms[4] = bench::median_ms(runs, [&] {
+        std::vector<common::EdgeSegment> kept = segments;
+        common::filter_segments(kept, config.min_height, config.max_height);
+        common::sort_segments(kept);
+        std::vector<common::SegmentCluster> clusters = common::cluster_segments(config, kept, grey.width);
+        common::select_clusters(clusters, config.min_segments, config.max_candidates);
+    });
+    BarRegion* located = stripelon::localize_regions(page, type);
+    if (located == nullptr) return t;
+    std::vector<BarRegion> regions;
+    for (int k = 0;; ++k) {
+        regions.push_back(located[k]);
+        if (located[k].width == 0 || located[k].height == 0) break;
+    }
+    platform::global_free(located);
+    std::vector<BarRegion> list(regions.size());
+    for (int checked = 0; checked < 2; ++checked) {
+        const stripelon::TextChecks checks{checked == 1};
+        t.ms[5 + checked] = bench::median_ms(runs, [&] {
+            std::copy(regions.begin(), regions.end(), list.begin());
+            stripelon::diag::CallDiagnostics diagnostics({page, 0, 0, 0, 0, 0, type, sizeof codeline, codeline});
+            stripelon::decode_region_list(page, type, list.data(), codeline, sizeof codeline, diagnostics, &direction,
+                                          stripelon::SliceForm::kAsCut, checks);
+        });
+    }
+    return t;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,6 +243,7 @@ int main(int argc, char** argv) {
     bool strict = false;
     int only_dpi = 0;
     bool peers = true;
+    bool stages = false;
     double max_angle = 5.0;
     std::vector<int> numbers;
     for (int i = 1; i < argc; ++i) {
@@ -185,6 +258,8 @@ int main(int argc, char** argv) {
             strict = true;
         } else if (std::strcmp(argv[i], "-sharp") == 0) {
             sharp_only = true;
+        } else if (std::strcmp(argv[i], "-stages") == 0) {
+            stages = true;
         } else if (std::strcmp(argv[i], "-no-peers") == 0) {
             peers = false;
         } else if (std::strcmp(argv[i], "-dpi") == 0 && i + 1 < argc) {
@@ -220,6 +295,7 @@ int main(int argc, char** argv) {
     const std::size_t nr = readers.size();
     // Groups: symbology x dpi x kind, and the whole set last.
     std::vector<std::vector<Tally>> groups(17, std::vector<Tally>(nr));
+    std::vector<std::vector<double>> stage_ms(StageTimes::kCount);
     for (int i = 0, taken = 0; taken < labels; ++i) {
         const fixtures::LabelSpec spec = fixtures::label_spec(seed, i, max_angle);
         if ((only >= 0 && static_cast<int>(spec.type) != only) ||
@@ -251,6 +327,18 @@ int main(int argc, char** argv) {
                     i, type_name(s.type), s.dpi, s.kind == fixtures::LabelKind::Sharp ? "sharp" : "degraded",
                     s.angle_deg, s.module_px, reader.name, wrong ? "WRONG" : "missed", r.text.c_str(),
                     s.expected.c_str());
+        }
+        if (stages) {
+            const fixtures::DibPtr dib = fixtures::to_dib(label.page, 8);
+            const int type = type_code(s.type);
+            char codeline[512];
+            int direction = 0;
+            if (STP_DecodeImageExStrict(dib.get(), 0, 0, 0, 0, 0, type, sizeof codeline, codeline, nullptr,
+                                        &direction) == STP_OK &&
+                s.expected == codeline) {
+                const StageTimes t = time_stages(dib.get(), type, runs);
+                for (int k = 0; k < StageTimes::kCount; ++k) stage_ms[static_cast<std::size_t>(k)].push_back(t.ms[k]);
+            }
         }
     }
 
@@ -294,6 +382,12 @@ int main(int argc, char** argv) {
         if (!ours.empty())
             std::printf("labels the strict call reads: %zu, median %.3f ms (Stripelon) and %.3f ms (strict)\n",
                         ours.size(), bench::median(ours), bench::median(theirs));
+    }
+    if (stages && !stage_ms[0].empty()) {
+        std::printf("\nwhere the strict call's time goes, median ms over the %zu labels it reads:\n",
+                    stage_ms[0].size());
+        for (int k = 0; k < StageTimes::kCount; ++k)
+            std::printf("  %-32s %7.4f\n", StageTimes::kNames[k], bench::median(stage_ms[static_cast<std::size_t>(k)]));
     }
     return all[0].wrong == 0 ? 0 : 1;
 }
