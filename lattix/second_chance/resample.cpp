@@ -4,9 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <new>
-#include <vector>
 
+#include "platform/heap.h"
 #include "platform/row_kernel.h"
 
 #if defined(SCANTK_SIMD_X86)
@@ -90,7 +89,7 @@ SCANTK_ROW_LOOP void frame_row(double x0, double y0, double cu, double su, doubl
 }
 
 // The same for row v of a projective map (see Homography): one division
-// per coordinate, which the vector forms make two, four or eight at once.
+// per coordinate, which a vector form makes for several pixels at once.
 SCANTK_ROW_LOOP void projective_row(const double* h, double v, int n, std::int32_t* xs, std::int32_t* ys) {
     const double bx = h[1] * v, by = h[4] * v, bw = h[7] * v;
     for (int u = 0; u < n; ++u) {
@@ -108,7 +107,7 @@ inline std::uint8_t cubic_inside(const std::uint8_t* src, std::size_t stride, co
                                  const std::int16_t* wy) {
 #if defined(SCANTK_SIMD_X86)
     // Two rows of four samples against the weights across in each of two
-    // multiply-adds; the four row sums are then weighed down in 64 bits.
+    // multiply-adds, giving the four row sums.
     std::uint32_t r[4];
     for (int j = 0; j < 4; ++j) std::memcpy(&r[j], src + static_cast<std::size_t>(j) * stride, 4);
     const __m128i zero = _mm_setzero_si128();
@@ -227,16 +226,15 @@ common::GreyImagePtr resample_rows(const common::GreyImage& page, int rows, int 
                                    Sampler sample_row) {
     common::GreyImagePtr out(common::new_grey_image(256, rows, cols));
     if (!out) return nullptr;
-    std::vector<std::int32_t> xs, ys;
-    try {
-        xs.resize(static_cast<std::size_t>(cols));
-        ys.resize(static_cast<std::size_t>(cols));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    const std::size_t n = static_cast<std::size_t>(cols);
+    const platform::GlobalBlock<std::int32_t> buffer(
+        static_cast<std::int32_t*>(platform::global_alloc(2 * n * sizeof(std::int32_t))));
+    if (!buffer) return nullptr;
+    std::int32_t* const xs = buffer.get();
+    std::int32_t* const ys = xs + n;
     for (int v = 0; v < rows; ++v) {
-        positions(v, xs.data(), ys.data());
-        sample_row(page, xs.data(), ys.data(), cols, out->pixels + static_cast<std::size_t>(v) * cols);
+        positions(v, xs, ys);
+        sample_row(page, xs, ys, cols, out->pixels + static_cast<std::size_t>(v) * cols);
     }
     return out;
 }
