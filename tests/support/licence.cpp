@@ -32,9 +32,14 @@ std::string digits(int n, SeededRandom& rng) {
 }
 
 std::string date(int first_year, int years, SeededRandom& rng) {
+    // Drawn one by one, year first: the order of a call's arguments is the
+    // compiler's choice, and the same seed must give the same licence with
+    // every compiler (the bundled sample and the seeded sets were made so).
+    const std::uint32_t year = first_year + rng.below(static_cast<std::uint32_t>(years));
+    const std::uint32_t day = rng.below(28) + 1;
+    const std::uint32_t month = rng.below(12) + 1;
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%02u%02u%04u", rng.below(12) + 1, rng.below(28) + 1,
-                  first_year + rng.below(static_cast<std::uint32_t>(years)));
+    std::snprintf(buf, sizeof buf, "%02u%02u%04u", month, day, year);
     return buf;
 }
 
@@ -59,9 +64,13 @@ std::string subfile(const char* type, const std::vector<std::pair<std::string, s
 std::string licence_data(int bytes, std::uint32_t seed) {
     SeededRandom rng(seed);
     const std::string state = pick(kStates, rng);
+    // Values of two draws are drawn one by one, in the order the licences
+    // were first made with: the operands of + are the compiler's to order.
+    const std::string licence_digits = digits(8, rng);
+    const char licence_letter = static_cast<char>('A' + rng.below(26));
     // clang-format off
     std::vector<std::pair<std::string, std::string>> dl = {
-        {"DAQ", std::string(1, static_cast<char>('A' + rng.below(26))) + digits(8, rng)},
+        {"DAQ", std::string(1, licence_letter) + licence_digits},
         {"DCS", pick(kFamilyNames, rng)},
         {"DAC", pick(kGivenNames, rng)},
         {"DBB", date(1940, 60, rng)},
@@ -75,7 +84,8 @@ std::string licence_data(int bytes, std::uint32_t seed) {
         {"DBC", rng.below(2) ? "1" : "2"},
         {"DAY", rng.below(2) ? "BLU" : "BRO"},
         {"DAU", std::string("0") + std::to_string(60 + rng.below(16)) + " IN"},
-        {"DAG", std::to_string(1 + rng.below(9999)) + " " + pick(kStreets, rng)},
+        {"DAG", [&] { const std::string street = pick(kStreets, rng);
+                      return std::to_string(1 + rng.below(9999)) + " " + street; }()},
         {"DAI", pick(kCities, rng)},
         {"DAJ", state},
         {"DAK", digits(5, rng) + "0000  "},
