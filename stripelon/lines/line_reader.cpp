@@ -145,6 +145,19 @@ struct Candidate {
     int last;   // edge index of the last bar end
 };
 
+// The light before a run's first bar and after its last, in the line's
+// subpixels: up to the edge before or after it, else to the line's end.
+int light_before_run(const LineEdges& edges, const Candidate& c) {
+    return edges.edges[static_cast<std::size_t>(c.first)] -
+           (c.first > 0 ? edges.edges[static_cast<std::size_t>(c.first - 1)] : 0);
+}
+
+int light_after_run(const LineEdges& edges, const Candidate& c) {
+    return (c.last + 1 < static_cast<int>(edges.edges.size()) ? edges.edges[static_cast<std::size_t>(c.last + 1)]
+                                                              : edges.length) -
+           edges.edges[static_cast<std::size_t>(c.last)];
+}
+
 // Appends " " and the add-on to the right of an EAN-13 read from edge
 // c.first (its 59 elements), when there is one, to the text (cut to its
 // room as the decoders cut theirs).
@@ -600,10 +613,7 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                             std::memcpy(text.data(), ean_digits, std::min<std::size_t>(room, 13));
                             text[std::min<std::size_t>(room, 13)] = '\0';
                         } else if (barcode_type == STP_CODE128) {
-                            const int light_after = (c.last + 1 < static_cast<int>(edges.edges.size())
-                                                         ? edges.edges[static_cast<std::size_t>(c.last + 1)]
-                                                         : edges.length) -
-                                                    edges.edges[static_cast<std::size_t>(c.last)];
+                            const int light_after = light_after_run(edges, c);
                             // Each character at its own width, else the row as
                             // the region decoder reads it.
                             const bool at_edge = c.last + 1 >= static_cast<int>(edges.edges.size());
@@ -615,13 +625,8 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                         } else if (barcode_type == STP_CODE39) {
                             // Each character at its own width, else the row as
                             // the region decoder reads it.
-                            const int light_before =
-                                edges.edges[static_cast<std::size_t>(c.first)] -
-                                (c.first > 0 ? edges.edges[static_cast<std::size_t>(c.first - 1)] : 0);
-                            const int light_after = (c.last + 1 < static_cast<int>(edges.edges.size())
-                                                         ? edges.edges[static_cast<std::size_t>(c.last + 1)]
-                                                         : edges.length) -
-                                                    edges.edges[static_cast<std::size_t>(c.last)];
+                            const int light_before = light_before_run(edges, c);
+                            const int light_after = light_after_run(edges, c);
                             const bool before_edge = c.first == 0;
                             const bool after_edge = c.last + 1 >= static_cast<int>(edges.edges.size());
                             if (!read_code39_widths(widths.data(), count, light_before, before_edge, light_after,
@@ -633,13 +638,8 @@ bool read_along_lines(const common::GreyView& page, const BarRegion& area, int b
                         } else {
                             // Interleaved 2 of 5: each pair at its own width,
                             // else the row as the region decoder reads it.
-                            const int light_before =
-                                edges.edges[static_cast<std::size_t>(c.first)] -
-                                (c.first > 0 ? edges.edges[static_cast<std::size_t>(c.first - 1)] : 0);
-                            const int light_after = (c.last + 1 < static_cast<int>(edges.edges.size())
-                                                         ? edges.edges[static_cast<std::size_t>(c.last + 1)]
-                                                         : edges.length) -
-                                                    edges.edges[static_cast<std::size_t>(c.last)];
+                            const int light_before = light_before_run(edges, c);
+                            const int light_after = light_after_run(edges, c);
                             if (!read_itf_widths(widths.data(), count, light_before, light_after, text.data(),
                                                  budget) &&
                                 (!fill_row(edges, c, work.edges) ||
