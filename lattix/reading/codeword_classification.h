@@ -75,6 +75,33 @@ public:
     ModuleQuantiser(const ElementWidths& widths, double w, int narrow_odd, int narrow_even);
     ModuleCounts at(double t) const;
 
+    // When bar and space modules differ in width (the common case), at(t)
+    // is the least counts with one module more for each element whose
+    // fraction reaches its threshold, and one threshold after another
+    // differs only in a few bits; when they are equal and the nearest
+    // counts sum to 17, at(t) is those counts whatever t. by_mask() tells
+    // whether either holds, and then at(t) is counts(up_mask(t)) with the
+    // sum 17 - sum_gap() + popcount(up_mask(t)), and two thresholds give
+    // the same counts exactly when they give the same mask. The codeword
+    // reader compares masks and sums instead of count vectors.
+    bool by_mask() const { return by_mask_; }
+    unsigned up_mask(double t) const {
+        const double t_even = 1.0 - t;
+        unsigned m = 0;
+        for (int k = 0; k < kElementsPerCodeword; k += 2) {
+            m |= static_cast<unsigned>(fraction_[k] >= t) << k;
+            m |= static_cast<unsigned>(fraction_[k + 1] >= t_even) << (k + 1);
+        }
+        return m & raisable_;
+    }
+    // 17 less the sum of the least counts: a mask of this many bits sums to 17.
+    int sum_gap() const { return sum_gap_; }
+    ModuleCounts counts(unsigned mask) const {
+        ModuleCounts m = least_;
+        for (int k = 0; k < kElementsPerCodeword; ++k) m[k] += static_cast<int>((mask >> k) & 1U);
+        return m;
+    }
+
 private:
     // Odd elements rounded up from fraction t_odd, even ones from t_even.
     void round_pairs(double t_odd, double t_even, ModuleCounts& m) const;
@@ -95,6 +122,12 @@ private:
     ModuleCounts up_at_least_1_{};
     ModuleCounts nearest_at_least_1_{};
     int nearest_sum_ = 0;
+    // The mask form (see by_mask()): the least counts, the elements one
+    // module more when rounded up, and 17 less the sum of the least counts.
+    bool by_mask_ = false;
+    ModuleCounts least_{};
+    unsigned raisable_ = 0;
+    int sum_gap_ = 0;
 };
 
 // Codeword value 0..928, or -1 when not found, and the cluster number

@@ -123,12 +123,32 @@ ModuleQuantiser::ModuleQuantiser(const ElementWidths& widths, double w, int narr
     const double ns = round_half_away(sums.spaces / w);
     // An undefined quotient (0 modules) counts as different.
     same_width_ = nb != 0.0 && ns != 0.0 && sums.spaces / ns == sums.bars / nb;
-    if (!same_width_) return;
+    if (!same_width_) {
+        // Rounding up adds one module, or none where both counts clamp
+        // (to 1 at the bottom, to the far limit at the top).
+        least_ = down_at_least_1_;
+        sum_gap_ = kModulesPerCodeword - sum_of(least_);
+        by_mask_ = true;
+        for (int k = 0; k < kElementsPerCodeword; ++k) {
+            if (up_at_least_1_[k] == down_at_least_1_[k] + 1) {
+                raisable_ |= 1U << k;
+            } else if (up_at_least_1_[k] != down_at_least_1_[k]) {
+                by_mask_ = false;
+            }
+        }
+        return;
+    }
     for (int k = 0; k < kElementsPerCodeword; ++k) {
         nearest_[k] = to_count(round_half_away(widths[k] / w));
         nearest_at_least_1_[k] = std::max(nearest_[k], 1);
     }
     nearest_sum_ = sum_of(nearest_);
+    if (nearest_sum_ == kModulesPerCodeword) {
+        // at() returns the nearest counts at every threshold.
+        least_ = nearest_at_least_1_;
+        sum_gap_ = kModulesPerCodeword - sum_of(least_);
+        by_mask_ = true;
+    }
     long long pixels = 0;
     for (int v : widths) pixels += v;
     whole_pixels_ = pixels % kModulesPerCodeword == 0;

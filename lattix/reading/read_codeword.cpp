@@ -1,6 +1,7 @@
 #include "reading/read_codeword.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace lattix {
@@ -24,6 +25,35 @@ struct Line {
     }
 };
 
+// The threshold loop of attempt() below on the quantiser's masks: the same
+// counts tried in the same order with the same outputs, but a threshold
+// that gives the counts of the one before, or counts that do not sum to 17,
+// costs a few bit operations instead of building and summing eight counts.
+bool attempt_by_mask(const ModuleQuantiser& quantiser, const ThresholdList& list, ReadDirection direction, int expected,
+                     CodewordRead& out) {
+    if (list.count == 0) return false;
+    unsigned last = 0;
+    for (int k = 0; k < list.count; ++k) {
+        const unsigned mask = quantiser.up_mask(list.values[static_cast<std::size_t>(k)]);
+        if (k > 0 && mask == last) continue;
+        last = mask;
+        if (std::popcount(mask) != quantiser.sum_gap()) {
+            out.value = -1;
+            continue;
+        }
+        const ModuleCounts counts = quantiser.counts(mask);
+        const CodewordMatch match = lookup_codeword(direction == ReadDirection::Reverse ? reversed(counts) : counts);
+        out.value = match.value;
+        out.cluster = match.cluster;
+        if (match.value != -1 && (expected == kAnyCluster || match.cluster == expected)) {
+            out.modules = counts;
+            return true;
+        }
+    }
+    out.modules = quantiser.counts(last);
+    return false;
+}
+
 // One attempt at start column s. Returns true on success.
 bool attempt(const Line& line, int s, double w0, int L, double f, ReadDirection direction, int expected,
              int first_colour, CodewordRead& out) {
@@ -33,6 +63,7 @@ bool attempt(const Line& line, int s, double w0, int L, double f, ReadDirection 
     if (!(w > 0.8 * w0 && w < 1.2 * w0)) return false;
     const ThresholdList list = threshold_list(widths, w, f, kThresholdCeiling);
     const ModuleQuantiser quantiser(widths, w, list.narrow_odd, list.narrow_even);
+    if (quantiser.by_mask()) return attempt_by_mask(quantiser, list, direction, expected, out);
     for (int k = 0; k < list.count; ++k) {
         const ModuleCounts counts = quantiser.at(list.values[static_cast<std::size_t>(k)]);
         // Neighbouring thresholds often round alike; the same counts give
