@@ -7,9 +7,21 @@
 namespace lattix {
 
 std::array<int, 2> grey_percentiles(const common::GreyImage& image, double low, double high) {
-    std::array<std::size_t, 256> histogram{};
     const std::size_t n = static_cast<std::size_t>(image.height) * static_cast<std::size_t>(image.width);
-    for (std::size_t i = 0; i < n; ++i) ++histogram[image.pixels[i]];
+    // Four histograms filled in turn: a symbol is mostly a few greys, and
+    // one histogram would wait on each increment of the same bin before
+    // the next.
+    std::array<std::array<std::size_t, 256>, 4> parts{};
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        ++parts[0][image.pixels[i]];
+        ++parts[1][image.pixels[i + 1]];
+        ++parts[2][image.pixels[i + 2]];
+        ++parts[3][image.pixels[i + 3]];
+    }
+    for (; i < n; ++i) ++parts[0][image.pixels[i]];
+    std::array<std::size_t, 256> histogram{};
+    for (std::size_t v = 0; v < 256; ++v) histogram[v] = parts[0][v] + parts[1][v] + parts[2][v] + parts[3][v];
     std::array<int, 2> out{0, 255};
     std::size_t seen = 0;
     bool low_set = false;
