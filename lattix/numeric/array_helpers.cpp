@@ -49,13 +49,6 @@ double mean_of_nonzero(std::span<const double> x) {
     return total / static_cast<double>(count);
 }
 
-double round_half_away(double x) {
-    if (std::isnan(x) || std::fabs(x) > 4503599627370496.0) return x;  // 2^52
-    if (x >= 0.5) return std::floor(x + 0.5);
-    if (x > -0.5) return 0.0;
-    return std::ceil(x - 0.5);
-}
-
 double round_with_threshold(double x, double t) {
     const double a = std::trunc(x);
     return (x - a >= t) ? a + 1.0 : a;

@@ -5,6 +5,7 @@
 // of an m x n matrix (counted from 0) is cells[i * n + j].
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -40,7 +41,13 @@ double mean_of_nonzero(std::span<const double> x);
 
 // Nearest integer, halves away from zero: 2.5 -> 3, -2.5 -> -3, 0.49 -> 0.
 // Values with |x| > 2^52 (already integral) and NaN are returned unchanged.
-double round_half_away(double x);
+// Inline: the codeword reader rounds several times for every codeword.
+inline double round_half_away(double x) {
+    if (std::isnan(x) || std::fabs(x) > 4503599627370496.0) return x;  // 2^52
+    if (x >= 0.5) return std::floor(x + 0.5);
+    if (x > -0.5) return 0.0;
+    return std::ceil(x - 0.5);
+}
 
 // a = x truncated toward zero; returns a + 1 when x - a >= t, else a.
 // With t = 0.5 this rounds halves up for positive values; t > 1 never

@@ -1,7 +1,7 @@
 #include "reading/read_codeword.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cmath>
 
 namespace lattix {
@@ -25,6 +25,14 @@ struct Line {
     }
 };
 
+// Bits set in each byte: std::popcount is a library call on the baseline
+// instruction set, and the loop below counts once per threshold.
+constexpr std::array<int, 256> kBitsOf = [] {
+    std::array<int, 256> bits{};
+    for (std::size_t v = 1; v < bits.size(); ++v) bits[v] = bits[v / 2] + static_cast<int>(v % 2);
+    return bits;
+}();
+
 // The threshold loop of attempt() below on the quantiser's masks: the same
 // counts tried in the same order with the same outputs, but a threshold
 // that gives the counts of the one before, or counts that do not sum to 17,
@@ -37,7 +45,7 @@ bool attempt_by_mask(const ModuleQuantiser& quantiser, const ThresholdList& list
         const unsigned mask = quantiser.up_mask(list.values[static_cast<std::size_t>(k)]);
         if (k > 0 && mask == last) continue;
         last = mask;
-        if (std::popcount(mask) != quantiser.sum_gap()) {
+        if (kBitsOf[mask & 0xFFU] != quantiser.sum_gap()) {
             out.value = -1;
             continue;
         }
