@@ -57,7 +57,7 @@ bool inside_page(const BarRegion& r, const BITMAPINFOHEADER* page) {
 // Every pass, direction and threshold on one slice until a decoder reads
 // it. Returns the direction of the success, or 0.
 int decode_slice(BITMAPINFOHEADER* slice, int barcode_type, char* out, int budget, Workspace& work,
-                 const TextChecks& checks) {
+                 const TextChecks& checks, const RegionGrey& grey) {
     const int depth = slice->biBitCount;
     const ThresholdSweep sweep = threshold_sweep(depth);
     for (int pass = 1; pass <= 2; ++pass) {
@@ -68,7 +68,8 @@ int decode_slice(BITMAPINFOHEADER* slice, int barcode_type, char* out, int budge
                 if (found == SliceEdges::kUnreadable) return 0;
                 if (found == SliceEdges::kUnusable) continue;
                 if (decode_symbology(barcode_type, work.edges, out, budget, slice->biXPelsPerMeter) != 0) continue;
-                if (!checks.confirm || text_confirmed(barcode_type, work.edges, out, checks.shortest_itf))
+                if (!checks.confirm ||
+                    text_confirmed(barcode_type, work.edges, out, checks.shortest_itf, &grey, direction))
                     return static_cast<int>(direction);
                 // Not the row's text after all: the attempt counts as failed.
                 out[0] = '\0';
@@ -288,10 +289,13 @@ int decode_region_list(BITMAPINFOHEADER* page, int barcode_type, BarRegion* list
         // The fine copy is made before the first reading sharpens the slice.
         DibPtr fine;
         if (form == SliceForm::kFine || form == SliceForm::kAsCutThenFine) fine = fine_slice(slice.get());
+        // The page's grey beyond the region, for the quiet zones of texts
+        // without a check character.
+        const RegionGrey grey = checks.confirm ? region_grey(page, region) : RegionGrey{};
         int read = 0;
-        if (form != SliceForm::kFine) read = decode_slice(slice.get(), barcode_type, out, budget, *work, checks);
+        if (form != SliceForm::kFine) read = decode_slice(slice.get(), barcode_type, out, budget, *work, checks, grey);
         // Only what can be doubled gets the second chance.
-        if (read == 0 && fine) read = decode_slice(fine.get(), barcode_type, out, budget, *work, checks);
+        if (read == 0 && fine) read = decode_slice(fine.get(), barcode_type, out, budget, *work, checks, grey);
         if (read == 0) continue;
         const int length = static_cast<int>(strnlen(out, static_cast<std::size_t>(budget)));
         out += length + 1;
