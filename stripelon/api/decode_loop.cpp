@@ -291,7 +291,8 @@ int decode_region_list(BITMAPINFOHEADER* page, int barcode_type, BarRegion* list
         if (form == SliceForm::kFine || form == SliceForm::kAsCutThenFine) fine = fine_slice(slice.get());
         // The page's grey beyond the region, for the quiet zones of texts
         // without a check character.
-        const RegionGrey grey = checks.confirm ? region_grey(page, region) : RegionGrey{};
+        const bool no_check_character = barcode_type == STP_ITF || barcode_type == STP_CODE39;
+        const RegionGrey grey = checks.confirm && no_check_character ? region_grey(page, region) : RegionGrey{};
         int read = 0;
         if (form != SliceForm::kFine) read = decode_slice(slice.get(), barcode_type, out, budget, *work, checks, grey);
         // Only what can be doubled gets the second chance.
