@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/heap.h"
+
 namespace lattix {
 
 namespace {
@@ -23,13 +25,29 @@ struct ModuleGrid {
 // hundred modules puts the last centres off by more than a module's slack,
 // so the pitch and phase are searched: the grid taken is the one under
 // which most pixels have the colour of the centre of the module they lie
-// in (every pixel does on the grid the symbol was scaled from).
-ModuleGrid fit_grid(const common::GreyImage& image, const InkBox& box, long modules) {
+// in (every pixel does on the grid the symbol was scaled from). The scored
+// rows' colours are told once, and each grid's centre columns once for all
+// rows. False when memory runs out.
+bool fit_grid(const common::GreyImage& image, const InkBox& box, long modules, ModuleGrid& best) {
     constexpr int kPitchSteps = 24, kPhaseSteps = 10, kMaxRowsScored = 48;
     const int width = box.x1 - box.x0 + 1, height = box.y1 - box.y0 + 1;
     const int mid = (box.paper + box.ink) / 2;
     const int row_step = std::max(1, height / kMaxRowsScored);
-    ModuleGrid best;
+    const std::size_t n = static_cast<std::size_t>(width);
+    const std::size_t scored_rows = static_cast<std::size_t>((height - 1) / row_step + 1);
+    const platform::GlobalBlock<std::uint8_t> buffer(
+        static_cast<std::uint8_t*>(platform::global_alloc(n * sizeof(int) + scored_rows * n)));
+    if (!buffer) return false;
+    int* const centres = reinterpret_cast<int*>(buffer.get());
+    std::uint8_t* const dark = buffer.get() + n * sizeof(int);
+    for (std::size_t r = 0; r < scored_rows; ++r) {
+        const std::uint8_t* row =
+            image.pixels +
+            static_cast<std::size_t>(box.y0 + static_cast<int>(r) * row_step) * static_cast<std::size_t>(image.width) +
+            box.x0;
+        for (std::size_t x = 0; x < n; ++x) dark[r * n + x] = row[x] < mid;
+    }
+    best = ModuleGrid{};
     best.modules = modules;
     best.pitch = static_cast<double>(width) / static_cast<double>(modules);
     long best_score = -1;
@@ -39,15 +57,17 @@ ModuleGrid fit_grid(const common::GreyImage& image, const InkBox& box, long modu
         g.pitch = (width - 1.0 + 2.0 * i / kPitchSteps) / static_cast<double>(modules);
         for (int k = 0; k <= kPhaseSteps; ++k) {
             g.phase = -0.5 + static_cast<double>(k) / kPhaseSteps;
+            for (int x = box.x0; x <= box.x1; ++x) {
+                const long m =
+                    std::clamp(static_cast<long>(std::floor((x + 0.5 - box.x0 - g.phase) / g.pitch)), 0L, modules - 1);
+                centres[x - box.x0] = g.column(m, box) - box.x0;
+            }
             long score = 0;
-            for (int y = box.y0; y <= box.y1; y += row_step) {
-                const std::uint8_t* row =
-                    image.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
-                for (int x = box.x0; x <= box.x1; ++x) {
-                    const long m = std::clamp(static_cast<long>(std::floor((x + 0.5 - box.x0 - g.phase) / g.pitch)), 0L,
-                                              modules - 1);
-                    score += (row[x] < mid) == (row[g.column(m, box)] < mid);
-                }
+            for (std::size_t r = 0; r < scored_rows; ++r) {
+                const std::uint8_t* row = dark + r * n;
+                int agree = 0;
+                for (std::size_t x = 0; x < n; ++x) agree += row[x] == row[centres[x]];
+                score += agree;
             }
             if (score > best_score) {
                 best_score = score;
@@ -55,7 +75,7 @@ ModuleGrid fit_grid(const common::GreyImage& image, const InkBox& box, long modu
             }
         }
     }
-    return best;
+    return true;
 }
 
 }  // namespace
@@ -68,7 +88,8 @@ common::GreyImagePtr module_grid_image(const common::GreyImage& image, const Ink
     // The whole module count across the ink; its exact pitch follows.
     const long modules = std::lround(width / module);
     if (modules < 1 || modules > 4 * 1200) return nullptr;
-    const ModuleGrid grid = fit_grid(image, box, modules);
+    ModuleGrid grid;
+    if (!fit_grid(image, box, modules, grid)) return nullptr;
     const double pitch = grid.pitch;
     const double k = pixels_per_module;
     const double cols = static_cast<double>(modules) * k + 2.0 * margin;
