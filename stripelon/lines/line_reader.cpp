@@ -209,6 +209,53 @@ struct Line {
     float x0, y0, x1, y1;
 };
 
+// A quiet zone's dip deeper than this share of the symbol's contrast is a
+// bar, where washed-out bars need not lie beside bars of full contrast (as
+// on a region's row).
+constexpr float kWashedDipShare = 0.12f;
+// Print of less contrast than this is not looked at so closely: a tenth of
+// it is no more than the paper's own noise on thermal labels.
+constexpr float kWashedLeastContrast = 100.0f;
+
+// Whether profile[from..to] shows no bar washed out by a highlight
+// (quiet_grey.h, at the washed share), for print of contrast enough.
+bool no_washed_bars(const std::vector<float>& profile, float from, float to, float ink, float paper) {
+    return paper - ink < kWashedLeastContrast || quiet_in_grey(profile, from, to, ink, paper, kWashedDipShare);
+}
+
+// Whether the page's grey is paper from `near` to `far`, positions in the
+// read direction from the line's start that may lie past its ends, as far
+// as the page goes. `reversed` says the positions run from the line's end.
+bool quiet_past_line(const common::GreyView& page, const Line& line, bool reversed, float length, float near, float far,
+                     float ink, float paper) {
+    const float dx = line.x1 - line.x0, dy = line.y1 - line.y0;
+    const float norm = std::sqrt(dx * dx + dy * dy);
+    if (!(norm > 0.0f)) return true;
+    const float ux = dx / norm, uy = dy / norm;
+    const auto point = [&](float t, float& x, float& y) {
+        const float along = reversed ? length - 1.0f - t : t;
+        x = line.x0 + ux * along;
+        y = line.y0 + uy * along;
+    };
+    float x0, y0, x1, y1;
+    point(near, x0, y0);
+    point(far, x1, y1);
+    // Cut to the page, one sample at a time from the near end.
+    const float span = std::fabs(far - near);
+    const float sx = (x1 - x0) / std::max(span, 1.0f), sy = (y1 - y0) / std::max(span, 1.0f);
+    const float right = static_cast<float>(page.width - 1), bottom = static_cast<float>(page.height - 1);
+    const auto on_page = [&](float x, float y) { return x >= 0 && y >= 0 && x <= right && y <= bottom; };
+    if (!on_page(x0, y0)) return true;
+    int steps = 0;
+    while (steps < static_cast<int>(span) &&
+           on_page(x0 + sx * static_cast<float>(steps + 1), y0 + sy * static_cast<float>(steps + 1)))
+        ++steps;
+    if (steps < 2) return true;
+    std::vector<float> grey;
+    sample_line(page, x0, y0, x0 + sx * static_cast<float>(steps), y0 + sy * static_cast<float>(steps), grey);
+    return grey.size() < 2 || no_washed_bars(grey, 0.0f, static_cast<float>(grey.size() - 1), ink, paper);
+}
+
 // Whether the read line's quiet zones are paper in its grey (quiet_grey.h)
 // and the lines beside it, a few narrow widths to either side, are light
 // in them too, as far as the read line's own light goes:
@@ -256,14 +303,42 @@ bool quiet_beside(const common::GreyView& page, const Line& line, const LineEdge
     // Paper on the line itself, not bars washed out under a highlight.
     for (const auto& span : spans)
         if (!quiet_in_grey(profile, span[0], span[1], ink, paper)) return false;
+    // Interleaved 2 of 5 has no check character: its whole quiet zones, not
+    // only the light up to the next edge, must show no bar, however washed
+    // out by a highlight.
+    if (barcode_type == STP_ITF) {
+        float whole[2][2] = {{from - kQuietBeforeNarrows * narrow, from - kQuietGapNarrows * narrow},
+                             {to + kQuietGapNarrows * narrow, to + after_narrows * narrow}};
+        if (reversed)
+            for (auto& span : whole) {
+                const float a = length - 1.0f - span[1], b = length - 1.0f - span[0];
+                span[0] = a;
+                span[1] = b;
+            }
+        for (const auto& span : whole)
+            if (!no_washed_bars(profile, span[0], span[1], ink, paper)) return false;
+    }
+    // A quiet zone that runs past the line's end (the line is cut to the
+    // caller's region) is looked at on the page beyond it too: a region cut
+    // at a highlight ends in "light" that is the symbol's washed-out bars.
+    if (from - kQuietBeforeNarrows * narrow < 0.0f &&
+        !quiet_past_line(page, line, reversed, length, from - kQuietGapNarrows * narrow,
+                         from - kQuietBeforeNarrows * narrow, ink, paper))
+        return false;
+    if (to + after_narrows * narrow > length - 1.0f &&
+        !quiet_past_line(page, line, reversed, length, to + kQuietGapNarrows * narrow, to + after_narrows * narrow, ink,
+                         paper))
+        return false;
     const float dx = line.x1 - line.x0, dy = line.y1 - line.y0;
     const float norm = std::sqrt(dx * dx + dy * dy);
     if (!(norm > 0.0f)) return true;
     const float ux = dx / norm, uy = dy / norm;
     const float offset = std::max(kSmallestOffset, kBesideNarrows * narrow);
     const std::size_t step = page.row_step();
+    std::vector<float> beside;
     for (const float side : {-1.0f, 1.0f}) {
         for (const auto& span : spans) {
+            beside.clear();
             for (float t = std::max(0.0f, span[0]); t <= std::min(norm, span[1]); t += 1.0f) {
                 const float x = line.x0 + ux * t - uy * side * offset;
                 const float y = line.y0 + uy * t + ux * side * offset;
@@ -272,7 +347,15 @@ bool quiet_beside(const common::GreyView& page, const Line& line, const LineEdge
                 const std::uint8_t g =
                     page.pixels[static_cast<std::size_t>(y + 0.5f) * step + static_cast<std::size_t>(x + 0.5f)];
                 if (static_cast<float>(g) < threshold) return false;
+                beside.push_back(static_cast<float>(g));
             }
+            // Interleaved 2 of 5 has no check character: on the lines
+            // beside, bars washed out by a highlight are no quiet zone
+            // either (a line through a turned symbol's top edge sees paper
+            // where its neighbour crosses such bars).
+            if (barcode_type == STP_ITF && beside.size() > 2 &&
+                !no_washed_bars(beside, 0.0f, static_cast<float>(beside.size() - 1), ink, paper))
+                return false;
         }
     }
     return true;

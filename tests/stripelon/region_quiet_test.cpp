@@ -51,27 +51,28 @@ GreyPage label(Linear type, const std::string& text, double start_px, double str
 }
 
 struct Reads {
-    std::string strict, fallback;
+    std::string strict, fallback, lines;
 };
 
-// The region read by the strict entry and by the default one without scan
-// lines, so that the texts come from the region alone.
+// The region read by the strict entry, by the default one without scan
+// lines, so that the texts come from the region alone, and by the default
+// one with them: the lines are cut to the region too.
 Reads read_region(const GreyPage& page, Linear type) {
     auto dib = fixtures::to_dib(page, 8);
-    STP_Options options{};
-    options.flags = STP_OPT_NO_SCAN_LINES;
     Reads r;
-    for (const bool strict : {true, false}) {
+    for (std::string* out : {&r.strict, &r.fallback, &r.lines}) {
+        STP_Options options{};
+        options.flags = out == &r.fallback ? STP_OPT_NO_SCAN_LINES : 0;
         char codeline[128];
         int direction = 0;
         BarRegion* regions = nullptr;
         const int t = stripelon_test::type_code(type);
-        const int rc = strict ? STP_DecodeImageExStrict(dib.get(), 0, kRightMm, kTopMm, kWidthMm, kHeightMm, t,
-                                                        sizeof codeline, codeline, &regions, &direction)
-                              : STP_DecodeImageOpt(dib.get(), 0, kRightMm, kTopMm, kWidthMm, kHeightMm, t, &options,
-                                                   sizeof codeline, codeline, &regions, &direction);
+        const int rc = out == &r.strict ? STP_DecodeImageExStrict(dib.get(), 0, kRightMm, kTopMm, kWidthMm, kHeightMm,
+                                                                  t, sizeof codeline, codeline, &regions, &direction)
+                                        : STP_DecodeImageOpt(dib.get(), 0, kRightMm, kTopMm, kWidthMm, kHeightMm, t,
+                                                             &options, sizeof codeline, codeline, &regions, &direction);
         if (regions != nullptr) STP_FreeRegion(regions);
-        (strict ? r.strict : r.fallback) = rc == STP_OK ? std::string(codeline) : std::string("(none)");
+        *out = rc == STP_OK ? std::string(codeline) : std::string("(none)");
     }
     return r;
 }
@@ -108,6 +109,7 @@ TEST(RegionQuietZones, WashedOutBarsBeyondTheRegionAreNoQuietZone) {
         // the fault it guards against.
         EXPECT_EQ(r.strict, "403312") << c.what;
         EXPECT_TRUE(r.fallback == c.fallback || r.fallback == "403312196435") << c.what << ": " << r.fallback;
+        EXPECT_TRUE(r.lines == c.fallback || r.lines == "403312196435") << c.what << ", scan lines: " << r.lines;
     }
 }
 
