@@ -61,4 +61,16 @@ inline void expect_first_attempt_unchanged(BITMAPINFOHEADER* dib, const ExportRe
     EXPECT_TRUE(same_outputs(run_export(dib, Entry::Plain), decorated));
 }
 
+// The plain entry reads exactly `data` from the page, and the strict one,
+// where it reads at all, the same text; `what` names the case.
+inline void expect_reads_exactly(BITMAPINFOHEADER* dib, const std::string& data, const std::string& what = {}) {
+    const ExportResult ours = run_export(dib, Entry::Plain);
+    ASSERT_EQ(ours.status, 0) << what;
+    EXPECT_EQ(ours.text, data) << what;
+    const ExportResult strict = run_export(dib, Entry::Strict);
+    if (strict.status == 0) {
+        EXPECT_EQ(strict.text, ours.text) << what;
+    }
+}
+
 }  // namespace lattix_test

@@ -10,9 +10,6 @@
 
 namespace {
 
-using lattix_test::Entry;
-using lattix_test::ExportResult;
-
 constexpr int kPelsPerMetre72Dpi = 2835;
 
 TEST(PhotoResolution, APhotographStating72DpiReadsExactlyTheBytesEncoded) {
@@ -31,13 +28,7 @@ TEST(PhotoResolution, APhotographStating72DpiReadsExactlyTheBytesEncoded) {
         const lattix_photo::Photo photo = lattix_photo::take_photo(p);
         ASSERT_TRUE(photo.dib) << photo.error;
         photo.dib->biXPelsPerMeter = photo.dib->biYPelsPerMeter = kPelsPerMetre72Dpi;
-        const ExportResult ours = lattix_test::run_export(photo.dib.get(), Entry::Plain);
-        ASSERT_EQ(ours.status, 0) << seed;
-        EXPECT_EQ(ours.text, photo.data) << seed;
-        const ExportResult strict = lattix_test::run_export(photo.dib.get(), Entry::Strict);
-        if (strict.status == 0) {
-            EXPECT_EQ(strict.text, ours.text) << seed;
-        }
+        lattix_test::expect_reads_exactly(photo.dib.get(), photo.data, "seed " + std::to_string(seed));
     }
 }
 

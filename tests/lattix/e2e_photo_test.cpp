@@ -12,8 +12,6 @@
 namespace {
 
 using lattix_photo::PhotoCapture;
-using lattix_test::Entry;
-using lattix_test::ExportResult;
 
 struct PhotoCase {
     const char* name;
@@ -59,13 +57,7 @@ TEST_P(Photos, ReadExactlyTheBytesEncoded) {
     p.jpeg_quality = 85;
     const lattix_photo::Photo photo = lattix_photo::take_photo(p);
     ASSERT_TRUE(photo.dib) << photo.error;
-    const ExportResult ours = lattix_test::run_export(photo.dib.get(), Entry::Plain);
-    ASSERT_EQ(ours.status, 0);
-    EXPECT_EQ(ours.text, photo.data);
-    const ExportResult strict = lattix_test::run_export(photo.dib.get(), Entry::Strict);
-    if (strict.status == 0) {
-        EXPECT_EQ(strict.text, ours.text);
-    }
+    lattix_test::expect_reads_exactly(photo.dib.get(), photo.data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Captures, Photos, testing::ValuesIn(kPhotos),
